@@ -116,9 +116,42 @@ void DeleteStoreItem(std::vector<TDataMem>& memData, Integer Index) {
 
 void DoBuy(std::vector<TDataMem>& memData, const String& FileName) {
   std::vector<TDataMem> after = memData;
-  for (TDataMem& m : after) m.CountEx -= m.Count;
-  SaveStore(FileName, after);
-  memData = std::move(after);
+  for (TDataMem& m : after) {
+    m.CountEx -= m.Count;
+    CheckDataMem(m);
+  }
+  // Another program may have sold or changed goods since this list was read: each sale is
+  // made on the file's record as it is now, so that two sales of one item both count.
+  const TFolderLock lock(FileName);
+  std::vector<TDataMem> now;
+  if (!DirectoryExists(FileName) && FileExists(FileName)) {
+    LoadStore(FileName, now);
+    std::vector<bool> taken(now.size(), false);
+    // The record of the same goods: the one at the same place when it is that one, else the
+    // first other one of that code and name. Goods another program deleted are not sold.
+    auto recordOf = [&](size_t I, const TDataMem& M) -> TDataMem* {
+      auto same = [&](size_t K) { return !taken[K] && now[K].Code == M.Code && now[K].Name == M.Name; };
+      size_t k = now.size();
+      if (I < now.size() && same(I)) {
+        k = I;
+      } else {
+        for (size_t j = 0; j < now.size() && k == now.size(); ++j)
+          if (same(j)) k = j;
+      }
+      if (k == now.size()) return nullptr;
+      taken[k] = true;
+      return &now[k];
+    };
+    for (size_t i = 0; i < memData.size(); ++i) {
+      if (memData[i].Count == 0) continue;
+      if (TDataMem* r = recordOf(i, memData[i])) r->CountEx -= memData[i].Count;
+    }
+  } else {
+    now = std::move(after);
+    for (TDataMem& m : now) m.Count = 0;
+  }
+  SaveStore(FileName, now);
+  memData = std::move(now);
 }
 
 bool StoreItemMatches(const TDataMem& Item, const String& Text) {

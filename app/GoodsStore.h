@@ -47,8 +47,11 @@ void CheckDataMem(const TDataMem& Item);
 
 // Removes element Index, shifting the later ones down; EListError for a bad index.
 void DeleteStoreItem(std::vector<TDataMem>& memData, Integer Index);
-// Lowers every stock by its order and saves the store; memData changes only when the save
-// succeeded.
+// Lowers every stock by its order and saves the store; memData then holds the saved store
+// (orders 0), and changes only when the save succeeded. The stocks are lowered on the file's
+// records as they are at that moment (re-read under a lock), so that another program's sales
+// and changes made since memData was read are kept; goods it deleted meanwhile are not sold.
+// Raises ERangeError, writing nothing, when a stock would leave -32768..32767.
 void DoBuy(std::vector<TDataMem>& memData, const String& FileName);
 // The search rule: the name or the decimal code contains Text (case-sensitive); an empty
 // text matches nothing.

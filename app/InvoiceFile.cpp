@@ -102,6 +102,9 @@ void SplitByChar(const String& S, Char Sep, TStrings* List) {
 }
 
 std::vector<String> WriteTessorFile(const String& FileName, const TTessorDocument& Doc) {
+  if (Doc.Items.size() > size_t(MaxTessorItems))
+    throw ETessorTooManyRows(u"تسور " + IntToStr(Int64(Doc.Items.size())) + u" ردیف کالا دارد و پرونده تسور بیش از " +
+                             IntToStr(MaxTessorItems) + u" ردیف را نگه نمی‌دارد: " + FileName);
   std::vector<TTessorRecord> records(2 + Doc.Items.size());
   std::vector<String> cut;
 
@@ -145,7 +148,7 @@ void ReadTessorFile(const String& FileName, TTessorDocument& Doc) {
     const Int64 size = in.Size();
     if (size < 2 * TessorRecordSize || size % TessorRecordSize != 0) Damaged(FileName);
     if (size / TessorRecordSize > 2 + MaxTessorItems)
-      throw ETessorFileError(u"پرونده تسور بیش از " + IntToStr(MaxTessorItems) +
+      throw ETessorTooManyRows(u"پرونده تسور بیش از " + IntToStr(MaxTessorItems) +
                              u" ردیف دارد و خوانده نمی‌شود: " + FileName);
     records.resize(static_cast<size_t>(size / TessorRecordSize));
     try {
@@ -234,6 +237,11 @@ String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& Deta
     case TTessorFileProblem::NotAnInvoice:
       return u"این پرونده یک تسور خوانا نیست: اندازه یا محتوای آن با پرونده تسور نمی‌خواند.";
     case TTessorFileProblem::FolderMissing: return u"پوشه‌ای که پرونده باید در آن ذخیره شود وجود ندارد.";
+    case TTessorFileProblem::TooManyRows:
+      return Saving ? u"این تسور بیش از " + IntToStr(MaxTessorItems) +
+                          u" ردیف کالا دارد و پرونده تسور بیش از این را نگه نمی‌دارد. ردیف‌های اضافه را در تسور دیگری بنویسید."
+                    : u"این پرونده بیش از " + IntToStr(MaxTessorItems) +
+                          u" ردیف کالا دارد و تسور بیش از این را نمی‌خواند.";
     case TTessorFileProblem::Other: break;
   }
   return (Saving ? u"نوشتن پرونده ممکن نشد: " : u"خواندن پرونده ممکن نشد: ") + IsolateLeftToRight(Detail);
@@ -244,6 +252,7 @@ String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& Deta
 TTessorFileProblem TessorOpenProblem(const String& FileName, const Exception& E) {
   if (DirectoryExists(FileName)) return TTessorFileProblem::IsFolder;
   if (!FileExists(FileName)) return TTessorFileProblem::NotFound;
+  if (dynamic_cast<const ETessorTooManyRows*>(&E)) return TTessorFileProblem::TooManyRows;
   if (dynamic_cast<const ETessorFileError*>(&E)) return TTessorFileProblem::NotAnInvoice;
   if (!MayAccess(FileName, R_OK)) return TTessorFileProblem::NoPermission;
   return TTessorFileProblem::Other;
@@ -257,6 +266,11 @@ TTessorFileProblem TessorSaveProblem(const String& FileName) {
   if (!MayAccess(folder, W_OK | X_OK) || (FileExists(FileName) && !MayAccess(FileName, W_OK)))
     return TTessorFileProblem::NoPermission;
   return TTessorFileProblem::Other;
+}
+
+TTessorFileProblem TessorSaveProblem(const String& FileName, const Exception& E) {
+  if (dynamic_cast<const ETessorTooManyRows*>(&E)) return TTessorFileProblem::TooManyRows;
+  return TessorSaveProblem(FileName);
 }
 
 String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {

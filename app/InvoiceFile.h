@@ -43,6 +43,9 @@ constexpr Integer MaxTessorItems = 100000;
 
 // Raised for a file that is too short or whose records are damaged.
 TESSOR_DECLARE_EXCEPTION(ETessorFileError, EInOutError)
+// Raised for an invoice of more than MaxTessorItems item rows, by the writer (before it writes
+// anything) and by the reader.
+TESSOR_DECLARE_EXCEPTION(ETessorTooManyRows, ETessorFileError)
 
 // F1 and F2 become 20 blanks, F3, F4 and F5 10 blanks; the other bytes zero.
 void BlankTessorRecord(TTessorRecord& R);
@@ -73,6 +76,8 @@ struct TTessorDocument {
 
 // Writes the invoice to FileName through a temporary file that replaces the target only once
 // it is complete: a failure leaves an existing file as it was. Raises the stream's errors.
+// An invoice of more than MaxTessorItems item rows is refused (ETessorTooManyRows): the reader
+// would refuse the file.
 // Returns the names of the values that did not fit their fields whole, for the window to warn
 // about: the member names of TTessorDocument ("CustName", "Note"; the economic code or the
 // telephone also when only its separator was cut; the name or the post code also when it holds
@@ -87,8 +92,8 @@ struct TTessorDocument {
 // A percentage that is not a whole number from 0 to 100 reads as "0"; empty levies read as
 // "0"; levies that are not all digits go to the end of the note (after a blank) and read as "0".
 // The file is opened for reading only. Doc is changed only when the whole file was read;
-// a missing file raises EFOpenError, a short or damaged one, or one of more than
-// MaxTessorItems rows, ETessorFileError (before anything is allocated for its rows).
+// a missing file raises EFOpenError, a short or damaged one ETessorFileError, one of more than
+// MaxTessorItems rows ETessorTooManyRows (before anything is allocated for its rows).
 void ReadTessorFile(const String& FileName, TTessorDocument& Doc);
 
 // Why an invoice file could not be opened or saved.
@@ -98,13 +103,16 @@ enum class TTessorFileProblem {
   NoPermission,   // the file (or, for saving, its folder) may not be read or written
   NotAnInvoice,   // read, but its size or fields do not make an invoice
   FolderMissing,  // saving: the folder it would go into does not exist
+  TooManyRows,    // more than MaxTessorItems item rows
   Other,          // anything else (the system's message says what)
 };
 
 // What stood in the way of reading FileName, looked up after ReadTessorFile raised E.
 TTessorFileProblem TessorOpenProblem(const String& FileName, const Exception& E);
-// What stood in the way of writing FileName, looked up after WriteTessorFile raised.
+// What stood in the way of writing FileName, looked up after WriteTessorFile raised (E, when
+// given, what it raised).
 TTessorFileProblem TessorSaveProblem(const String& FileName);
+TTessorFileProblem TessorSaveProblem(const String& FileName, const Exception& E);
 // The messages the window shows: what failed, the file (kept left to right inside the Persian
 // text), and why; Detail (the system's message) is added for TTessorFileProblem::Other.
 String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail);

@@ -358,6 +358,12 @@ void TfrmTessorMain::StoreSettings(TRzPropertyStore* Store, bool Save) {
 }
 
 void TfrmTessorMain::AddtoRecent(const String& FileName) {
+  // Another window of the program may have added files since this one read the list: it is
+  // read again first, so that neither loses the other's.
+  if (!FileName.empty()) {
+    rzrgnfl1->Reread();
+    StoreSettings(PropertyRecents, false);
+  }
   AddtoRecentList(lstRecents->Items(), FileName);
   ShowRecentFiles(rbn1->RecentItems(), lstRecents->Items());
   StoreSettings(PropertyRecents, true);
@@ -742,7 +748,7 @@ bool TfrmTessorMain::SaveTessor(bool SaveAs) {
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
-    MessageBox(TessorSaveErrorText(name, TessorSaveProblem(name), e.Message()), Application->Title(),
+    MessageBox(TessorSaveErrorText(name, TessorSaveProblem(name, e), e.Message()), Application->Title(),
                MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
     return false;
   }

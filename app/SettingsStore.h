@@ -110,6 +110,9 @@ class TRzRegIniFile : public TComponent {
   // Opens the store now when it needs opening (the operations do so by themselves). Raises
   // the store's error when the file or key cannot be read.
   void RefreshStore();
+  // Reads the store again at the next operation, so that what another program saved to it
+  // since shows (changes not written yet are written first).
+  void Reread() { SetRefresh(); }
 
  private:
   TCustomIniFile* Store();

@@ -390,6 +390,8 @@ void TMemIniFile::LoadValues() {
   String text = ReadIniText(FFileName, FEncodingGiven ? FEncoding : nullptr, found);
   if (!FEncodingGiven) FEncoding = found;
   FData->SetText(text);
+  FChanges.clear();
+  FReplaced = false;
 }
 
 void TMemIniFile::SetEncoding(TEncoding* Value) {
@@ -405,7 +407,10 @@ String TMemIniFile::ReadString(const String& Section, const String& Ident,
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
   CheckStorable(FFileName, Section, Ident, Value);
+  const TIniLine* l = DataFind(*FData, Section, Ident);
+  if (l && l->Value == Value) return;
   DataWrite(*FData, Section, Ident, Value);
+  if (!FReplaced) FChanges.push_back({TIniChange::Write, Section, Ident, Value});
 }
 
 void TMemIniFile::ReadSection(const String& Section, TStrings* Strings) {
@@ -418,15 +423,46 @@ void TMemIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
   DataReadSection(*FData, Section, Strings, true);
 }
 
-void TMemIniFile::EraseSection(const String& Section) { DataEraseSection(*FData, Section); }
-
-void TMemIniFile::DeleteKey(const String& Section, const String& Ident) {
-  DataDeleteKey(*FData, Section, Ident);
+void TMemIniFile::EraseSection(const String& Section) {
+  if (DataEraseSection(*FData, Section) && !FReplaced)
+    FChanges.push_back({TIniChange::EraseSection, Section, String(), String()});
 }
 
-void TMemIniFile::UpdateFile() { WriteIniText(FFileName, FData->Text(), FEncoding); }
+void TMemIniFile::DeleteKey(const String& Section, const String& Ident) {
+  if (DataDeleteKey(*FData, Section, Ident) && !FReplaced)
+    FChanges.push_back({TIniChange::DeleteKey, Section, Ident, String()});
+}
 
-void TMemIniFile::Clear() { FData->Clear(); }
+void TMemIniFile::UpdateFile() {
+  const TFolderLock lock(FFileName);
+  // What another program saved since this one read the file stays: only this object's own
+  // changes are made over the file as it is now. A file gone meanwhile, or content replaced
+  // whole (Clear, SetStrings), is written as this object holds it.
+  if (!FReplaced && !FFileName.empty() && FileExists(FFileName)) {
+    TEncoding* found = nullptr;
+    auto merged = std::make_unique<TIniData>();
+    merged->SetText(ReadIniText(FFileName, FEncodingGiven ? FEncoding : nullptr, found));
+    for (const TIniChange& c : FChanges) {
+      switch (c.Kind) {
+        case TIniChange::Write: DataWrite(*merged, c.Section, c.Ident, c.Value); break;
+        case TIniChange::DeleteKey: DataDeleteKey(*merged, c.Section, c.Ident); break;
+        case TIniChange::EraseSection: DataEraseSection(*merged, c.Section); break;
+      }
+    }
+    WriteIniText(FFileName, merged->Text(), FEncoding);
+    FData = std::move(merged);
+  } else {
+    WriteIniText(FFileName, FData->Text(), FEncoding);
+  }
+  FChanges.clear();
+  FReplaced = false;
+}
+
+void TMemIniFile::Clear() {
+  FData->Clear();
+  FChanges.clear();
+  FReplaced = true;
+}
 
 void TMemIniFile::GetStrings(TStrings* List) {
   TStringsUpdateGuard guard(List);
@@ -441,11 +477,19 @@ void TMemIniFile::SetStrings(TStrings* List) {
     text += u'\n';
   }
   FData->SetText(text);
+  FChanges.clear();
+  FReplaced = true;
 }
 
 void TMemIniFile::Rename(const String& FileName, bool Reload) {
   FFileName = FileName;
-  if (Reload) LoadValues();
+  if (Reload) {
+    LoadValues();
+  } else {
+    // The content goes to the other file as it is.
+    FChanges.clear();
+    FReplaced = true;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -489,6 +533,7 @@ String TIniFile::ReadString(const String& Section, const String& Ident, const St
 
 void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
   CheckStorable(FFileName, Section, Ident, Value);
+  const TFolderLock lock(FFileName);
   TIniFileContent c = LoadIniFile(FFileName);
   DataWrite(c.Data, Section, Ident, Value);
   SaveIniFile(FFileName, c);
@@ -514,11 +559,13 @@ void TIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
 }
 
 void TIniFile::EraseSection(const String& Section) {
+  const TFolderLock lock(FFileName);
   TIniFileContent c = LoadIniFile(FFileName);
   if (DataEraseSection(c.Data, Section)) SaveIniFile(FFileName, c);
 }
 
 void TIniFile::DeleteKey(const String& Section, const String& Ident) {
+  const TFolderLock lock(FFileName);
   TIniFileContent c = LoadIniFile(FFileName);
   if (DataDeleteKey(c.Data, Section, Ident)) SaveIniFile(FFileName, c);
 }

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/classes/Object.h"
 
@@ -90,8 +91,12 @@ class TCustomIniFile : public TObject {
 struct TIniData;  // the parsed file (IniFiles.cpp)
 
 // The whole file in memory: reads and writes change the memory only; UpdateFile writes the
-// file, whole, once. The file is read when the object is created (a file that exists but
-// cannot be read raises EFOpenError).
+// file once. The file is read when the object is created (a file that exists but cannot be
+// read raises EFOpenError). UpdateFile merges: under a lock on the file's folder it reads the
+// file again and makes this object's changes (values written with a new value, keys deleted,
+// sections erased) over what it holds now, so that what another program saved to it meanwhile
+// is kept; the memory then holds the merged file. After Clear, SetStrings or Rename without
+// Reload, the content is written whole.
 class TMemIniFile : public TCustomIniFile {
   TESSOR_CLASS(TMemIniFile, TCustomIniFile)
  public:
@@ -125,7 +130,14 @@ class TMemIniFile : public TCustomIniFile {
 
  private:
   void LoadValues();
+  // A change made since the file was read or written, to be made again over the file.
+  struct TIniChange {
+    enum TKind { Write, DeleteKey, EraseSection } Kind;
+    String Section, Ident, Value;
+  };
   std::unique_ptr<TIniData> FData;
+  std::vector<TIniChange> FChanges;
+  bool FReplaced = false;
   TEncoding* FEncoding = nullptr;
   bool FEncodingGiven = false;
 };

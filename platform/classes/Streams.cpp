@@ -1,18 +1,24 @@
 #include "platform/classes/Streams.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/classes/Resources.h"
@@ -75,6 +81,93 @@ mode_t CurrentUmask() {
   while (std::getline(status, line))
     if (line.rfind("Umask:", 0) == 0) return mode_t(std::stoul(line.substr(6), nullptr, 8));
   return 022;
+}
+
+time_t ReadProcessStartTime();
+
+// When this process started, in seconds since the epoch (0 when it cannot be told).
+time_t ProcessStartTime() {
+  static const time_t start = []() -> time_t {
+    try {
+      return ReadProcessStartTime();
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }();
+  return start;
+}
+
+time_t ReadProcessStartTime() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which may hold blanks and parentheses itself.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return time_t(0);
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long ticks = 0;
+  // starttime is field 22; the text from the state on starts at field 3.
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) ticks = std::stoull(field);
+  std::ifstream boot("/proc/stat");
+  std::string line;
+  while (std::getline(boot, line))
+    if (line.rfind("btime ", 0) == 0) {
+      const long hz = ::sysconf(_SC_CLK_TCK);
+      if (hz <= 0 || ticks == 0) return time_t(0);
+      return time_t(std::stoll(line.substr(6)) + (long long)(ticks / (unsigned long long)hz));
+    }
+  return time_t(0);
+}
+
+bool IsTempSuffix(std::string_view S) {
+  if (S.size() != 6) return false;
+  for (char c : S)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A temporary file that a writer killed before this process started left beside a target:
+// ".<name>.tmp-XXXXXX", a regular file last changed before the start. Nothing else qualifies.
+bool IsStaleTemporary(const std::string& Path, time_t Start) {
+  struct stat st {};
+  return Start > 0 && ::lstat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < Start - 1;
+}
+
+// Removes the stale temporaries of Name in Dir. Each folder is listed once in a process: what
+// is stale was there before it started, so later listings would find nothing new.
+void RemoveStaleTemporaries(const std::filesystem::path& Dir, const std::string& Name) {
+  static std::mutex lock;
+  static std::map<std::string, std::vector<std::string>> stale;
+  const time_t start = ProcessStartTime();
+  if (start == 0) return;
+  const std::string dir = Dir.empty() ? std::string(".") : Dir.string();
+  std::lock_guard<std::mutex> hold(lock);
+  auto found = stale.find(dir);
+  if (found == stale.end()) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        const std::string_view n(e->d_name);
+        if (n.size() > 12 && n[0] == '.' && n.substr(n.size() - 11, 5) == ".tmp-" && IsTempSuffix(n.substr(n.size() - 6)) &&
+            IsStaleTemporary(dir + "/" + std::string(n), start))
+          names.emplace_back(n);
+      }
+      ::closedir(d);
+    }
+    found = stale.emplace(dir, std::move(names)).first;
+  }
+  std::vector<std::string>& names = found->second;
+  const std::string prefix = "." + Name + ".tmp-";
+  for (auto it = names.begin(); it != names.end();) {
+    if (it->size() == prefix.size() + 6 && it->compare(0, prefix.size(), prefix) == 0) {
+      const std::string path = dir + "/" + *it;
+      if (IsStaleTemporary(path, start)) ::unlink(path.c_str());
+      it = names.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace
@@ -205,13 +298,24 @@ TFileStream::TFileStream(const String& AFileName, Word Mode) : THandleStream(-1)
   int flags = O_CLOEXEC | (create || access == fmOpenReadWrite ? O_RDWR : access == fmOpenWrite ? O_WRONLY : O_RDONLY);
   if (create) flags |= O_CREAT;
   const std::string path = ToUtf8(AFileName);
+  // Only regular files: opening a FIFO waits for a writer for ever and a device never ends.
+  // The open does not wait (O_NONBLOCK) so that a FIFO put there after the check is refused
+  // too; the descriptor blocks again once it is known to be a file.
+  auto refuseIrregular = [&](const struct stat& St) {
+    if (S_ISDIR(St.st_mode)) fail(SysErrorMessage(EISDIR));
+    const String what = NotAFileReason(St);
+    if (!what.empty()) fail(u"It is " + what + u", not a regular file.");
+  };
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0) refuseIrregular(st);
   do {
-    FHandle = ::open(path.c_str(), flags, 0666);
+    FHandle = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
   } while (FHandle < 0 && errno == EINTR);
   if (FHandle < 0) fail(SysErrorMessage(errno));
   struct stat st {};
   if (::fstat(FHandle, &st) != 0) fail(SysErrorMessage(errno));
-  if (S_ISDIR(st.st_mode)) fail(SysErrorMessage(EISDIR));
+  refuseIrregular(st);
+  if (const int fl = ::fcntl(FHandle, F_GETFL); fl == -1 || ::fcntl(FHandle, F_SETFL, fl & ~O_NONBLOCK) != 0)
+    fail(SysErrorMessage(errno));
 
   // Share modes as advisory locks; a mode that denies nothing only checks that nobody denies
   // the access this stream asks for.
@@ -422,10 +526,23 @@ TSafeFileStream::TSafeFileStream(const String& AFileName) : THandleStream(-1), F
   fs::path dir = target.parent_path();
   std::string name = target.filename().string();
   if (name.empty()) fail(SysErrorMessage(EISDIR));
+  RemoveStaleTemporaries(dir, name);
   std::string tmpl = (dir.empty() ? fs::path(".") : dir) / ("." + name + ".tmp-XXXXXX");
   FHandle = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (FHandle < 0) fail(SysErrorMessage(errno));
   FTempName = tmpl;
+}
+
+TFolderLock::TFolderLock(const String& FileName) {
+  const std::filesystem::path dir = std::filesystem::path(ToUtf8(FileName)).parent_path();
+  FHandle = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (FHandle < 0) return;
+  while (::flock(FHandle, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+TFolderLock::~TFolderLock() {
+  if (FHandle >= 0) ::close(FHandle);
 }
 
 TSafeFileStream::~TSafeFileStream() {

@@ -80,7 +80,9 @@ class THandleStream : public TStream {
 // for write access fails while another stream holds a lock, a read-only open fails while one
 // holds an exclusive lock. Programs that take no locks are not kept out.
 // Failures: EFOpenError "Cannot open file "<name>". <reason>" and, for fmCreate, EFCreateError
-// "Cannot create file "<name>". <reason>". A directory cannot be opened.
+// "Cannot create file "<name>". <reason>". Only a regular file is opened: a directory, and a
+// device, FIFO or socket (which would make the open or a read wait for ever), are refused
+// without waiting.
 class TFileStream : public THandleStream {
   TESSOR_CLASS(TFileStream, THandleStream)
  public:
@@ -201,6 +203,21 @@ class TSafeFileStream : public THandleStream {
   std::string FTempName;
   bool FSealed = false;
   bool FCommitted = false;
+};
+
+// Holds an exclusive advisory lock on the folder of FileName while it lives, so that programs
+// that read a file, change it and replace it (a merging save) wait for each other instead of
+// each writing over what the other had just saved. The file itself cannot carry the lock: it
+// is replaced by another one. Without a folder to lock, nothing is held.
+class TFolderLock {
+ public:
+  [[nodiscard]] explicit TFolderLock(const String& FileName);
+  ~TFolderLock();
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+
+ private:
+  int FHandle = -1;
 };
 
 // Reads a resource embedded in the program (Resources.h). A missing resource raises

@@ -38,8 +38,10 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
   if (!Data || Size < 13 || std::memcmp(Data, "GIF8", 4) != 0 || (Data[4] != '7' && Data[4] != '9') ||
       Data[5] != 'a')
     GifFail();
-  const Integer screenW = LittleU16(Data + 6), screenH = LittleU16(Data + 8);
-  if (screenW && screenH) CheckGraphicSize(screenW, screenH, GifInvalid);
+  // The picture a reader makes covers the screen and every frame where it is placed, even
+  // when a side of either is zero: that whole canvas is what is checked.
+  Int64 canvasW = LittleU16(Data + 6), canvasH = LittleU16(Data + 8);
+  unsigned long long framePixels = 0;
   size_t pos = 13;
   if (Data[10] & 0x80) pos += size_t(3) << ((Data[10] & 7) + 1);
   if (pos > Size) GifFail();
@@ -54,7 +56,10 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
       continue;
     }
     if (kind != 0x2C || Size - pos < 10) GifFail();
+    const Integer left = LittleU16(Data + pos), top = LittleU16(Data + pos + 2);
     const Integer w = LittleU16(Data + pos + 4), h = LittleU16(Data + pos + 6);
+    canvasW = std::max<Int64>(canvasW, Int64(left) + w);
+    canvasH = std::max<Int64>(canvasH, Int64(top) + h);
     const Byte packed = Data[pos + 8];
     pos += 9;
     if (packed & 0x80) pos += size_t(3) << ((packed & 7) + 1);
@@ -62,12 +67,20 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
     const Byte minCode = Data[pos++];
     if (minCode < 1 || minCode > 11) GifFail();
     const unsigned long long bytes = SkipSubBlocks(Data, Size, pos);
-    if (w && h) {
-      CheckGraphicSize(w, h, GifInvalid);
-      // Codes are at least one bit wider than the smallest code size.
-      if (MaxLzwPixels(bytes * 8 / (minCode + 1u)) < (unsigned long long)w * h) GifFail();
-    }
+    // A frame without pixels holds nothing to show.
+    if (!w || !h) GifFail();
+    CheckGraphicSize(w, h, GifInvalid);
+    // Codes are at least one bit wider than the smallest code size.
+    const unsigned long long most = MaxLzwPixels(bytes * 8 / (minCode + 1u));
+    if (most < (unsigned long long)w * h) GifFail();
+    framePixels += (unsigned long long)w * h;
     frame = true;
   }
   if (!frame) GifFail();
+  CheckGraphicSize(canvasW, canvasH, GifInvalid);
+  // A canvas far larger than its frames is the mark of a file that claims more than it holds:
+  // beyond a few million pixels, the frames must cover at least a quarter of it.
+  constexpr unsigned long long FreeCanvasPixels = 1ull << 22;
+  const unsigned long long canvas = (unsigned long long)canvasW * (unsigned long long)canvasH;
+  if (canvas > FreeCanvasPixels && framePixels < canvas / 4) GifFail();
 }

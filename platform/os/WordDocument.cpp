@@ -21,6 +21,9 @@ constexpr std::string_view WordPkgRelNs = "http://schemas.openxmlformats.org/pac
 constexpr Integer WordPageTextWidth = 9026;
 // Elements nested deeper than this make a main part this reader refuses.
 constexpr size_t WordMaxDepth = 512;
+// Paragraphs and tables a document read may hold: each costs a block in memory, and a few
+// kilobytes of a packed file can hold millions of empty paragraphs.
+constexpr size_t WordMaxBlocks = 100000;
 
 [[noreturn]] void DocxFail(const String& Why) { throw EWordDocumentError(Why); }
 
@@ -555,6 +558,8 @@ void TWordDocument::ParseMainPart(std::string Xml) {
       if (!Blocks.empty()) Blocks.back()->Xml.append(Xml, BlockFrom, T.Begin - BlockFrom);
       else if (T.Begin > HeadEnd) HeadEnd = T.Begin;
       BlockFrom = T.Begin;
+      if (Blocks.size() >= WordMaxBlocks)
+        DocxFail(u"The document has more than " + IntToStr(Int64(WordMaxBlocks)) + u" paragraphs and tables");
       auto B = std::make_unique<TBlock>();
       B->Kept = true;
       B->Kind = Is(T.Name, "p") ? TBlock::Paragraph : Is(T.Name, "tbl") ? TBlock::Table : TBlock::Other;

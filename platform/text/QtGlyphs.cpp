@@ -100,7 +100,9 @@ const QRawFont& ThreadRawFont(const TTextFont* Font, bool Hinted = false) {
 // Glyphs of a bold face that carry the regular face's outlines unchanged (a bold file may widen
 // the advances of a script and leave its outlines at regular weight, as Wine's Tahoma Bold does
 // for Latin and digits). Drawing thickens them as synthetic bold does, so a bold run looks bold
-// throughout. Found once per face by comparing the outlines of every character both faces have.
+// throughout. Found once per face by comparing the outlines of the characters both faces have
+// in the alphabetic scripts such files treat so (Latin, Greek, Cyrillic, Hebrew, Arabic and the
+// full-width forms): a face of tens of thousands of ideographs is not compared glyph by glyph.
 std::vector<bool> FindLightGlyphs(const TTextFont* Font) {
   std::vector<bool> light;
   const TFontFace* face = Font->Face();
@@ -123,16 +125,20 @@ std::vector<bool> FindLightGlyphs(const TTextFont* Font) {
   // Letters and digits only: rules, box drawing and the like rightly look the same in both.
   // A face counts only where a good share of them are unchanged, not a stray few.
   Integer shared = 0, same = 0;
-  for (char32_t ch = 0x21; ch < 0x10000; ++ch) {
-    if (ch >= 0xD800 && ch < 0xE000) continue;
-    if (!QChar::isLetterOrNumber(ch) || !face->HasChar(ch) || !regular->Face()->HasChar(ch)) continue;
-    ++shared;
-    const Word g = face->GlyphOf(ch), r = regular->Face()->GlyphOf(ch);
-    const QPainterPath outline = bold.pathForGlyph(g);
-    if (outline.isEmpty() || outline != plain.pathForGlyph(r)) continue;
-    ++same;
-    if (light.size() <= g) light.resize(static_cast<size_t>(g) + 1, false);
-    light[g] = true;
+  static constexpr std::pair<char32_t, char32_t> Scripts[] = {
+      {0x0021, 0x024F}, {0x0370, 0x052F}, {0x0590, 0x06FF}, {0x0750, 0x077F},
+      {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}, {0xFF01, 0xFF5E}};
+  for (const auto& [from, to] : Scripts) {
+    for (char32_t ch = from; ch <= to; ++ch) {
+      if (!QChar::isLetterOrNumber(ch) || !face->HasChar(ch) || !regular->Face()->HasChar(ch)) continue;
+      ++shared;
+      const Word g = face->GlyphOf(ch), r = regular->Face()->GlyphOf(ch);
+      const QPainterPath outline = bold.pathForGlyph(g);
+      if (outline.isEmpty() || outline != plain.pathForGlyph(r)) continue;
+      ++same;
+      if (light.size() <= g) light.resize(static_cast<size_t>(g) + 1, false);
+      light[g] = true;
+    }
   }
   if (same * 10 < shared) light.clear();
   return light;

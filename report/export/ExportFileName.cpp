@@ -1,5 +1,6 @@
 #include "report/export/ExportFileName.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
 #include "report/model/Report.h"
 #include "report/model/ReportUtils.h"
@@ -25,4 +26,20 @@ bool CompleteExportFileName(TfrxCustomExportFilter* Filter) {
 bool PrepareExportFileName(TfrxCustomExportFilter* Filter, const String& SlaveExt) {
   NameSlaveExportFile(Filter, SlaveExt);
   return CompleteExportFileName(Filter);
+}
+
+String NothingReplacedMessage(const String& Reason) {
+  return Reason + u" No file of the export was replaced: the old files are kept.";
+}
+
+void CommitExportFiles(const std::vector<std::unique_ptr<TSafeFileStream>>& Files) {
+  size_t done = 0;
+  try {
+    for (; done < Files.size(); ++done) Files[done]->Commit();
+  } catch (const Exception& e) {
+    if (done == 0) throw EWriteError(NothingReplacedMessage(e.Message()));
+    String replaced;
+    for (size_t i = 0; i < done; ++i) replaced += (i ? u", \"" : u"\"") + Files[i]->FileName() + u"\"";
+    throw EWriteError(e.Message() + u" Already replaced: " + replaced + u"; the others are kept as they were.");
+  }
 }

@@ -96,15 +96,25 @@ void TfrxHTMLExport::CommitOutputFiles() {
   TScopeExit discard([this] { DiscardOutputFiles(); });
   // Pictures first: a document never stands on disk before the pictures it shows.
   std::stable_partition(FOutput.begin(), FOutput.end(), [](const TOutputFile& f) { return f.Picture; });
-  for (TOutputFile& f : FOutput) {
-    const String dir = ExtractFileDir(f.FileName);
-    if (!dir.empty() && !DirectoryExists(dir) && !ForceDirectories(dir))
-      throw EFCreateError(u"Cannot create folder \"" + dir + u"\". " + SysErrorMessage(errno));
-    TSafeFileStream file(f.FileName);
-    f.Data->SetPosition(0);
-    file.CopyFrom(f.Data.get(), f.Data->Size());
-    file.Commit();
+  // Every file is written beside its target first; the targets are replaced only once all of
+  // them are complete, so that a full disk or a failed file leaves the old set whole.
+  std::vector<std::unique_ptr<TSafeFileStream>> files;
+  try {
+    for (TOutputFile& f : FOutput) {
+      const String dir = ExtractFileDir(f.FileName);
+      if (!dir.empty() && !DirectoryExists(dir) && !ForceDirectories(dir))
+        throw EFCreateError(u"Cannot create folder \"" + dir + u"\". " + SysErrorMessage(errno));
+      files.push_back(std::make_unique<TSafeFileStream>(f.FileName));
+      f.Data->SetPosition(0);
+      files.back()->CopyFrom(f.Data.get(), f.Data->Size());
+      // Closed now, so that a document of many pages holds no handle per page.
+      files.back()->Seal();
+      f.Data.reset();
+    }
+  } catch (const Exception& e) {
+    throw EWriteError(NothingReplacedMessage(e.Message()));
   }
+  CommitExportFiles(files);
 }
 
 String TfrxHTMLExport::SavePicture(TGraphic* Graphic, const String& Name) {

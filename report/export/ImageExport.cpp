@@ -160,7 +160,7 @@ void TfrxCustomImageExport::Finish() {
     // Every file of the export replaces its target only now, when all of them are complete.
     std::vector<std::unique_ptr<TSafeFileStream>> files = std::move(FPendingFiles);
     FPendingFiles.clear();
-    for (auto& f : files) f->Commit();
+    CommitExportFiles(files);
   } catch (...) {
     DiscardOutput();
     throw;

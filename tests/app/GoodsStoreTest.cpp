@@ -147,6 +147,48 @@ TEST(GoodsFile, BuyingLowersStockAndRewritesTheFile) {
   EXPECT_EQ(TestSupport::ReadFile(dir / "Data.zvdf"), before);
 }
 
+// Two programs sell from one store: each sale is made on the file as it is then, so both count,
+// and what the other changed meanwhile stays.
+TEST(GoodsFile, TwoProgramsSellingFromOneStoreBothCount) {
+  TestSupport::TempDir dir;
+  const String name = PathText(dir / "Data.zvdf");
+  const std::vector<TDataMem> store = {{1, u"الف", Money(12500), 10, 0}, {2, u"ب", Money(800), 4, 0},
+                                       {3, u"ج", Money(1), 7, 0}};
+  SaveStore(name, store);
+  std::vector<TDataMem> first, second;
+  LoadStore(name, first);
+  LoadStore(name, second);
+  first[0].Count = 2;
+  DoBuy(first, name);
+  second[0].Count = 3;
+  second[1].Count = 1;
+  DoBuy(second, name);
+  std::vector<TDataMem> back;
+  LoadStore(name, back);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].CountEx, 5);
+  EXPECT_EQ(back[1].CountEx, 3);
+  EXPECT_EQ(back[2].CountEx, 7);
+  EXPECT_EQ(second[0].CountEx, 5) << "the list holds the saved store";
+
+  // Goods another program added, moved or deleted meanwhile: the sale finds its own goods.
+  std::vector<TDataMem> third;
+  LoadStore(name, third);
+  std::vector<TDataMem> changed = {back[2], {9, u"نو", Money(5), 1, 0}, back[0]};
+  SaveStore(name, changed);
+  third[0].Count = 1;  // الف, now the last record
+  third[1].Count = 1;  // ب, deleted by the other program
+  DoBuy(third, name);
+  back.clear();
+  LoadStore(name, back);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].Name, u"ج");
+  EXPECT_EQ(back[0].CountEx, 7);
+  EXPECT_EQ(back[1].Name, u"نو");
+  EXPECT_EQ(back[2].Name, u"الف");
+  EXPECT_EQ(back[2].CountEx, 4);
+}
+
 TEST(GoodsFile, LineTotalsRoundDownAndRefuseOverflow) {
   EXPECT_EQ(StoreLineTotal({1, u"", Currency{5000}, 0, 3}), 1);  // 3 x 0.5
   EXPECT_EQ(StoreLineTotal({1, u"", Currency{5000}, 0, -3}), -2);  // down, not toward zero

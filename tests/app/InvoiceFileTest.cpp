@@ -459,6 +459,44 @@ TEST(TessorFile, AFailedOpenOrSaveSaysWhichFileAndWhy) {
   std::filesystem::permissions(dir / "locked.ZVT", std::filesystem::perms::owner_all);
 }
 
+// An invoice of more item rows than the reader takes is never written (it could not be opened
+// again); the file stays as it was, and both the save and the open errors name the cap.
+TEST(TessorFile, MoreItemRowsThanTheCapAreRefusedAndNamed) {
+  TestSupport::TempDir dir;
+  const String name = PathText(dir / "big.ZVT");
+  std::filesystem::copy_file(GoldenPath(), dir / "big.ZVT");
+  const std::string cap = std::to_string(MaxTessorItems);
+  TTessorDocument d = GoldenDocument();
+  d.Items.assign(size_t(MaxTessorItems) + 1, TTessorItem{u"کالا", u"1", u"2", u"2", u""});
+  try {
+    (void)WriteTessorFile(name, d);
+    ADD_FAILURE() << "an invoice of too many rows was written";
+  } catch (const Exception& e) {
+    EXPECT_EQ(TessorSaveProblem(name, e), TTessorFileProblem::TooManyRows);
+    const String text = TessorSaveErrorText(name, TessorSaveProblem(name, e), e.Message());
+    EXPECT_NE(ToUtf8(text).find(cap), std::string::npos) << ToUtf8(text);
+  }
+  EXPECT_EQ(TestSupport::ReadFile(dir / "big.ZVT"), TestSupport::ReadFile(GoldenPath()));
+
+  // The cap itself is written and read back.
+  d.Items.pop_back();
+  (void)WriteTessorFile(name, d);
+  TTessorDocument r;
+  ReadTessorFile(name, r);
+  EXPECT_EQ(r.Items.size(), size_t(MaxTessorItems));
+
+  // A file of one row more (made by another program) is refused, its error naming the cap.
+  std::filesystem::resize_file(dir / "big.ZVT", std::uintmax_t(TessorRecordSize) * (3 + MaxTessorItems));
+  try {
+    ReadTessorFile(name, r);
+    ADD_FAILURE() << "a file of too many rows was read";
+  } catch (const Exception& e) {
+    EXPECT_EQ(TessorOpenProblem(name, e), TTessorFileProblem::TooManyRows);
+    const String text = TessorOpenErrorText(name, TessorOpenProblem(name, e), e.Message());
+    EXPECT_NE(ToUtf8(text).find(cap), std::string::npos) << ToUtf8(text);
+  }
+}
+
 TEST(TessorFile, ErrorMessagesNameTheFileLeftToRightAndTheReason) {
   const String file = u"/home/علی/فاکتور 1.ZVT";
   const String isolated = u"\u2066" + file + u"\u2069";

@@ -585,6 +585,25 @@ TEST_F(MainWindowTest, RecentFilesKeepTheLastTenAndOpenWhenChosen) {
   EXPECT_EQ(W->lstRecents->Items()->Strings(9), names[5]);
 }
 
+// Two windows of the program at once: each file either opened stays in the recent files.
+TEST_F(MainWindowTest, TwoProgramsKeepEachOthersRecentFiles) {
+  Open();
+  std::unique_ptr<TfrmTessorMain> other(new TfrmTessorMain(nullptr));
+  const String a = Path("a.ZVT"), b = Path("b.ZVT");
+  (void)WriteTessorFile(a, TTessorDocument());
+  (void)WriteTessorFile(b, TTessorDocument());
+  ASSERT_TRUE(W->OpenTessor(a));
+  ASSERT_TRUE(other->OpenTessor(b));
+  EXPECT_EQ(other->lstRecents->Items()->Count(), 2);
+  other.reset();
+  W.reset();
+  Open();
+  TStrings* items = W->lstRecents->Items();
+  ASSERT_EQ(items->Count(), 2);
+  EXPECT_EQ(items->Strings(0), a);
+  EXPECT_EQ(items->Strings(1), b);
+}
+
 TEST_F(MainWindowTest, TheCommandLineOpensAFileOfFourCharactersOrMore) {
   fs::create_directories(Home->path() / "cl");
   const fs::path old = fs::current_path();

@@ -350,6 +350,29 @@ TEST_F(SettingsStoreTest, WritesTheSectionsAndKeysOfTheWindow) {
                 "\r\n");
 }
 
+// Two windows of the program, each started with the same settings: a save of one keeps what
+// the other saved since (its seller details), and changes only its own values.
+TEST_F(SettingsStoreTest, TwoProgramsKeepEachOthersSavedSettings) {
+  {
+    TTestWindow first;
+    first.LoadAll();
+    first.SaveAll();
+  }
+  TTestWindow a, b;
+  a.LoadAll();
+  b.LoadAll();
+  a.txtComTell->Text = u"021-5555";
+  SetLines(a.txtComName->Lines(), {u"شرکت کوروین"});
+  a.rzprprtystr1->Save();
+  b.spnLeft->Value = -3;
+  b.SaveAll();
+  TTestWindow c;
+  c.LoadAll();
+  EXPECT_EQ(c.txtComTell->Text, u"021-5555");
+  EXPECT_EQ(LinesOf(c.txtComName->Lines()), std::vector<String>{u"شرکت کوروین"});
+  EXPECT_EQ(c.spnLeft->Value, -3);
+}
+
 TEST_F(SettingsStoreTest, ValuesOfEveryKindComeBack) {
   {
     TTestWindow w;

@@ -46,10 +46,11 @@ void TRavUvuzovOvaz::WriteASCIIFile(const String& FileName, bool Append, bool Un
   TTextFileEncoding enc = Unicode ? TTextFileEncoding::Utf16LE : TTextFileEncoding::Ansi;
   bool bom = Unicode, needBreak = false;
   const bool appending = Append && FileExists(FileName);
+  std::string old;
   if (appending) {
     std::unique_ptr<TFileStream> in(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
     TBytes b = ReadAllBytes(in.get());
-    const std::string old(reinterpret_cast<const char*>(b.data()), b.size());
+    old.assign(reinterpret_cast<const char*>(b.data()), b.size());
     if (!old.empty()) {
       enc = DetectTextEncoding(old);
       bom = false;
@@ -106,9 +107,5 @@ void TRavUvuzovOvaz::WriteASCIIFile(const String& FileName, bool Append, bool Un
     for (String& m : more) out.push_back(std::move(m));
   }
   ExportNotification(2, -1);
-  const std::string bytes = EncodeTextLines(out, enc, bom);
-  std::unique_ptr<TFileStream> f(appending ? new TFileStream(FileName, fmOpenWrite | fmShareDenyWrite)
-                                           : new TFileStream(FileName, fmCreate));
-  if (appending) f->Seek(0, soEnd);
-  f->WriteBuffer(bytes.data(), Int64(bytes.size()));
+  ReplaceFileBytes(FileName, EncodeTextLines(out, enc, bom), old);
 }

@@ -56,6 +56,13 @@ std::string ReadFileBytes(TStream* S) {
 
 }  // namespace
 
+void ReplaceFileBytes(const String& FileName, std::string_view Bytes, std::string_view Prefix) {
+  TSafeFileStream out(FileName);
+  out.WriteBuffer(Prefix.data(), Int64(Prefix.size()));
+  out.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
+  out.Commit();
+}
+
 String CsvField(const String& Text, const TCsvFieldRules& R) {
   if (Text.empty()) {
     if (R.AlwaysQuotes) return u"\"\"";
@@ -277,10 +284,11 @@ void TRavUvuzovOvaz::WriteCSVFile(const String& FileName, bool Append, bool Unic
   TTextFileEncoding enc = Unicode ? TTextFileEncoding::Utf8 : TTextFileEncoding::Ansi;
   bool bom = Unicode;
   bool needBreak = false;
+  std::string old;
   if (Append) {
     // The old lines stay as they are: only new bytes are added, in the file's own encoding.
     std::unique_ptr<TFileStream> in(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
-    const std::string old = ReadFileBytes(in.get());
+    old = ReadFileBytes(in.get());
     if (!old.empty()) {
       enc = DetectTextEncoding(old);
       bom = false;
@@ -316,11 +324,7 @@ void TRavUvuzovOvaz::WriteCSVFile(const String& FileName, bool Append, bool Unic
     progress.Report(double(r) / std::max(1, RowCount() - 1) * 100.0);
   }
   ExportNotification(2, -1);
-  std::string bytes = EncodeText(text, enc, bom);
-  std::unique_ptr<TFileStream> out(Append ? new TFileStream(FileName, fmOpenWrite | fmShareDenyWrite)
-                                          : new TFileStream(FileName, fmCreate));
-  if (Append) out->Seek(0, soEnd);
-  out->WriteBuffer(bytes.data(), Int64(bytes.size()));
+  ReplaceFileBytes(FileName, EncodeText(text, enc, bom), old);
 }
 
 void TRavUvuzovOvaz::LoadFromCSV(const String& FileName, Integer MaxRows) {
@@ -392,12 +396,6 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
 }
 
 void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
-  std::unique_ptr<TFileStream> out;
-  try {
-    out.reset(new TFileStream(FileName, fmCreate));
-  } catch (const Exception&) {
-    throw EInvalidGridOperation(u"Cannot Create file " + FileName);
-  }
   const Integer h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const Integer first = SaveStartCol(this), last = SaveEndCol(this) + h;
   for (Integer c = first; c <= last; ++c) {
@@ -432,8 +430,13 @@ void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
     lines.push_back(std::move(line));
   }
   ExportNotification(2, -1);
-  const std::string bytes = EncodeTextLines(lines, TTextFileEncoding::Ansi, false);
-  out->WriteBuffer(bytes.data(), Int64(bytes.size()));
+  try {
+    ReplaceFileBytes(FileName, EncodeTextLines(lines, TTextFileEncoding::Ansi, false));
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EInvalidGridOperation(E.Message());
+  }
 }
 
 void TRavUvuzovOvaz::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, Integer MaxRows) {
@@ -442,8 +445,8 @@ void TRavUvuzovOvaz::LoadFromFixed(const String& FileName, TIntList* Positions, 
   std::unique_ptr<TFileStream> in;
   try {
     in.reset(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
-  } catch (const Exception&) {
-    throw EInvalidGridOperation(u"File " + FileName + u" not found");
+  } catch (const Exception& E) {
+    throw EInvalidGridOperation(E.Message());
   }
   const std::vector<String> lines = DecodeTextLines(ReadFileBytes(in.get()));
   std::vector<Integer> pos = Positions->Values();

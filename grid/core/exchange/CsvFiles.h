@@ -41,3 +41,9 @@ String DecodeText(std::string_view Bytes);
 std::string EncodeTextLines(const std::vector<String>& Lines, TTextFileEncoding Encoding, bool WithBOM);
 // Text (its line ends already in it) in Encoding.
 std::string EncodeText(const String& Text, TTextFileEncoding Encoding, bool WithBOM);
+
+// Writes Bytes as the whole file through a temporary file that replaces it only when complete,
+// so a failed or killed save leaves the old file as it was; Prefix (the old bytes of a file
+// being appended to) goes first. A file that is not a regular one (a folder, device or FIFO) is
+// refused. The error names the file and the reason.
+void ReplaceFileBytes(const String& FileName, std::string_view Bytes, std::string_view Prefix = {});

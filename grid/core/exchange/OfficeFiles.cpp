@@ -15,6 +15,8 @@
 namespace {
 
 const String SpreadsheetApplication = u"excel.application";
+// The most cells a sheet's used range may span to be loaded.
+constexpr Int64 MaxXLSRangeCells = Int64(1) << 20;
 
 // The hourglass while an operation runs, the former cursor after it, also on error.
 class THourGlass {
@@ -150,6 +152,12 @@ void TRavUvuzovOvaz::ReadXLSWorkbook(const String& FileName, const String& Sheet
       LastRow = FirstRow;
     }
     if (!Valid || LastCol < FirstCol || LastRow < FirstRow) throw Exception(u"Incorrect XLS file");
+    // The range's values come as one array and every cell of it becomes a grid cell: two cells
+    // far apart in a file of a few hundred bytes would make millions. Checked before either.
+    const Int64 RangeCells = Int64(LastCol - FirstCol + 1) * Int64(LastRow - FirstRow + 1);
+    if (RangeCells > MaxXLSRangeCells)
+      throw Exception(u"The sheet's used range " + Address + u" holds " + IntToStr(RangeCells) +
+                      u" cells, more than the grid loads (" + IntToStr(MaxXLSRangeCells) + u")");
 
     const Integer OldFixedCols = FixedCols(), OldFixedRows = FixedRows();
     const Integer ColOffset = SaveFixedCells() || SaveFixedCols() ? 0 : OldFixedCols;

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "grid/core/exchange/CsvFiles.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/IniFiles.h"
+#include "platform/classes/Streams.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
@@ -422,19 +424,16 @@ void TRavUvuzovOvaz::SaveVisualProps(const String& FileName) {
     }
   }
   const AnsiString bytes = AnsiOf(text);
-  FILE* file = std::fopen(UTF8Encode(FileName).c_str(), "wb");
-  if (!file) throw Exception(u"Cannot Create " + FileName);
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !ok) throw EInOutError(u"Cannot write " + FileName);
+  ReplaceFileBytes(FileName, std::string_view(bytes.data(), bytes.size()));
 }
 
 void TRavUvuzovOvaz::LoadVisualProps(const String& FileName) {
-  FILE* file = std::fopen(UTF8Encode(FileName).c_str(), "rb");
-  if (!file) throw Exception(u"Cannot open file " + FileName);
   std::string bytes;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) bytes.append(buf, n);
-  std::fclose(file);
+  {
+    TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+    const TBytes b = ReadAllBytes(&in);
+    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
+  }
   TStringList lines;
   lines.SetText(FromAnsi(bytes));
   auto value = [&](const String& k, String& v) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "grid/core/exchange/CsvFiles.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/Streams.h"
@@ -157,14 +158,13 @@ void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, 
   }
   text += u"</" + ListDescr + u">\r\n";
   ExportNotification(2, -1);
-  std::unique_ptr<TFileStream> out;
   try {
-    out.reset(new TFileStream(FileName, fmCreate));
-  } catch (const Exception&) {
-    throw EInvalidGridOperation(u"Cannot Create file " + FileName);
+    ReplaceFileBytes(FileName, UTF8Encode(text));
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EInvalidGridOperation(E.Message());
   }
-  const std::string bytes = UTF8Encode(text);
-  out->WriteBuffer(bytes.data(), Int64(bytes.size()));
 }
 
 void TRavUvuzovOvaz::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {

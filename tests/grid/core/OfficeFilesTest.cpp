@@ -222,6 +222,31 @@ TEST_F(OfficeFiles, UsedRangesLoadAtTheirOffsets) {
   }
 }
 
+// A small file whose two cells lie far apart spans millions of cells: it is refused before
+// the values or the grid's cells are made, the grid left as it was.
+TEST_F(OfficeFiles, AUsedRangeOfMillionsOfCellsIsRefused) {
+  TestSupport::TempDir Dir;
+  const String File = FromUtf8((Dir / "far.xlsx").string());
+  {
+    TSpreadsheetBook B;
+    TSpreadsheetSheet* S = B.AddSheet();
+    S->SetText(0, 0, u"A1");
+    S->SetText(3999, 3999, u"EWV4000");
+    B.SaveToFile(File);
+  }
+  ASSERT_LT(fs::file_size(Dir / "far.xlsx"), 10000u);
+  TOfficeGrid g;
+  g->SetColCount(3);
+  g->SetRowCount(4);
+  g->SetCells(1, 1, u"kept");
+  const std::string Error = TestSupport::ErrorOf([&] { g->LoadFromXLS(File); });
+  EXPECT_NE(Error.find("$A$1:$EWV$4000"), std::string::npos) << Error;
+  EXPECT_NE(Error.find("1048576"), std::string::npos) << Error;
+  EXPECT_EQ(g->ColCount(), 3);
+  EXPECT_EQ(g->RowCount(), 4);
+  EXPECT_EQ(g->Cells(1, 1), u"kept");
+}
+
 // Columns written: the last one's letters for 26, 27, 52 and more columns.
 TEST_F(OfficeFiles, WrittenRangesEndInTheRightColumn) {
   struct TCase {

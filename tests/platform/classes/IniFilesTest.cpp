@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -419,6 +421,65 @@ TEST(IniFilesMem, WritesWaitForUpdateFile) {
   ini.UpdateFile();
   TMemIniFile again(file);
   EXPECT_EQ(again.ReadInteger(u"Settings", u"k8", -1), 8);
+}
+
+// Two programs keep the same file: each save makes only its own changes over what the file
+// holds, so neither loses what the other saved; a key both changed holds the later value.
+TEST(IniFilesMem, ASaveKeepsWhatAnotherProgramSavedMeanwhile) {
+  TestSupport::TempDir dir;
+  const String file = Str(dir / "t.ini");
+  WriteBytes(dir / "t.ini", "[Recent]\r\nFile0=a.ZVT\r\n[Seller]\r\nName=old\r\nPhone=1\r\nFax=9\r\n");
+  TMemIniFile first(file), second(file);
+  first.WriteString(u"Seller", u"Name", u"فروشگاه نو");
+  first.WriteString(u"Seller", u"Phone", u"1");  // the value it holds: not a change
+  first.DeleteKey(u"Seller", u"Fax");
+  first.UpdateFile();
+  second.WriteString(u"Recent", u"File0", u"b.ZVT");
+  second.WriteString(u"Seller", u"Name", u"old");  // what it read: not a change either
+  second.WriteString(u"Window", u"Left", u"10");
+  second.UpdateFile();
+  TMemIniFile after(file);
+  EXPECT_EQ(after.ReadString(u"Seller", u"Name", u""), u"فروشگاه نو");
+  EXPECT_FALSE(after.ValueExists(u"Seller", u"Fax"));
+  EXPECT_EQ(after.ReadString(u"Recent", u"File0", u""), u"b.ZVT");
+  EXPECT_EQ(after.ReadString(u"Window", u"Left", u""), u"10");
+  // The saving object now holds the merged file too.
+  EXPECT_EQ(second.ReadString(u"Seller", u"Name", u""), u"فروشگاه نو");
+  second.WriteString(u"Seller", u"Name", u"دوم");
+  second.UpdateFile();
+  EXPECT_EQ(TMemIniFile(file).ReadString(u"Seller", u"Name", u""), u"دوم");
+
+  // Programs saving at the same moment wait for each other: every change of each one lands.
+  constexpr int Programs = 4, Saves = 15;
+  std::vector<pid_t> children;
+  for (int p = 0; p < Programs; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < Saves; ++i) {
+        try {
+          TMemIniFile ini(file);
+          ini.WriteInteger(u"P" + IntToStr(p), u"k" + IntToStr(i), i);
+          ini.UpdateFile();
+        } catch (...) {
+          ++failed;
+        }
+      }
+      ::_exit(failed);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  TMemIniFile all(file);
+  for (int p = 0; p < Programs; ++p)
+    for (int i = 0; i < Saves; ++i)
+      EXPECT_EQ(all.ReadInteger(u"P" + IntToStr(p), u"k" + IntToStr(i), -1), i) << p << " " << i;
+  EXPECT_EQ(all.ReadString(u"Seller", u"Name", u""), u"دوم");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,11 +6,13 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/classes/Streams.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -98,6 +100,30 @@ TEST(FileStream, FailuresNameThePath) {
   EXPECT_EQ(e.rfind("EFOpenError: Cannot open file \"" + dir.path().string() + "\"", 0), 0u) << e;
   EXPECT_THROW(TFileStream(Name(missing), fmOpenReadWrite), EFOpenError);
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// A FIFO would hold an open or a read for ever, a device never ends: neither is opened, in any
+// mode, and nothing waits on them.
+TEST(FileStream, FifosAndDevicesAreRefusedWithoutWaiting) {
+  TestSupport::TempDir dir;
+  const fs::path fifo = dir / "pipe";
+  TestSupport::ScopedFifoPeer peer(fifo);
+  fs::create_symlink("pipe", dir / "to-pipe");
+  const Word modes[] = {fmOpenRead | fmShareDenyNone, fmOpenRead | fmShareDenyWrite, fmOpenWrite, fmOpenReadWrite,
+                        fmCreate};
+  for (const Word mode : modes) {
+    SCOPED_TRACE(mode);
+    for (const fs::path& p : {fifo, dir / "to-pipe"}) {
+      const std::string e = ErrorOf([&] { TFileStream s(Name(p), mode); });
+      EXPECT_NE(e.find("\"" + p.string() + "\". It is a FIFO (named pipe), not a regular file."), std::string::npos)
+          << e;
+    }
+    // Only where the node really is a device: nothing else there is ever opened to write.
+    if (!fs::is_character_file(fs::symlink_status("/dev/zero"))) continue;
+    const std::string e = ErrorOf([&] { TFileStream s(u"/dev/zero", mode); });
+    EXPECT_NE(e.find("It is a device, not a regular file."), std::string::npos) << e;
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
 }
 
 TEST(HandleStream, AReadErrorIsNotTheEndOfTheData) {
@@ -304,6 +330,40 @@ TEST(SafeFileStream, ATargetThatIsNotARegularFileIsRefused) {
   EXPECT_EQ(ErrorOf([&] { s.Commit(); }), "EWriteError: Cannot write file \"" + target.string() + "\". \"" +
                                               target.string() + "\" is a FIFO (named pipe), not a regular file.");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target)));
+}
+
+// A writer killed part way leaves its temporary file; the next program that writes that file
+// removes it once it is older than that program. Nothing else is touched: newer temporaries (of
+// a writer still at work), other names, other patterns, folders.
+TEST(SafeFileStream, StaleTemporariesOfTheTargetAreRemoved) {
+  TestSupport::TempDir dir;
+  const auto age = [](const fs::path& P, std::chrono::hours H) {
+    fs::last_write_time(P, fs::file_time_type::clock::now() - H);
+  };
+  const std::vector<std::string> stale = {".doc.tmp-a1B2c3", ".doc.tmp-ZZZZZZ"};
+  const std::vector<std::string> kept = {".doc.tmp-fresh1", ".doc.tmp-abc", ".other.tmp-a1B2c3", "doc.tmp-a1B2c3",
+                                         ".doc.tmp-a1B2c3.bak", ".doc.tmp-ab_123"};
+  for (const auto& n : stale) {
+    Spit(dir / n, "partial");
+    age(dir / n, std::chrono::hours(48));
+  }
+  for (const auto& n : kept) {
+    Spit(dir / n, "other");
+    if (n != ".doc.tmp-fresh1") age(dir / n, std::chrono::hours(48));
+  }
+  fs::last_write_time(dir / ".doc.tmp-fresh1", fs::file_time_type::clock::now() + std::chrono::hours(1));
+  fs::create_directory(dir / ".doc.tmp-Folder");
+  age(dir / ".doc.tmp-Folder", std::chrono::hours(48));
+  fs::create_symlink(".other.tmp-a1B2c3", dir / ".doc.tmp-Link12");
+
+  TSafeFileStream s(Name(dir / "doc"));
+  s.WriteBuffer("new", 3);
+  s.Commit();
+  EXPECT_EQ(TestSupport::ReadFile(dir / "doc"), "new");
+  for (const auto& n : stale) EXPECT_FALSE(fs::exists(fs::symlink_status(dir / n))) << n;
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+  EXPECT_TRUE(fs::is_directory(dir / ".doc.tmp-Folder"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".doc.tmp-Link12"));
 }
 
 // A write that the system refuses names the file and the system's reason.

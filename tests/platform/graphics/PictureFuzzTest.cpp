@@ -180,6 +180,36 @@ TEST_F(PictureFuzzTest, GifTooShortForItsFrameIsRefused) {
   EXPECT_EQ(OleLoadPicture(gif.data(), gif.size(), pic), CTL_E_INVALIDPICTURE);
 }
 
+// Small files that claim a huge picture: a screen or a frame with a zero side, a frame placed
+// far away, a screen far larger than its frames. The canvas a reader would make is what counts.
+TEST_F(PictureFuzzTest, GifsClaimingAHugeCanvasAreRefused) {
+  using GifSamples::Frame;
+  struct Case {
+    const char* What;
+    Word ScreenW, ScreenH;
+    Frame F;
+  };
+  const Case cases[] = {
+      {"a screen of no height, a frame at the far bottom", 1024, 0, {1, 1, 0, 65535, 1, 0}},
+      {"no screen, a frame of no height far away", 0, 0, {1024, 0, 0, 65535, 1, 0}},
+      {"a frame of no width", 8, 8, {0, 8, 0, 0, 1, 0}},
+      {"a frame placed far right", 8, 8, {8, 8, 60000, 0, 1, 0}},
+      {"a screen of 8192 x 8192 over one small frame", 8192, 8192, {8, 8, 0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::vector<Byte> gif = GifSamples::MakeGif(c.ScreenW, c.ScreenH, {c.F});
+    EXPECT_THROW(CheckGifBytes(gif.data(), gif.size()), EInvalidGraphic);
+    std::unique_ptr<IPicture> pic;
+    EXPECT_EQ(OleLoadPicture(gif.data(), gif.size(), pic), CTL_E_INVALIDPICTURE);
+  }
+  // A frame placed inside a larger screen, and a large picture its frame fills, still load.
+  for (const auto& gif : {GifSamples::MakeGif(64, 64, {{8, 8, 40, 40, 1, 0}}),
+                          GifSamples::MakeGif(2100, 2100, {{2100, 2100, 0, 0, 1, 0}})}) {
+    EXPECT_NO_THROW(CheckGifBytes(gif.data(), gif.size()));
+  }
+}
+
 // A metafile frame from far left to far right once overflowed the width's arithmetic.
 TEST_F(PictureFuzzTest, MetafileFrameOfExtremeCoordinates) {
   const TRect frame(INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX);

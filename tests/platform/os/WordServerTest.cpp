@@ -388,6 +388,24 @@ TEST_F(WordServer, ARunningApplicationIsFoundUntilItQuits) {
 
 // Damaged archives and damaged main parts inside sound archives: every one is read or refused
 // with the reader's error, and what is read takes a table and saves.
+// A few kilobytes of a packed file can hold millions of empty paragraphs: past the cap the
+// document is refused before it takes their memory; at the cap it reads.
+TEST_F(WordServer, ADocumentOfTooManyParagraphsIsRefused) {
+  std::string Many;
+  for (int i = 0; i < 100001; ++i) Many += "<w:p/>";
+  const std::string Packed = DocxPackage(Many);
+  EXPECT_LT(Packed.size(), 8000u);
+  TWordDocument D;
+  try {
+    D.LoadFromBytes(Packed);
+    ADD_FAILURE() << "a document of 100001 paragraphs was read";
+  } catch (const EWordDocumentError& E) {
+    EXPECT_NE(ToUtf8(E.Message()).find("100000"), std::string::npos) << ToUtf8(E.Message());
+  }
+  Many.resize(Many.size() - 6);
+  EXPECT_NO_THROW(D.LoadFromBytes(DocxPackage(Many)));
+}
+
 TEST_F(WordServer, FuzzedDocumentsAreReadOrRefusedCleanly) {
   const std::string Letter = TestSupport::ReadFile(LetterFixture());
   ASSERT_FALSE(Letter.empty());

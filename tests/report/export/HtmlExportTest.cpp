@@ -17,6 +17,7 @@
 #include "report/model/PictureView.h"
 #include "report/model/ReportOptions.h"
 #include "tests/report/export/PdfFixtures.h"
+#include "tests/support/FileFaults.h"
 
 using namespace PdfFixtures;
 namespace fs = std::filesystem;
@@ -515,6 +516,58 @@ TEST(HtmlExport, AnUnwritableFolderFailsTheExport) {
     EXPECT_TRUE(ExportHtml(r.Report.get(), f, dir / "E.html"));
     EXPECT_EQ(r.Report->Errors()->Count(), 0);
     EXPECT_TRUE(fs::exists(dir / "E.html"));
+  }
+}
+
+// A full disk part way through leaves the old set of files whole: no new picture beside old
+// pages, no page of the new export among the old ones, no temporary file; the error says so.
+TEST(HtmlExport, AFailedExportKeepsTheOldSetWhole) {
+  for (bool multipage : {false, true}) {
+    SCOPED_TRACE(multipage);
+    TestSupport::TempDir dir;
+    {
+      THtmlInvoice r;
+      r.Prepare(2, 2);
+      TfrxHTMLExport f(nullptr);
+      f.SetReport(r.Report.get());
+      f.SetMultipage(multipage);
+      ASSERT_TRUE(ExportHtml(r.Report.get(), f, dir / "R.html"));
+    }
+    const auto old = FilesIn(dir.path());
+    // The new export: other rows, one page more and a logo of another colour. Its smallest
+    // file fits under the limit, its largest does not.
+    THtmlInvoice r;
+    auto* logo = static_cast<TfrxPictureView*>(r.Report->FindObject(u"Logo"));
+    ASSERT_NE(logo, nullptr);
+    TBitmap red(40, 30);
+    red.Canvas()->Brush()->SetColor(TColor(0x0000CC));
+    red.Canvas()->FillRect(TRect(0, 0, 40, 30));
+    logo->Picture()->SetGraphic(&red);
+    r.Prepare(3, 5);
+    size_t smallest = SIZE_MAX, largest = 0;
+    {
+      TestSupport::TempDir trial;
+      TfrxHTMLExport f(nullptr);
+      f.SetReport(r.Report.get());
+      f.SetMultipage(multipage);
+      ASSERT_TRUE(ExportHtml(r.Report.get(), f, trial / "R.html"));
+      for (const auto& [name, bytes] : FilesIn(trial.path())) {
+        smallest = std::min(smallest, bytes.size());
+        largest = std::max(largest, bytes.size());
+      }
+    }
+    ASSERT_LT(smallest, largest);
+    r.Report->Errors()->Clear();
+    {
+      TfrxHTMLExport f(nullptr);
+      f.SetReport(r.Report.get());
+      f.SetMultipage(multipage);
+      TestSupport::ScopedFileSizeLimit full(rlim_t(largest - 1));
+      EXPECT_FALSE(ExportHtml(r.Report.get(), f, dir / "R.html"));
+    }
+    const std::string errors = UTF8Encode(r.Report->Errors()->Text());
+    EXPECT_NE(errors.find("the old files are kept"), std::string::npos) << errors;
+    EXPECT_TRUE(FilesIn(dir.path()) == old) << "the old set of files changed";
   }
 }
 
