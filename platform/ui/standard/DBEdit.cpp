@@ -36,8 +36,9 @@ void TDBEdit::LoadField() {
 void TDBEdit::Change() {
   if (!FLoading) {
     if (TField* f = Field(); f && !f->ReadOnly) {
-      f->DataSet()->Edit();
+      // Going into editing must not load the old value over what was just typed.
       TRestoreValue<bool> loading(FLoading, true);
+      f->DataSet()->Edit();
       f->SetAsString(Text());
     }
   }

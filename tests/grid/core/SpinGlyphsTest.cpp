@@ -64,13 +64,13 @@ struct Spins {
   }
 };
 
-using Setup = std::function<void(TVadSpinEdit*)>;
+using SpinSetup = std::function<void(TVadSpinEdit*)>;
 
 std::string Suffix(TBiDiMode Mode) { return Mode == bdRightToLeft ? "-rtl.png" : ".png"; }
 
 TEST(SpinGlyphs, BuiltInAndOwnPicturesFlatAndTransparent) {
   auto two = Strip(2), three = Strip(3);
-  const std::vector<Setup> cases = {
+  const std::vector<SpinSetup> cases = {
       [](TVadSpinEdit*) {},
       [&](TVadSpinEdit* S) {
         S->Button()->SetUpGlyph(three.get());
