@@ -167,6 +167,8 @@ TEST_F(CalendarOffDays, TheDateEditFollowsALinkedDataAwareEditBothWays) {
   e->SetParent(Form.get());
   e->SetDBEdit(db);
   EXPECT_FALSE(db->Visible());  // hidden while DBEditHide is set
+  // The edits report their changes once they have windows.
+  ShowAndActivate(Form.get());
   // The field's value shows in the date.
   set->Edit();
   field->SetAsString(u"1402/11/20");

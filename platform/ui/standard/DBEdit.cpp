@@ -31,6 +31,8 @@ void TDBEdit::LoadField() {
   if (text == Text()) return;
   TRestoreValue<bool> loading(FLoading, true);
   SetText(text);
+  // Without a window (hidden, say) no change notice comes back: the change is reported here.
+  if (!HandleAllocated()) Change();
 }
 
 void TDBEdit::Change() {
