@@ -21,11 +21,11 @@ clip_get() { xclip -o -selection clipboard -t "$1" | tr -d '\000' > "$work/clip-
 run() {
   start_demo "$demo" "$out" "$ready" 'Clipboard demo' 200 60 || return 1
   xdotool key ctrl+c
-  wait_until 100 "$pid" "the copy never reached the clipboard" clip_has text/rtf || return 1
+  wait_until 300 "$pid" "the copy never reached the clipboard" clip_has text/rtf || return 1
   clip_get text/plain plain
   clip_get text/rtf rtf
   xdotool key F6
-  wait_until 100 "$pid" "the HTML copy never reached the clipboard" clip_has text/html || return 1
+  wait_until 300 "$pid" "the HTML copy never reached the clipboard" clip_has text/html || return 1
   clip_get text/html html
   # Another program's text: two rows of two fields, the last row closed by a line break.
   printf 'قلم\t۳۵۰\r\nپاک‌کن\t۱۲۰\r\n' | xclip -i -selection clipboard
@@ -36,7 +36,7 @@ run() {
   sleep 0.3
   rm -f "$out"
   xdotool key ctrl+v
-  wait_for_path "$out" 100 "$pid" "the paste changed no cell" || return 1
+  wait_for_path "$out" 300 "$pid" "the paste changed no cell" || return 1
   sleep 0.5
   import -window root "$shot" || true
   kill "$pid" 2>/dev/null || true

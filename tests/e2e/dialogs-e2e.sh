@@ -34,6 +34,13 @@ has_colour() {
   awk -v n="$n" 'BEGIN { exit !(n >= 20) }'
 }
 
+# Takes a picture of the window Id into Shot until it shows Colour (the window is drawn a
+# little after it shows), for up to fifteen seconds; fails if it never does.
+shot_has() {
+  shot_now() { import -window "$1" "$2" 2>/dev/null && has_colour "$2" "$3"; }
+  wait_until 150 "" "" shot_now "$@"
+}
+
 # Presses Key for the box or dialog Id and waits up to fifteen seconds for it to close. Without
 # a window manager the keys go to the window under the pointer; the program hands them to its
 # modal box or dialog, so the pointer stays where it is.
@@ -75,12 +82,10 @@ run() {
   local box
   box=$(wait_for_window '^ZVTessor$' 600 "$pid" "no box about the missing invoice") || return 1
   wait_for_splash "$pid" || return 1
-  sleep 1
-  import -window "$box" "$error_shot"
-  # The error icon's red disc.
-  has_colour "$error_shot" '#C82020' || { echo "the error box has no error icon" >&2; status=1; }
+  # The error icon's red disc, once the box is drawn.
+  shot_has "$box" "$error_shot" '#C82020' || { echo "the error box has no error icon" >&2; status=1; }
   key_to "$box" Return || { echo "Return did not close the error box" >&2; status=1; }
-  wid=$(wait_for_window '^تسور$' 100 "$pid" "the invoice window did not show after the box") || return 1
+  wid=$(wait_for_window '^تسور$' 300 "$pid" "the invoice window did not show after the box") || return 1
   stop_program "$pid"
 
   # 2. A changed invoice and Ctrl+N: the save question.
@@ -92,12 +97,10 @@ run() {
   xdotool key --delay 100 7 Return
   sleep 0.5
   xdotool key ctrl+n
-  box=$(wait_for_window '^ZVTessor$' 100 "" "no save question") || status=1
+  box=$(wait_for_window '^ZVTessor$' 300 "" "no save question") || status=1
   if [ -n "$box" ]; then
-    sleep 1
-    import -window "$box" "$question_shot"
     # The question icon's blue disc.
-    has_colour "$question_shot" '#2070C0' || { echo "the save question has no icon" >&2; status=1; }
+    shot_has "$box" "$question_shot" '#2070C0' || { echo "the save question has no icon" >&2; status=1; }
   fi
   stop_program "$pid"
 
@@ -105,28 +108,22 @@ run() {
   start_program "$tessor" "$file" 'dialogs\.ZVT' || return 1
   xdotool key ctrl+o
   local dialog
-  dialog=$(wait_for_window '^فراخواني$' 100 "" "no open dialog titled فراخواني") || status=1
-  if [ -n "$dialog" ]; then
-    sleep 2
-    import -window "$dialog" "$open_shot"
-  fi
+  dialog=$(wait_for_dialog '^فراخواني$' 300 "" "no open dialog titled فراخواني") || status=1
+  [ -z "$dialog" ] || import -window "$dialog" "$open_shot"
   stop_program "$pid"
 
   # 4. Printing to the PDF printer (the print dialog confirmed): the box names the file.
   start_program "$tessor" "$file" 'dialogs\.ZVT' || return 1
   xdotool key ctrl+p
-  dialog=$(wait_for_window '^چاپ$' 100 "" "no print dialog") || status=1
+  dialog=$(wait_for_dialog '^چاپ$' 300 "" "no print dialog") || status=1
   if [ -n "$dialog" ]; then
-    sleep 1
     key_to "$dialog" Return || { echo "Return did not confirm the print dialog" >&2; status=1; }
   fi
   printed() { [ -n "$(find "$home" -name '*.pdf' -size +0 2>/dev/null | head -n1)" ]; }
   wait_until 300 "" "nothing was printed" printed || status=1
-  box=$(wait_for_window '^اطلاع$' 100 "" "no box names the printed file") || status=1
+  box=$(wait_for_window '^اطلاع$' 300 "" "no box names the printed file") || status=1
   if [ -n "$box" ]; then
-    sleep 1
-    import -window "$box" "$printed_shot"
-    has_colour "$printed_shot" '#2070C0' || { echo "the printed-file box has no icon" >&2; status=1; }
+    shot_has "$box" "$printed_shot" '#2070C0' || { echo "the printed-file box has no icon" >&2; status=1; }
   fi
   stop_program "$pid"
   return "$status"

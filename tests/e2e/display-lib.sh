@@ -65,6 +65,46 @@ visible_window() {
 # Usage: wid=$(wait_for_window <pattern> <tenths> <pid> <missing text>) || return 1
 wait_for_window() { wait_until "$2" "$3" "$4" visible_window "$1"; }
 
+# Whether the keyboard focus is on the window Wid.
+has_focus() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
+
+# Prints the id of a visible named window other than Wid (the program's main window): the
+# dialog or box it shows; fails when there is none.
+other_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    [ "$w" != "$1" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# Waits up to Tenths tenths of a second for a visible window whose name matches Pattern and then
+# for the keyboard focus to be on it (a window shows before it takes the keys), and prints its
+# id; on time-out says Missing, ends the program Pid and fails.
+# Usage: dlg=$(wait_for_dialog <pattern> <tenths> <pid> <missing text>) || return 1
+wait_for_dialog() {
+  local w
+  w=$(wait_for_window "$@") || return 1
+  wait_until "$2" "$3" "$4 (it never took the focus)" has_focus "$w" || return 1
+  echo "$w"
+}
+
+# The same for whatever dialog or box the program shows over its window Wid.
+# Usage: dlg=$(wait_for_other_window <wid> <tenths> <pid> <missing text>) || return 1
+wait_for_other_window() {
+  local w
+  w=$(wait_until "$2" "$3" "$4" other_window "$1") || return 1
+  wait_until "$2" "$3" "$4 (it never took the focus)" has_focus "$w" || return 1
+  echo "$w"
+}
+
+# Waits up to Tenths tenths of a second until no window but Wid shows (the dialogs closed).
+# Usage: wait_for_dialogs_closed <wid> <tenths> <pid> <missing text> || return 1
+wait_for_dialogs_closed() {
+  no_other_window() { ! other_window "$1" > /dev/null; }
+  wait_until "$2" "$3" "$4" no_other_window "$1"
+}
+
 # Waits up to Tenths tenths of a second for Path to exist; on time-out says Missing, ends the
 # program Pid and fails.
 # Usage: wait_for_path <path> <tenths> <pid> <missing text> || return 1
@@ -82,7 +122,7 @@ wait_for_splash() {
     done
     return 0
   }
-  wait_until 150 "$1" "the start-up splash did not close" splash_closed
+  wait_until 300 "$1" "the start-up splash did not close" splash_closed
 }
 
 # Gives each keysym a key of its own (keycodes from 38 on) before typing starts, so nothing is
@@ -111,8 +151,7 @@ start_demo() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove $((X + $5)) $((Y + $6))
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  wait_for_path "$3" 300 "$pid" "the demo's control to type into never took the focus" || return 1
-  sleep 0.5
+  wait_for_path "$3" 300 "$pid" "the demo's control to type into never took the focus"
 }
 
 # Gives the program Pid up to five seconds to end, then its exit status.
@@ -126,15 +165,15 @@ wait_for_exit() {
 }
 
 # Starts the program with an invoice file (settings and goods under XDG folders the caller has
-# set) and waits until its window (named after the file, Pattern) shows and the splash has
-# closed. Sets pid (the program's) and wid (its window's).
+# set) and waits until its window (named after the file, Pattern) shows, the splash has closed
+# and the window has the keyboard. Sets pid (the program's) and wid (its window's).
 # Usage: start_program <tessor> <invoice file> <pattern> || return 1
 start_program() {
   "$1" "$2" &
   pid=$!
   wid=$(wait_for_window "$3" 600 "$pid" "the invoice window did not show") || return 1
   wait_for_splash "$pid" || return 1
-  sleep 1
+  wait_until 300 "$pid" "the invoice window never took the focus" has_focus "$wid"
 }
 
 # Ends the program Pid, if it still runs, and collects it.

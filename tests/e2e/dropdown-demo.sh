@@ -25,7 +25,7 @@ run() {
   sleep 0.3
   read -r bx by < "$ready.keys"
   xdotool mousemove "$bx" "$by" click 1
-  wait_for_path "$ready.popup" 100 "$pid" "the calculator popup did not open" || return 1
+  wait_for_path "$ready.popup" 300 "$pid" "the calculator popup did not open" || return 1
   for k in 2 + 3 '*' 4 =; do
     read -r kx ky <<< "$(key_at "$k")"
     xdotool mousemove "$kx" "$ky" click 1

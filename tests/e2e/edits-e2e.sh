@@ -30,7 +30,7 @@ run() {
     before=$(md5sum < "$file")
     xdotool key ctrl+s
     changed() { [ "$(md5sum < "$file")" != "$before" ]; }
-    wait_until 100 "" "" changed || true
+    wait_until 300 "" "" changed || true
     sleep 0.5
     cp "$file" "$work/edits-$1.ZVT"
   }

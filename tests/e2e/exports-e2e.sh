@@ -38,16 +38,18 @@ run() {
   for b in "${buttons[@]}"; do
     read -r dx dy asked written <<<"$b"
     click "$tab_x" "$tab_y"
-    sleep 1
     click $((X + dx)) $((Y + dy))
-    sleep 3
-    xdotool key Return
-    sleep 3
-    xdotool key ctrl+a
-    xdotool type --delay 40 "$out/$asked"
-    xdotool key Return
-    wait_until 300 "" "no $written" test -s "$out/$written" || true
-    sleep 2
+    # Its options dialog, then the file dialog; then back to the window with every dialog closed.
+    if wait_for_other_window "$wid" 300 "" "no options dialog for $asked" > /dev/null; then
+      xdotool key Return
+      if wait_for_dialog '^ذخیره با نام$' 300 "" "no file dialog for $asked" > /dev/null; then
+        xdotool key ctrl+a
+        xdotool type --delay 40 "$out/$asked"
+        xdotool key Return
+        wait_until 300 "" "no $written" test -s "$out/$written" || true
+      fi
+    fi
+    wait_for_dialogs_closed "$wid" 300 "" "the export of $asked left a dialog open" || true
   done
   import -window root "$shot"
   stop_program "$pid"

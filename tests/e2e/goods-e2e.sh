@@ -39,7 +39,7 @@ run() {
   # The store: the home tab's "انبار" button.
   open_store() {
     click $((mx + 448)) $((my + 90))
-    wait_until 100 "" "" store_open || { echo "the store did not open" >>"$steps"; return 1; }
+    wait_until 300 "" "" store_open || { echo "the store did not open" >>"$steps"; return 1; }
     sleep 1
     local w
     w=$(visible_window 'انبار')
@@ -76,7 +76,7 @@ run() {
     unsaved=$(md5sum <"$file")
     saved() { [ "$(md5sum <"$file")" != "$unsaved" ]; }
     xdotool key ctrl+s
-    wait_until 100 "" "" saved || true
+    wait_until 300 "" "" saved || true
     sleep 0.5
     shot goods-confirmed
   fi

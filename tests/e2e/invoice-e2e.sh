@@ -36,7 +36,7 @@ run() {
   unsaved=$(md5sum < "$file")
   saved() { [ "$(md5sum < "$file")" != "$unsaved" ]; }
   xdotool key ctrl+s
-  wait_until 100 "" "" saved || true
+  wait_until 300 "" "" saved || true
   sleep 0.5
   import -window root "$shot"
   stop_program "$pid"

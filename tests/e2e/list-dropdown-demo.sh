@@ -27,7 +27,7 @@ run() {
   # The grid drop-down: opened by its button, a row picked with the mouse.
   read -r gx gy < <(sed -n 1p "$ready.keys")
   xdotool mousemove "$gx" "$gy" click 1
-  wait_for_path "$ready.grid" 100 "$pid" "the grid drop-down did not open" || return 1
+  wait_for_path "$ready.grid" 300 "$pid" "the grid drop-down did not open" || return 1
   read -r rx ry < "$ready.grid"
   xdotool mousemove "$rx" "$ry" click 1
   sleep 0.5

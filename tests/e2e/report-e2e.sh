@@ -31,36 +31,39 @@ run() {
     xdotool mousemove "$1" "$2"
     xdotool click 1
   }
-  # Preview: the first button of the print tab.
+  # Preview: the first button of the print tab; the viewer shows the page once it is light.
   click "$tab_x" "$tab_y"
-  sleep 1
   click $((X + 848)) $((Y + 85))
-  sleep 5
-  import -window root "$preview_shot"
-  # How light a strip across the viewer is: a shown page is white, an empty viewer grey.
   local convert=convert
   [ -x /usr/bin/convert ] && convert=/usr/bin/convert
-  "$convert" "$preview_shot" -crop 400x100+$((X + 200))+$((Y + 330)) -format '%[fx:mean]' info: \
-    >"$work/report-preview-lightness.txt" 2>/dev/null || true
+  # How light a strip across the viewer is: a shown page is white, an empty viewer grey.
+  lightness() {
+    import -window root "$preview_shot"
+    "$convert" "$preview_shot" -crop 400x100+$((X + 200))+$((Y + 330)) -format '%[fx:mean]' info: \
+      >"$work/report-preview-lightness.txt" 2>/dev/null || return 1
+    awk -v l="$(cat "$work/report-preview-lightness.txt")" 'BEGIN { exit !(l > 0.75) }'
+  }
+  wait_until 300 "" "" lightness || true
   # PDF: the export group's PDF button; its options dialog, then the file dialog.
   click "$tab_x" "$tab_y"
-  sleep 1
   click $((X + 506)) $((Y + 71))
-  sleep 3
-  xdotool key Return
-  sleep 3
-  xdotool key ctrl+a
-  xdotool type --delay 40 "$exported"
-  xdotool key Return
-  wait_until 300 "" "no exported file" test -s "$exported" || true
-  sleep 2
+  if wait_for_other_window "$wid" 300 "" "no PDF options dialog" > /dev/null; then
+    xdotool key Return
+    if wait_for_dialog '^ذخیره با نام$' 300 "" "no file dialog" > /dev/null; then
+      xdotool key ctrl+a
+      xdotool type --delay 40 "$exported"
+      xdotool key Return
+      wait_until 300 "" "no exported file" test -s "$exported" || true
+    fi
+  fi
+  wait_for_dialogs_closed "$wid" 300 "" "the export left a dialog open" || true
   # Print: Ctrl+P, the print dialog confirmed with the PDF printer chosen.
   xdotool key ctrl+p
-  sleep 3
-  xdotool key Return
+  wait_for_dialog '^چاپ$' 300 "" "no print dialog" > /dev/null && xdotool key Return
   printed() { [ -n "$(find "$home" -name '*.pdf' -size +0 2>/dev/null | head -n1)" ]; }
   wait_until 300 "" "" printed || true
-  sleep 2
+  # The box that names the printed file.
+  wait_for_window '^اطلاع$' 300 "" "no box names the printed file" > /dev/null || true
   import -window root "$final_shot"
   stop_program "$pid"
 }

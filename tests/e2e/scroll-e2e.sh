@@ -20,7 +20,7 @@ working_copy "$fixture" "$file"
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n1 | grep -oE '#[0-9A-F]{6}'; }
 
 run() {
-  fresh_settings "$work/config" "$work/data"
+  fresh_settings "$work/scroll-config" "$work/scroll-data"
   start_program "$tessor" "$file" 'sixty\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The items grid: below the ribbon (146) and the heading (34), from the window's left edge;
@@ -53,7 +53,7 @@ run() {
   unsaved=$(md5sum < "$file")
   saved() { [ "$(md5sum < "$file")" != "$unsaved" ]; }
   xdotool key ctrl+s
-  wait_until 100 "" "" saved || true
+  wait_until 300 "" "" saved || true
   sleep 0.5
 
   # The wheel over the grid moves back up.

@@ -21,7 +21,7 @@ run() {
   xdotool key --delay 80 Farsi_0 Farsi_9 colon Farsi_1 Farsi_5 colon Farsi_0 Farsi_0
   sleep 0.3
   xdotool key alt+Down
-  wait_for_path "$ready.watch" 100 "$pid" "the watch did not open" || return 1
+  wait_for_path "$ready.watch" 300 "$pid" "the watch did not open" || return 1
   read -r wx wy < "$ready.watch"
   xdotool mousemove $((wx + 40)) "$wy" click 1
   sleep 1
@@ -29,7 +29,7 @@ run() {
   sleep 0.3
   read -r bx by < "$ready.keys"
   xdotool mousemove "$bx" "$by" click 1
-  wait_for_path "$ready.colors" 100 "$pid" "the colour list did not open" || return 1
+  wait_for_path "$ready.colors" 300 "$pid" "the colour list did not open" || return 1
   xdotool key --delay 150 Arabic_seen Farsi_yeh
   sleep 0.3
   import -window root "$shot"

@@ -88,6 +88,31 @@ void Finalize() {
   RunHome.clear();
 }
 
+std::string OfficeProfileUrl() {
+  static const std::string Url = [] {
+    // Under this run's home folder, which Finalize removes.
+    const std::filesystem::path Profile =
+        (RunHome.empty() ? std::filesystem::temp_directory_path() : RunHome) /
+        ("office-profile-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Profile / "user");
+    // A last-started version above any real one: no start counts as the first of an upgrade.
+    std::ofstream(Profile / "user" / "registrymodifications.xcu")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+           "oor:op=\"fuse\"><value>99.9</value></prop></item>\n"
+           "</oor:items>\n";
+    return "file://" + Profile.string();
+  }();
+  return Url;
+}
+
+std::string OfficeCommand() {
+  return "soffice '-env:UserInstallation=" + OfficeProfileUrl() + "' --headless";
+}
+
 std::filesystem::path SourcePath(const std::string& relative) {
   return std::filesystem::path(TESSOR_SOURCE_DIR) / relative;
 }

@@ -45,6 +45,14 @@ bool ToolsRequired();
 bool OpenpyxlPresent();
 // The same for the document reader python3-docx.
 bool DocxPresent();
+// The office suite's command line up to its file arguments: "soffice
+// -env:UserInstallation=<profile> --headless". The profile is this process's own (runs side by
+// side never share one), made at the first call and kept for the later ones, and it says this
+// office version has been started before: a profile without that makes every start run the
+// suite's graphics self-tests first, half a minute of a loaded machine.
+std::string OfficeCommand();
+// The profile's URL alone (file://...), for a helper that starts the suite itself.
+std::string OfficeProfileUrl();
 // Runs a shell command and returns what it printed (its errors too when WithErrors); *ExitCode
 // gets its exit status, -1 when it did not end normally.
 std::string RunCommand(const std::string& Command, int* ExitCode = nullptr, bool WithErrors = true);

@@ -781,9 +781,8 @@ TEST(CellStreams, FuzzedStreamsReadInPiecesActAsFromMemory) {
   SaveRectToBinStream(src.G, TRect(0, 0, 3, 3), &m);
   const std::string seed = Bytes(m);
   std::mt19937 rng(46);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  int runs = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  // A fixed number of inputs, not as many as a time allows: a loaded machine checks as many.
+  for (int runs = 0; runs < 100; ++runs) {
     std::string b = seed;
     const int edits = int(rng() % 4);
     for (int e = 0; e < edits && !b.empty(); ++e) {
@@ -810,7 +809,5 @@ TEST(CellStreams, FuzzedStreamsReadInPiecesActAsFromMemory) {
     }
     EXPECT_EQ(memoryRefused, piecesRefused) << runs;
     EXPECT_EQ(Snapshot(fromMemory.G), Snapshot(inPieces.G)) << runs;
-    ++runs;
   }
-  EXPECT_GT(runs, 50);
 }

@@ -307,7 +307,7 @@ TEST(CsvFiles, LibreOfficeReadsTheCells) {
   const std::string script = R"PY(
 import csv, subprocess, sys, os
 d = sys.argv[1]
-subprocess.run(["soffice", "-env:UserInstallation=file://" + d + "/profile", "--headless",
+subprocess.run(["soffice", "-env:UserInstallation=" + sys.argv[2], "--headless",
   "--infilter=CSV:44,34,76,1,1/2/2/2/3/2", "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1",
   "--outdir", d + "/out", d + "/in.csv"], check=True, capture_output=True, timeout=240)
 with open(d + "/out/in.csv", encoding="utf-8-sig", newline="") as f:
@@ -316,7 +316,7 @@ with open(d + "/cells.txt", "w", encoding="utf-8") as f:
   f.write("\x1e".join("\x1f".join(r) for r in rows))
 )PY";
   WriteBytes(dir / "lo.py", script);
-  const std::string cmd = "python3 '" + (dir / "lo.py").string() + "' '" + dir.path().string() + "'";
+  const std::string cmd = "python3 '" + (dir / "lo.py").string() + "' '" + dir.path().string() + "' '" + TestSupport::OfficeProfileUrl() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string got = TestSupport::ReadFile(dir / "cells.txt");
   std::string want;

@@ -131,12 +131,16 @@ TEST_F(CombinedPickerTest, ChangingADatePartStartsTheFocusTimer) {
     TPoint Point;
   };
   for (const Case& c : {Case{0, TPoint(80, 5)}, Case{1, TPoint(46, 5)}, Case{2, TPoint(28, 5)}}) {
+    // Held back while the key is handled, which a loaded machine may take longer than 20 ms
+    // for: the timer must be found running, then let go to see it stop itself.
+    timer->SetInterval(3600000);
     Picker->SetFocus();
     Picker->SetFieldIndex(c.Field);
     PressKey(VK_UP);
     EXPECT_TRUE(timer->Enabled()) << c.Field;
     EXPECT_EQ(Picker->FocusPoint(), c.Point) << c.Field;
-    for (Integer i = 0; i < 20 && timer->Enabled(); ++i) {
+    timer->SetInterval(20);
+    for (Integer i = 0; i < 1000 && timer->Enabled(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       Pump(2);
     }

@@ -53,8 +53,7 @@ TEST(GridClipboard, RtfIsEightBitWithUnicodeEscapesAndReadsBack) {
   EXPECT_EQ(RtfFromClipboardBytes(TBytes{}), u"");
 
   std::mt19937 rng(3);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < end) {
+  for (int run = 0; run < 50000; ++run) {
     TBytes r(rng() % 64);
     for (Byte& x : r) x = Byte(rng());
     const String s = RtfFromClipboardBytes(r);

@@ -499,7 +499,6 @@ TEST_F(MetafileFilesTest, AnotherProgramDrawsThemAsWeDo) {
     }
   Save(own, "metafiles/scene-ours.png");
   const auto dir = TestSupport::OutputPath("graphics/metafiles");
-  const std::string profile = "file://" + (dir / "office-profile").string();
   for (bool enhanced : {true, false}) {
     SCOPED_TRACE(enhanced ? "EMF" : "WMF");
     const std::string name = enhanced ? "scene.emf" : "scene.wmf";
@@ -508,7 +507,7 @@ TEST_F(MetafileFilesTest, AnotherProgramDrawsThemAsWeDo) {
     const std::filesystem::path out = dir / (enhanced ? "emf" : "wmf");
     std::filesystem::create_directories(out);
     std::filesystem::remove(out / "scene.png");
-    RunCommand("soffice -env:UserInstallation='" + profile + "' --headless --convert-to png --outdir '" + out.string() +
+    RunCommand(TestSupport::OfficeCommand() + " --convert-to png --outdir '" + out.string() +
                "' '" + file.string() + "' 2>&1");
     QImage page(QString::fromStdString((out / "scene.png").string()));
     ASSERT_FALSE(page.isNull()) << "no picture from " << name;

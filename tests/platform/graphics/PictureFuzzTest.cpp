@@ -4,6 +4,8 @@
 // takes, metafiles) end in a picture or in the reader's own error, never in a crash.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -203,7 +205,7 @@ TEST_F(PictureFuzzTest, MetafileFrameOfExtremeCoordinates) {
 }
 
 // A small picture stretched far past the surface is scaled only where it shows: playing it
-// takes no time and paints the same pixels.
+// takes no room for the whole scaled picture and paints the same pixels.
 TEST_F(PictureFuzzTest, StretchFarPastTheSurfaceScalesOnlyWhatShows) {
   auto pic = Solid(4, 4, clRed);
   {
@@ -220,11 +222,16 @@ TEST_F(PictureFuzzTest, StretchFarPastTheSurfaceScalesOnlyWhatShows) {
     c.StretchDraw(TRect(-7950, -7950, 8050, 8050), pic.get());
   }
   TMemDC target(100, 100);
-  const auto start = std::chrono::steady_clock::now();
+  // The process's peak memory: a gigabyte more if the whole picture were scaled.
+  const auto peakKb = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return long(u.ru_maxrss);
+  };
+  const long before = peakKb();
   TRect all(0, 0, 100, 100);
   PlayEnhMetaFile(target.DC, mf.Handle(), &all);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 2.0);
+  EXPECT_LT(peakKb() - before, 256L * 1024);
   // The left half of the picture ends at x = 50, the blue half starts there.
   EXPECT_EQ(target.At(10, 50), COLORREF(clRed));
   EXPECT_EQ(target.At(49, 50), COLORREF(clRed));

@@ -162,8 +162,8 @@ TEST_F(WordServer, LibreOfficeReadsTheCellsInOrder) {
   for (Integer i = 0; i < 6; ++i) FillWordCell(Table, i / 2 + 1, i % 2 + 1, Texts[i], 2);
   OleGet(Doc, u"SaveAs", {PathText(Dir / "cells.docx")});
   int Code = 0;
-  const std::string Out = RunCommand("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
-                                         "' soffice --headless --convert-to 'txt:Text (encoded):UTF8' cells.docx",
+  const std::string Out = RunCommand("cd '" + Dir.path().string() + "' && " + TestSupport::OfficeCommand() +
+                                         " --convert-to 'txt:Text (encoded):UTF8' cells.docx",
                                      &Code);
   ASSERT_EQ(Code, 0) << Out;
   std::string Text = TestSupport::ReadFile(Dir / "cells.txt");
@@ -191,8 +191,8 @@ TEST_F(WordServer, AlignedCellsShowWhereTheyWereAligned) {
   FillWordCell(Table, 5, 1, u"Left QF", 0);
   OleGet(Doc, u"SaveAs", {PathText(Dir / "align.docx")});
   int Code = 0;
-  const std::string Out = RunCommand("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
-                                          "' soffice --headless --convert-to pdf align.docx && pdftotext -bbox align.pdf",
+  const std::string Out = RunCommand("cd '" + Dir.path().string() + "' && " + TestSupport::OfficeCommand() +
+                                          " --convert-to pdf align.docx && pdftotext -bbox align.pdf",
                                       &Code);
   ASSERT_EQ(Code, 0) << Out;
   const std::string Boxes = TestSupport::ReadFile(Dir / "align.html");

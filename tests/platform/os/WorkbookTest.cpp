@@ -234,8 +234,8 @@ TEST(Workbook, HostileTextsReadBackExactly) {
   EXPECT_EQ(Out, "32767\n7\n");
   // The office escapes read back as the characters they stand for.
   REQUIRE_TOOLS("soffice");
-  const std::string Csv = RunCommand("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
-                                     "' timeout 120 soffice --headless --convert-to csv hostile.xlsx --outdir . >/dev/null; "
+  const std::string Csv = RunCommand("cd '" + Dir.path().string() + "' && timeout 120 " + TestSupport::OfficeCommand() +
+                                     " --convert-to csv hostile.xlsx --outdir . >/dev/null; "
                                      "head -c 40 hostile.csv",
                                      &Code);
   EXPECT_EQ(Csv.substr(0, Csv.find(',')), "bell\x07 and _x0041_ and \x1F");

@@ -94,7 +94,8 @@ TEST(Guids, TextRoundTripAndErrors) {
 TEST(TickCount, NeverGoesBack) {
   const Cardinal a = GetTickCount();
   const Cardinal b = GetTickCount();
-  EXPECT_LE(Cardinal(b - a), 1000u);
+  // Backwards would wrap to nearly 2^32; a loaded machine may stall a while between the calls.
+  EXPECT_LE(Cardinal(b - a), 600000u);
 }
 
 TEST(ControlWord, KeepsWhatWasSet) {

@@ -247,6 +247,9 @@ class HostileReportScript : public EngineTest {
     for (size_t At; (At = Text.find("Print(")) != std::string::npos;) Text.replace(At, 5, "IntToStr");
     Report->ScriptText()->SetText(FromUtf8(Text));
     Report->EngineOptions()->SetSilentMode(true);
+    // The steps still count; the wall-time limit would stop a slow machine's run before what
+    // is tested here, and its "Script stopped" would pass for the stack's.
+    Report->SetScriptRunLimits(frxDefaultScriptMaxSteps, 0);
     Prepared = false;
     TestSupport::RunWithStack(1024 * 1024, [&] { Prepared = Report->PrepareReport(); });
     return ErrorsOf(Report.get());

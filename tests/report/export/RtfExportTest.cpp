@@ -308,7 +308,7 @@ TEST(RtfExport, PicturesInEachForm) {
 namespace {
 
 // Converts In into Format beside it with the office suite; the converted file's path.
-fs::path Convert(const fs::path& In, const std::string& Format, const fs::path& Profile);
+fs::path Convert(const fs::path& In, const std::string& Format);
 
 // The invoice with a filled ellipse beside the header: a drawing, not a bitmap.
 struct TRtfShapeInvoice : TRtfInvoice {
@@ -398,7 +398,7 @@ TEST(RtfExportOracle, EmfPictureIsReadAndRenderedForALook) {
                                       (dir / "seal.svg").string() + "' 2>&1", &code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(TestSupport::ReadFile(dir / "seal.svg").find("<ellipse"), std::string::npos);
-  const fs::path pdf = Convert(dir / "E.rtf", "pdf", dir / "profile");
+  const fs::path pdf = Convert(dir / "E.rtf", "pdf");
   fs::create_directories(TestSupport::OutputPath("rtf"));
   fs::copy_file(dir / "E.rtf", TestSupport::OutputPath("rtf/emf-picture.rtf"), fs::copy_options::overwrite_existing);
   RunTool("pdftoppm -r 96 -png -f 1 -l 1 '" + pdf.string() + "' '" + TestSupport::OutputPath("rtf/emf-picture").string() + "'",
@@ -484,7 +484,7 @@ TEST(RtfExportOracle, RichTextReadsBack) {
   TestSupport::TempDir dir;
   TRichTextExport f;
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
-  const String text = UTF8Decode(TestSupport::ReadFile(Convert(dir / "R.rtf", "txt:Text", dir / "profile")));
+  const String text = UTF8Decode(TestSupport::ReadFile(Convert(dir / "R.rtf", "txt:Text")));
   EXPECT_NE(text.find(u"سلام 125 bold"), String::npos) << UTF8Encode(text);
 }
 
@@ -592,10 +592,9 @@ bool DocxModulePresent() {
 }
 
 // Converts In into Format beside it with the office suite; the converted file's path.
-fs::path Convert(const fs::path& In, const std::string& Format, const fs::path& Profile) {
+fs::path Convert(const fs::path& In, const std::string& Format) {
   int code = 0;
-  const std::string out = RunTool("soffice -env:UserInstallation=file://" + Profile.string() +
-                                      " --headless --convert-to " + Format + " --outdir '" + In.parent_path().string() +
+  const std::string out = RunTool(TestSupport::OfficeCommand() + " --convert-to " + Format + " --outdir '" + In.parent_path().string() +
                                       "' '" + In.string() + "' 2>&1",
                                   &code);
   EXPECT_EQ(code, 0) << out;
@@ -612,7 +611,7 @@ TEST(RtfExportOracle, TextsReadBackInLogicalOrder) {
   TestSupport::TempDir dir;
   TfrxRTFExport f(nullptr);
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
-  const fs::path txt = Convert(dir / "R.rtf", "txt:Text", dir / "profile");
+  const fs::path txt = Convert(dir / "R.rtf", "txt:Text");
   const String text = UTF8Decode(TestSupport::ReadFile(txt));
   for (Integer row = 1; row <= 3; ++row) EXPECT_NE(text.find(RowText(row)), String::npos) << row;
   EXPECT_NE(text.find(u"فاکتور فروش کالا و خدمات"), String::npos);
@@ -635,7 +634,7 @@ TEST(RtfExportOracle, RowsCellsAndMergesReadBackAsMeant) {
   TestSupport::TempDir dir;
   TfrxRTFExport f(nullptr);
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
-  const fs::path docx = Convert(dir / "R.rtf", "docx", dir / "profile");
+  const fs::path docx = Convert(dir / "R.rtf", "docx");
   const std::string script =
       "import docx,sys\n"
       "d=docx.Document(sys.argv[1])\n"
@@ -695,7 +694,7 @@ TEST(RtfExportOracle, InvoiceIsRenderedForALook) {
   TestSupport::TempDir dir;
   TfrxRTFExport f(nullptr);
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, dir / "R.rtf"));
-  const fs::path pdf = Convert(dir / "R.rtf", "pdf", dir / "profile");
+  const fs::path pdf = Convert(dir / "R.rtf", "pdf");
   fs::create_directories(TestSupport::OutputPath("rtf"));
   fs::copy_file(dir / "R.rtf", TestSupport::OutputPath("rtf/invoice.rtf"), fs::copy_options::overwrite_existing);
   int code = 0;

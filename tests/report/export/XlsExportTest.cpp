@@ -374,8 +374,8 @@ TEST(XlsExport, LibreOfficeReadsTheValues) {
   TfrxXLSExport F(nullptr);
   ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "lo.xlsx"));
   int Code = 0;
-  const std::string Out = RunTool("cd '" + Dir.path().string() + "' && HOME='" + Dir.path().string() +
-                                      "' timeout 120 soffice --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 "
+  const std::string Out = RunTool("cd '" + Dir.path().string() + "' && timeout 120 " + TestSupport::OfficeCommand() +
+                                      " --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 "
                                       "lo.xlsx --outdir . 2>&1",
                                   &Code);
   ASSERT_EQ(Code, 0) << Out;

@@ -1,9 +1,9 @@
 // Scripts a hostile report author could write to take the program down: nesting that would
 // exhaust the native stack while the text is compiled or while it runs, data nested a million
 // levels deep, a line of 200,000 terms. In every dialect each must end in a clean script error
-// (or run and free cleanly) on a thread with a 1 MB stack, under the sanitizers. The ctest
-// entry HostileScripts.SmallStackLimit runs this table again with the process stack limited
-// to 1 MB.
+// (or run and free cleanly) on a thread with a 1 MB stack, under the sanitizers. These cases
+// run only in the ctest entries HostileScripts.SmallStackLimit and
+// HostileScriptsOnThisThread.SmallStackLimit, with the process stack limited to 1 MB.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,10 +43,12 @@ TOutcome RunHostile(TScriptDialect D, const std::string& Source, bool OnThisThre
     }
     R.Output = ToUtf8(H.Output());
   };
-  if (OnThisThread)
+  if (OnThisThread) {
     Run();
-  else
+  } else {
+    TScriptTestHost::BringUpUnits();
     TestSupport::RunWithStack(SmallStack, Run);
+  }
   return R;
 }
 
@@ -95,7 +97,7 @@ TEST_P(HostileScripts, AnArrayNestedDeepIsBuiltAndFreed) {
 }
 
 // The same shapes on the calling thread: the main thread, whose stack grows up to the process
-// limit (1 MB in the ctest entry that limits it).
+// limit (1 MB in its ctest entry).
 TEST(HostileScriptsOnThisThread, EveryShapeEndsCleanly) {
   for (TScriptDialect D : {dPascal, dJScript}) {
     SCOPED_TRACE(DialectNames[D]);

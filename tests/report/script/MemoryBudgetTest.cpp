@@ -199,7 +199,8 @@ TEST(ScriptMemoryBudget, EachRunStartsItsOwnCountButWhatTheScriptHoldsStaysCount
   EXPECT_EQ(S->MemoryLimit(), 0);
 }
 
-TEST(ScriptMemoryBudget, AMegabyteBuiltByTenThousandAppendsStaysFast) {
+// Its time (linear in the appends) is measured by bench/ScriptBench.cpp.
+TEST(ScriptMemoryBudget, AMegabyteBuiltByTenThousandAppendsIsWhole) {
   for (const char16_t* Dialect : {u"ZoraduZivede", u"JScript"}) {
     SCOPED_TRACE(ToUtf8(Dialect));
     TScriptTestHost H(Dialect);
@@ -210,12 +211,8 @@ TEST(ScriptMemoryBudget, AMegabyteBuiltByTenThousandAppendsStaysFast) {
             : u"var s: String; i: Integer; begin s := '';\n"
               u"  for i := 1 to 10000 do s := s + '" + String(50, u'x') +
                   u"'; Print(Length(s)); end.";
-    const auto Start = std::chrono::steady_clock::now();
     ASSERT_TRUE(H.Run(Source)) << ToUtf8(H.Script()->ErrorMsg);
-    const auto Elapsed = std::chrono::steady_clock::now() - Start;
     EXPECT_EQ(ToUtf8(H.Output()), "500000\n");
-    // Linear work: well under a second even under the sanitizers.
-    EXPECT_LT(Elapsed, std::chrono::seconds(2));
   }
 }
 

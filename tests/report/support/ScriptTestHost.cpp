@@ -104,11 +104,15 @@ void TScriptTestHost::Append(const String& Line) {
   FOutput += u"\n";
 }
 
-TScriptTestHost::TScriptTestHost(const String& Dialect) {
+void TScriptTestHost::BringUpUnits() {
   InitClassesUnit();
   EnsureWindowLayer();
   InitScriptEngineUnit();
   InitScriptBindingsUnit();
+}
+
+TScriptTestHost::TScriptTestHost(const String& Dialect) {
+  BringUpUnits();
   CurrentHost = this;
   FScript = std::make_unique<TfsScript>(nullptr);
   FScript->AddRTTI();

@@ -17,6 +17,10 @@
 class TScriptTestHost {
  public:
   explicit TScriptTestHost(const String& Dialect);
+  // Brings up the units a host needs on this thread, which must be the program's main thread:
+  // a host first made on another thread would start the window layer there, whose calls into
+  // the main thread then wait for that thread.
+  static void BringUpUnits();
   ~TScriptTestHost();
 
   // Compiles Source; on success runs it. Returns false on a compile error (see Script).
