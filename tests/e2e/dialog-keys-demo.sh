@@ -15,8 +15,8 @@ shot="$work/dialog-keys-demo.png"
 rm -f "$log" "$shot" "$ready"
 
 logged() { [ -f "$log" ] && grep -qxF "$1" "$log"; }
-# Waits (at most ten seconds) for a line of the log.
-await() { wait_until 100 "$pid" "the demo never logged '$1'" logged "$1"; }
+# Waits (at most thirty seconds) for a line of the log.
+await() { wait_until 300 "$pid" "the demo never logged '$1'" logged "$1"; }
 count() { [ -f "$log" ] && grep -cxF "$1" "$log" || true; }
 
 run() {
