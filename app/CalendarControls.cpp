@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "app/GoodsStore.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/standard/ButtonControls.h"
+#include "platform/ui/standard/DBEdit.h"
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"
@@ -133,8 +137,12 @@ void TZVStringGrid::Click() {
 void TZVStringGrid::DblClick() {
   TStringGrid::DblClick();
   if (!FCal) return;
-  if (FCal->OnDblClickDay) FCal->OnDblClickDay(FCal);
-  if (FCal->ExitOnSelect()) FCal->SetVisible(false);
+  ZVSunCalendar* cal = FCal;
+  const Integer col = Col(), row = Row();
+  if (cal->OnDblClickDay) cal->OnDblClickDay(cal);
+  if (!ControlExists(this)) return;
+  if (cal->ExitOnSelect()) cal->SetVisible(false);
+  if (SetOffDay) cal->GridDblClick(col, row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,7 +217,76 @@ ZVSunCalendar::ZVSunCalendar(TComponent* AOwner) : TCustomPanel(AOwner) {
   SelectDate(FSal, FMah, FDay);
 }
 
-ZVSunCalendar::~ZVSunCalendar() = default;
+ZVSunCalendar::~ZVSunCalendar() {
+  // Every change was written when it was made; a change the write refused gets one more try.
+  if (FSetOffDay && FOffDaysChanged) {
+    try {
+      SaveOffDays();
+    } catch (...) {
+    }
+  }
+}
+
+void ZVSunCalendar::SetSetOffDay(bool Value) {
+  if (Value == FSetOffDay) return;
+  FSetOffDay = Value;
+  if (FStringGrid) FStringGrid->SetOffDay = Value;
+  if (!Value) return;
+  LoadOffDays();
+  DrawMonth();
+}
+
+String ZVSunCalendar::OffDaysFileName() const {
+  return FOffDaysFileName.empty() ? ProgramDataFolder() + u"/OffDays.Txt" : FOffDaysFileName;
+}
+
+void ZVSunCalendar::LoadOffDays() {
+  OffDayList().clear();
+  FOffDaysChanged = false;
+  const String name = OffDaysFileName();
+  if (!FileExists(name)) return;
+  TStringList lines;
+  lines.LoadFromFile(name);
+  // A line that is no date is passed over without a word.
+  ZVSunCalendarArithmetic silent;
+  for (Integer i = 0; i < lines.Count(); ++i) {
+    const String line = Trim(lines.Strings(i));
+    const String day = line.size() < 5 ? String() : silent.StrTo10CharFormat(line);
+    if (!day.empty() && std::find(OffDayList().begin(), OffDayList().end(), day) == OffDayList().end())
+      OffDayList().push_back(day);
+  }
+}
+
+void ZVSunCalendar::SaveOffDays() {
+  TStringList lines;
+  for (const String& day : OffDayList()) lines.Add(day);
+  const String name = OffDaysFileName();
+  ForceDirectories(ExtractFileDir(name));
+  TSafeFileStream out(name);
+  lines.SaveToStream(&out);
+  out.Commit();
+  FOffDaysChanged = false;
+}
+
+void ZVSunCalendar::ToggleOffDay(const String& Date) {
+  const String day = ZVSunCalendarArithmetic().StrTo10CharFormat(Date);
+  if (day.empty()) return;
+  auto& list = OffDayList();
+  auto at = std::find(list.begin(), list.end(), day);
+  if (at == list.end()) list.push_back(day);
+  else list.erase(at);
+  FOffDaysChanged = true;
+  DrawMonth();
+  SaveOffDays();
+}
+
+void ZVSunCalendar::GridDblClick(Integer ACol, Integer ARow) {
+  // Fridays are always off; only days of the shown month are toggled.
+  if (ARow <= 0 || ARow > 6 || ACol < 0 || ACol >= 6) return;
+  const Integer c = FStringGrid->FCellDates[ACol * 6 + ARow - 1];
+  if ((c <= 14 && ARow >= 5) || (c >= 16 && ARow < 3)) return;
+  ToggleOffDay(DateText(FSal, FMah, c));
+}
 
 void ZVSunCalendar::ShowDateError(const String& Msg) { DateErrorBox(Msg); }
 
@@ -415,7 +492,10 @@ TZVCalendarEdit::TZVCalendarEdit(TComponent* AOwner) : TCustomPanel(AOwner) {
   txtDate->SetText(FLastDate);
 }
 
-TZVCalendarEdit::~TZVCalendarEdit() = default;
+TZVCalendarEdit::~TZVCalendarEdit() {
+  // The linked edit outlives this one: its change event must not call back here.
+  SetDBEdit(nullptr);
+}
 
 String TZVCalendarEdit::Date() const { return txtDate->Text().substr(0, 10); }
 
@@ -467,7 +547,47 @@ void TZVCalendarEdit::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift)
 }
 
 void TZVCalendarEdit::EditChange(TObject*) {
+  if (!InUpdate && FDBEdit) {
+    if (TField* f = FDBEdit->Field(); f && !f->ReadOnly) {
+      // A field that will not take the date is passed over: the date stays as typed.
+      try {
+        f->DataSet()->Edit();
+        f->SetAsString(txtDate->Text());
+      } catch (const Exception&) {
+      }
+    }
+  }
   if (OnChange) OnChange(this);
+}
+
+void TZVCalendarEdit::SetDBEdit(TDBEdit* Value) {
+  if (Value == FDBEdit) return;
+  if (FDBEdit) {
+    FDBEdit->OnChange = nullptr;
+    FDBEdit->RemoveFreeNotification(this);
+  }
+  FDBEdit = Value;
+  if (!FDBEdit) return;
+  FDBEdit->FreeNotification(this);
+  if (FDBEditHide) FDBEdit->SetVisible(false);
+  FDBEdit->OnChange = [this](TObject* s) { DBEditChange(s); };
+  DBEditChange(FDBEdit);
+}
+
+void TZVCalendarEdit::SetDBEditHide(bool Value) {
+  FDBEditHide = Value;
+  if (FDBEdit && Value) FDBEdit->SetVisible(false);
+}
+
+void TZVCalendarEdit::DBEditChange(TObject*) {
+  if (!FDBEdit) return;
+  TRestoreValue<bool> updating(InUpdate, true);
+  if (txtDate->Text() != FDBEdit->Text()) txtDate->SetText(FDBEdit->Text().substr(0, 10));
+}
+
+void TZVCalendarEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomPanel::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDBEdit) FDBEdit = nullptr;
 }
 
 void TZVCalendarEdit::BtnClick(TObject*) { DropDown(); }

@@ -4,7 +4,10 @@
 // for a solar date with a button that drops a calendar down).
 //
 // Years have four digits (FSal holds the whole year); stepping the month stops at the first
-// and the last year the calendar arithmetic accepts.
+// and the last year the calendar arithmetic accepts. With SetOffDay a double click on a day of
+// the shown month (not a Friday) adds it to the off days or takes it away; the list lives in
+// OffDays.Txt in the program's data folder, read when SetOffDay is switched on and written
+// (whole, replacing the old file) at each change.
 #pragma once
 
 #include <memory>
@@ -16,6 +19,7 @@
 #include "platform/ui/common/SpinControls.h"
 
 class TCustomForm;
+class TDBEdit;
 class TEdit;
 class TForm;
 class TLabel;
@@ -77,7 +81,16 @@ class ZVSunCalendar : public TCustomPanel, public ZVSunCalendarArithmetic {
   TColor FocusedCellColor() const { return FFocusedCellColor; }
   void SetFocusedCellColor(TColor Value);
   bool SetOffDayFlag() const { return FSetOffDay; }
-  void SetSetOffDay(bool Value) { FSetOffDay = Value; }
+  // On: the off days are read from OffDaysFileName, and a double click toggles a day.
+  void SetSetOffDay(bool Value);
+  // Adds the date (a day of the grid) to the off days, or takes it away; the file follows.
+  void ToggleOffDay(const String& Date);
+  // The off-day file; the program's data folder unless set (tests point it elsewhere).
+  String OffDaysFileName() const;
+  void SetOffDaysFileName(const String& Value) { FOffDaysFileName = Value; }
+  void LoadOffDays();
+  // Replaces the file whole (a failed write leaves the old one).
+  void SaveOffDays();
   bool ExitOnSelect() const { return FExitOnSelect; }
   void SetExitOnSelect(bool Value) { FExitOnSelect = Value; }
 
@@ -99,6 +112,9 @@ class ZVSunCalendar : public TCustomPanel, public ZVSunCalendarArithmetic {
   void MonthStep(Integer P);
   // A click on the grid cell (ACol, ARow), as the grid reports it.
   void GridClick(Integer ACol, Integer ARow);
+  // A double click on the cell with SetOffDay on: a day of the shown month other than a Friday
+  // is toggled in the off days.
+  void GridDblClick(Integer ACol, Integer ARow);
   void GoToday();
 
   TNotifyEvent OnClickDay;
@@ -132,6 +148,8 @@ class ZVSunCalendar : public TCustomPanel, public ZVSunCalendarArithmetic {
   TColor FFocusedCellColor = TColor(16711680);
   bool FExitOnSelect = true;
   bool FSetOffDay = false;
+  bool FOffDaysChanged = false;  // changed since the file was last written
+  String FOffDaysFileName;
   String FInitialDate;
 };
 
@@ -160,6 +178,14 @@ class TZVCalendarEdit : public TCustomPanel {
   bool CheckTypedDate();
   TEdit* Edit() const { return txtDate; }
 
+  // A data-aware edit linked to the date: its changes show in the date, and a date typed or
+  // picked is written into its field (the data set goes into editing; a refusal is passed
+  // over). Hidden while DBEditHide is set.
+  TDBEdit* DBEdit() const { return FDBEdit; }
+  void SetDBEdit(TDBEdit* Value);
+  bool DBEditHide() const { return FDBEditHide; }
+  void SetDBEditHide(bool Value);
+
   // Opens the drop-down calendar; it closes on Esc, Enter, a double-click or when it loses the
   // activation. Returns once it is shown.
   void DropDown();
@@ -172,8 +198,10 @@ class TZVCalendarEdit : public TCustomPanel {
 
  protected:
   void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void DBEditChange(TObject* Sender);
   void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void EditChange(TObject* Sender);
   void BtnClick(TObject* Sender);
@@ -183,6 +211,9 @@ class TZVCalendarEdit : public TCustomPanel {
   TZVCalendar* ZVCalc = nullptr;
   String FLastDate;           // the last date the check accepted
   bool FCheckingDate = false;  // the refusal's message takes the focus away: no second check
+  TDBEdit* FDBEdit = nullptr;
+  bool FDBEditHide = true;
+  bool InUpdate = false;  // the date is being set from the linked edit
 };
 
 void InitCalendarControlsUnit();

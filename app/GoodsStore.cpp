@@ -58,9 +58,9 @@ TDataMem Decode(const TRecordBytes& r) {
 
 }  // namespace
 
-String DefaultStoreFileName() {
-  return IncludeTrailingPathDelimiter(UserDataDir()) + u"QuorvinSoftware/Tessor2/Data.zvdf";
-}
+String ProgramDataFolder() { return IncludeTrailingPathDelimiter(UserDataDir()) + u"QuorvinSoftware/Tessor2"; }
+
+String DefaultStoreFileName() { return ProgramDataFolder() + u"/Data.zvdf"; }
 
 void CheckDataMem(const TDataMem& Item) {
   if (Item.CountEx < std::numeric_limits<int16_t>::min() ||

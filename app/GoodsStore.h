@@ -29,7 +29,10 @@ struct TDataMem {
   Integer Count = 0;    // order quantity chosen in the dialog
 };
 
-// The per-user goods file: <user data folder>/QuorvinSoftware/Tessor2/Data.zvdf.
+// The program's per-user data folder: <user data folder>/QuorvinSoftware/Tessor2 (no trailing
+// delimiter; it may not exist yet).
+String ProgramDataFolder();
+// The per-user goods file: <program data folder>/Data.zvdf.
 String DefaultStoreFileName();
 
 // Appends the records of FileName to memData with Count 0; a missing file adds nothing.

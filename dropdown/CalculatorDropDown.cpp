@@ -3,6 +3,7 @@
 #include "drawing/GdiPlusHelpers.h"
 #include "drawing/GdiPlusWrappers.h"
 #include "dropdown/CalculatorKeys.h"
+#include "dropdown/DropDownDrawing.h"
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/window/Messages.h"
 
@@ -21,14 +22,20 @@ TCalcButtonAppearance::TCalcButtonAppearance() : FFont(std::make_unique<TFont>()
 
 TCalcButtonAppearance::~TCalcButtonAppearance() = default;
 
+void TCalcButtonAppearance::SetColorField(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (OnChange) OnChange(this);
+}
+
 void TCalcButtonAppearance::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TCalcButtonAppearance*>(Source);
   if (!s) return TPersistent::Assign(Source);
-  BorderColor = s->BorderColor, BorderColorHot = s->BorderColorHot, BorderColorDown = s->BorderColorDown;
-  Color = s->Color, ColorTo = s->ColorTo, ColorDown = s->ColorDown, ColorDownTo = s->ColorDownTo;
-  ColorHot = s->ColorHot, ColorHotTo = s->ColorHotTo, GlowColorHot = s->GlowColorHot;
-  GlowColorDown = s->GlowColorDown, ShineColor = s->ShineColor, TextColor = s->TextColor;
-  SpecialTextColor = s->SpecialTextColor;
+  SetBorderColor(s->FBorderColor), SetBorderColorHot(s->FBorderColorHot), SetBorderColorDown(s->FBorderColorDown);
+  SetColor(s->FColor), SetColorTo(s->FColorTo), SetColorDown(s->FColorDown), SetColorDownTo(s->FColorDownTo);
+  SetColorHot(s->FColorHot), SetColorHotTo(s->FColorHotTo);
+  GlowColorHot = s->GlowColorHot, GlowColorDown = s->GlowColorDown, ShineColor = s->ShineColor;
+  SetTextColor(s->FTextColor), SetSpecialTextColor(s->FSpecialTextColor);
   FFont->Assign(s->FFont.get());
 }
 
@@ -93,6 +100,9 @@ TCustomButtonPanel::TCustomButtonPanel(TComponent* AOwner)
       FButtons(std::make_unique<TCalcButtonItems>(this)),
       FButtonAppearance(std::make_unique<TCalcButtonAppearance>()) {
   SetDoubleBuffered(true);
+  FButtonAppearance->OnChange = [this](TObject*) {
+    if (!Hosted) Invalidate();
+  };
 }
 
 TCustomButtonPanel::~TCustomButtonPanel() = default;
@@ -103,29 +113,139 @@ void TCustomButtonPanel::SetButtons(TCalcButtonItems* Value) {
   Invalidate();
 }
 
+TCalcButtonItem::TCalcButtonItem(TCollection* Collection)
+    : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {}
+
+TCalcButtonItem::~TCalcButtonItem() = default;
+
 void TCalcButtonItem::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TCalcButtonItem*>(Source);
   if (!s) return TCollectionItem::Assign(Source);
   Caption = s->Caption, CaptionColor = s->CaptionColor, Tag = s->Tag, ImageIndex = s->ImageIndex;
+  FImage->Assign(s->FImage.get());
   Enabled = s->Enabled, Name = s->Name;
 }
 
 void TCustomButtonPanel::BuildButtons() {
   if (ButtonCount() > 0) return;
-  for (const TCalculatorKey& k : CalculatorKeySet()) {
-    TCalcButtonItem* b = FButtons->Add();
-    b->Caption = k.Caption, b->Name = k.Name, b->Tag = k.Tag, b->Special = k.Special;
-    if (k.Special) b->CaptionColor = TColor(128);
+  if (FButtonPanelType == plCalculator) {
+    for (const TCalculatorKey& k : CalculatorKeySet()) {
+      TCalcButtonItem* b = FButtons->Add();
+      b->Caption = k.Caption, b->Name = k.Name, b->Tag = k.Tag, b->Special = k.Special;
+      if (k.Special) b->CaptionColor = TColor(128);
+    }
   }
   LayoutButtons();
 }
 
+void TCustomButtonPanel::ClearButtons() {
+  FButtons->Clear();
+  FButtonHot = FButtonDown = -1;
+}
+
+void TCustomButtonPanel::RebuildButtons() {
+  ClearButtons();
+  BuildButtons();
+}
+
+TRect TCustomButtonPanel::GetButtonsRect() {
+  const TRect client = ClientRect();
+  return TRect(client.Left + FOffSetX, client.Top + FOffSetY, client.Right - FOffSetX, client.Bottom - FOffSetY);
+}
+
 void TCustomButtonPanel::LayoutButtons() {
-  if (ButtonCount() == 0) return;
+  // Custom keys keep the rectangles their owner gave them.
+  if (ButtonCount() == 0 || FButtonPanelType != plCalculator) return;
   const TRect client = ClientRect();
   FLaidOutSize = TPoint(client.Width(), client.Height());
-  const auto rects = LayoutCalculatorKeys(TRect(client.Left + 8, client.Top + 8, client.Right - 8, client.Bottom - 8));
+  const auto rects = LayoutCalculatorKeys(GetButtonsRect());
   for (Integer i = 0; i < ButtonCount() && i < Integer(rects.size()); ++i) Button(i).Rect = rects[size_t(i)];
+}
+
+void TCustomButtonPanel::SetButtonPanelType(TButtonPanelType Value) {
+  if (Value == FButtonPanelType) return;
+  FButtonPanelType = Value;
+  LayoutButtons();
+  Invalidate();
+}
+
+void TCustomButtonPanel::SetImages(TCustomImageList* Value) {
+  if (Value == FImages) return;
+  FImages = Value;
+  if (FImages) reinterpret_cast<TComponent*>(FImages)->FreeNotification(this);
+  LayoutButtons();
+  Invalidate();
+}
+
+void TCustomButtonPanel::SetEdit(TCustomEdit* Value) {
+  FEdit = Value;
+  if (FEdit) FEdit->FreeNotification(this);
+}
+
+void TCustomButtonPanel::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  if (reinterpret_cast<TComponent*>(FImages) == AComponent) FImages = nullptr;
+  if (AComponent == FEdit) FEdit = nullptr;
+}
+
+void TCustomButtonPanel::Loaded() {
+  TCustomControl::Loaded();
+  if (!Hosted) BuildButtons();
+}
+
+TPoint TCustomButtonPanel::ImageSize(const TCalcButtonItem& B) const {
+  if (B.Image()->Graphic() && !B.Image()->Graphic()->Empty()) return TPoint(B.Image()->Width(), B.Image()->Height());
+  if (FImages && B.ImageIndex >= 0) return TPoint(FImages->Width(), FImages->Height());
+  return TPoint(0, 0);
+}
+
+void TCustomButtonPanel::DrawImage(TCanvas* Canvas, const TCalcButtonItem& B, Integer X, Integer Y) {
+  if (B.Image()->Graphic() && !B.Image()->Graphic()->Empty()) {
+    Canvas->Draw(X, Y, B.Image()->Graphic());
+    return;
+  }
+  if (FImages && B.ImageIndex >= 0) FImages->Draw(Canvas, X, Y, B.ImageIndex, B.Enabled);
+}
+
+void TCustomButtonPanel::GetButtonSize(Integer& W, Integer& H) {
+  TPoint caption(0, 0), image(0, 0);
+  TCanvas* c = Canvas();
+  c->Font()->Assign(Font());
+  for (Integer i = 0; i < ButtonCount(); ++i) {
+    const TCalcButtonItem& b = Button(i);
+    if (!b.Caption.empty()) {
+      TPoint size;
+      MeasureText(c, b.Caption, size);
+      caption.X = std::max(caption.X, size.X);
+      caption.Y = std::max(caption.Y, size.Y);
+    }
+    const TPoint picture = ImageSize(b);
+    image.X = std::max(image.X, picture.X);
+    image.Y = std::max(image.Y, picture.Y);
+  }
+  const bool gap = caption.X > 0 && image.X > 0;
+  if (FButtonLayout == ilCaptionLeft || FButtonLayout == ilCaptionRight) {
+    W = caption.X + image.X + (gap ? FCaptionGap : 0);
+    H = std::max(caption.Y, image.Y);
+  } else {
+    W = std::max(caption.X, image.X);
+    H = caption.Y + image.Y + (gap ? FCaptionGap : 0);
+  }
+  W += 2 * FButtonOffSetX;
+  H += 2 * FButtonOffSetY;
+}
+
+void TCustomButtonPanel::InvalidateButton(Integer Index) {
+  if (Index < 0 || Index >= ButtonCount() || !HandleAllocated()) return;
+  // The glow reaches 8 pixels beyond the key.
+  TRect r = Button(Index).Rect;
+  InflateRect(&r, 8, 8);
+  InvalidateRect(Handle(), &r, true);
+}
+
+void TCustomButtonPanel::ButtonClick(Integer Index) {
+  if (OnButtonClick) OnButtonClick(this, Index);
 }
 
 void TCustomButtonPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -151,6 +271,7 @@ void TCustomButtonPanel::Paint() {
   const TRect client = ClientRect();
   if (FLaidOutSize != TPoint(client.Width(), client.Height())) LayoutButtons();
   TCanvas* c = Canvas();
+  c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Color());
   c->FillRect(ClientRect());
   if (!Hosted) {
@@ -169,29 +290,78 @@ void TCustomButtonPanel::DrawButton(Integer Index, TCanvas* Canvas) {
   const TCalcButtonItem& b = Button(Index);
   if (b.Rect.Left < 0 && b.Rect.Right < 0) return;
   const TCalcButtonAppearance* a = FButtonAppearance.get();
-  TColor border = a->BorderColor, from = a->Color, to = a->ColorTo, glow = clNone;
-  if (Index == FButtonHot) border = a->BorderColorHot, from = a->ColorHot, to = a->ColorHotTo, glow = a->GlowColorHot;
+  TColor border = a->BorderColor(), from = a->Color(), to = a->ColorTo(), glow = clNone;
+  if (Index == FButtonHot)
+    border = a->BorderColorHot(), from = a->ColorHot(), to = a->ColorHotTo(), glow = a->GlowColorHot;
   if (Index == FButtonDown)
-    border = a->BorderColorDown, from = a->ColorDown, to = a->ColorDownTo, glow = a->GlowColorDown;
+    border = a->BorderColorDown(), from = a->ColorDown(), to = a->ColorDownTo(), glow = a->GlowColorDown;
   DrawGlossyButton(Canvas, b.Rect, border, TColor(0xE7E0C7), from, to, glow, a->ShineColor);
-  TRect content(b.Rect.Left + 4, b.Rect.Top + 4, b.Rect.Right - 4, b.Rect.Bottom - 4);
+  TRect content(b.Rect.Left + FButtonOffSetX, b.Rect.Top + FButtonOffSetY, b.Rect.Right - FButtonOffSetX,
+                b.Rect.Bottom - FButtonOffSetY);
   Canvas->Font()->Assign(a->Font());
-  Canvas->Font()->SetColor(b.Special ? a->SpecialTextColor : a->TextColor);
+  Canvas->Font()->SetColor(b.Special ? a->SpecialTextColor() : a->TextColor());
   Canvas->Brush()->SetStyle(bsClear);
-  DrawText(Canvas->Handle(), b.Caption.c_str(), Integer(b.Caption.size()), &content,
-           DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  const TPoint image = ImageSize(b);
+  const bool hasImage = image.X > 0 && image.Y > 0;
+  const bool side = FButtonLayout == ilCaptionLeft || FButtonLayout == ilCaptionRight;
+  const UINT align = side && hasImage ? DT_LEFT : DT_CENTER;
+  auto caption = [&](TRect R) {
+    if (b.Caption.empty()) return;
+    DrawText(Canvas->Handle(), b.Caption.c_str(), Integer(b.Caption.size()), &R, DT_SINGLELINE | DT_VCENTER | align);
+  };
+  if (!hasImage) {
+    caption(content);
+    return;
+  }
+  const Integer middle = content.Top + (content.Height() - image.Y) / 2;
+  TPoint text(0, 0);
+  if (!b.Caption.empty()) MeasureText(Canvas, b.Caption, text);
+  switch (FButtonLayout) {
+    case ilCaptionRight:
+      DrawImage(Canvas, b, content.Left, middle);
+      content.Left += image.X + FCaptionGap;
+      caption(content);
+      break;
+    case ilCaptionLeft:
+      if (!b.Caption.empty()) {
+        content.Right -= image.X;
+        caption(content);
+        DrawImage(Canvas, b, content.Left + text.X + FCaptionGap, middle);
+      } else {
+        DrawImage(Canvas, b, content.Left, middle);
+      }
+      break;
+    case ilCaptionTop:
+      if (!b.Caption.empty()) {
+        content.Bottom -= image.Y;
+        caption(content);
+        DrawImage(Canvas, b, content.Left, content.Top + text.Y + FCaptionGap);
+      } else {
+        DrawImage(Canvas, b, content.Left, middle);
+      }
+      break;
+    case ilCaptionBottom: {
+      const Integer top = b.Caption.empty() ? middle : content.Top;
+      DrawImage(Canvas, b, content.Left, top);
+      content.Top = top + image.Y + FCaptionGap;
+      caption(content);
+      break;
+    }
+  }
 }
 
 void TCustomButtonPanel::SetButtonHot(Integer Index) {
   if (Index == FButtonHot || (Index >= 0 && !Button(Index).Enabled)) return;
+  InvalidateButton(FButtonHot);
   FButtonHot = Index;
-  Invalidate();
+  InvalidateButton(FButtonHot);
 }
 
 void TCustomButtonPanel::SetButtonDown(Integer Index) {
   if (Index == FButtonDown || (Index >= 0 && !Button(Index).Enabled)) return;
+  InvalidateButton(FButtonDown);
   FButtonDown = Index;
-  Invalidate();
+  InvalidateButton(FButtonDown);
 }
 
 void TCustomButtonPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -212,7 +382,7 @@ void TCustomButtonPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer
   if (FButtonDown < 0) return;
   const Integer pressed = FButtonDown, at = ButtonAtPos(TPoint(X, Y));
   SetButtonDown(-1);
-  if (at == pressed && OnButtonClick) OnButtonClick(this, at);
+  if (at == pressed) ButtonClick(at);
 }
 
 void TCustomButtonPanel::CMMouseLeave(TMessage& Message) {
@@ -271,12 +441,15 @@ void TAdvCalculatorDropdown::PrepareDropDown() {
 
 void TAdvCalculatorDropdown::CalcButtonClick(TObject*, Integer Index) {
   if (!FAdvButtonPanel || Index < 0 || Index >= FAdvButtonPanel->ButtonCount()) return;
+  BeforeCalcAction();
+  if (!FAdvButtonPanel || Index >= FAdvButtonPanel->ButtonCount()) return;
   const Integer tag = FAdvButtonPanel->Button(Index).Tag;
   Run([&] { FEngine.ButtonTag(tag); });
 }
 
 void TAdvCalculatorDropdown::DropDownFormKeyPress(Char& Key) {
   TAdvCustomDropDown::DropDownFormKeyPress(Key);
+  BeforeCalcAction();
   bool close = false, cancelled = false;
   Run([&] { FEngine.PopupKey(Key, GetKeyState(VK_MENU) < 0, close, cancelled); });
   if (close) DoHideDropDown(cancelled);
@@ -321,9 +494,10 @@ void TAdvCalculatorDropdown::SetComponentStyle(TVIZStyle AStyle) {
   if (!FCalcButtonAppearance) return;
   const TAdvButtonAppearance* b = ButtonAppearance();
   TCalcButtonAppearance* c = FCalcButtonAppearance.get();
-  c->BorderColor = b->BorderColor(), c->BorderColorHot = b->BorderColorHot(), c->BorderColorDown = b->BorderColorDown();
-  c->Color = b->Color(), c->ColorTo = b->ColorTo(), c->ColorDown = b->ColorDown(), c->ColorDownTo = b->ColorDownTo();
-  c->ColorHot = b->ColorHot(), c->ColorHotTo = b->ColorHotTo();
+  c->SetBorderColor(b->BorderColor()), c->SetBorderColorHot(b->BorderColorHot());
+  c->SetBorderColorDown(b->BorderColorDown()), c->SetColor(b->Color()), c->SetColorTo(b->ColorTo());
+  c->SetColorDown(b->ColorDown()), c->SetColorDownTo(b->ColorDownTo()), c->SetColorHot(b->ColorHot());
+  c->SetColorHotTo(b->ColorHotTo());
   if (AStyle == tsOffice2010Blue || AStyle == tsOffice2010Silver || AStyle == tsOffice2010Black) {
     c->GlowColorHot = c->GlowColorDown = b->ColorHot();
   } else {
@@ -337,26 +511,36 @@ void InitCalculatorDropDownUnit() {
     using A = TCalcButtonAppearance;
     struct TColorProp {
       const Char* Name;
-      TColor A::*Field;
+      TColor (A::*Get)() const;
+      void (A::*Set)(TColor);
       TColor Default;
     };
     const TColorProp colors[] = {
-        {u"BorderColor", &A::BorderColor, TColor(0)},         {u"BorderColorHot", &A::BorderColorHot, TColor(0)},
-        {u"BorderColorDown", &A::BorderColorDown, TColor(0)}, {u"Color", &A::Color, TColor(0x9A915F)},
-        {u"ColorTo", &A::ColorTo, TColor(0xB0A170)},          {u"ColorDown", &A::ColorDown, TColor(0x4B2F08)},
-        {u"ColorDownTo", &A::ColorDownTo, TColor(0xADB514)},  {u"ColorHot", &A::ColorHot, TColor(0x9F6F1C)},
-        {u"ColorHotTo", &A::ColorHotTo, TColor(0xD5C244)},    {u"GlowColorHot", &A::GlowColorHot, TColor(0xD5C244)},
-        {u"GlowColorDown", &A::GlowColorDown, TColor(0xD5C244)}, {u"ShineColor", &A::ShineColor, TColor(0xFFFFFF)},
+        {u"BorderColor", &A::BorderColor, &A::SetBorderColor, TColor(0)},
+        {u"BorderColorHot", &A::BorderColorHot, &A::SetBorderColorHot, TColor(0)},
+        {u"BorderColorDown", &A::BorderColorDown, &A::SetBorderColorDown, TColor(0)},
+        {u"Color", &A::Color, &A::SetColor, TColor(0x9A915F)},
+        {u"ColorTo", &A::ColorTo, &A::SetColorTo, TColor(0xB0A170)},
+        {u"ColorDown", &A::ColorDown, &A::SetColorDown, TColor(0x4B2F08)},
+        {u"ColorDownTo", &A::ColorDownTo, &A::SetColorDownTo, TColor(0xADB514)},
+        {u"ColorHot", &A::ColorHot, &A::SetColorHot, TColor(0x9F6F1C)},
+        {u"ColorHotTo", &A::ColorHotTo, &A::SetColorHotTo, TColor(0xD5C244)},
     };
-    for (const TColorProp& c : colors) r.Property(c.Name, c.Field, c.Field).Type(ColorTypeInfo()).Default(c.Default);
+    for (const TColorProp& c : colors) r.Property(c.Name, c.Get, c.Set).Type(ColorTypeInfo()).Default(c.Default);
+    r.Property(u"GlowColorHot", &A::GlowColorHot, &A::GlowColorHot).Type(ColorTypeInfo()).Default(TColor(0xD5C244));
+    r.Property(u"GlowColorDown", &A::GlowColorDown, &A::GlowColorDown).Type(ColorTypeInfo()).Default(TColor(0xD5C244));
+    r.Property(u"ShineColor", &A::ShineColor, &A::ShineColor).Type(ColorTypeInfo()).Default(TColor(0xFFFFFF));
     r.Property(u"Font", &A::Font, &A::SetFont);
-    r.Property(u"TextColor", &A::TextColor, &A::TextColor).Type(ColorTypeInfo()).Default(TColor(0));
-    r.Property(u"SpecialTextColor", &A::SpecialTextColor, &A::SpecialTextColor).Type(ColorTypeInfo()).Default(TColor(128));
+    r.Property(u"TextColor", &A::TextColor, &A::SetTextColor).Type(ColorTypeInfo()).Default(TColor(0));
+    r.Property(u"SpecialTextColor", &A::SpecialTextColor, &A::SetSpecialTextColor)
+        .Type(ColorTypeInfo())
+        .Default(TColor(128));
   });
   RegisterClassProps<TCalcButtonItem>([](TPropRegistrar<TCalcButtonItem>& r) {
     using B = TCalcButtonItem;
     r.Property(u"Caption", &B::Caption, &B::Caption);
     r.Property(u"ImageIndex", &B::ImageIndex, &B::ImageIndex).Default(-1);
+    r.Property(u"Image", &B::Image, &B::SetImage);
     r.Property(u"Tag", &B::Tag, &B::Tag).Default(0);
     r.Property(u"CaptionColor", &B::CaptionColor, &B::CaptionColor).Type(ColorTypeInfo()).Default(TColor(0xFFFFFF));
   });

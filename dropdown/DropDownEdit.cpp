@@ -1,5 +1,8 @@
 #include "dropdown/DropDownEdit.h"
 
+#include <algorithm>
+
+#include "drawing/ControlPainters.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -7,6 +10,7 @@
 #include "dropdown/TrackBarDropDown.h"
 #include "platform/classes/Filer.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/window/Messages.h"
@@ -14,7 +18,8 @@
 #include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(TDropDownForm, TForm)
-TESSOR_IMPLEMENT_CLASS(TDropDownEditButton, TCustomControl)
+TESSOR_IMPLEMENT_CLASS(TAdvDropDownSpeedButton, TSpeedButton)
+TESSOR_IMPLEMENT_CLASS(TDropDownEditButton, TWinControl)
 TESSOR_IMPLEMENT_CLASS(TAdvCustomDropDown, TCustomMaskEdit)
 
 namespace {
@@ -182,12 +187,251 @@ void TDropDownForm::Dispatch(TMessage& Message) {
 
 // ---- Drop-down button ----------------------------------------------------------------------
 
-TDropDownEditButton::TDropDownEditButton(TComponent* AOwner) : TCustomControl(AOwner) {
+namespace {
+
+// The picture of a glyph strip for a state: up, disabled, down, as far as the strip has them.
+std::unique_ptr<TBitmap> GlyphFrame(TBitmap* Glyph, Integer NumGlyphs, bool Disabled, bool Down) {
+  if (!Glyph || Glyph->Empty()) return nullptr;
+  const Integer n = std::clamp<Integer>(NumGlyphs, 1, 4);
+  Integer index = 0;
+  if (Disabled && n > 1) index = 1;
+  else if (Down && n > 2) index = 2;
+  const Integer w = Glyph->Width() / n, h = Glyph->Height();
+  if (w <= 0 || h <= 0) return nullptr;
+  auto frame = std::make_unique<TBitmap>(w, h);
+  frame->Canvas()->CopyRect(TRect(0, 0, w, h), Glyph->Canvas(), TRect(index * w, 0, index * w + w, h));
+  return frame;
+}
+
+// Drawn with the automatic transparent colour (the bottom-left pixel).
+void DrawTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Picture) {
+  if (!Picture) return;
+  Picture->SetTransparent(true);
+  Canvas->Draw(X, Y, Picture);
+}
+
+TAdvCustomDropDown* EditOfButton(TControl* Inner) {
+  TComponent* container = Inner->Owner();
+  return container ? dynamic_cast<TAdvCustomDropDown*>(container->Owner()) : nullptr;
+}
+
+}  // namespace
+
+TAdvDropDownSpeedButton::TAdvDropDownSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner) {
+  // The face fills the whole button: nothing of the container shows through.
+  SetTransparent(false);
+}
+
+void TAdvDropDownSpeedButton::SetButtonStyle(TButtonStyle Value) {
+  FButtonStyle = Value;
+  Invalidate();
+}
+
+void TAdvDropDownSpeedButton::SetEtched(bool Value) {
+  if (Value == FEtched) return;
+  FEtched = Value;
+  Invalidate();
+}
+
+void TAdvDropDownSpeedButton::SetFocusedLook(bool Value) {
+  if (Value == FFocused) return;
+  FFocused = Value;
+  Invalidate();
+}
+
+void TAdvDropDownSpeedButton::SetUp() {
+  FUp = true;
+  Invalidate();
+}
+
+bool TAdvDropDownSpeedButton::Pressed() const { return (State() == bsDown || State() == bsExclusive) && !FUp; }
+
+bool TAdvDropDownSpeedButton::ThemedPainting() {
+  const TThemeCalls* calls = ControlThemeCalls();
+  return calls && calls->IsThemeActive();
+}
+
+void TAdvDropDownSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft) FUp = false;
+  TSpeedButton::MouseDown(Button, Shift, X, Y);
+}
+
+void TAdvDropDownSpeedButton::Dispatch(TMessage& Message) {
+  TSpeedButton::Dispatch(Message);
+  if (Message.Msg == CM_MOUSEENTER || Message.Msg == CM_MOUSELEAVE) {
+    FHot = Message.Msg == CM_MOUSEENTER;
+    Invalidate();
+  }
+}
+
+void TAdvDropDownSpeedButton::Paint() {
+  if (FButtonStyle == bsButton) PaintButtonStyle();
+  else PaintDropDownStyle();
+}
+
+void TAdvDropDownSpeedButton::PaintDropDownStyle() {
+  auto* container = dynamic_cast<TDropDownEditButton*>(Owner());
+  TAdvCustomDropDown* edit = EditOfButton(this);
+  TCanvas* c = Canvas();
+  const TRect r = ClientRect();
+  c->Brush()->SetStyle(bsSolid);
+  c->Pen()->SetWidth(1);
+  if (container && container->ButtonColor != clNone) {
+    // A state without colours of its own keeps the normal ones.
+    TColor back = container->ButtonColor, text = container->ButtonTextColor;
+    if (FHot && container->ButtonColorHot != clNone) back = container->ButtonColorHot;
+    if (FHot && container->ButtonTextColorHot != clNone) text = container->ButtonTextColorHot;
+    if (Pressed() && container->ButtonColorDown != clNone) back = container->ButtonColorDown;
+    if (Pressed() && container->ButtonTextColorDown != clNone) text = container->ButtonTextColorDown;
+    c->Brush()->SetColor(back);
+    c->Pen()->SetColor(back);
+    c->FillRect(r);
+    const TColor line = container->ButtonBorderColor != clNone ? container->ButtonBorderColor
+                                                              : (edit ? edit->BorderColor() : clNone);
+    if (line != clNone) {
+      c->Pen()->SetColor(line);
+      c->MoveTo(r.Left, r.Top);
+      c->LineTo(r.Left, r.Bottom);
+    }
+    // No arrow colour of the set: the window's text colour keeps the arrow visible.
+    const TColor arrow = text == clNone ? clWindowText : text;
+    c->Brush()->SetColor(arrow);
+    c->Pen()->SetColor(arrow);
+    c->Polygon({TPoint(5, 7), TPoint(11, 7), TPoint(8, 10)});
+    return;
+  }
+  if (Glyph() && !Glyph()->Empty()) {
+    c->Brush()->SetColor(clBtnFace);
+    c->Pen()->SetColor(TColor(0x808080));
+    c->Rectangle(r);
+    auto frame = GlyphFrame(Glyph(), NumGlyphs(), !Enabled(), Pressed());
+    DrawTransparent(c, 0, 0, frame.get());
+    return;
+  }
+  SetEnabled(!edit || (edit->Enabled() && !edit->ReadOnly()));
+  if (ThemedPainting()) {
+    TRect t = r;
+    if (HasGetLocaleInfoEx()) {
+      t.Left += 1;
+    } else {
+      InflateRect(&t, 1, 1);
+      t.Left += 2;
+    }
+    const Integer state = !Enabled() ? CBXS_DISABLED : Pressed() ? CBXS_PRESSED : FHot ? CBXS_HOT : CBXS_NORMAL;
+    HWND window = Parent() && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
+    if (DrawThemedControlPart(c, window, u"combobox", CP_DROPDOWNBUTTON, state, t)) return;
+  }
+  TSpeedButton::Paint();
+  c->Pen()->SetWidth(1);
+  c->Pen()->SetColor(clBtnFace);
+  c->Polyline({TPoint(Width() - 2, 0), TPoint(0, 0), TPoint(0, Height() - 1)});
+  c->Pen()->SetColor(clWhite);
+  c->Polyline({TPoint(Width() - 3, 1), TPoint(1, 1), TPoint(1, Height() - 2)});
+  const TColor arrow = Enabled() ? clBlack : clGrayText;
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(arrow);
+  c->Pen()->SetColor(arrow);
+  c->Polygon({TPoint(5, 7), TPoint(11, 7), TPoint(8, 10)});
+}
+
+void TAdvDropDownSpeedButton::PaintButtonStyle() {
+  TCanvas* c = Canvas();
+  if (TAdvCustomDropDown* edit = EditOfButton(this)) c->Font()->Assign(edit->Font());
+  else c->Font()->Assign(Font());
+  const bool down = Pressed();
+  auto frame = GlyphFrame(Glyph(), NumGlyphs(), !Enabled(), down);
+  const String caption = Caption();
+  const TRect client = ClientRect();
+  auto drawCaption = [&](TRect R, UINT Flags) {
+    c->Brush()->SetStyle(bsClear);
+    DrawText(c->Handle(), caption.c_str(), Integer(caption.size()), &R, Flags);
+  };
+  if (ThemedPainting()) {
+    c->FillRect(client);
+    const TRect t(0, 0, Width() + 1, Height() + 1);
+    const Integer state = !Enabled() ? PBS_DISABLED : down ? PBS_PRESSED : FHot ? PBS_HOT : PBS_NORMAL;
+    HWND window = Parent() && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
+    if (DrawThemedControlPart(c, window, u"button", BP_PUSHBUTTON, state, t)) {
+      TRect r = client;
+      if (frame) {
+        InflateRect(&r, -2, -2);
+        if (caption.empty() && frame->Width() < r.Width()) r.Left += (r.Width() - frame->Width()) / 2;
+        if (!caption.empty()) r.Left += 2;
+        if (frame->Height() < r.Height()) r.Top += (r.Height() - frame->Height()) / 2;
+        if (down) OffsetRect(&r, 1, 1);
+        DrawTransparent(c, r.Left, r.Top, frame.get());
+      }
+      if (!caption.empty()) {
+        if (!frame) {
+          TRect t2 = r;
+          InflateRect(&t2, -3, -1);
+          if (down) OffsetRect(&t2, 1, 1);
+          drawCaption(t2, DT_CENTER);
+        } else {
+          c->Brush()->SetStyle(bsClear);
+          c->TextOut(r.Left + frame->Width() + 2, r.Top - 1, caption);
+        }
+      }
+      return;
+    }
+  }
+  if (!Flat()) {
+    TSpeedButton::Paint();
+    return;
+  }
+  c->FillRect(client);
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(client);
+  TRect r = client;
+  r.Right += 1;
+  r.Bottom += 1;
+  DrawEdge(c->Handle(), &r, FEtched ? EDGE_ETCHED : EDGE_RAISED, BF_RECT | (down ? BF_FLAT : 0));
+  r = client;
+  InflateRect(&r, -3, -3);
+  if (down) OffsetRect(&r, 1, 1);
+  if (frame) {
+    // Only the glyph's own pixels: a larger rectangle would copy what lies beyond it.
+    TRect g = r;
+    g.Right = std::min(g.Right, g.Left + frame->Width());
+    g.Bottom = std::min(g.Bottom, g.Top + frame->Height());
+    DrawGlyphTransparent(c, frame.get(), clBtnFace, g);
+  }
+  if (!caption.empty()) {
+    InflateRect(&r, -3, -1);
+    drawCaption(r, DT_CENTER);
+  }
+}
+
+TDropDownEditButton::TDropDownEditButton(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle.Exclude(csAcceptsControls);
+  FControlStyle.Exclude(csSetCaption);
+  FControlStyle.Include(csOpaque);
+  SetTabStop(false);
+  FButton = new TAdvDropDownSpeedButton(this);
+  FButton->SetParent(this);
+  FButton->SetVisible(true);
+  FButton->SetEnabled(Enabled());
+  FButton->SetCaption(u"");
+  FButton->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState, Integer, Integer) {
+    // The click is the release of a press that began on the button.
+    if (Button == mbLeft && OnClick && Sender == FButton) OnClick(this);
+  };
+  FButton->SetButtonStyle(bsDropDown);
   SetBounds(0, 0, 16, 25);
 }
 
-void TDropDownEditButton::SetBounds(Integer ALeft, Integer ATop, Integer, Integer AHeight) {
-  TCustomControl::SetBounds(ALeft, ATop, FBWidth, AHeight);
+void TDropDownEditButton::AdjustButtonSize(Integer& W, Integer& H) {
+  if (!FButton) return;
+  const TComponentState state = ComponentState();
+  if (state.Contains(csLoading) && !state.Contains(csDesigning)) return;
+  W = FBWidth;
+  FButton->SetBounds(0, 0, FBWidth, H);
+}
+
+void TDropDownEditButton::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  AdjustButtonSize(AWidth, AHeight);
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TDropDownEditButton::SetButtonWidth(Integer Value) {
@@ -195,63 +439,55 @@ void TDropDownEditButton::SetButtonWidth(Integer Value) {
   SetBounds(Left(), Top(), Value, Height());
 }
 
-void TDropDownEditButton::Paint() {
-  TCanvas* c = Canvas();
-  const TRect r = ClientRect();
-  if (ButtonColor != clNone) {
-    TColor back = ButtonColor, text = ButtonTextColor;
-    if (FHot) back = ButtonColorHot, text = ButtonTextColorHot;
-    if (FPressed) back = ButtonColorDown, text = ButtonTextColorDown;
-    c->Brush()->SetColor(back);
-    c->Pen()->SetColor(back);
-    c->FillRect(r);
-    c->Pen()->SetColor(ButtonBorderColor);
-    c->MoveTo(r.Left, r.Top);
-    c->LineTo(r.Left, r.Bottom);
-    // The arrow colours may be clNone; the arrow then takes the text colour of the window.
-    const TColor arrow = text == clNone ? clWindowText : text;
-    c->Brush()->SetColor(arrow);
-    c->Pen()->SetColor(arrow);
-  } else {
-    c->Brush()->SetColor(FPressed ? clBtnShadow : (FHot ? clBtnHighlight : clBtnFace));
-    c->FillRect(r);
-    c->Pen()->SetColor(clBtnShadow);
-    c->MoveTo(r.Left, r.Top);
-    c->LineTo(r.Left, r.Bottom);
-    c->Brush()->SetColor(Enabled() ? clBlack : clGrayText);
-    c->Pen()->SetColor(Enabled() ? clBlack : clGrayText);
+void TDropDownEditButton::SetGlyph(TBitmap* Value) {
+  if (!FButton) return;
+  FButton->SetGlyph(Value);
+  Invalidate();
+}
+
+void TDropDownEditButton::SetButtonCaption(const String& Value) {
+  if (FButton) FButton->SetCaption(Value);
+}
+
+void TDropDownEditButton::SetNumGlyphs(TNumGlyphs Value) {
+  if (FButton) FButton->SetNumGlyphs(Value);
+}
+
+void TDropDownEditButton::SetFocusControl(TWinControl* Value) {
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TDropDownEditButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FFocusControl) FFocusControl = nullptr;
+  if (AComponent == FButton) FButton = nullptr;
+}
+
+void TDropDownEditButton::Loaded() {
+  TWinControl::Loaded();
+  Integer w = Width(), h = Height();
+  AdjustButtonSize(w, h);
+  if (w != Width() || h != Height()) TWinControl::SetBounds(Left(), Top(), w, h);
+}
+
+void TDropDownEditButton::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SIZE: {
+      TWinControl::Dispatch(Message);
+      Integer w = Width(), h = Height();
+      AdjustButtonSize(w, h);
+      if (w != Width() || h != Height()) TWinControl::SetBounds(Left(), Top(), w, h);
+      Message.Result = 0;
+      return;
+    }
+    case CM_ENABLEDCHANGED:
+      TWinControl::Dispatch(Message);
+      if (FButton && !ComponentState().Contains(csDesigning)) FButton->SetEnabled(Enabled());
+      return;
+    default: TWinControl::Dispatch(Message);
   }
-  const Integer cx = r.Width() / 2, cy = r.Height() / 2;
-  c->Polygon({TPoint(cx - 3, cy - 1), TPoint(cx + 3, cy - 1), TPoint(cx, cy + 2)});
-}
-
-void TDropDownEditButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button == mbLeft) {
-    FPressed = true;
-    Invalidate();
-  }
-}
-
-void TDropDownEditButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCustomControl::MouseUp(Button, Shift, X, Y);
-  const bool was = FPressed;
-  FPressed = false;
-  Invalidate();
-  // The click is the release of a press that began on the button.
-  if (Button == mbLeft && was && OnClick) OnClick(this);
-}
-
-void TDropDownEditButton::CMMouseEnter(TMessage& Message) {
-  TCustomControl::CMMouseEnter(Message);
-  FHot = true;
-  Invalidate();
-}
-
-void TDropDownEditButton::CMMouseLeave(TMessage& Message) {
-  TCustomControl::CMMouseLeave(Message);
-  FHot = false;
-  Invalidate();
 }
 
 // ---- The edit ------------------------------------------------------------------------------
@@ -274,7 +510,7 @@ TAdvCustomDropDown::TAdvCustomDropDown(TComponent* AOwner)
   FButton = new TDropDownEditButton(this);
   FButton->SetButtonWidth(FButtonWidth);
   FButton->SetParent(this);
-  FButton->FocusControl = this;
+  FButton->SetFocusControl(this);
   FButton->OnClick = [this](TObject*) { TryShowDropDown(); };
   SetText(u"");
   SetSelectionColorStyle(scOffice2007);
@@ -291,6 +527,8 @@ TAdvCustomDropDown::~TAdvCustomDropDown() {
     FDropDownForm->OnKeyDown = nullptr;
     FDropDownForm->OnKeyUp = nullptr;
     FDropDownForm->OnSizing = nullptr;
+    FDropDownForm->OnMouseWheelDown = nullptr;
+    FDropDownForm->OnMouseWheelUp = nullptr;
   }
   if (auto* wc = dynamic_cast<TWinControl*>(FControl)) {
     wc->OnKeyDown = nullptr;
@@ -315,6 +553,12 @@ void TAdvCustomDropDown::CreateDropDownForm() {
   FDropDownForm->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { DropDownFormKeyDown(Key, Shift); };
   FDropDownForm->OnKeyUp = [this](TObject*, Word& Key, TShiftState Shift) { DropDownFormKeyUp(Key, Shift); };
   FDropDownForm->OnSizing = [this](TObject*) { DropDownFormSizing(); };
+  FDropDownForm->OnMouseWheelDown = [this](TObject*, TShiftState Shift, TPoint MousePos, bool& Handled) {
+    DropDownFormWheelDown(Shift, MousePos, Handled);
+  };
+  FDropDownForm->OnMouseWheelUp = [this](TObject*, TShiftState Shift, TPoint MousePos, bool& Handled) {
+    DropDownFormWheelUp(Shift, MousePos, Handled);
+  };
 }
 
 void TAdvCustomDropDown::Notification(TComponent* AComponent, TOperation Operation) {
@@ -453,6 +697,14 @@ void TAdvCustomDropDown::UpdateLabel() {
 }
 
 void TAdvCustomDropDown::PositionDropDownButton() {
+  // A low edit grows to hold its text and the button; the resize places the button again.
+  if (HandleAllocated() && !ComponentState().Contains(csLoading)) {
+    const Integer least = GetMinHeight();
+    if (Height() < least) {
+      SetHeight(least);
+      return;
+    }
+  }
   if (!FButton) return;
   // The button sits inside the edit's trailing edge: the right one, or the left one when the
   // edit reads right to left (children are not mirrored for us).
@@ -627,6 +879,24 @@ void TAdvCustomDropDown::KeyPress(Char& Key) {
 
 void TAdvCustomDropDown::WMChar(TMessage& Message) {
   Message.Result = 0;
+  const Char typed = Char(Message.WParam);
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (EditorEnabled() && typed == 13 && !ctrl) {
+    // Enter never goes in: the key press hears it, and without DefaultHandling the form gets it
+    // (its default button answers).
+    DoKeyPress(Message);
+    if (!ControlExists(this)) return;
+    if (!FDefaultHandling && Parent()) PostKeyToParent(VK_RETURN, true, !ParentFormKeyPreview());
+    return;
+  }
+  if (EditorEnabled() && typed == 27 && !FDefaultHandling && Parent()) {
+    // The form's preview has had Esc; otherwise the form gets it (its cancel button answers).
+    if (ParentFormKeyPreview()) {
+      DoKeyPress(Message);
+      return;
+    }
+    PostKeyToParent(VK_ESCAPE, true, true);
+  }
   const String before = SyncedValue().EditText();
   // The control's key press (its event and the editor's own keys, such as the calculator's
   // operators) sees every typed character before the filter of the edit type drops it.
@@ -642,6 +912,68 @@ void TAdvCustomDropDown::WMChar(TMessage& Message) {
     ShowValue();
   }
   if (v.EditText() != before) ValueChanged();
+}
+
+bool TAdvCustomDropDown::PressKeepsSelection(TMessage& Message) {
+  if (!EditorEnabled() || !HandleAllocated() || !Focused()) return false;
+  const Integer start = SelStart(), length = SelLength();
+  if (length <= 0) return false;
+  const Integer at = LOWORD(SendMessage(Handle(), EM_CHARFROMPOS, 0, Message.LParam));
+  if (at < start || at > start + length) return false;
+  // A press inside the selection keeps it.
+  FButtonDown = true;
+  Message.Result = 0;
+  return true;
+}
+
+void TAdvCustomDropDown::WMSetFocus(TMessage& Message) {
+  TCustomMaskEdit::WMSetFocus(Message);
+  if (ComponentState().Contains(csLoading)) return;
+  if (!EditorEnabled()) {
+    // No caret in a pick-only edit: its focus is the highlight.
+    Invalidate();
+    return;
+  }
+  if (AutoSelect()) SelectAll();
+  else if (EditType() == etFloat || EditType() == etMoney) SelectBeforeDecimal();
+}
+
+void TAdvCustomDropDown::CMEnabledChanged(TMessage& Message) {
+  TCustomMaskEdit::CMEnabledChanged(Message);
+  if (FButton) FButton->SetEnabled(Enabled());
+}
+
+bool TAdvCustomDropDown::ParentFormKeyPreview() const {
+  const TCustomForm* f = GetParentForm(const_cast<TAdvCustomDropDown*>(this));
+  return f && f->KeyPreview();
+}
+
+void TAdvCustomDropDown::PostKeyToParent(Word Key, bool Down, bool Up) {
+  if (!Parent() || !Parent()->HandleAllocated()) return;
+  const HWND parent = Parent()->Handle();
+  if (Down) PostMessage(parent, WM_KEYDOWN, Key, 0);
+  if (Up) PostMessage(parent, WM_KEYUP, Key, 0);
+}
+
+void TAdvCustomDropDown::CMWantSpecialKey(TMessage& Message) {
+  const TCustomForm* form = GetParentForm(this);
+  if (!form) return;
+  const bool preview = form->KeyPreview();
+  Word key = Message.CharCode();
+  if (key == VK_ESCAPE && CanUndo() && !preview) {
+    // Esc undoes: the value is selected and counts as unchanged. It stays the edit's own key
+    // (with DefaultHandling off the typed Esc goes on to the form).
+    SelectAll();
+    SetIsModified(false);
+    key = 0;
+    Message.SetCharCode(0);
+    Message.Result = 0;
+  }
+  if (key == VK_RETURN && FDefaultHandling && !preview && Parent() && Parent()->HandleAllocated() &&
+      GetFocus() == Parent()->Handle())
+    PostKeyToParent(VK_RETURN, true, true);
+  TCustomMaskEdit::CMWantSpecialKey(Message);
+  if (key == VK_ESCAPE && FDroppedDown) Message.Result = 1;
 }
 
 void TAdvCustomDropDown::WMPaste(TMessage& Message) {
@@ -693,11 +1025,34 @@ void TAdvCustomDropDown::Dispatch(TMessage& Message) {
       TCustomMaskEdit::Dispatch(Message);
       DrawBorder();
       return;
-    case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TCustomMaskEdit::Dispatch(Message);
       // A pick-only edit shows its focus as a highlight over the whole value.
       if (!EditorEnabled()) Invalidate();
+      return;
+    case WM_GETDLGCODE:
+      TCustomMaskEdit::Dispatch(Message);
+      // Enter and Esc come to the edit, which decides whether they go on to the form.
+      Message.Result |= DLGC_WANTALLKEYS;
+      return;
+    case WM_LBUTTONDOWN:
+      if (PressKeepsSelection(Message)) return;
+      break;
+    case WM_LBUTTONUP: {
+      if (FButtonDown && HandleAllocated()) {
+        // A press inside the selection kept it; the release puts the caret where it lands.
+        const Integer at = LOWORD(SendMessage(Handle(), EM_CHARFROMPOS, 0, Message.LParam));
+        SetSelStart(at);
+        SetSelLength(0);
+      }
+      FButtonDown = false;
+      TCustomMaskEdit::Dispatch(Message);
+      if (!EditorEnabled() || ReadOnly()) DrawNonEditableFocus();
+      return;
+    }
+    case EM_SETREADONLY:
+      TCustomMaskEdit::Dispatch(Message);
+      if (FButton) FButton->Invalidate();
       return;
     default: break;
   }
@@ -747,6 +1102,8 @@ void TAdvCustomDropDown::DrawBorder() {
     TScopeExit release([&] { ReleaseDC(Handle(), dc); });
     DrawControlBorder(dc);
   }
+  if (FButton && FButton->SpeedButton())
+    FButton->SpeedButton()->SetFocusedLook(ComponentState().Contains(csDesigning) ? Enabled() : IsHot());
   if (FButton) FButton->Invalidate();
 }
 
@@ -812,6 +1169,8 @@ void TAdvCustomDropDown::DropDownFormKeyUp(Word& Key, TShiftState) { Perform(WM_
 void TAdvCustomDropDown::DropDownControlKeyDown(Word& Key, TShiftState) { Perform(WM_KEYDOWN, Key, 0); }
 void TAdvCustomDropDown::DropDownControlKeyUp(Word& Key, TShiftState) { Perform(WM_KEYUP, Key, 0); }
 void TAdvCustomDropDown::DropDownControlKeyPress(Char& Key) { Perform(WM_CHAR, Key, 0); }
+void TAdvCustomDropDown::DropDownFormWheelDown(TShiftState, TPoint, bool&) { DoWheelDown(); }
+void TAdvCustomDropDown::DropDownFormWheelUp(TShiftState, TPoint, bool&) { DoWheelUp(); }
 
 // ---- Mouse and focus -----------------------------------------------------------------------
 
@@ -896,9 +1255,20 @@ void TAdvCustomDropDown::SelectAll() {
   ShowValue();
 }
 
+void TAdvCustomDropDown::SelectAfterDecimal() {
+  SyncedValue().SelectAfterDecimal();
+  ShowValue();
+}
+
+void TAdvCustomDropDown::SelectBeforeDecimal() {
+  SyncedValue().SelectBeforeDecimal();
+  ShowValue();
+}
+
 void InitDropDownUnit() {
   InitBandAppearancesUnit();
-  RegisterClasses({TDropDownForm::StaticClass(), TDropDownEditButton::StaticClass()});
+  RegisterClasses({TDropDownForm::StaticClass(), TDropDownEditButton::StaticClass(),
+                   TAdvDropDownSpeedButton::StaticClass()});
   RegisterTrackBarDropDown();
   RegisterMemoDropDown();
 }
@@ -911,6 +1281,29 @@ String TAdvCustomDropDown::Version() const {
   const Integer v = GetVersionNr();
   return IntToStr((v >> 24) & 0xFF) + u"." + IntToStr((v >> 16) & 0xFF) + u"." + IntToStr((v >> 8) & 0xFF) + u"." +
          IntToStr(v & 0xFF);
+}
+
+void TAdvCustomDropDown::SetDropDownButtonGlyph(TBitmap* Value) {
+  if (FButton) FButton->SetGlyph(Value);
+}
+
+void TAdvCustomDropDown::SetDropDownButtonCaption(const String& Value) {
+  if (FButton) FButton->SetButtonCaption(Value);
+}
+
+Integer TAdvCustomDropDown::GetMinHeight() {
+  TDcHandle dc(GetScreenDC());
+  TEXTMETRIC screen{}, own{};
+  GetTextMetrics(dc, &screen);
+  {
+    TCanvas c;
+    c.SetHandle(dc);
+    TScopeExit detach([&] { c.SetHandle(nullptr); });
+    c.Font()->Assign(Font());
+    GetTextMetrics(c.Handle(), &own);
+  }
+  const Integer t = own.tmHeight, sys = screen.tmHeight;
+  return t + std::min(t, sys) / 4;
 }
 
 void TAdvCustomDropDown::SetDropDownButtonHint(const String& Value) {
@@ -928,6 +1321,7 @@ void TAdvCustomDropDown::Assign(TPersistent* Source) {
   DropDownColor = s->DropDownColor, DropDownColorTo = s->DropDownColorTo, DropDownGradient = s->DropDownGradient;
   DropDownBorderColor = s->DropDownBorderColor, DropDownBorderWidth = s->DropDownBorderWidth;
   DropDownShadow = s->DropDownShadow;
+  FDefaultHandling = s->FDefaultHandling;
   SetDropDownWidth(s->DropDownWidth());
   SetDropDownHeight(s->DropDownHeight());
   DropDownSizeable = s->DropDownSizeable;
@@ -951,6 +1345,11 @@ void TAdvCustomDropDown::Assign(TPersistent* Source) {
   SetDropDownButtonWidth(s->DropDownButtonWidth());
   SetDropDownButtonHint(s->DropDownButtonHint());
   FValue.EditorEnabled = s->FValue.EditorEnabled;
+  if (FButton && s->FButton) {
+    FButton->SetGlyph(s->FButton->Glyph());
+    FButton->SetButtonCaption(s->FButton->ButtonCaption());
+    FButton->SpeedButton()->SetEtched(s->FButton->SpeedButton()->Etched());
+  }
   SetImages(s->Images());
   SetSelectionColorStyle(s->SelectionColorStyle());
   SelectionColor = s->SelectionColor;
@@ -996,6 +1395,7 @@ void PublishDropDownProps(TClassInfo& Info, const TDropDownPublished& What) {
     r.Property(u"DropDownColor", &D::DropDownColor, &D::DropDownColor).Type(ColorTypeInfo()).Default(TColor(0xFFFFFF));
   r.Property(u"DropDownButtonWidth", &D::DropDownButtonWidth, &D::SetDropDownButtonWidth).Default(17);
   r.Property(u"DropDownButtonHint", &D::DropDownButtonHint, &D::SetDropDownButtonHint);
+  r.Property(u"DropDownButtonGlyph", &D::DropDownButtonGlyph, &D::SetDropDownButtonGlyph);
   r.Property(u"DropDownSizeable", &D::DropDownSizeable, &D::DropDownSizeable).Default(true);
   if (What.EditorEnabled)
     r.Property(u"EditorEnabled", &D::EditorEnabled, &D::SetEditorEnabled).Default(What.EditorEnabledDefault);

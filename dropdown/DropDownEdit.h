@@ -14,6 +14,7 @@
 #include "dropdown/PopupPlacement.h"
 #include "dropdown/TypedValueEditing.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/ButtonControls.h"
 #include "platform/ui/standard/MaskEdit.h"
 
 TESSOR_ENUM(TSelectionColorStyle, scCustom, scOffice2007, scWindowsVista, scWindows7)
@@ -87,33 +88,85 @@ class TDropDownForm : public TForm {
   bool FDeActivated = false;
 };
 
-class TDropDownEditButton : public TCustomControl {
-  TESSOR_CLASS(TDropDownEditButton, TCustomControl)
+// The arrow's look: the drop-down arrow, or a push button with a glyph and a caption.
+TESSOR_ENUM(TButtonStyle, bsButton, bsDropDown)
+
+// The speed button inside the arrow button. Drop-down style: the colours of a colour-tones set,
+// else a glyph of its own, else the visual style's combo-box button (disabled with a disabled or
+// read-only edit), else the classic face. Push-button style: the visual style's push button, the
+// speed button's own face, or a flat raised (or etched) edge.
+class TAdvDropDownSpeedButton : public TSpeedButton {
+  TESSOR_CLASS(TAdvDropDownSpeedButton, TSpeedButton)
  public:
-  explicit TDropDownEditButton(TComponent* AOwner);
-  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-  Integer ButtonWidth() const { return FBWidth; }
-  void SetButtonWidth(Integer Value);
-  // Colours of a colour-tones set; clNone draws the plain face.
-  TColor ButtonColor = clNone, ButtonColorHot = clNone, ButtonColorDown = clNone;
-  TColor ButtonTextColor = clNone, ButtonTextColorHot = clNone, ButtonTextColorDown = clNone;
-  TColor ButtonBorderColor = clNone;
-  TWinControl* FocusControl = nullptr;
-  TNotifyEvent OnClick;
+  explicit TAdvDropDownSpeedButton(TComponent* AOwner);
+  TButtonStyle ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TButtonStyle Value);
+  bool Etched() const { return FEtched; }
+  void SetEtched(bool Value);
+  // The edit is hot (written by the edit; the painting does not read it).
+  bool FocusedLook() const { return FFocused; }
+  void SetFocusedLook(bool Value);
   bool Hot() const { return FHot; }
-  bool Pressed() const { return FPressed; }
+  // Shows the button raised until the next press, whatever its state.
+  void SetUp();
+  bool IsUp() const { return FUp; }
+  // Down or held, and not forced up.
+  bool Pressed() const;
+  // The visual style is drawn (a table of theme calls is installed and reports a style).
+  static bool ThemedPainting();
 
  protected:
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void CMMouseEnter(TMessage& Message) override;
-  void CMMouseLeave(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
 
  private:
-  Integer FBWidth = 16;
+  void PaintDropDownStyle();
+  void PaintButtonStyle();
+  TButtonStyle FButtonStyle = bsDropDown;
+  bool FEtched = false;
+  bool FFocused = false;
   bool FHot = false;
-  bool FPressed = false;
+  bool FUp = false;
+};
+
+class TDropDownEditButton : public TWinControl {
+  TESSOR_CLASS(TDropDownEditButton, TWinControl)
+ public:
+  explicit TDropDownEditButton(TComponent* AOwner);
+  // Any width given is replaced by ButtonWidth; the inner button fills the container.
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  Integer ButtonWidth() const { return FBWidth; }
+  void SetButtonWidth(Integer Value);
+  TAdvDropDownSpeedButton* SpeedButton() const { return FButton; }
+  // The inner button's glyph (null once the inner button is gone), caption and glyph count.
+  TBitmap* Glyph() const { return FButton ? FButton->Glyph() : nullptr; }
+  void SetGlyph(TBitmap* Value);
+  String ButtonCaption() const { return FButton ? FButton->Caption() : String(); }
+  void SetButtonCaption(const String& Value);
+  TNumGlyphs NumGlyphs() const { return FButton ? FButton->NumGlyphs() : 1; }
+  void SetNumGlyphs(TNumGlyphs Value);
+  // Colours of a colour-tones set; clNone draws the plain face.
+  TColor ButtonColor = clNone, ButtonColorHot = clNone, ButtonColorDown = clNone;
+  TColor ButtonTextColor = clNone, ButtonTextColorHot = clNone, ButtonTextColorDown = clNone;
+  TColor ButtonBorderColor = clNone;
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+  // The release of a left press that began on the button.
+  TNotifyEvent OnClick;
+  bool Hot() const { return FButton && FButton->Hot(); }
+  bool Pressed() const { return FButton && FButton->Pressed(); }
+
+ protected:
+  void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+ private:
+  void AdjustButtonSize(Integer& W, Integer& H);
+  TAdvDropDownSpeedButton* FButton = nullptr;  // owned as a component
+  TWinControl* FFocusControl = nullptr;
+  Integer FBWidth = 16;
 };
 
 class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZTones {
@@ -150,6 +203,10 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   void SetIsModified(bool Value);
   bool IsModified() const { return FValue.IsModified(); }
   void SelectAll();
+  // The caret just after / just before the value's decimal separator (at the value's start
+  // without one).
+  void SelectAfterDecimal();
+  void SelectBeforeDecimal();
 
   // ---- Settings
   bool EditorEnabled() const { return FValue.EditorEnabled; }
@@ -169,6 +226,15 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   bool DropDownSizeable = true;
   bool DropDownEnabled = false;
   bool ReturnIsTab = false;
+  // On: Enter and Esc are the edit's own (Esc with an undo selects the value and forgets the
+  // change). Off: they go on to the form, so a dialog's default and cancel buttons answer.
+  bool DefaultHandling() const { return FDefaultHandling; }
+  void SetDefaultHandling(bool Value) { FDefaultHandling = Value; }
+  bool CanUndo() const { return FValue.CanUndo; }
+  void SetCanUndo(bool Value) { FValue.CanUndo = Value; }
+  // The lowest height that holds the text and the button: the font's height and a quarter of
+  // the smaller of it and the screen font's.
+  Integer GetMinHeight();
   Integer DropDownButtonWidth() const { return FButtonWidth; }
   void SetDropDownButtonWidth(Integer Value);
   THeaderAppearance* DropDownHeader() const { return FDropDownHeader.get(); }
@@ -180,6 +246,11 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   }
   void SetImages(TCustomImageList* Value);
   TDropDownEditButton* Button() const { return FButton; }
+  // The button's picture (null without a button), assigned into it.
+  TBitmap* DropDownButtonGlyph() const { return FButton ? FButton->Glyph() : nullptr; }
+  void SetDropDownButtonGlyph(TBitmap* Value);
+  String GetDropDownButtonCaption() const { return FButton ? FButton->ButtonCaption() : String(); }
+  void SetDropDownButtonCaption(const String& Value);
   TControl* Control() const { return FControl; }
   Integer UserDropDownWidth() const { return FUserDropDownWidth; }
   Integer UserDropDownHeight() const { return FUserDropDownHeight; }
@@ -268,6 +339,9 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   virtual void DropDownControlKeyDown(Word& Key, TShiftState Shift);
   virtual void DropDownControlKeyUp(Word& Key, TShiftState Shift);
   virtual void DropDownControlKeyPress(Char& Key);
+  // The wheel over the popup: the same steps as over the edit.
+  virtual void DropDownFormWheelDown(TShiftState Shift, TPoint MousePos, bool& Handled);
+  virtual void DropDownFormWheelUp(TShiftState Shift, TPoint MousePos, bool& Handled);
 
  protected:
   // The popup form; editors call the base and then create their control on it.
@@ -294,6 +368,7 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoExit() override;
+  void CMEnabledChanged(TMessage& Message) override;
   // The model in step with the control's text and selection.
   TTypedValue& SyncedValue();
   // Writes the model back into the control.
@@ -312,6 +387,13 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   void WMChar(TMessage& Message);
   void WMKeyDown(TMessage& Message) override;
   void WMPaste(TMessage& Message);
+  void CMWantSpecialKey(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  // A left press inside the selection of the focused edit keeps the selection (true: swallowed).
+  bool PressKeepsSelection(TMessage& Message);
+  // Posts a key's press and release to the parent's window (a form's dialog keys answer there).
+  void PostKeyToParent(Word Key, bool Down, bool Up);
+  bool ParentFormKeyPreview() const;
   void HeaderChanged(TObject* Sender);
   void ToggleDropDown();
   void CloseOrToggleKey(Word Key);
@@ -337,6 +419,7 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   Integer FButtonWidth = 17;
   bool FDroppedDown = false;
   bool FButtonDown = false;
+  bool FDefaultHandling = true;
   std::unique_ptr<THeaderAppearance> FDropDownHeader;
   std::unique_ptr<TFooterAppearance> FDropDownFooter;
   std::unique_ptr<TAdvButtonAppearance> FButtonAppearance;

@@ -5,6 +5,7 @@
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/controls/Timers.h"
 #include "platform/ui/window/WindowFunctions.h"
+#include "platform/graphics/GdiGuards.h"
 
 TESSOR_IMPLEMENT_CLASS(TAdvButton, TCustomControl)
 TESSOR_IMPLEMENT_CLASS(TAdvBand, TCustomControl)
@@ -57,9 +58,106 @@ void TAdvButton::Click() {
   TCustomControl::Click();
 }
 
+void TAdvButton::SetStyle(TAdvButtonStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
+  Invalidate();
+}
+
+void TAdvButton::SetDown(bool Value) {
+  if (ComponentState().Contains(csLoading)) FInitialDown = Value;
+  if (FGroupIndex == 0 && FStyle == tasButton) Value = false;
+  if (FStyle == tasCheck) {
+    // The one down check button of a group stays down unless the group allows all up.
+    if (!Value && FDown && FGroupIndex != 0 && !FAllowAllUp) return;
+    FDown = Value;
+    FState = Value ? absDown : absUp;
+    Repaint();
+    if (Value) UpdateExclusive();
+    return;
+  }
+  if (Value == FDown || (FDown && !FAllowAllUp)) return;
+  FDown = Value;
+  if (Value) {
+    if (FState == absUp) Invalidate();
+    FState = absExclusive;
+    UpdateExclusive();
+  } else {
+    FState = absUp;
+    Repaint();
+  }
+}
+
+void TAdvButton::UpdateExclusive() {
+  if (FGroupIndex == 0 || !Parent()) return;
+  TMessage msg;
+  msg.Msg = CM_BUTTONPRESSED;
+  msg.WParam = WPARAM(FGroupIndex);
+  msg.LParam = reinterpret_cast<LPARAM>(this);
+  msg.Result = 0;
+  Parent()->Broadcast(msg);
+}
+
+void TAdvButton::Loaded() {
+  TCustomControl::Loaded();
+  if (FInitialDown != FDown) SetDown(FInitialDown);
+}
+
+void TAdvButton::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_BUTTONPRESSED: {
+      auto* sender = reinterpret_cast<TAdvButton*>(Message.LParam);
+      if (Integer(Message.WParam) != FGroupIndex || sender == this || !sender) return;
+      if (sender->Down() && FDown) {
+        FDown = false;
+        FState = absUp;
+        Invalidate();
+      }
+      FAllowAllUp = sender->AllowAllUp();
+      return;
+    }
+    case CM_DIALOGCHAR:
+      if (Enabled() && IsAccel(Message.CharCode(), Caption())) {
+        Click();
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case CM_ENABLEDCHANGED:
+    case CM_FOCUSCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TCustomControl::Dispatch(Message);
+      Invalidate();
+      return;
+    default: break;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+void TAdvButton::PaintParentBackground() {
+  TWinControl* p = Parent();
+  if (!p) return;
+  HDC dc = Canvas()->Handle();
+  if (!dc) return;
+  TSavedDC saved(dc);
+  IntersectClipRect(dc, 0, 0, Width(), Height());
+  TPoint origin;
+  GetViewportOrgEx(dc, &origin);
+  SetViewportOrgEx(dc, origin.X - Left(), origin.Y - Top(), nullptr);
+  p->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  p->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+}
+
 void TAdvButton::Paint() {
-  if (!Enabled()) FState = absDisabled;
-  else if (FState == absDisabled) FState = absUp;
+  if (!Enabled()) {
+    FState = absDisabled;
+    FDragging = false;
+  } else if (FState == absDisabled) {
+    FState = FDown && FGroupIndex != 0 ? absExclusive : absUp;
+  }
+  if (FStyle == tasCheck && FDown) FState = absDown;
+  PaintParentBackground();
   DrawButton();
 }
 
@@ -71,6 +169,8 @@ void TAdvButton::DrawButton() {
     from = a->ColorDisabled(), to = a->ColorDisabledTo(), border = a->BorderColorDisabled();
   } else if (FMouseDownInControl && FMouseInControl) {
     from = to = a->ColorDown(), border = a->BorderColorDown();
+  } else if (FDown) {
+    from = to = a->ColorChecked(), border = a->BorderColorChecked();
   } else if (FMouseInControl || Focused()) {
     from = to = a->ColorHot(), border = a->BorderColorHot();
   }
@@ -81,27 +181,82 @@ void TAdvButton::DrawButton() {
   DrawImageAndCaption(c, ClientRect(), Caption(), FImages, FImageIndex);
 }
 
+bool TAdvButton::Inside(Integer X, Integer Y) {
+  return X >= 0 && X < ClientWidth() && Y >= 0 && Y <= ClientHeight();
+}
+
 void TAdvButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled()) return;
+  if (Button != mbLeft || !Enabled() || ComponentState().Contains(csDesigning)) return;
   FMouseDownInControl = true;
-  FState = absDown;
-  Invalidate();
+  if (!FDown) {
+    FState = absDown;
+    Invalidate();
+  }
+  if (FStyle == tasCheck) {
+    FState = absDown;
+    Repaint();
+  }
+  FDragging = true;
+}
+
+void TAdvButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (ComponentState().Contains(csDesigning)) return;
+  if (FDragging) {
+    TAdvButtonState s = FDown ? absExclusive : absUp;
+    if (Inside(X, Y)) s = FDown ? absExclusive : absDown;
+    if (FStyle == tasCheck && FDown) s = absDown;
+    if (s != FState) {
+      FState = s;
+      Invalidate();
+    }
+  } else if (!Inside(X, Y)) {
+    UpdateTracking();
+  }
 }
 
 void TAdvButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (ComponentState().Contains(csDesigning)) return;
   FMouseDownInControl = false;
-  FState = absUp;
   Invalidate();
+  if (!FDragging) return;
+  FDragging = false;
+  const bool inside = Inside(X, Y);
+  if (FGroupIndex != 0) {
+    if (inside) {
+      SetDown(!FDown);
+      if (FDown) Invalidate();
+    } else {
+      if (FDown) FState = absExclusive;
+      Invalidate();
+    }
+  } else {
+    FState = absUp;
+    FMouseInControl = false;
+    if (FStyle == tasCheck) {
+      SetDown(!FDown);
+      FState = FDown ? absDown : absUp;
+    }
+    if (inside && FState != absDown && FState != absExclusive) Invalidate();
+  }
+  if (ControlExists(this)) UpdateTracking();
 }
 
 void TAdvButton::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN || Key == VK_SPACE) {
-    FState = absDown;
-    Repaint();
+    if (!FDown) {
+      FState = absDown;
+      Invalidate();
+    }
+    if (FStyle == tasCheck) {
+      FState = absDown;
+      Repaint();
+    }
     Click();
-    if (!ComponentState().Contains(csDestroying)) {
+    if (!ControlExists(this)) return;
+    if (!FDown) {
       FState = absUp;
       Invalidate();
     }
@@ -109,17 +264,37 @@ void TAdvButton::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
 }
 
-void TAdvButton::CMMouseEnter(TMessage& Message) {
-  TCustomControl::CMMouseEnter(Message);
+void TAdvButton::MouseEntered() {
+  if (ComponentState().Contains(csDesigning)) return;
   FMouseInControl = true;
   if (Enabled()) Invalidate();
   FUnHotTimer->SetEnabled(true);
+  if (OnMouseEnter) OnMouseEnter(this);
 }
 
-void TAdvButton::CMMouseLeave(TMessage& Message) {
+void TAdvButton::MouseLeft() {
+  if (ComponentState().Contains(csDesigning)) return;
   FUnHotTimer->SetEnabled(false);
   FMouseInControl = false;
   if (Enabled()) Invalidate();
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TAdvButton::UpdateTracking() {
+  if (!Enabled()) return;
+  TPoint p;
+  GetCursorPos(&p);
+  if (FindDragTarget(p, true) == this) MouseEntered();
+  else MouseLeft();
+}
+
+void TAdvButton::CMMouseEnter(TMessage& Message) {
+  TCustomControl::CMMouseEnter(Message);
+  MouseEntered();
+}
+
+void TAdvButton::CMMouseLeave(TMessage& Message) {
+  MouseLeft();
   TCustomControl::CMMouseLeave(Message);
 }
 

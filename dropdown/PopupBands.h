@@ -2,7 +2,7 @@
 // (background, border lines, image, markup caption, the footer's size grip), and TAdvButton,
 // the owner-drawn buttons a band builds from its appearance's button collection. A footer
 // button with a modal result closes the popup; a button pressed with Enter or Space fires its
-// band's click event like a mouse click.
+// band's click event like a mouse click; its caption's accelerator clicks it too.
 #pragma once
 
 #include <memory>
@@ -20,6 +20,10 @@ TESSOR_ENUM(TAdvButtonState, absUp, absDisabled, absDown, absDropDown, absExclus
 using TDrawBackGroundEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect)>;
 using TGetTextEvent = std::function<void(TObject* Sender, String& Text)>;
 using TDropDownButtonItemClick = std::function<void(TObject* Sender, Integer ButtonIndex)>;
+
+// A plain button, or a check button that stays down until pressed again; check buttons of one
+// band with the same GroupIndex keep at most one down (none only with AllowAllUp).
+TESSOR_ENUM(TAdvButtonStyle, tasButton, tasCheck)
 
 class TAdvButton : public TCustomControl {
   TESSOR_CLASS(TAdvButton, TCustomControl)
@@ -41,11 +45,24 @@ class TAdvButton : public TCustomControl {
   void SetAdvDropDown(TAdvCustomDropDown* Value) { FAdvDropDown = Value; }
   TAdvButtonState State() const { return FState; }
   bool MouseInControl() const { return FMouseInControl; }
+  TAdvButtonStyle Style() const { return FStyle; }
+  void SetStyle(TAdvButtonStyle Value);
+  bool Down() const { return FDown; }
+  void SetDown(bool Value);
+  Integer GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(Integer Value) { FGroupIndex = Value; }
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
 
  protected:
   void Paint() override;
   virtual void DrawButton();
+  void Dispatch(TMessage& Message) override;
+  void Loaded() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void CMMouseEnter(TMessage& Message) override;
@@ -53,14 +70,27 @@ class TAdvButton : public TCustomControl {
 
  private:
   void UnHotTimerTick(TObject* Sender);
+  void MouseEntered();
+  void MouseLeft();
+  void UpdateTracking();
+  void UpdateExclusive();
+  // The parent's painting under the button, so the rounded or clear parts show the band.
+  void PaintParentBackground();
+  bool Inside(Integer X, Integer Y);
   TAdvButtonAppearance* FAppearance = nullptr;
   TCustomImageList* FImages = nullptr;
   Integer FImageIndex = -1;
   TModalResult FModalResult = 0;
   TAdvCustomDropDown* FAdvDropDown = nullptr;
+  TAdvButtonStyle FStyle = tasButton;
   TAdvButtonState FState = absUp;
+  bool FDown = false;
+  Integer FGroupIndex = 0;
+  bool FAllowAllUp = false;
+  bool FInitialDown = false;
   bool FMouseInControl = false;
   bool FMouseDownInControl = false;
+  bool FDragging = false;
   std::unique_ptr<TTimer> FUnHotTimer;
 };
 

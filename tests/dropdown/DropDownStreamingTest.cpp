@@ -66,7 +66,7 @@ TEST(DropDownStreaming, TheCalculatorComesBackAsWritten) {
   t.Edit->SetPrecision(3);
   t.Edit->SetShowThousandSeparator(true);
   t.Edit->SetText(u"1234.5");
-  t.Edit->CalcButtonAppearance()->ColorHot = TColor(0x00FF00);
+  t.Edit->CalcButtonAppearance()->SetColorHot(TColor(0x00FF00));
   t.Edit->CalcButtonAppearance()->Font()->SetSize(12);
   TAdvCalculatorDropdown* b = t.Read();
   ASSERT_NE(b, nullptr);
@@ -78,7 +78,7 @@ TEST(DropDownStreaming, TheCalculatorComesBackAsWritten) {
   EXPECT_EQ(b->Precision(), 3);
   EXPECT_TRUE(b->ShowThousandSeparator());
   EXPECT_EQ(b->GetFloatValue(), 1234.5L);
-  EXPECT_EQ(b->CalcButtonAppearance()->ColorHot, TColor(0x00FF00));
+  EXPECT_EQ(b->CalcButtonAppearance()->ColorHot(), TColor(0x00FF00));
   EXPECT_EQ(b->CalcButtonAppearance()->Font()->Size(), 12);
 }
 
@@ -179,7 +179,7 @@ TEST(DropDownStreaming, TheKeyPanelStreamsItsKeys) {
   k = p->Buttons()->Add();
   k->Caption = u"MC";
   k->CaptionColor = TColor(128);
-  p->ButtonAppearance()->Color = TColor(0x445566);
+  p->ButtonAppearance()->SetColor(TColor(0x445566));
   const String text = WriteComponentToText(&form);
   EXPECT_NE(text.find(u"Buttons = <"), String::npos) << ToUtf8(text);
   TForm back(nullptr);
@@ -190,7 +190,7 @@ TEST(DropDownStreaming, TheKeyPanelStreamsItsKeys) {
   EXPECT_EQ(q->Button(0).Caption, u"۷");
   EXPECT_EQ(q->Button(0).Tag, 7);
   EXPECT_EQ(q->Button(1).CaptionColor, TColor(128));
-  EXPECT_EQ(q->ButtonAppearance()->Color, TColor(0x445566));
+  EXPECT_EQ(q->ButtonAppearance()->Color(), TColor(0x445566));
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ void TVadDateTimePicker::SetButtonTextColor(TColor Value) { SetColour(FButtonTex
 void TVadDateTimePicker::SetButtonTextColorHot(TColor Value) { SetColour(FButtonTextColorHot, Value); }
 void TVadDateTimePicker::SetButtonTextColorDown(TColor Value) { SetColour(FButtonTextColorDown, Value); }
 
+void TVadDateTimePicker::SetFocusBorder(bool Value) {
+  if (Value == FFocusBorder) return;
+  FFocusBorder = Value;
+  Invalidate();
+}
+
 void TVadDateTimePicker::SetIsWinXP(bool Value) {
   FIsWinXP = Value;
   Invalidate();
@@ -109,9 +115,13 @@ void TVadDateTimePicker::Paint() {
     // Flat: the frame colour (the parent's when none is set) round a ring of the control's own
     // colour, which covers the sunken edge; the button on a flat face.
     const TColor face = Enabled() ? Color() : clBtnFace;
-    if (frame == clNoColor) frame = Parent() ? Parent()->Color() : clBtnFace;
+    const bool focusFrame = frame == clNoColor && FFocusBorder && !ComponentState().Contains(csDesigning) &&
+                            (FMouseInControl || (Screen && Screen->ActiveControl() == this));
+    if (focusFrame) frame = clBtnFace;
+    else if (frame == clNoColor) frame = Parent() ? Parent()->Color() : clBtnFace;
     else if (!Enabled()) frame = TColor(0xB99D7F);
     TRect r = ClientRect();
+    if (focusFrame) DrawEdge(c->Handle(), &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(frame);
     c->FrameRect(r);
@@ -158,6 +168,11 @@ void TVadDateTimePicker::MouseUp(TMouseButton Button, TShiftState Shift, Integer
 
 void TVadDateTimePicker::Dispatch(TMessage& Message) {
   TDateTimePicker::Dispatch(Message);
+  if ((Message.Msg == CM_MOUSEENTER || Message.Msg == CM_MOUSELEAVE) && Enabled()) {
+    FMouseInControl = Message.Msg == CM_MOUSEENTER;
+    if (FFocusBorder) Invalidate();
+  }
+  if ((Message.Msg == CM_ENTER || Message.Msg == CM_EXIT) && FFocusBorder) Invalidate();
   if (Message.Msg == CM_MOUSELEAVE && FButtonHover) {
     FButtonHover = false;
     FButtonDown = false;

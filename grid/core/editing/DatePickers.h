@@ -60,6 +60,11 @@ class TVadDateTimePicker : public TDateTimePicker {
   virtual void SetMetroStyle(bool Value);
   bool MetroLook() const;
   bool IsInnerPicker() const { return FInnerPicker; }
+  // The flat look without frame colours shows a sunken focus frame while the picker is hovered
+  // or the active control.
+  bool FocusBorder() const { return FFocusBorder; }
+  void SetFocusBorder(bool Value);
+  bool MouseInControl() const { return FMouseInControl; }
 
  protected:
   void Paint() override;
@@ -80,6 +85,8 @@ class TVadDateTimePicker : public TDateTimePicker {
   bool FButtonDown = false;
   bool FMetroStyle = false;
   bool FInnerPicker = false;
+  bool FFocusBorder = false;
+  bool FMouseInControl = false;
   friend class TDorUvovUzorOderiz;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/lists/ListMessages.h"
 
 using namespace GridAttachedLabel;
 
@@ -133,6 +134,11 @@ void TVadComboBox::Notification(TComponent* AComponent, TOperation Operation) {
 // A form description gives the caption before the combo has its parent.
 void TVadComboBox::Loaded() {
   TComboBox::Loaded();
+  if (FDropWidth > 0 && HandleAllocated()) SendMessage(Handle(), CB_SETDROPPEDWIDTH, WPARAM(FDropWidth), 0);
+  if (FFlat && FFlatParentColor && Parent()) {
+    FLoadedColor = Color();
+    SetColor(Parent()->Color());
+  }
   PlaceLabel();
   Init();
 }
@@ -181,7 +187,35 @@ void TVadComboBox::SetFlat(bool Value) {
   if (FFlat == Value) return;
   FFlat = Value;
   SetCtl3D(!Value);
+  if (!ComponentState().Contains(csLoading)) {
+    if (Value && FFlatParentColor && Parent()) {
+      FLoadedColor = Color();
+      SetColor(Parent()->Color());
+    } else if (!Value && FFlatParentColor) {
+      SetColor(FLoadedColor);
+    }
+  }
   Invalidate();
+}
+
+void TVadComboBox::SetFlatParentColor(bool Value) {
+  FFlatParentColor = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetFocusBorder(bool Value) {
+  FFocusBorder = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetDropWidth(Integer Value) {
+  FDropWidth = Value;
+  if (Value > 0 && HandleAllocated()) SendMessage(Handle(), CB_SETDROPPEDWIDTH, WPARAM(Value), 0);
+}
+
+void TVadComboBox::SelectItem(const String& AString) {
+  const Integer i = Items()->IndexOf(AString);
+  if (i >= 0) SetItemIndex(i);
 }
 
 void TVadComboBox::SetBorderColor(TColor Value) { SetColour(FBorderColor, Value); }
@@ -236,13 +270,20 @@ void TVadComboBox::PaintOwnLook() {
   const bool disabledFrame = !Enabled() && FIsWinXP && !FDisabledBorder;
   const bool focusFrame = FHasFocus && FFocusBorderColor != clNoColor;
   if (FFlat || FBorderColor != clNoColor || focusFrame || disabledFrame) {
+    // Without frame colours a focus border shows while the combo is hovered or active.
+    const bool hotFrame = !focusFrame && FBorderColor == clNoColor && !disabledFrame && FFocusBorder &&
+                          !ComponentState().Contains(csDesigning) &&
+                          (FMouseInControl || (Screen && Screen->ActiveControl() == this));
     TColor outer = focusFrame                  ? FFocusBorderColor
                    : FBorderColor != clNoColor ? FBorderColor
+                   : hotFrame                  ? clBtnFace
                                                : (Parent() ? Parent()->Color() : clBtnFace);
     if (disabledFrame) outer = TColor(0xB99D7F);
+    TRect edge = client;
+    if (hotFrame) DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
     c.Brush()->SetStyle(bsSolid);
     c.Brush()->SetColor(outer);
-    c.FrameRect(client);
+    c.FrameRect(hotFrame ? TRect(client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1) : client);
     TRect inner = client;
     InflateRect(&inner, -1, -1);
     c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
@@ -312,9 +353,14 @@ void TVadComboBox::Dispatch(TMessage& Message) {
       break;
     case CM_MOUSELEAVE:
       FButtonHover = FButtonDown = false;
+      FMouseInControl = false;
       Invalidate();
       break;
-    case CM_MOUSEENTER: MouseEntered(); break;
+    case CM_MOUSEENTER:
+      if (Enabled()) FMouseInControl = true;
+      if (FFocusBorder) Invalidate();
+      MouseEntered();
+      break;
     case CM_ENTER:
     case WM_SETFOCUS: FocusEntered(); break;
     case CM_EXIT:
@@ -335,6 +381,9 @@ void RegisterLabelledComboProps() {
     r.Property(u"ButtonWidth", &C::ButtonWidth, &C::SetButtonWidth).Default(19);
     r.Property(u"DisabledBorder", &C::DisabledBorder, &C::SetDisabledBorder).Default(true);
     r.Property(u"Flat", &C::Flat, &C::SetFlat).Default(false);
+    r.Property(u"FlatParentColor", &C::FlatParentColor, &C::SetFlatParentColor).Default(true);
+    r.Property(u"FocusBorder", &C::FocusBorder, &C::SetFocusBorder).Default(false);
+    r.Property(u"DropWidth", &C::DropWidth, &C::SetDropWidth).Default(0);
     r.Property(u"FlatLineColor", &C::FlatLineColor, &C::SetFlatLineColor).Type(ColorTypeInfo()).Default(clNoColor);
     r.Property(u"AutoFocus", &C::AutoFocus, &C::SetAutoFocus).Default(false);
     r.Property(u"FocusBorderColor", &C::FocusBorderColor, &C::SetFocusBorderColor)

@@ -90,8 +90,21 @@ class TVadComboBox : public TComboBox {
 
   // The look. Any of Flat, ButtonColor and BorderColor makes the combo draw its own frame and
   // button over the platform's; otherwise the platform's look stands.
+  // Flat also takes the parent's colour while FlatParentColor is on (the combo's own colour
+  // comes back when it is no longer flat).
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  bool FlatParentColor() const { return FFlatParentColor; }
+  void SetFlatParentColor(bool Value);
+  // The flat frame without frame colours shows a sunken focus frame while the combo is hovered
+  // or the active control.
+  bool FocusBorder() const { return FFocusBorder; }
+  void SetFocusBorder(bool Value);
+  // The width of the dropped list (0: the combo's width).
+  Integer DropWidth() const { return FDropWidth; }
+  void SetDropWidth(Integer Value);
+  // Selects the item with exactly this text; nothing happens when there is none.
+  void SelectItem(const String& AString);
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   // A line along the bottom of a flat combo.
@@ -152,6 +165,11 @@ class TVadComboBox : public TComboBox {
   void MouseEntered();
   TAttachedLabel FLabel{this};
   bool FFlat = false;
+  bool FFlatParentColor = true;
+  bool FFocusBorder = false;
+  bool FMouseInControl = false;
+  Integer FDropWidth = 0;
+  TColor FLoadedColor = clWindow;
   bool FIsWinXP = true;
   bool FDisabledBorder = true;
   bool FButtonHover = false;

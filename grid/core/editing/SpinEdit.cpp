@@ -12,6 +12,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/standard/ButtonControls.h"
 #include "platform/ui/window/Themes.h"
 
 TESSOR_IMPLEMENT_CLASS(TVadSpinButton, TCustomControl)
@@ -77,6 +78,57 @@ TVadSpinButton::TVadSpinButton(TComponent* AOwner) : TCustomControl(AOwner) {
   FWidth = 15;
   FHeight = 25;
   SetTabStop(false);
+  SetUpGlyph(nullptr);
+  SetDownGlyph(nullptr);
+}
+
+namespace {
+
+std::unique_ptr<TBitmap> GlyphOrDefault(TBitmap* Value, const Char* Resource) {
+  auto b = std::make_unique<TBitmap>();
+  if (Value) b->Assign(Value);
+  else b->LoadFromResourceName(Resource);
+  return b;
+}
+
+}  // namespace
+
+void TVadSpinButton::SetUpGlyph(TBitmap* Value) {
+  FUpGlyph = GlyphOrDefault(Value, u"VadSpinUp");
+  if (!Value) FUpNumGlyphs = 1;
+  Invalidate();
+}
+
+void TVadSpinButton::SetDownGlyph(TBitmap* Value) {
+  FDownGlyph = GlyphOrDefault(Value, u"VadSpinDown");
+  if (!Value) FDownNumGlyphs = 1;
+  Invalidate();
+}
+
+void TVadSpinButton::SetUpNumGlyphs(Integer Value) {
+  FUpNumGlyphs = std::clamp<Integer>(Value, 1, 4);
+  Invalidate();
+}
+
+void TVadSpinButton::SetDownNumGlyphs(Integer Value) {
+  FDownNumGlyphs = std::clamp<Integer>(Value, 1, 4);
+  Invalidate();
+}
+
+void TVadSpinButton::SetFlat(bool Value) {
+  FFlat = Value;
+  Invalidate();
+}
+
+void TVadSpinButton::SetTransparent(bool Value) {
+  FTransparent = Value;
+  Invalidate();
+}
+
+void TVadSpinButton::MoveFocus(Integer Which) {
+  if (Which == FFocusedButton) return;
+  FFocusedButton = Which;
+  Invalidate();
 }
 
 TVadSpinButton::~TVadSpinButton() = default;
@@ -134,7 +186,8 @@ Integer TVadSpinButton::ButtonAt(Integer X, Integer Y) const {
   return -1;
 }
 
-void TVadSpinButton::PaintButton(TCanvas* C, const TRect& R, TButtonDirection Dir, bool Down, bool Hot) {
+void TVadSpinButton::PaintButton(TCanvas* C, const TRect& R, TButtonDirection Dir, bool Down, bool Hot,
+                                 bool FocusRect) {
   auto triangle = [&](const std::vector<TPoint>& P, TColor Color) {
     C->Pen()->SetColor(Color);
     C->Brush()->SetColor(Color);
@@ -180,23 +233,45 @@ void TVadSpinButton::PaintButton(TCanvas* C, const TRect& R, TButtonDirection Di
       return;
     }
   }
-  C->Brush()->SetColor(clBtnFace);
-  C->FillRect(R);
-  TRect e = R;
-  DrawEdge(C->Handle(), &e, Down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  std::vector<TPoint> p = centred();
-  if (Down)
-    for (TPoint& q : p) q.X += 1, q.Y += 1;
-  triangle(p, Enabled() ? clBtnText : clGrayText);
+  if (Dir == bdLeft || Dir == bdRight) {
+    TRect e = R;
+    const UINT state = (Dir == bdLeft ? DFCS_SCROLLLEFT : DFCS_SCROLLRIGHT) | (Down ? DFCS_PUSHED : 0) |
+                       (FFlat ? DFCS_FLAT : 0) | (Enabled() ? 0 : DFCS_INACTIVE);
+    DrawFrameControl(C->Handle(), &e, DFC_SCROLL, state);
+  } else {
+    // The speed button's face with the arrow's glyph.
+    if (!FTransparent) {
+      C->Brush()->SetColor(clBtnFace);
+      C->FillRect(R);
+    }
+    TRect e = R;
+    if (!FFlat) DrawEdge(C->Handle(), &e, Down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    else if (Down || (Hot && Enabled())) DrawEdge(C->Handle(), &e, Down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    const bool up = Dir == bdUp;
+    const TButtonState state = !Enabled() ? bsDisabled : Down ? bsDown : bsUp;
+    DrawButtonGlyphAndCaption(C, R, up ? FUpGlyph.get() : FDownGlyph.get(), up ? FUpNumGlyphs : FDownNumGlyphs, state,
+                              String(), blGlyphLeft, -1, 0, false, Font());
+  }
+  if (FocusRect) {
+    TRect f = R;
+    InflateRect(&f, -3, -3);
+    if (Down) OffsetRect(&f, 1, 1);
+    if (f.Width() > 0 && f.Height() > 0) {
+      SetBkColor(C->Handle(), ColorToRGB(clBtnFace));
+      SetTextColor(C->Handle(), ColorToRGB(clBlack));
+      DrawFocusRect(C->Handle(), &f);
+    }
+  }
 }
 
 void TVadSpinButton::Paint() {
   TCanvas* c = Canvas();
   const bool v = FDirection == spVertical;
   const bool downHeld = FPressed == 1 && FPressedInside, upHeld = FPressed == 0 && FPressedInside;
+  const bool focus = Focused();
   // The down button first: the up button's bottom overlaps it by a pixel.
-  PaintButton(c, DownRect(), v ? bdDown : bdLeft, downHeld, FHot == 1);
-  PaintButton(c, UpRect(), v ? bdUp : bdRight, upHeld, FHot == 0);
+  PaintButton(c, DownRect(), v ? bdDown : bdLeft, downHeld, FHot == 1, focus && FFocusedButton == 1);
+  PaintButton(c, UpRect(), v ? bdUp : bdRight, upHeld, FHot == 0, focus && FFocusedButton == 0);
 }
 
 void TVadSpinButton::ClickButton(Integer Which) {
@@ -209,6 +284,7 @@ void TVadSpinButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (Button != mbLeft || !Enabled() || !ControlExists(this)) return;
   const Integer b = ButtonAt(X, Y);
   if (b < 0) return;
+  if (TabStop() && CanFocus()) MoveFocus(b);
   FPressed = b;
   FPressedInside = true;
   Invalidate();
@@ -269,10 +345,11 @@ void TVadSpinButton::StopRepeat() {
 void TVadSpinButton::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == VK_UP || Key == VK_DOWN) {
-    ClickButton(Key == VK_UP ? 0 : 1);
+    MoveFocus(Key == VK_UP ? 0 : 1);
+    ClickButton(FFocusedButton);
     Key = 0;
   } else if (Key == VK_SPACE) {
-    ClickButton(0);
+    ClickButton(FFocusedButton);
     Key = 0;
   }
 }
@@ -296,7 +373,8 @@ void TVadSpinButton::Dispatch(TMessage& Message) {
     default: break;
   }
   TCustomControl::Dispatch(Message);
-  if (Message.Msg == CM_ENABLEDCHANGED) Invalidate();
+  // The focused arrow's focus rectangle comes and goes with the focus.
+  if (Message.Msg == CM_ENABLEDCHANGED || Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,6 +419,19 @@ void TVadSpinEdit::SetEditAlign(TEditAlign Value) {
 void TVadSpinEdit::SetIsWinXP(bool Value) {
   FIsWinXP = Value;
   FButton->SetIsWinXP(Value);
+}
+
+void TVadSpinEdit::SetSpinFlat(bool Value) {
+  FSpinFlat = Value;
+  if (FButton) FButton->SetFlat(Value);
+}
+
+void TVadSpinEdit::SetSpinTransparent(bool Value) {
+  FSpinTransparent = Value;
+  if (FButton) FButton->SetTransparent(Value);
+  // The nudge lays the edit and its arrows out again.
+  SetWidth(Width() + 1);
+  SetWidth(Width() - 1);
 }
 
 Integer TVadSpinEdit::ClampValue(Integer V) const {
@@ -667,6 +758,8 @@ void RegisterSpinEditProps() {
     r.Property(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
     r.Property(u"ReturnIsTab", &S::ReturnIsTab, &S::SetReturnIsTab).Default(false);
     r.Property(u"ShowSeconds", &S::ShowSeconds, &S::SetShowSeconds).Default(true);
+    r.Property(u"SpinFlat", &S::SpinFlat, &S::SetSpinFlat).Default(false);
+    r.Property(u"SpinTransparent", &S::SpinTransparent, &S::SetSpinTransparent).Default(false);
     r.Property(u"SpinType", &S::SpinType, &S::SetSpinType).Default(sptNormal);
     PublishControlProps(r, {cpTabOrder});
     r.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);

@@ -1,5 +1,7 @@
 // The spin edit: TVadSpinButton (a pair of arrow buttons that repeat while held: the first repeat
-// 400 ms after the press, then every 100 ms, timed on the process clock so tests can pin it) and
+// 400 ms after the press, then every 100 ms, timed on the process clock so tests can pin it; the
+// vertical arrows show glyphs, built-in pictures unless given others, flat or transparent when
+// asked, and the arrow that has the pair's focus shows a focus rectangle) and
 // TVadSpinEdit (a one-line edit with such a pair that steps an integer, a decimal number, a date
 // or a time of day). The grid's spin cell editor TGridSpin derives from TVadSpinEdit. The edits'
 // buttons share TFocusControlLink (the control a button hands the focus to).
@@ -9,6 +11,8 @@
 // date step to a day the target month lacks (29 February of a common year) lands on that
 // month's last day, and a time step of a day or more wraps round midnight.
 #pragma once
+
+#include <memory>
 
 #include "platform/ui/standard/StandardControls.h"
 
@@ -67,6 +71,24 @@ class TVadSpinButton : public TCustomControl {
   TRect DownRect() const;
   // Which button is held (-1 none, 0 up, 1 down) and whether the mouse is still on it.
   Integer Pressed() const { return FPressed; }
+  // The arrows' pictures, strips of NumGlyphs images (up, disabled, down); null brings back the
+  // built-in picture ("VadSpinUp", "VadSpinDown").
+  TBitmap* UpGlyph() const { return FUpGlyph.get(); }
+  void SetUpGlyph(TBitmap* Value);
+  TBitmap* DownGlyph() const { return FDownGlyph.get(); }
+  void SetDownGlyph(TBitmap* Value);
+  Integer UpNumGlyphs() const { return FUpNumGlyphs; }
+  void SetUpNumGlyphs(Integer Value);
+  Integer DownNumGlyphs() const { return FDownNumGlyphs; }
+  void SetDownNumGlyphs(Integer Value);
+  // Flat arrows show an edge only while hot or pressed; transparent ones leave the background.
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  // The arrow that Space clicks (0 up, 1 down); it shows the focus rectangle while the pair has
+  // the focus.
+  Integer FocusedButton() const { return FFocusedButton; }
   TNotifyEvent OnUpClick;
   TNotifyEvent OnDownClick;
 
@@ -80,7 +102,8 @@ class TVadSpinButton : public TCustomControl {
   void Dispatch(TMessage& Message) override;
 
  private:
-  void PaintButton(TCanvas* C, const TRect& R, TButtonDirection Dir, bool Down, bool Hot);
+  void PaintButton(TCanvas* C, const TRect& R, TButtonDirection Dir, bool Down, bool Hot, bool FocusRect);
+  void MoveFocus(Integer Which);
   void ClickButton(Integer Which);
   void RepeatTick();
   void StopRepeat();
@@ -95,6 +118,10 @@ class TVadSpinButton : public TCustomControl {
   bool FPressedInside = false;
   Integer FHot = -1;
   double FNextRepeat = 0;  // process-clock milliseconds of the next repeat
+  std::unique_ptr<TBitmap> FUpGlyph, FDownGlyph;
+  Integer FUpNumGlyphs = 1, FDownNumGlyphs = 1;
+  bool FFlat = false, FTransparent = false;
+  Integer FFocusedButton = 0;
 };
 
 class TVadSpinEdit : public TCustomEdit {
@@ -166,6 +193,11 @@ class TVadSpinEdit : public TCustomEdit {
   void SetAllowEmptyValue(bool Value) { FAllowEmptyValue = Value; }
   bool IsWinXP() const { return FIsWinXP; }
   void SetIsWinXP(bool Value);
+  // The arrows' flat style and transparency.
+  bool SpinFlat() const { return FSpinFlat; }
+  void SetSpinFlat(bool Value);
+  bool SpinTransparent() const { return FSpinTransparent; }
+  void SetSpinTransparent(bool Value);
   // Whether the date fields run month before day (refreshed by each date step).
   bool UsDates() const { return FUsDates; }
 
@@ -213,6 +245,7 @@ class TVadSpinEdit : public TCustomEdit {
   TEditAlign FEditAlign = eaLeft;
   bool FAllowEmptyValue = false;
   double FIncrementFloatPage = 1.0;
+  bool FSpinFlat = false, FSpinTransparent = false;
 };
 
 // Places an edit's button at its trailing end (the left one under right-to-left) over the full

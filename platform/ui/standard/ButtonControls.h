@@ -207,6 +207,9 @@ class TSpeedButton : public TGraphicControl {
   void SetSpacing(Integer Value);
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
+  // The face's state (up, disabled, down while pressed, exclusive while held down).
+  TButtonState State() const { return FState; }
+  bool MouseInControl() const { return FMouseInControl; }
   void Click() override;
 
  protected:

@@ -1,0 +1,142 @@
+// Settings of the combo box and the date-time picker: a flat combo taking its parent's colour
+// (and giving it back), the dropped list's width, selecting an item by its text, and the
+// focus border of the flat look, shown while the control is hovered or active; in both
+// reading orders.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "grid/core/editing/DatePickers.h"
+#include "grid/core/editing/LabelledCombo.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/lists/ListMessages.h"
+#include "platform/ui/window/Messages.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+namespace combo_picker_settings_tests {
+
+using GridTest::ControlPicture;
+using GridTest::Pump;
+
+const char* OrderName(TBiDiMode Mode) { return Mode == bdRightToLeft ? "right to left" : "left to right"; }
+
+struct Shown {
+  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+  TVadComboBox* Combo = nullptr;
+  TEdit* Other = nullptr;
+  explicit Shown(TBiDiMode Mode) {
+    Form->SetBounds(80, 80, 360, 160);
+    Form->SetBiDiMode(Mode);
+    Form->SetColor(TColor(0xC0E0C0));
+    Combo = new TVadComboBox(Form.get());
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(20, 20, 160, 24);
+    for (const char16_t* t : {u"یک", u"two", u"سه"}) Combo->Items()->Add(t);
+    Other = new TEdit(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(20, 80, 100, 24);
+    TestInput::ShowAndActivate(Form.get());
+    Other->SetFocus();
+    Pump();
+  }
+};
+
+TEST(ComboSettings, AFlatComboTakesItsParentsColourAndGivesItBack) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(OrderName(mode));
+    Shown s(mode);
+    s.Combo->SetColor(TColor(0xF0F0FF));
+    s.Combo->SetFlat(true);
+    EXPECT_EQ(s.Combo->Color(), s.Form->Color());
+    s.Combo->SetFlat(false);
+    EXPECT_EQ(s.Combo->Color(), TColor(0xF0F0FF));
+    // Without FlatParentColor the combo keeps its own.
+    s.Combo->SetFlatParentColor(false);
+    s.Combo->SetFlat(true);
+    EXPECT_EQ(s.Combo->Color(), TColor(0xF0F0FF));
+  }
+}
+
+TEST(ComboSettings, TheDroppedListTakesItsWidth) {
+  Shown s(bdLeftToRight);
+  EXPECT_EQ(SendMessage(s.Combo->Handle(), CB_GETDROPPEDWIDTH, 0, 0), 160);
+  s.Combo->SetDropWidth(260);
+  EXPECT_EQ(s.Combo->DropWidth(), 260);
+  EXPECT_EQ(SendMessage(s.Combo->Handle(), CB_GETDROPPEDWIDTH, 0, 0), 260);
+}
+
+TEST(ComboSettings, SelectItemFindsTheExactText) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(OrderName(mode));
+    Shown s(mode);
+    s.Combo->SelectItem(u"سه");
+    EXPECT_EQ(s.Combo->ItemIndex(), 2);
+    s.Combo->SelectItem(u"two");
+    EXPECT_EQ(s.Combo->ItemIndex(), 1);
+    s.Combo->SelectItem(u"four");  // none: nothing changes
+    EXPECT_EQ(s.Combo->ItemIndex(), 1);
+  }
+}
+
+// The outermost pixel at the middle of the leading edge.
+COLORREF Edge(TWinControl* C) {
+  auto pic = ControlPicture(C);
+  return ColorToRGB(pic->Canvas()->Pixels(0, C->Height() / 2));
+}
+
+TEST(ComboSettings, TheFocusBorderShowsWhileHoveredOrActive) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(OrderName(mode));
+    Shown s(mode);
+    s.Combo->SetFlat(true);
+    s.Combo->SetFocusBorder(true);
+    Pump();
+    const COLORREF parent = ColorToRGB(s.Form->Color());
+    EXPECT_EQ(Edge(s.Combo), parent);
+    s.Combo->Perform(CM_MOUSEENTER, 0, 0);
+    Pump();
+    const COLORREF hovered = Edge(s.Combo);
+    EXPECT_NE(hovered, parent);  // the sunken edge
+    s.Combo->Perform(CM_MOUSELEAVE, 0, 0);
+    Pump();
+    EXPECT_EQ(Edge(s.Combo), parent);
+    s.Combo->SetFocus();
+    Pump();
+    EXPECT_EQ(Edge(s.Combo), hovered);
+    // Without FocusBorder the flat frame stays the parent's colour.
+    s.Combo->SetFocusBorder(false);
+    Pump();
+    EXPECT_EQ(Edge(s.Combo), parent);
+  }
+}
+
+TEST(PickerSettings, TheFocusBorderShowsWhileHoveredOrActive) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(OrderName(mode));
+    Shown s(mode);
+    auto* p = new TVadDateTimePicker(s.Form.get());
+    p->SetParent(s.Form.get());
+    p->SetBounds(200, 20, 140, 24);
+    p->SetMetroStyle(true);
+    p->SetFocusBorder(true);
+    Pump();
+    const COLORREF parent = ColorToRGB(s.Form->Color());
+    EXPECT_EQ(Edge(p), parent);
+    p->Perform(CM_MOUSEENTER, 0, 0);
+    Pump();
+    const COLORREF hovered = Edge(p);
+    EXPECT_NE(hovered, parent);
+    p->Perform(CM_MOUSELEAVE, 0, 0);
+    Pump();
+    EXPECT_EQ(Edge(p), parent);
+    p->SetFocus();
+    Pump();
+    EXPECT_EQ(Edge(p), hovered);
+    // A frame colour of its own wins over the focus border.
+    p->SetBorderColor(clNavy);
+    Pump();
+    EXPECT_EQ(Edge(p), ColorToRGB(clNavy));
+  }
+}
+
+}  // namespace combo_picker_settings_tests
