@@ -6,9 +6,11 @@
 #include "app/Program.h"
 #include "app/Startup.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ProcessHeap.h"
 #include "platform/rtl/ScopeGuards.h"
 
 int main(int argc, char** argv) {
+  ConfigureProcessHeap();
   SetCommandLine(argc, argv);
   return RunReportingFatalErrors([] {
     InitializeUnits();  // finalizes what it started when it fails

@@ -7,6 +7,7 @@
 // memory: each kind sorted up and then down (the keys one sort keeps for the next counted), the
 // two-column index sort and unsort, as "sort_peak_over_grid_<kind>" (the larger of the two ways)
 // and their highest as "sort_peak_over_grid". GRID_SORT_BENCH_PEAK_ONLY=1 stops after them.
+// Every timed sort's order is checked afterwards, the grid's and the peer's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,6 +53,43 @@ void ResetPeak() {
 }
 
 const char* const kKinds[] = {"int", "amount", "date", "persian", "latin", "mixed"};
+
+// The value of an integer or a two-decimal amount as the cells write them.
+double NumberOf(const String& Text) {
+  double v = 0, scale = 0;
+  for (Char ch : Text) {
+    if (ch == u'.') {
+      scale = 1;
+      continue;
+    }
+    v = v * 10 + double(ch - u'0');
+    scale *= 10;
+  }
+  return scale > 0 ? v / scale : v;
+}
+
+// Below 0 when a goes before b in ascending order: numbers by value, dates (yyyy/mm/dd) as texts.
+int CompareKind(Integer Col, const String& A, const String& B) {
+  if (Col <= 1) {
+    const double a = NumberOf(A), b = NumberOf(B);
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+  return A.compare(B);
+}
+
+// Whether rows 0..Count-1 of a column read in the sort's order: numbers and dates checked by
+// value, the word columns (Compare given) by the grid's own comparison of two rows.
+template <class CellAt, class Compare>
+bool InOrder(Integer Col, bool Ascending, Integer Count, CellAt Cell, Compare Words) {
+  String prev = Cell(0);
+  for (Integer r = 1; r < Count; ++r) {
+    String cur = Cell(r);
+    const int c = Col <= 2 ? CompareKind(Col, prev, cur) : Words(r - 1, r);
+    if (Ascending ? c > 0 : c < 0) return false;
+    prev = std::move(cur);
+  }
+  return true;
+}
 
 void BM_GridSortFilter(benchmark::State& state) {
   BenchSupport::StartWindows({InitGridUnit, InitGridPaintUnit});
@@ -99,12 +137,29 @@ void BM_GridSortFilter(benchmark::State& state) {
         const std::string name = std::string(kKinds[c]) + (asc ? "_up" : "_down");
         const double mine = Time([&] { g->Sort(c, asc ? sdAscending : sdDescending); });
         const double theirs = Time([&] { peer.Sort(int(c), asc); });
+        const bool gridOrdered = InOrder(
+            c, asc, Rows, [&](Integer r) { return g->Cells(c, r + 1); },
+            [&](Integer a, Integer b) {
+              // Two cells alone may read as numbers where the whole mixed column reads as words:
+              // there only two words next to each other are compared.
+              const auto word = [&](Integer r) {
+                const String t = g->Cells(c, r + 1);
+                return !t.empty() && (t[0] < u'0' || t[0] > u'9');
+              };
+              if (c == 5 && !(word(a) && word(b))) return 0;
+              return int(g->CompareCellsInColumn(c, a + 1, !asc, b + 1));
+            });
+        // The peer's own collation orders words otherwise: only its numbers and dates are checked.
+        const bool peerOrdered = c > 2 || InOrder(
+            c, asc, Rows, [&](Integer r) { return peer.ShownCell(int(r), int(c)); },
+            [](Integer, Integer) { return 0; });
+        if (!gridOrdered) state.SkipWithError(("the grid's sort " + name + " is out of order").c_str());
+        if (!peerOrdered) state.SkipWithError(("the peer's sort " + name + " is out of order").c_str());
         state.counters["grid_sort_" + name + "_s"] = mine;
         state.counters["peer_sort_" + name + "_s"] = theirs;
         state.counters["ratio_sort_" + name] = theirs / mine;
       }
     }
-    // The grid is sorted on the mixed column descending now: check one pair.
     if (g->Cells(0, 1).empty()) state.SkipWithError("the grid lost cells");
     g->SortIndexList()->Clear();
     g->SortIndexList()->AddIndex(3, true);

@@ -101,6 +101,9 @@ void BM_PdfAgainstQt(benchmark::State& State) {
   // turns, so that a passing load on the machine weighs on both sides alike.
   constexpr int Turns = 3;
   double oursSeconds = 0, theirsSeconds = 0;
+  // The first export of each side in the process, what a user meets (Qt's slow down after
+  // their first, ours speed up: the best runs alone pair our warm run with Qt's cold one).
+  double oursFirst = 0, theirsFirst = 0;
   for (auto _ : State) {
     double bestOurs = 1e30, bestTheirs = 1e30;
     for (int turn = 0; turn < Turns; ++turn) {
@@ -111,6 +114,10 @@ void BM_PdfAgainstQt(benchmark::State& State) {
       auto t2 = TClock::now();
       bestOurs = std::min(bestOurs, std::chrono::duration<double>(t1 - t0).count());
       bestTheirs = std::min(bestTheirs, std::chrono::duration<double>(t2 - t1).count());
+      if (oursFirst == 0) {
+        oursFirst = std::chrono::duration<double>(t1 - t0).count();
+        theirsFirst = std::chrono::duration<double>(t2 - t1).count();
+      }
     }
     oursSeconds += bestOurs;
     theirsSeconds += bestTheirs;
@@ -135,6 +142,9 @@ void BM_PdfAgainstQt(benchmark::State& State) {
   State.counters["ours_ms"] = oursSeconds / n * 1000;
   State.counters["qt_ms"] = theirsSeconds / n * 1000;
   State.counters["time_ratio"] = oursSeconds / theirsSeconds;
+  State.counters["ours_first_ms"] = oursFirst * 1000;
+  State.counters["qt_first_ms"] = theirsFirst * 1000;
+  State.counters["first_time_ratio"] = oursFirst / theirsFirst;
   State.counters["ours_KB"] = double(ours.size()) / 1024;
   State.counters["qt_KB"] = double(theirs.size()) / 1024;
   State.counters["size_ratio"] = double(ours.size()) / double(theirs.size());

@@ -1,7 +1,8 @@
-// The script engine's speed on three kinds of loops a report script runs over its records
-// (recursive calls, arithmetic into a global, building a text piece by piece), in each of the
-// four dialects, the compile time of a long script, and the refusal of a very long line. bench/run-script-peers.sh runs the same
-// programs in Debian's embeddable interpreters and prints the ratios.
+// The script engine's speed on four kinds of loops a report script runs over its records
+// (recursive calls, arithmetic into a global, building a text piece by piece, joining numbers
+// onto a text), in each of the four dialects, the compile time of a long script, and the
+// refusal of a very long line. bench/run-script-peers.sh runs the same programs in Debian's
+// embeddable interpreters and prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,6 +33,7 @@ struct TWorkload {
 const TWorkload FibCheck = {"r", false, 196418};
 const TWorkload LoopCheck = {"s", false, 29999994};
 const TWorkload TextCheck = {"s", true, 1000000};
+const TWorkload JoinCheck = {"s", true, 48894};
 
 const TProgram Fib[] = {
     {"ZoraduZivede",
@@ -105,6 +107,29 @@ const TProgram Text[] = {
      "for (var i = 0; i < 10000; i++) s = s + p;\n"},
 };
 #undef TEXT_PIECE
+
+// Ten thousand numbers each joined with a comma onto the text: a chain of joins onto the
+// variable assigned, the way report scripts build a list.
+const TProgram Join[] = {
+    {"ZoraduZivede",
+     "var i: Integer; s: String;\n"
+     "begin\n"
+     "  s := '';\n"
+     "  for i := 1 to 10000 do s := s + IntToStr(i) + ',';\n"
+     "end.\n"},
+    {"R++Ivuzor",
+     "int i; string s;\n"
+     "{ s = \"\"; for (i = 1; i <= 10000; i++) s = s + IntToStr(i) + \",\"; }\n"},
+    {"RuzuzUvorov",
+     "Dim i, s\n"
+     "s = \"\"\n"
+     "For i = 1 To 10000\n"
+     "  s = s & i & \",\"\n"
+     "Next\n"},
+    {"JScript",
+     "var s = \"\";\n"
+     "for (var i = 1; i <= 10000; i++) s = s + IntToStr(i) + \",\";\n"},
+};
 
 std::unique_ptr<TfsScript> NewScript(const char* Dialect) {
   static bool Ready = [] {
@@ -223,6 +248,10 @@ BENCHMARK_CAPTURE(RunProgram, Text1MB_ZoraduZivede, Text[0], TextCheck)->Apply(O
 BENCHMARK_CAPTURE(RunProgram, Text1MB_RppIvuzor, Text[1], TextCheck)->Apply(OneRunEach);
 BENCHMARK_CAPTURE(RunProgram, Text1MB_RuzuzUvorov, Text[2], TextCheck)->Apply(OneRunEach);
 BENCHMARK_CAPTURE(RunProgram, Text1MB_JScript, Text[3], TextCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Join10K_ZoraduZivede, Join[0], JoinCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Join10K_RppIvuzor, Join[1], JoinCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Join10K_RuzuzUvorov, Join[2], JoinCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Join10K_JScript, Join[3], JoinCheck)->Apply(OneRunEach);
 BENCHMARK(BM_Compile5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongLineRefused)->ArgName("terms")->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 

@@ -4,18 +4,24 @@
 # below 1 means faster). The peers are needed for this benchmark only; they are installed here
 # when missing, not by the project's setup.
 #
-# Every side is timed the same way: CPU time of the workload alone, start-up left out, median of
-# five runs, and every run must print the right result.
-#   ours:  the program is compiled once, then each Execute is timed (bench_ScriptBench).
-#   peers: the CPU time (user + system) of the interpreter running the program, less the median
-#          CPU time of the same interpreter running an empty program.
+# Every side is timed the same way: the workload alone, from its start to its end inside the
+# running program, the first run after the program is compiled or loaded, median of RUNS rounds
+# (each a fresh compile or process), and every run must leave the right result.
+#   ours:  the program is compiled, then one Execute is timed in processor time
+#          (bench_ScriptBench, one compile per repetition, the median of its repetitions).
+# The sides take turns round by round.
+#   peers: the script reads its interpreter's clock around the workload and prints the time:
+#          Lua's os.clock (processor time); the JavaScript peers have no processor clock, so
+#          their finest wall clock (performance.now in duktape, Date.now in mujs).
 #
 #   bench/run-script-peers.sh [build-dir]     (default: build-bench)
 #   RUNS=3 bench/run-script-peers.sh          (fewer runs per measure, for a quick look)
+#   ONLY=fib,join bench/run-script-peers.sh   (some workloads: fib, loop, text, join)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-bench}
 RUNS=${RUNS:-5}
+ONLY=${ONLY:-fib,loop,text,join}
 
 missing=()
 command -v lua5.4 >/dev/null || missing+=(lua5.4)
@@ -34,53 +40,69 @@ if [ ! -x "$BUILD/bench_ScriptBench" ]; then
   cmake --build "$BUILD" -j2 --target bench_ScriptBench >/dev/null
 fi
 
-json=$("$BUILD/bench_ScriptBench" --benchmark_format=json --benchmark_repetitions="$RUNS" \
-       --benchmark_filter='^RunProgram/' 2>/dev/null)
-
-RUNS=$RUNS python3 - "$json" <<'PY'
-import json, os, resource, statistics, subprocess, sys
+declare -A label=([fib]=Fib27 [loop]=Loop10M [text]=Text1MB [join]=Join10K)
+filter=""
+for k in ${ONLY//,/ }; do filter+="${filter:+|}${label[$k]}"; done
+BENCH="$BUILD/bench_ScriptBench" FILTER="^RunProgram/($filter)_" RUNS=$RUNS ONLY=$ONLY \
+  /usr/bin/python3 - <<'PY'
+import json, os, statistics, subprocess, sys
 
 RUNS = int(os.environ["RUNS"])
-# The value each program prints: fib(27), the sum of i mod 7 below ten million, the text's length.
-EXPECTED = {"fib": "196418", "loop": "29999994", "text": "1000000"}
+ONLY = os.environ["ONLY"].split(",")
+# The value each program prints: fib(27), the sum of i mod 7 below ten million, the text's
+# length, the length of the numbers 1 to 10000 each with a comma.
+EXPECTED = {"fib": "196418", "loop": "29999994", "text": "1000000", "join": "48894"}
 PEERS = {"lua": ("lua5.4", "lua"), "mujs": ("mujs", "js"), "duk": ("duk", "js")}
 
-def cpu_ms(cmd, expected=None):
-    """CPU time (user + system) of one run of a program in ms; checks what it printed."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+def workload_ms(cmd, expected):
+    """Runs a peer's program: checks the result it prints first, returns the time it prints."""
     p = subprocess.run(cmd, capture_output=True)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)  # the child is reaped: counted here
     if p.returncode != 0:
         sys.exit("%s failed: %s" % (" ".join(cmd), p.stderr.decode(errors="replace").strip()))
-    if expected is not None and p.stdout.decode().strip() != expected:
-        sys.exit("%s printed %r, not %s" % (" ".join(cmd), p.stdout.decode().strip(), expected))
-    return ((after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)) * 1000.0
+    out = p.stdout.decode().split()
+    if len(out) != 2 or out[0] != expected:
+        sys.exit("%s printed %r, not %s and a time" % (" ".join(cmd), out, expected))
+    return float(out[1])
 
-peers = {}
-for who, (exe, ext) in PEERS.items():
-    start = statistics.median(cpu_ms([exe, "bench/scripts/empty." + ext]) for _ in range(RUNS))
-    for k in EXPECTED:
-        cmd = [exe, "bench/scripts/%s.%s" % (k, ext)]
-        runs = [cpu_ms(cmd, EXPECTED[k]) - start for _ in range(RUNS)]
-        peers[who, k] = max(statistics.median(runs), 0.001)
+def ours_ms():
+    """One run of our benchmark: the median of its repetitions (each a compile and one run)."""
+    p = subprocess.run([os.environ["BENCH"], "--benchmark_format=json",
+                        "--benchmark_filter=" + os.environ["FILTER"]], capture_output=True)
+    if p.returncode != 0:
+        sys.exit("bench_ScriptBench failed: %s" % p.stderr.decode(errors="replace").strip())
+    got = {}
+    for b in json.loads(p.stdout)["benchmarks"]:
+        if b.get("error_occurred"):
+            sys.exit("%s: %s" % (b["name"], b.get("error_message", "failed")))
+        if b.get("aggregate_name") != "median":
+            continue
+        scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b.get("time_unit", "ns")]
+        got[b["run_name"].split("/")[1]] = b["cpu_time"] * scale
+    return got
 
-data = json.loads(sys.argv[1])
-ours = {}
-for b in data["benchmarks"]:
-    if b.get("error_occurred"):
-        sys.exit("%s: %s" % (b["name"], b.get("error_message", "failed")))
-    if b.get("aggregate_name") != "median":
-        continue
-    name = b["run_name"].split("/")[1]
-    scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b.get("time_unit", "ns")]
-    ours[name] = b["cpu_time"] * scale
+# The sides take turns, one run each, so that a change in the machine's load meets them all.
+runs = {}
+for r in range(RUNS):
+    for name, t in ours_ms().items():
+        runs.setdefault(name, []).append(t)
+    for k in ONLY:
+        for who, (exe, ext) in PEERS.items():
+            cmd = [exe, "bench/scripts/%s.%s" % (k, ext)]
+            runs.setdefault((who, k), []).append(workload_ms(cmd, EXPECTED[k]))
+med = {key: max(statistics.median(v), 0.001) for key, v in runs.items()}
+peers = {key: v for key, v in med.items() if isinstance(key, tuple)}
+ours = {key: v for key, v in med.items() if not isinstance(key, tuple)}
 
-kinds = {"fib": "Fib27", "loop": "Loop10M", "text": "Text1MB"}
+kinds = {"fib": "Fib27", "loop": "Loop10M", "text": "Text1MB", "join": "Join10K"}
 dialects = ["ZoraduZivede", "RppIvuzor", "RuzuzUvorov", "JScript"]
-print("CPU ms, start-up excluded, median of %d runs" % RUNS)
+print("ms of the workload alone, first run after compiling or loading, median of %d rounds"
+      % RUNS)
+print("(ours and lua5.4: processor time; mujs, duktape: wall clock, their only clock)")
 print("%-22s %10s   %-22s %-22s %-22s" % ("program", "ours ms", "lua5.4 ms (ratio)",
                                           "mujs ms (ratio)", "duktape ms (ratio)"))
 for k, label in kinds.items():
+    if k not in ONLY:
+        continue
     for d in dialects:
         t = ours.get(label + "_" + d)
         if t is None:

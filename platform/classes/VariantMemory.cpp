@@ -56,6 +56,15 @@ Int64 VarSharedBytes(const Variant& V) {
   return Refs > 1 ? VarOwnBytes(V) : 0;
 }
 
+bool VarSameBlock(const Variant& A, const Variant& B) {
+  const TVarType T = A.VType();
+  if (T != B.VType()) return false;
+  if (T & varArray) return &A::Arr(A) == &A::Arr(B);
+  if (IsUnicodeText(T)) return A::StrBlock(A) && A::StrBlock(A) == A::StrBlock(B);
+  if (T == varString) return A::AnsiBlock(A) && A::AnsiBlock(A) == A::AnsiBlock(B);
+  return false;
+}
+
 bool TVarMemoryMeter::FirstVisit(const void* Block, Integer Refs) {
   // A block only one value holds cannot be met again: only shared ones are remembered.
   return Refs <= 1 || FSeen.insert(Block).second;

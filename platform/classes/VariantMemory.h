@@ -18,6 +18,9 @@ Int64 VarArrayBytes(Int64 Count);
 Int64 VarOwnBytes(const Variant& V);
 // What changing V in place would copy first: its own block when other values share it, else 0.
 Int64 VarSharedBytes(const Variant& V);
+// Whether A and B hold the one block of a text or array (a value and a copy of it); false for
+// values without a block.
+bool VarSameBlock(const Variant& A, const Variant& B);
 
 // Sums the blocks reachable from the values added. A block several values share counts once,
 // and arrays nested any depth are walked without recursion.

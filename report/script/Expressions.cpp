@@ -377,11 +377,16 @@ Variant TfsOperatorNode::GetValue() {
   }
   const Variant& R = *RP;
 
-  if (FStrCat) {
+  if (FStrCat) return ScriptJoinValue(L, R, true);
+  return BinaryValue(FOp, L, R);
+}
+
+Variant ScriptJoinValue(const Variant& L, const Variant& R, bool StrCat) {
+  if (StrCat) {
     ChargeScriptMemory(VarOwnBytes(L) + VarOwnBytes(R));
     return Variant(VarToStr(L) + VarToStr(R));
   }
-  return BinaryValue(FOp, L, R);
+  return BinaryValue(opPlus, L, R);
 }
 
 // ---------------------------------------------------------------------------------------------

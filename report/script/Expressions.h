@@ -117,6 +117,10 @@ class TfsOperatorNode : public TfsExpressionNode {
   TfsCustomVariable* FRightDirect = nullptr;
 };
 
+// L + R as the operator works it out; StrCat: Basic's L & R, which joins the texts of any two
+// values.
+Variant ScriptJoinValue(const Variant& L, const Variant& R, bool StrCat);
+
 // Whether evaluating an expression (or node) can change a script variable: a call of a script
 // procedure, a var argument or a late-bound link can.
 bool ScriptExpressionIsPure(TfsCustomVariable* V);

@@ -75,15 +75,21 @@ void TfsAssignmentStmt::Optimize() {
   if (Designator->Kind == dkVariable) FVar = Designator->RefItem;
   FExpr = ExpressionReader(Expression.get());
   auto* E = dynamic_cast<TfsExpression*>(Expression.get());
-  FExprPure = ScriptExpressionIsPure(Expression.get());
-  FAppendTail = nullptr;
-  if (E && Designator->Kind == dkVariable)
-    if (auto* Root = dynamic_cast<TfsOperatorNode*>(E->FNode.get()))
-      if (Root->FStrCat && Root->FRight && ScriptNodeIsPure(Root->FRight.get())) {
-        auto* L = dynamic_cast<TfsDesignatorNode*>(Root->FLeft.get());
-        if (L && L->FDesignator->Kind == dkVariable && L->FDesignator->RefItem == Designator->RefItem)
-          FAppendTail = Root->FRight.get();
-      }
+  FJoins.clear();
+  if (!E || Designator->Kind != dkVariable) return;
+  // x := x + a + b is ((x + a) + b): down the left side of the joins to x itself.
+  TfsExpressionNode* N = E->FNode.get();
+  std::vector<TJoin> Joins;
+  while (auto* Op = dynamic_cast<TfsOperatorNode*>(N)) {
+    if (Op->FOp != opPlus || !Op->FLeft || !Op->FRight) return;
+    Joins.push_back({Op->FRight.get(), Op->FStrCat});
+    N = Op->FLeft.get();
+  }
+  auto* L = dynamic_cast<TfsDesignatorNode*>(N);
+  if (Joins.empty() || !L || L->FDesignator->Kind != dkVariable ||
+      L->FDesignator->RefItem != Designator->RefItem)
+    return;
+  FJoins.assign(Joins.rbegin(), Joins.rend());
 }
 
 TfsCustomVariable* TfsAssignmentStmt::PlainTarget() const {
@@ -93,21 +99,66 @@ TfsCustomVariable* TfsAssignmentStmt::PlainTarget() const {
   return T;
 }
 
+bool TfsAssignmentStmt::HoldsText(const TfsCustomVariable* T) {
+  return T->Value.VType() == varUString &&
+         (T->Typ == fvtString || T->Typ == fvtChar || T->Typ == fvtVariant);
+}
+
+namespace {
+
+// Whether the join of a text with V is a plain text join that cannot fail: "+" joins two
+// texts (with a number it adds), "&" the text of any scalar.
+bool JoinsAsText(const Variant& V, bool StrCat) {
+  const TVarType T = V.VType();
+  if (IsTextType(T)) return true;
+  return StrCat && (T <= varDate || T == varBoolean || (T >= varShortInt && T <= varUInt64));
+}
+
+}  // namespace
+
+void TfsAssignmentStmt::JoinOnto(TfsCustomVariable* T, std::span<const TJoin> Joins) {
+  // The expression reads x before its operands: an operand that runs a script procedure may
+  // change x, so its value then is kept (a shared reference, not a copy).
+  Variant Old = T->Value;
+  const size_t n = Joins.size();
+  Variant Small[4];
+  std::vector<Variant> Large;
+  Variant* Vals = Small;
+  if (n > std::size(Small)) {
+    Large.resize(n);
+    Vals = Large.data();
+  }
+  // The operands in order; the appending waits for them all, as an operand may read x.
+  size_t Done = 0;
+  for (; Done < n; ++Done) {
+    Vals[Done] = Joins[Done].Value->GetValue();
+    if (!JoinsAsText(Vals[Done], Joins[Done].StrCat)) break;
+  }
+  if (Done == n && VarSameBlock(Old, T->Value)) {
+    Old.Clear();  // x's text is no longer shared: it grows in place
+    for (size_t i = 0; i < n; ++i)
+      AppendText(T->Value, IsTextType(Vals[i].VType()) ? Vals[i].AsString() : VarToStr(Vals[i]));
+    return;
+  }
+  // Joined as the expression joins, from x's value before the operands; the operands not
+  // read yet are read in turn.
+  Variant Acc = std::move(Old);
+  for (size_t i = 0; i < n; ++i) {
+    if (i > Done) Vals[i] = Joins[i].Value->GetValue();
+    Acc = ScriptJoinValue(Acc, Vals[i], Joins[i].StrCat);
+  }
+  FVar->SetValue(Acc);
+}
+
 void TfsAssignmentStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
-  if (FAppendTail) {
-    TfsCustomVariable* T = PlainTarget();
-    if (T && T->Value.VType() == varUString &&
-        (T->Typ == fvtString || T->Typ == fvtChar || T->Typ == fvtVariant)) {
+  if (!FJoins.empty())
+    if (TfsCustomVariable* T = PlainTarget(); T && HoldsText(T)) {
       // Appends in place: building a text piece by piece stays linear.
-      const String Tail = VarToStr(FAppendTail->GetValue());
-      if (T->Value.VType() == varUString) {
-        AppendText(T->Value, Tail);
-        return;
-      }
+      JoinOnto(T, FJoins);
+      return;
     }
-  }
   FVar->SetValue(FExpr->GetValue());
 }
 
@@ -129,15 +180,10 @@ void TfsAssignPlusStmt::Execute() {
       FVar->SetValue(Variant(Old) + R);
       return;
     }
-    if (V.VType() == varUString && (T->Typ == fvtString || T->Typ == fvtChar ||
-                                    T->Typ == fvtVariant) && FExprPure) {
+    if (HoldsText(T)) {
       // Appends in place: building a text piece by piece stays linear.
-      const Variant R = FExpr->GetValue();
-      if (IsTextType(R.VType()) && V.VType() == varUString) {
-        AppendText(V, R.AsString());
-        return;
-      }
-      FVar->SetValue(FVar->GetValue() + R);
+      const TJoin Join[] = {{FExpr, false}};
+      JoinOnto(T, Join);
       return;
     }
   }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "report/script/Expressions.h"
 
@@ -60,12 +62,21 @@ class TfsAssignmentStmt : public TfsStatement {
   TfsCustomVariable* FExpr = nullptr;
 
  protected:
-  // Whether evaluating the source can change a script variable (a script call can).
-  bool FExprPure = false;
-  // x := x & y (Basic's concatenation): y, appended in place when x holds text.
-  TfsExpressionNode* FAppendTail = nullptr;
+  // One operand joined onto the target: x := x + a & b ... (& is Basic's concatenation).
+  struct TJoin {
+    TfsCustomVariable* Value;
+    bool StrCat;
+  };
+  // The operands of a chain of joins whose first operand is the target itself, in order: they
+  // are appended onto its text in place.
+  std::vector<TJoin> FJoins;
   // The target as a variable without read hook (or nullptr), for in-place updates.
   TfsCustomVariable* PlainTarget() const;
+  // T's text (T a plain target holding text) joined with the operands as the expression would
+  // join them, in place when every operand gives text.
+  void JoinOnto(TfsCustomVariable* T, std::span<const TJoin> Joins);
+  // Whether T holds text that joins may grow in place.
+  static bool HoldsText(const TfsCustomVariable* T);
 };
 
 class TfsAssignPlusStmt : public TfsAssignmentStmt {
