@@ -14,10 +14,13 @@ on_display() {
   fi
   # The server picks a free display number itself and says it once it takes connections, so
   # scripts run side by side never share one (a number picked from the lock files can be taken
-  # by another script's server between the look and the start).
+  # by another script's server between the look and the start). It must not reset when its last
+  # client leaves: a reset puts back the keyboard map that map_keys set before the program
+  # connected.
   local numfile xpid num="" status=0
   numfile=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" -ardelay 60000 -arinterval 60000 3>"$numfile" 2>/dev/null &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "$screen" -ardelay 60000 -arinterval 60000 \
+    3>"$numfile" 2>/dev/null &
   xpid=$!
   for _ in $(seq 1 300); do
     # The number is whole once its line ends.
@@ -126,8 +129,10 @@ wait_for_splash() {
 }
 
 # Gives each keysym a key of its own (keycodes from 38 on) before typing starts, so nothing is
-# remapped while the program reads its keys (xdotool would borrow one spare key per letter and
-# put it back at once, and a slow client reads some letters after that).
+# remapped while the program reads its keys. Without it xdotool types a keysym the map lacks on
+# one spare key that it maps to that keysym and back to nothing around each press: a loaded
+# program reads the key with whatever map holds by then (another letter, or none), and two such
+# keys in a row on one key code can even look like key repeat. Fails when the map did not take.
 # Usage: map_keys <keysym>...
 map_keys() {
   local code=38 k
@@ -136,7 +141,17 @@ map_keys() {
     args+=(-e "keycode $code = $k")
     code=$((code + 1))
   done
-  xmodmap "${args[@]}"
+  xmodmap "${args[@]}" || return 1
+  local map
+  map=$(xmodmap -pke) || return 1
+  code=38
+  for k in "$@"; do
+    if ! grep -Eq "^keycode +$code = $k( |\$)" <<< "$map"; then
+      echo "the keyboard map did not take: key $code is not $k" >&2
+      return 1
+    fi
+    code=$((code + 1))
+  done
 }
 
 # Starts a demo program of the tests with its output and ready files, waits for its window
