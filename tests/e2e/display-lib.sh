@@ -169,6 +169,46 @@ start_demo() {
   wait_for_path "$3" 300 "$pid" "the demo's control to type into never took the focus"
 }
 
+# Whether the state file Path that a demo keeps (DemoProgram::WatchState) has the line Line.
+has_state() { [ -f "$1" ] && grep -qxF -- "$2" "$1"; }
+
+# Waits up to Tenths tenths of a second for the demo's state file Path to have the line Line; on
+# time-out says Missing and what the state was, ends the program Pid and fails.
+# Usage: wait_for_state <path> <line> <tenths> <pid> <missing text> || return 1
+wait_for_state() {
+  wait_until "$3" "" "" has_state "$1" "$2" && return 0
+  echo "$5 (the demo's state: $(tr '\n' ';' < "$1" 2>/dev/null))" >&2
+  [ -z "$4" ] || kill "$4" 2>/dev/null || true
+  return 1
+}
+
+# The count Name ("keys", "clicks") in the demo's state file Path, 0 before it is written.
+state_count() {
+  local n
+  n=$(awk -v k="$2" '$1 == k { print $2; exit }' "$1" 2>/dev/null || true)
+  echo "${n:-0}"
+}
+
+# Types the keysyms, then waits until the demo has read them all (its state counts each key as it
+# is let go), so that what comes next finds them handled however slow the program is.
+# Usage: type_keys <state file> <pid> <keysym>... || return 1
+type_keys() {
+  local state=$1 pid=$2 n
+  shift 2
+  n=$(state_count "$state" keys)
+  xdotool key --delay 120 "$@"
+  wait_for_state "$state" "keys $((n + $#))" 300 "$pid" "the demo did not read the keys $*"
+}
+
+# Clicks the left button at the screen point X, Y, then waits until the demo has handled the click.
+# Usage: click_at <state file> <pid> <x> <y> || return 1
+click_at() {
+  local n
+  n=$(state_count "$1" clicks)
+  xdotool mousemove "$3" "$4" click 1
+  wait_for_state "$1" "clicks $((n + 1))" 300 "$2" "the demo did not handle the click at $3, $4"
+}
+
 # Gives the program Pid up to five seconds to end, then its exit status.
 # Usage: wait_for_exit <pid>
 wait_for_exit() {
