@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/rtl/System.h"
 
@@ -26,5 +27,11 @@ int Run(int argc, char** argv, const TDemo& Demo);
 
 // Writes ReadyFile once Ready() holds (checked every 50 ms by a timer Owner owns).
 void WatchReadiness(TComponent* Owner, const String& ReadyFile, std::function<bool()> Ready);
+
+// Keeps StateFile up to date (looked at every 50 ms by a timer Owner owns), so that a test waits
+// for what the program did instead of for a while: "keys <n>", the keys the program has read to
+// the end (counted as they are let go, modifier keys aside), "clicks <n>", the left clicks it
+// has handled, then the lines State gives, one a line. The file is replaced whole.
+void WatchState(TComponent* Owner, const String& StateFile, std::function<std::string()> State);
 
 }  // namespace DemoProgram

@@ -2,8 +2,9 @@
 // (two decimals) and a calculator drop-down. Once the money edit has the focus it writes the
 // ready file, and beside it "<ready>.keys": the screen centre of the calculator's arrow button.
 // While the calculator's popup is open it writes "<ready>.popup": one line per key, its caption
-// and its screen centre. Esc on the form closes it; the output file then gets the two values,
-// one a line (UTF-8).
+// and its screen centre. "<ready>.state" says what the demo has done (DemoProgram::WatchState)
+// and which control has the focus, whether the popup is open and both values. Esc on the form
+// closes it; the output file then gets the two values, one a line (UTF-8).
 #include <fstream>
 
 #include "drawing/GdiPlusUnit.h"
@@ -101,6 +102,12 @@ int main(int argc, char** argv) {
     timer->SetInterval(50);
     timer->OnTimer = [form](TObject*) { form->NotePopup(); };
     timer->SetEnabled(true);
+    DemoProgram::WatchState(form, ReadyFile + u".state", [form] {
+      const char* focus = form->Money->Focused() ? "money" : form->Calculator->Focused() ? "calculator" : "other";
+      return std::string("focus ") + focus + "\npopup " + (form->Calculator->DroppedDown() ? "open" : "closed") +
+             "\nmoney " + ToUtf8(form->Money->GetText()) + "\ncalculator " + ToUtf8(form->Calculator->GetText()) +
+             "\n";
+    });
     DemoProgram::WatchReadiness(form, ReadyFile, [form, ReadyFile] {
       if (!(form->Active() && form->Money->Focused())) return false;
       TDropDownEditButton* b = form->Calculator->Button();

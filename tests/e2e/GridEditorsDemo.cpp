@@ -2,6 +2,8 @@
 // one column per editor kind (plain text, combo list, calculator, detail list, multi-column
 // list, grid list). Once the grid has the focus it writes the ready file and beside it
 // "<ready>.cells": the screen centres of the first two data rows' cells, one a line from column 1.
+// "<ready>.state" says what the demo has done (DemoProgram::WatchState), the current cell and
+// whether its editor and a drop-down list are open.
 // F12 closes the form; the output file then gets the first two data rows' texts, one cell a
 // line (UTF-8).
 #include <fstream>
@@ -81,6 +83,18 @@ class TEditorsDemoForm : public TForm {
 
   bool Ready() const { return Active() && Grid->Focused(); }
 
+  // The current cell, whether its editor and its drop-down list are open.
+  std::string State() const {
+    const Integer c = Grid->Col();
+    const bool editing = Grid->EditorMode() || Grid->EditMode();
+    bool popup = false;
+    if (editing && c >= 1 && c <= KindCount)
+      if (auto* d = dynamic_cast<TAdvCustomDropDown*>(Grid->DropDownEditor(Kinds[c - 1])))
+        popup = d->DroppedDown();
+    return "cell " + std::to_string(c) + " " + std::to_string(Grid->Row()) + "\neditor " +
+           (editing ? "open" : "closed") + "\npopup " + (popup ? "open" : "closed") + "\n";
+  }
+
   std::string CellCentres() const {
     std::string s;
     for (Integer i = 0; i < 2 * KindCount; ++i) {
@@ -116,6 +130,7 @@ int main(int argc, char** argv) {
     form->Show();
     form->SetActiveControl(form->Grid);
     if (ReadyFile.empty()) return;
+    DemoProgram::WatchState(form, ReadyFile + u".state", [form] { return form->State(); });
     DemoProgram::WatchReadiness(form, ReadyFile, [form, ReadyFile] {
       if (!form->Ready()) return false;
       std::ofstream out(ToUtf8(ReadyFile) + ".cells", std::ios::binary);

@@ -14,10 +14,13 @@ on_display() {
   fi
   # The server picks a free display number itself and says it once it takes connections, so
   # scripts run side by side never share one (a number picked from the lock files can be taken
-  # by another script's server between the look and the start).
+  # by another script's server between the look and the start). It must not reset when its last
+  # client leaves: a reset puts back the keyboard map that map_keys set before the program
+  # connected.
   local numfile xpid num="" status=0
   numfile=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" -ardelay 60000 -arinterval 60000 3>"$numfile" 2>/dev/null &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "$screen" -ardelay 60000 -arinterval 60000 \
+    3>"$numfile" 2>/dev/null &
   xpid=$!
   for _ in $(seq 1 300); do
     # The number is whole once its line ends.
@@ -126,8 +129,10 @@ wait_for_splash() {
 }
 
 # Gives each keysym a key of its own (keycodes from 38 on) before typing starts, so nothing is
-# remapped while the program reads its keys (xdotool would borrow one spare key per letter and
-# put it back at once, and a slow client reads some letters after that).
+# remapped while the program reads its keys. Without it xdotool types a keysym the map lacks on
+# one spare key that it maps to that keysym and back to nothing around each press: a loaded
+# program reads the key with whatever map holds by then (another letter, or none), and two such
+# keys in a row on one key code can even look like key repeat. Fails when the map did not take.
 # Usage: map_keys <keysym>...
 map_keys() {
   local code=38 k
@@ -136,7 +141,17 @@ map_keys() {
     args+=(-e "keycode $code = $k")
     code=$((code + 1))
   done
-  xmodmap "${args[@]}"
+  xmodmap "${args[@]}" || return 1
+  local map
+  map=$(xmodmap -pke) || return 1
+  code=38
+  for k in "$@"; do
+    if ! grep -Eq "^keycode +$code = $k( |\$)" <<< "$map"; then
+      echo "the keyboard map did not take: key $code is not $k" >&2
+      return 1
+    fi
+    code=$((code + 1))
+  done
 }
 
 # Starts a demo program of the tests with its output and ready files, waits for its window
@@ -152,6 +167,46 @@ start_demo() {
   xdotool mousemove $((X + $5)) $((Y + $6))
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   wait_for_path "$3" 300 "$pid" "the demo's control to type into never took the focus"
+}
+
+# Whether the state file Path that a demo keeps (DemoProgram::WatchState) has the line Line.
+has_state() { [ -f "$1" ] && grep -qxF -- "$2" "$1"; }
+
+# Waits up to Tenths tenths of a second for the demo's state file Path to have the line Line; on
+# time-out says Missing and what the state was, ends the program Pid and fails.
+# Usage: wait_for_state <path> <line> <tenths> <pid> <missing text> || return 1
+wait_for_state() {
+  wait_until "$3" "" "" has_state "$1" "$2" && return 0
+  echo "$5 (the demo's state: $(tr '\n' ';' < "$1" 2>/dev/null))" >&2
+  [ -z "$4" ] || kill "$4" 2>/dev/null || true
+  return 1
+}
+
+# The count Name ("keys", "clicks") in the demo's state file Path, 0 before it is written.
+state_count() {
+  local n
+  n=$(awk -v k="$2" '$1 == k { print $2; exit }' "$1" 2>/dev/null || true)
+  echo "${n:-0}"
+}
+
+# Types the keysyms, then waits until the demo has read them all (its state counts each key as it
+# is let go), so that what comes next finds them handled however slow the program is.
+# Usage: type_keys <state file> <pid> <keysym>... || return 1
+type_keys() {
+  local state=$1 pid=$2 n
+  shift 2
+  n=$(state_count "$state" keys)
+  xdotool key --delay 120 "$@"
+  wait_for_state "$state" "keys $((n + $#))" 300 "$pid" "the demo did not read the keys $*"
+}
+
+# Clicks the left button at the screen point X, Y, then waits until the demo has handled the click.
+# Usage: click_at <state file> <pid> <x> <y> || return 1
+click_at() {
+  local n
+  n=$(state_count "$1" clicks)
+  xdotool mousemove "$3" "$4" click 1
+  wait_for_state "$1" "clicks $((n + 1))" 300 "$2" "the demo did not handle the click at $3, $4"
 }
 
 # Gives the program Pid up to five seconds to end, then its exit status.

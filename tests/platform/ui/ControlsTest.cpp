@@ -1,16 +1,25 @@
 // Controls: message routing (a descendant's handler before the default), replaced window
 // procedures, layout by Align and Anchors in both reading orders, constraints, the mouse (graphic
-// children, enter and leave, double clicks, capture), hints, the keyboard preview, freeing
-// controls and messages to freed ones.
+// children, enter and leave, double clicks, capture), hints, the keyboard preview, repeated keys,
+// freeing controls and messages to freed ones.
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
 
 #include "platform/classes/SyncObjs.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/standard/Panels.h"
 #include "platform/ui/controls/Timers.h"
 #include "tests/platform/ui/UiTestSupport.h"
+
+// The backend's entry point for keys as from the window system (exported by QtGui for its test
+// library).
+Q_GUI_EXPORT bool qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
 
 namespace {
 
@@ -347,6 +356,45 @@ TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeKeysFirst) {
   EXPECT_EQ(order, (std::vector<String>{u"form 113", u"form 114", u"edit 114", u"form 231", u"edit 231",
                                         u"form 231", u"edit 231"}));
   EXPECT_EQ(e->Text(), u"1۲");
+}
+
+// A loaded client reads a key let go and pressed again at once (the same server time) as the
+// keyboard's own repeat: each press still types, and says it repeats the key.
+TEST_F(ControlsTest, KeysTheBackendTakesForRepeatsTypeEachTime) {
+  auto* e = new TEdit(Form);
+  e->SetParent(Form);
+  std::vector<String> seen;
+  TWndMethod old = e->WindowProc();
+  e->SetWindowProc([&, old](TMessage& m) {
+    if (m.Msg == WM_KEYDOWN || m.Msg == WM_KEYUP)
+      seen.push_back(String(m.Msg == WM_KEYDOWN ? u"down" : u"up") + ((m.LParam & KF_REPEAT_BIT) ? u"+" : u""));
+    if (m.Msg == WM_CHAR) seen.push_back(String(1, Char(m.WParam)));
+    old(m);
+  });
+  ShowAndActivate(Form);
+  e->SetFocus();
+  Pump();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QWindow* window = focus->window()->windowHandle();
+  const struct {
+    QEvent::Type Type;
+    int Key;
+    const char16_t* Text;
+    bool Repeat;
+  } keys[] = {
+      {QEvent::KeyPress, Qt::Key_A, u"a", false},   {QEvent::KeyRelease, Qt::Key_A, u"", true},
+      {QEvent::KeyPress, Qt::Key_A, u"a", true},    {QEvent::KeyRelease, Qt::Key_A, u"", true},
+      {QEvent::KeyPress, Qt::Key_A, u"a", true},    {QEvent::KeyRelease, Qt::Key_A, u"", false},
+      {QEvent::KeyPress, 0x0633, u"\u0633", false}, {QEvent::KeyRelease, 0x0633, u"", true},
+      {QEvent::KeyPress, 0x0633, u"\u0633", true},  {QEvent::KeyRelease, 0x0633, u"", false},
+  };
+  for (const auto& k : keys)
+    qt_handleKeyEvent(window, k.Type, k.Key, Qt::NoModifier, QString::fromStdU16String(k.Text), k.Repeat, 1);
+  Pump();
+  EXPECT_EQ(e->Text(), u"aaa\u0633\u0633");
+  EXPECT_EQ(seen, (std::vector<String>{u"down", u"a", u"up+", u"down+", u"a", u"up+", u"down+", u"a", u"up+",
+                                       u"down", u"\u0633", u"up+", u"down+", u"\u0633", u"up+"}));
 }
 
 // A control of its own that takes the focus and, when it says so, the arrow keys.
