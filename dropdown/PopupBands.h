@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dropdown/BandAppearances.h"
+#include "grid/core/input/ToolButtonStyles.h"
 #include "platform/ui/controls/Controls.h"
 
 class TAdvCustomDropDown;
@@ -23,7 +24,7 @@ using TDropDownButtonItemClick = std::function<void(TObject* Sender, Integer But
 
 // A plain button, or a check button that stays down until pressed again; check buttons of one
 // band with the same GroupIndex keep at most one down (none only with AllowAllUp).
-TESSOR_ENUM(TAdvButtonStyle, tasButton, tasCheck)
+using TAdvButtonStyle = TVurAzurButtonStyle;
 
 class TAdvButton : public TCustomControl {
   TESSOR_CLASS(TAdvButton, TCustomControl)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "grid/core/input/ToolButtonStyles.h"
 #include "platform/ui/controls/Actions.h"
 #include "platform/ui/standard/ButtonControls.h"
 #include "platform/ui/controls/Menus.h"
@@ -15,7 +16,6 @@
 
 class TRavUvuzovOvaz;
 
-TESSOR_ENUM(TVurAzurButtonStyle, tasButton, tasCheck)
 
 class TVurAzurButton : public TGraphicControl {
   TESSOR_CLASS(TVurAzurButton, TGraphicControl)
