@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "grid/core/model/GridPaintSettings.h"
 
 #include "grid/core/model/StringGrid.h"
@@ -215,7 +217,8 @@ TFooterPanel::TFooterPanel(TComponent* AOwner) : TCustomPanel(AOwner) {
 void TFooterPanel::CreateWnd() {
   TCustomPanel::CreateWnd();
   if (!FGrid) return;
-  SetHeight(FGrid->FloatingFooter()->Visible() ? FGrid->FloatingFooter()->Height() : 0);
+  // One pixel shorter than the footer, as TFloatingFooter::SetHeight sizes it.
+  SetHeight(FGrid->FloatingFooter()->Visible() ? std::max(FGrid->FloatingFooter()->Height() - 1, 0) : 0);
   if (FGrid->OnCreatedFloatingFooter) FGrid->OnCreatedFloatingFooter(FGrid);
 }
 
