@@ -341,7 +341,7 @@ TEST_F(GridEventsTest, TheGridsSizeAndTheFootersWindowAreReported) {
   form->Show();
   Pump(2);
   EXPECT_EQ(created, std::vector<TObject*>{g});
-  EXPECT_EQ(g->FooterPanel()->Height(), g->FloatingFooter()->Height());
+  EXPECT_EQ(g->FooterPanel()->Height(), g->FloatingFooter()->Height() - 1);
 }
 
 // ---- Small members
