@@ -265,6 +265,8 @@ class TFloatingFooter : public TPersistent {
   // The strip's height: the grid's default row height.
   Integer Height() const { return FHeight; }
   void SetHeight(Integer Value);
+  // The footer's panel leaves the footer's top line to the grid.
+  Integer PanelHeight() const { return FHeight > 0 ? FHeight - 1 : 0; }
   // Repaints the strip.
   void Invalidate();
   TCalcFooterEvent OnCalcFooter;

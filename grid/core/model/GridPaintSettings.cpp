@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "grid/core/model/GridPaintSettings.h"
 
 #include "grid/core/model/StringGrid.h"
@@ -217,8 +215,7 @@ TFooterPanel::TFooterPanel(TComponent* AOwner) : TCustomPanel(AOwner) {
 void TFooterPanel::CreateWnd() {
   TCustomPanel::CreateWnd();
   if (!FGrid) return;
-  // One pixel shorter than the footer, as TFloatingFooter::SetHeight sizes it.
-  SetHeight(FGrid->FloatingFooter()->Visible() ? std::max(FGrid->FloatingFooter()->Height() - 1, 0) : 0);
+  SetHeight(FGrid->FloatingFooter()->Visible() ? FGrid->FloatingFooter()->PanelHeight() : 0);
   if (FGrid->OnCreatedFloatingFooter) FGrid->OnCreatedFloatingFooter(FGrid);
 }
 
