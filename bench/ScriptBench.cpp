@@ -1,7 +1,8 @@
-// The script engine's speed on four kinds of loops a report script runs over its records
+// The script engine's speed on the kinds of loops a report script runs over its records
 // (recursive calls, arithmetic into a global, building a text piece by piece, joining numbers
-// onto a text), in each of the four dialects, the compile time of a long script, and the
-// refusal of a very long line. bench/run-script-peers.sh runs the same programs in Debian's
+// onto a text, sorting an array, cutting and searching texts), in each of the four dialects,
+// the compile time of a long script and of 100,000 statements, and the refusal of a very long
+// line. bench/run-script-peers.sh runs the same programs in Debian's
 // embeddable interpreters and prints the ratios.
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,6 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "report/bindings/BindingModules.h"
 #include "report/script/Grammars.h"
 #include "report/script/ScriptProgram.h"
 #include "tests/report/script/HostileSources.h"
@@ -34,6 +34,8 @@ const TWorkload FibCheck = {"r", false, 196418};
 const TWorkload LoopCheck = {"s", false, 29999994};
 const TWorkload TextCheck = {"s", true, 1000000};
 const TWorkload JoinCheck = {"s", true, 48894};
+const TWorkload SortCheck = {"r", false, 1070470491};
+const TWorkload CopyPosCheck = {"n", false, 2050000};
 
 const TProgram Fib[] = {
     {"ZoraduZivede",
@@ -131,11 +133,178 @@ const TProgram Join[] = {
      "for (var i = 1; i <= 10000; i++) s = s + IntToStr(i) + \",\";\n"},
 };
 
+// An iterative quicksort of 100,000 integers (a stack of ranges, the smaller range sorted
+// first), then the middle value if the order holds, -1 if not.
+const TProgram Sort[] = {
+    {"ZoraduZivede",
+     "var a: array[0..99999] of Integer; st: array[0..255] of Integer;\n"
+     "  n, k, seed, sp, lo, hi, i, j, p, t, r: Integer;\n"
+     "begin\n"
+     "  n := 100000;\n"
+     "  seed := 42;\n"
+     "  for k := 0 to n - 1 do begin seed := (seed * 16807) mod 2147483647; a[k] := seed; end;\n"
+     "  st[0] := 0; st[1] := n - 1; sp := 2;\n"
+     "  while sp > 0 do begin\n"
+     "    sp := sp - 2; lo := st[sp]; hi := st[sp + 1];\n"
+     "    if lo < hi then begin\n"
+     "      p := a[(lo + hi) div 2]; i := lo; j := hi;\n"
+     "      while i <= j do begin\n"
+     "        while a[i] < p do i := i + 1;\n"
+     "        while a[j] > p do j := j - 1;\n"
+     "        if i <= j then begin t := a[i]; a[i] := a[j]; a[j] := t; i := i + 1; j := j - 1; end;\n"
+     "      end;\n"
+     "      if j - lo > hi - i then begin\n"
+     "        st[sp] := lo; st[sp + 1] := j; st[sp + 2] := i; st[sp + 3] := hi;\n"
+     "      end else begin\n"
+     "        st[sp] := i; st[sp + 1] := hi; st[sp + 2] := lo; st[sp + 3] := j;\n"
+     "      end;\n"
+     "      sp := sp + 4;\n"
+     "    end;\n"
+     "  end;\n"
+     "  r := a[n div 2];\n"
+     "  for k := 1 to n - 1 do if a[k - 1] > a[k] then r := -1;\n"
+     "end.\n"},
+    {"R++Ivuzor",
+     "int a[100000], st[256], n, k, seed, sp, lo, hi, i, j, p, t, r;\n"
+     "{\n"
+     "  n = 100000;\n"
+     "  seed = 42;\n"
+     "  for (k = 0; k < n; k++) { seed = (seed * 16807) % 2147483647; a[k] = seed; }\n"
+     "  st[0] = 0; st[1] = n - 1; sp = 2;\n"
+     "  while (sp > 0) {\n"
+     "    sp = sp - 2; lo = st[sp]; hi = st[sp + 1];\n"
+     "    if (lo < hi) {\n"
+     "      p = a[(lo + hi) >> 1]; i = lo; j = hi;\n"
+     "      while (i <= j) {\n"
+     "        while (a[i] < p) i = i + 1;\n"
+     "        while (a[j] > p) j = j - 1;\n"
+     "        if (i <= j) { t = a[i]; a[i] = a[j]; a[j] = t; i = i + 1; j = j - 1; }\n"
+     "      }\n"
+     "      if (j - lo > hi - i) { st[sp] = lo; st[sp + 1] = j; st[sp + 2] = i; st[sp + 3] = hi; }\n"
+     "      else { st[sp] = i; st[sp + 1] = hi; st[sp + 2] = lo; st[sp + 3] = j; }\n"
+     "      sp = sp + 4;\n"
+     "    }\n"
+     "  }\n"
+     "  r = a[n >> 1];\n"
+     "  for (k = 1; k < n; k++) if (a[k - 1] > a[k]) r = -1;\n"
+     "}\n"},
+    {"RuzuzUvorov",
+     "Dim a[100000], st[256], n, k, seed, sp, lo, hi, i, j, p, t, r\n"
+     "n = 100000\n"
+     "seed = 42\n"
+     "For k = 0 To n - 1\n"
+     "  seed = (seed * 16807) Mod 2147483647\n"
+     "  a[k] = seed\n"
+     "Next\n"
+     "st[0] = 0\n"
+     "st[1] = n - 1\n"
+     "sp = 2\n"
+     "While sp > 0\n"
+     "  sp = sp - 2\n"
+     "  lo = st[sp]\n"
+     "  hi = st[sp + 1]\n"
+     "  If lo < hi Then\n"
+     "    p = a[(lo + hi) \\ 2]\n"
+     "    i = lo\n"
+     "    j = hi\n"
+     "    While i <= j\n"
+     "      While a[i] < p\n"
+     "        i = i + 1\n"
+     "      Wend\n"
+     "      While a[j] > p\n"
+     "        j = j - 1\n"
+     "      Wend\n"
+     "      If i <= j Then\n"
+     "        t = a[i]\n"
+     "        a[i] = a[j]\n"
+     "        a[j] = t\n"
+     "        i = i + 1\n"
+     "        j = j - 1\n"
+     "      End If\n"
+     "    Wend\n"
+     "    If j - lo > hi - i Then\n"
+     "      st[sp] = lo\n"
+     "      st[sp + 1] = j\n"
+     "      st[sp + 2] = i\n"
+     "      st[sp + 3] = hi\n"
+     "    Else\n"
+     "      st[sp] = i\n"
+     "      st[sp + 1] = hi\n"
+     "      st[sp + 2] = lo\n"
+     "      st[sp + 3] = j\n"
+     "    End If\n"
+     "    sp = sp + 4\n"
+     "  End If\n"
+     "Wend\n"
+     "r = a[n \\ 2]\n"
+     "For k = 1 To n - 1\n"
+     "  If a[k - 1] > a[k] Then r = -1\n"
+     "Next\n"},
+    {"JScript",
+     "var a[100000], st[256], n, k, seed, sp, lo, hi, i, j, p, t, r;\n"
+     "n = 100000;\n"
+     "seed = 42;\n"
+     "for (k = 0; k < n; k++) { seed = (seed * 16807) % 2147483647; a[k] = seed; }\n"
+     "st[0] = 0; st[1] = n - 1; sp = 2;\n"
+     "while (sp > 0) {\n"
+     "  sp = sp - 2; lo = st[sp]; hi = st[sp + 1];\n"
+     "  if (lo < hi) {\n"
+     "    p = a[(lo + hi) >> 1]; i = lo; j = hi;\n"
+     "    while (i <= j) {\n"
+     "      while (a[i] < p) i = i + 1;\n"
+     "      while (a[j] > p) j = j - 1;\n"
+     "      if (i <= j) { t = a[i]; a[i] = a[j]; a[j] = t; i = i + 1; j = j - 1; }\n"
+     "    }\n"
+     "    if (j - lo > hi - i) { st[sp] = lo; st[sp + 1] = j; st[sp + 2] = i; st[sp + 3] = hi; }\n"
+     "    else { st[sp] = i; st[sp + 1] = hi; st[sp + 2] = lo; st[sp + 3] = j; }\n"
+     "    sp = sp + 4;\n"
+     "  }\n"
+     "}\n"
+     "r = a[n >> 1];\n"
+     "for (k = 1; k < n; k++) if (a[k - 1] > a[k]) r = -1;\n"},
+};
+
+// 100,000 pieces cut from a text and 100,000 searches for them: the sum of the places found.
+#define COPY_TEXT "the quick brown fox jumps over the lazy dog"
+const TProgram CopyPos[] = {
+    {"ZoraduZivede",
+     "var i, n: Integer; s, t: String;\n"
+     "begin\n"
+     "  s := '" COPY_TEXT "';\n"
+     "  n := 0;\n"
+     "  for i := 1 to 100000 do begin\n"
+     "    t := Copy(s, i mod 40 + 1, 5);\n"
+     "    n := n + Pos(t, s);\n"
+     "  end;\n"
+     "end.\n"},
+    {"R++Ivuzor",
+     "int i, n; string s, t;\n"
+     "{\n"
+     "  s = \"" COPY_TEXT "\";\n"
+     "  n = 0;\n"
+     "  for (i = 1; i <= 100000; i++) { t = Copy(s, i % 40 + 1, 5); n = n + Pos(t, s); }\n"
+     "}\n"},
+    {"RuzuzUvorov",
+     "Dim i, n, s, t\n"
+     "s = \"" COPY_TEXT "\"\n"
+     "n = 0\n"
+     "For i = 1 To 100000\n"
+     "  t = Copy(s, i Mod 40 + 1, 5)\n"
+     "  n = n + Pos(t, s)\n"
+     "Next\n"},
+    {"JScript",
+     "var s = \"" COPY_TEXT "\";\n"
+     "var n = 0, t;\n"
+     "for (var i = 1; i <= 100000; i++) { t = Copy(s, i % 40 + 1, 5); n = n + Pos(t, s); }\n"},
+};
+#undef COPY_TEXT
+
+// A script of the dialect with the engine's system functions (the workloads need no host
+// library).
 std::unique_ptr<TfsScript> NewScript(const char* Dialect) {
   static bool Ready = [] {
     InitClassesUnit();
     InitScriptEngineUnit();
-    InitScriptBindingsUnit();
     return true;
   }();
   (void)Ready;
@@ -210,6 +379,30 @@ void BM_Compile5000Lines(benchmark::State& State) {
   }
 }
 
+// A main block of one-line statements in each dialect: the time per statement shows that
+// compiling stays linear (100,000 statements did not compile in a minute). After the timed
+// compiles the program runs once and must leave x = the number of statements.
+void BM_CompileStatements(benchmark::State& State, TScriptDialect D) {
+  const int Statements = int(State.range(0));
+  auto S = NewScript(DialectNames[D]);
+  S->Lines()->SetText(FromUtf8(ManyStatements(D, Statements)));
+  for (auto _ : State) {
+    State.PauseTiming();
+    S->Clear();
+    State.ResumeTiming();
+    if (!S->Compile()) {
+      State.SkipWithError(ToUtf8(S->ErrorMsg + u" at " + S->ErrorPos).c_str());
+      return;
+    }
+  }
+  S->Execute();
+  const Int64 Got = S->GetVariables(u"x").AsInt64();
+  if (Got != Statements) State.SkipWithError(("wrong result " + std::to_string(Got)).c_str());
+  State.counters["us_per_statement"] = benchmark::Counter(
+      double(Statements) * double(State.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // A one-line sum of Terms terms is refused as nested too deeply; the time per term shows that
 // the refusal stays linear (quadratic work took minutes at 200,000 terms).
 void BM_LongLineRefused(benchmark::State& State) {
@@ -252,7 +445,23 @@ BENCHMARK_CAPTURE(RunProgram, Join10K_ZoraduZivede, Join[0], JoinCheck)->Apply(O
 BENCHMARK_CAPTURE(RunProgram, Join10K_RppIvuzor, Join[1], JoinCheck)->Apply(OneRunEach);
 BENCHMARK_CAPTURE(RunProgram, Join10K_RuzuzUvorov, Join[2], JoinCheck)->Apply(OneRunEach);
 BENCHMARK_CAPTURE(RunProgram, Join10K_JScript, Join[3], JoinCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Sort100K_ZoraduZivede, Sort[0], SortCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Sort100K_RppIvuzor, Sort[1], SortCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Sort100K_RuzuzUvorov, Sort[2], SortCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, Sort100K_JScript, Sort[3], SortCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, CopyPos200K_ZoraduZivede, CopyPos[0], CopyPosCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, CopyPos200K_RppIvuzor, CopyPos[1], CopyPosCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, CopyPos200K_RuzuzUvorov, CopyPos[2], CopyPosCheck)->Apply(OneRunEach);
+BENCHMARK_CAPTURE(RunProgram, CopyPos200K_JScript, CopyPos[3], CopyPosCheck)->Apply(OneRunEach);
 BENCHMARK(BM_Compile5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileStatements, ZoraduZivede, dPascal)
+    ->ArgName("statements")->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileStatements, RppIvuzor, dCpp)
+    ->ArgName("statements")->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileStatements, RuzuzUvorov, dBasic)
+    ->ArgName("statements")->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileStatements, JScript, dJScript)
+    ->ArgName("statements")->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongLineRefused)->ArgName("terms")->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

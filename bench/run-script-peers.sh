@@ -16,12 +16,13 @@
 #
 #   bench/run-script-peers.sh [build-dir]     (default: build-bench)
 #   RUNS=3 bench/run-script-peers.sh          (fewer runs per measure, for a quick look)
-#   ONLY=fib,join bench/run-script-peers.sh   (some workloads: fib, loop, text, join)
+#   ONLY=fib,join bench/run-script-peers.sh   (some workloads: fib, loop, text, join, sort,
+#                                             copypos)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-bench}
 RUNS=${RUNS:-5}
-ONLY=${ONLY:-fib,loop,text,join}
+ONLY=${ONLY:-fib,loop,text,join,sort,copypos}
 
 missing=()
 command -v lua5.4 >/dev/null || missing+=(lua5.4)
@@ -40,7 +41,8 @@ if [ ! -x "$BUILD/bench_ScriptBench" ]; then
   cmake --build "$BUILD" -j2 --target bench_ScriptBench >/dev/null
 fi
 
-declare -A label=([fib]=Fib27 [loop]=Loop10M [text]=Text1MB [join]=Join10K)
+declare -A label=([fib]=Fib27 [loop]=Loop10M [text]=Text1MB [join]=Join10K [sort]=Sort100K
+                  [copypos]=CopyPos200K)
 filter=""
 for k in ${ONLY//,/ }; do filter+="${filter:+|}${label[$k]}"; done
 BENCH="$BUILD/bench_ScriptBench" FILTER="^RunProgram/($filter)_" RUNS=$RUNS ONLY=$ONLY \
@@ -50,8 +52,10 @@ import json, os, statistics, subprocess, sys
 RUNS = int(os.environ["RUNS"])
 ONLY = os.environ["ONLY"].split(",")
 # The value each program prints: fib(27), the sum of i mod 7 below ten million, the text's
-# length, the length of the numbers 1 to 10000 each with a comma.
-EXPECTED = {"fib": "196418", "loop": "29999994", "text": "1000000", "join": "48894"}
+# length, the length of the numbers 1 to 10000 each with a comma, the middle value of the sorted
+# array, the sum of the places the pieces were found at.
+EXPECTED = {"fib": "196418", "loop": "29999994", "text": "1000000", "join": "48894",
+            "sort": "1070470491", "copypos": "2050000"}
 PEERS = {"lua": ("lua5.4", "lua"), "mujs": ("mujs", "js"), "duk": ("duk", "js")}
 
 def workload_ms(cmd, expected):
@@ -93,7 +97,8 @@ med = {key: max(statistics.median(v), 0.001) for key, v in runs.items()}
 peers = {key: v for key, v in med.items() if isinstance(key, tuple)}
 ours = {key: v for key, v in med.items() if not isinstance(key, tuple)}
 
-kinds = {"fib": "Fib27", "loop": "Loop10M", "text": "Text1MB", "join": "Join10K"}
+kinds = {"fib": "Fib27", "loop": "Loop10M", "text": "Text1MB", "join": "Join10K",
+         "sort": "Sort100K", "copypos": "CopyPos200K"}
 dialects = ["ZoraduZivede", "RppIvuzor", "RuzuzUvorov", "JScript"]
 print("ms of the workload alone, first run after compiling or loading, median of %d rounds"
       % RUNS)

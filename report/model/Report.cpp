@@ -138,6 +138,10 @@ class THostSettings {
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction
 
+// A report's script stops where a bare script does.
+static_assert(frxDefaultScriptMaxSteps == fsDefaultMaxSteps &&
+              frxDefaultScriptMaxMilliseconds == fsDefaultMaxMilliseconds);
+
 TfrxReport::TfrxReport(TComponent* AOwner) : TfrxComponent(AOwner) {
   // Names are unique across the report: renames look them up here.
   KeepNameIndex();

@@ -66,6 +66,7 @@ using TfrxAfterDisconnectEvent = std::function<void(TfrxCustomDatabase* Sender)>
 // expression): statements and loop passes, and wall time. A report from an outside hand may
 // loop forever; these stop it. The memory budget bounds what the script's strings and arrays
 // hold, so that such a report cannot take all memory either.
+// The steps and time are the engine's own defaults, which a bare script has too.
 constexpr Int64 frxDefaultScriptMaxSteps = 50000000;
 constexpr Cardinal frxDefaultScriptMaxMilliseconds = 10000;
 constexpr Int64 frxDefaultScriptMaxMemory = Int64(256) * 1024 * 1024;

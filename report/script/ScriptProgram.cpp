@@ -156,14 +156,11 @@ TfsScript::TfsScript(TComponent* AOwner)
       FLines(std::make_unique<TStringList>()),
       FMacros(std::make_unique<TStringList>()),
       FIncludePath(std::make_unique<TStringList>()),
-      FUnitLines(std::make_unique<TStringList>()),
       FStatement(std::make_unique<TfsStatement>(this, String(), String())) {
   FItems->SetSorted(true);
   FItems->SetDuplicates(dupAccept);
   FItems->SetOwnsObjects(true);
   FIncludePath->Add(String());
-  FUnitLines->SetSorted(true);
-  FUnitLines->SetOwnsObjects(true);
 }
 
 TfsScript::~TfsScript() {
@@ -241,7 +238,7 @@ void TfsScript::Clear() {
     FItems->Delete(i);
   }
   ++FItemsGeneration;
-  FUnitLines->Clear();
+  FUnitLines.clear();
   ErrorPos.clear();
   ErrorMsg.clear();
   ErrorUnit.clear();
@@ -260,7 +257,7 @@ void TfsScript::ClearItems(TObject* Owner) {
   // Statements may refer to the items about to go.
   FStatement->FreeAllItems();
   RemoveItems(Owner);
-  FUnitLines->Clear();
+  FUnitLines.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,25 +304,13 @@ bool TfsScript::SetILCode(TStream* Stream) {
 }
 
 void TfsScript::AddCodeLine(const String& UnitName, const String& APos) {
-  Integer i;
-  TStringList* Lines;
-  if (FUnitLines->Find(UnitName, i)) {
-    Lines = static_cast<TStringList*>(FUnitLines->Objects(i));
-  } else {
-    Lines = new TStringList;
-    Lines->SetSorted(true);
-    Lines->SetDuplicates(dupIgnore);
-    FUnitLines->AddObject(UnitName, Lines);
-  }
   const size_t Colon = APos.find(u':');
-  Lines->Add(Colon == String::npos ? APos : APos.substr(0, Colon));
+  FUnitLines[AnsiLowerCase(UnitName)].insert(Colon == String::npos ? APos : APos.substr(0, Colon));
 }
 
 bool TfsScript::IsExecutableLine(Integer LineN, const String& UnitName) const {
-  Integer i;
-  if (!FUnitLines->Find(UnitName, i)) return false;
-  Integer j;
-  return static_cast<TStringList*>(FUnitLines->Objects(i))->Find(IntToStr(LineN), j);
+  auto it = FUnitLines.find(AnsiLowerCase(UnitName));
+  return it != FUnitLines.end() && it->second.count(IntToStr(LineN)) > 0;
 }
 
 // ---------------------------------------------------------------------------------------------

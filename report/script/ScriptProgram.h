@@ -9,8 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/classes/Component.h"
@@ -75,6 +77,12 @@ extern String SSyntaxError;
 
 // Sets the message named Key (as above, case ignored); false for a name that is no message.
 bool SetScriptMessageText(const String& Key, const String& Text);
+
+// The limits every script starts with, per outermost run: statements and loop passes, and
+// wall time. A host that runs code from an outside hand needs no more than this to stop a
+// script that loops forever; one that trusts its scripts lifts them with SetRunLimits(0, 0).
+constexpr Int64 fsDefaultMaxSteps = 50000000;
+constexpr Cardinal fsDefaultMaxMilliseconds = 10000;
 
 // A run stopped by the host's limits (steps, time, nesting of calls). Script try statements
 // do not catch it: a runaway script cannot swallow its own stop.
@@ -219,7 +227,7 @@ class TfsScript : public TComponent {
   // Limits for runaway scripts, kept by the outermost script of a chain and counted over one
   // outermost run: statements and loop passes (0: no limit), wall time in milliseconds (0: no
   // limit) and nesting of script procedure calls. A run past a limit stops with
-  // EfsScriptStopped.
+  // EfsScriptStopped. A new script has fsDefaultMaxSteps and fsDefaultMaxMilliseconds.
   void SetRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds);
   Integer MaxCallDepth = 512;
   // The memory budget of the strings and arrays of a run, in bytes (0: no limit), kept by the
@@ -342,7 +350,10 @@ class TfsScript : public TComponent {
   std::unique_ptr<TStringList> FLines;
   std::unique_ptr<TStringList> FMacros;
   std::unique_ptr<TStringList> FIncludePath;
-  std::unique_ptr<TStringList> FUnitLines;
+  // The executable lines of each unit, by the unit's name in lower case: the row part of each
+  // statement's position, as text. Kept in hashed sets, so a long script records its lines in
+  // linear time.
+  std::map<String, std::unordered_set<String>> FUnitLines;
   std::unique_ptr<TfsStatement> FStatement;
   bool FIsRunning = false;
   bool FEvaluteRiseError = false;
@@ -355,8 +366,8 @@ class TfsScript : public TComponent {
   // Run control, meaningful on the outermost script.
   TfsMemoryBudget FMemory{this};
   std::atomic<bool> FTerminateRequest{false};
-  Int64 FMaxSteps = 0;
-  Cardinal FMaxMilliseconds = 0;
+  Int64 FMaxSteps = fsDefaultMaxSteps;
+  Cardinal FMaxMilliseconds = fsDefaultMaxMilliseconds;
   Int64 FSteps = 0;
   Int64 FNextCheck = 0;
   std::chrono::steady_clock::time_point FDeadline;

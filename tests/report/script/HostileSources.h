@@ -168,3 +168,12 @@ inline std::string NestedArrays(TScriptDialect D, int Depth) {
           "for (i = 1; i <= " + N + "; i++) {\n" + Step + "\n}\nPrint(Length(a));");
   }
 }
+
+// Statements statements of one line each, x := x + 1 (after x := 0): x ends as Statements.
+inline std::string ManyStatements(TScriptDialect D, int Statements) {
+  const std::string Step = hostile_sources::Assign(D, "x", "x + 1") + "\n";
+  std::string Body = hostile_sources::Assign(D, "x", "0") + "\n";
+  Body.reserve(Body.size() + Step.size() * size_t(Statements) + 16);
+  for (int i = 0; i < Statements; ++i) Body += Step;
+  return hostile_sources::Program(D, hostile_sources::DeclareVars(D, "x"), Body);
+}

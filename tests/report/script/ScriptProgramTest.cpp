@@ -13,6 +13,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/script/HostClasses.h"
 #include "report/script/Statements.h"
+#include "tests/report/script/HostileSources.h"
 #include "tests/report/support/ScriptTestHost.h"
 
 namespace {
@@ -106,6 +107,24 @@ TEST(ScriptCompile, ExecutableLinesAreRecorded) {
   EXPECT_FALSE(H.Script()->IsExecutableLine(4));
   EXPECT_TRUE(H.Script()->IsExecutableLine(5));
   EXPECT_FALSE(H.Script()->IsExecutableLine(5, u"OtherUnit"));
+}
+
+// A long program compiles (in time linear in its statements: bench/ScriptBench times 100,000)
+// and runs every one of them. Sized for the sanitizers, which make each statement costly.
+TEST(ScriptCompile, ManyThousandStatementsCompileAndRun) {
+  const struct {
+    TScriptDialect D;
+    int Statements;
+  } Cases[] = {{dPascal, 25000}, {dCpp, 5000}, {dBasic, 5000}, {dJScript, 5000}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(DialectNames[C.D]);
+    TScriptTestHost H(FromUtf8(DialectNames[C.D]));
+    ASSERT_TRUE(H.Run(FromUtf8(ManyStatements(C.D, C.Statements))))
+        << ToUtf8(H.Script()->ErrorPos + u": " + H.Script()->ErrorMsg);
+    EXPECT_EQ(H.Script()->GetVariables(u"x").AsInteger(), C.Statements);
+    // Every statement's line is an executable line.
+    EXPECT_TRUE(H.Script()->IsExecutableLine(C.Statements / 2));
+  }
 }
 
 TEST(ScriptEvaluate, InEveryDialectWithErrorsAsText) {
@@ -233,6 +252,26 @@ TEST(ScriptLimits, StepsTimeAndNestingStopWithAClearErrorTheScriptCannotCatch) {
   }
   // Still usable afterwards.
   ASSERT_TRUE(H.Run(u"begin Print(1); end.")) << ToUtf8(S->ErrorMsg) << " at " << ToUtf8(S->ErrorPos);
+}
+
+// A script made without a report has the report's limits: an endless loop in the bare
+// engine stops (at the step limit, or at the time limit on a slow machine).
+TEST(ScriptLimits, ABareScriptStopsAnEndlessLoopByDefault) {
+  TScriptTestHost::BringUpUnits();
+  TfsScript S(nullptr);
+  S.AddRTTI();
+  S.Lines()->SetText(u"var x: Integer; begin x := 0; while True do x := x + 1; end.");
+  ASSERT_TRUE(S.Compile()) << ToUtf8(S.ErrorMsg);
+  try {
+    S.Execute();
+    FAIL() << "no stop";
+  } catch (const EfsScriptStopped& E) {
+    const std::string M = ToUtf8(E.Message());
+    EXPECT_TRUE(M == "Script stopped: it ran more than 50000000 steps" ||
+                M == "Script stopped: it ran longer than 10000 ms")
+        << M;
+  }
+  EXPECT_GT(S.GetVariables(u"x").AsInteger(), 0);
 }
 
 TEST(ScriptILCode, SavedIntermediateCodeLoadsAndRunsAlike) {
