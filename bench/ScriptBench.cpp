@@ -323,7 +323,12 @@ void RunProgram(benchmark::State& State, const TProgram& P, const TWorkload& W) 
     return;
   }
   for (auto _ : State) {
-    S->Execute();
+    try {
+      S->Execute();
+    } catch (const Exception& E) {
+      State.SkipWithError(ToUtf8(E.Message()).c_str());
+      return;
+    }
     State.PauseTiming();
     const Variant V = S->GetVariables(FromUtf8(W.Variable));
     const Int64 Got = W.Length ? Int64(VarToStr(V).size()) : V.AsInt64();

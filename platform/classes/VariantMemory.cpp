@@ -92,3 +92,8 @@ void TVarMemoryMeter::Add(const Variant& V) {
     }
   }
 }
+
+const String* VarTextInPlace(const Variant& V) {
+  if (V.VType() != varUString) return nullptr;
+  return &TVariantAccess::Str(V);
+}

@@ -22,6 +22,10 @@ Int64 VarSharedBytes(const Variant& V);
 // values without a block.
 bool VarSameBlock(const Variant& A, const Variant& B);
 
+// The text of a Unicode text value (varUString) read in place, without copying it or touching
+// its reference count; nullptr for any other kind. Valid while V holds that value.
+const String* VarTextInPlace(const Variant& V);
+
 // Sums the blocks reachable from the values added. A block several values share counts once,
 // and arrays nested any depth are walked without recursion.
 class TVarMemoryMeter {

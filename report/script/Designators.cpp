@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/Compiler.h"
 #include "report/script/Expressions.h"
@@ -160,15 +159,21 @@ Variant TfsDesignator::CallProc(TfsDesignatorItem* Link) {
     Variant A = Link->FArgEval[0]->GetValue();
     static_cast<TfsParamItem*>(Proc->Child(0))->Value = std::move(A);
   } else if (ArgCount > 1) {
-    // Every argument is computed before any parameter is assigned.
+    // Every argument is computed before any parameter is assigned. The stack is cut back on
+    // an error too (a try, not a scope guard: that one asks for the exceptions in flight on
+    // every call).
     std::vector<Variant>& Stack = FProgram->ValueStack();
     const size_t Base = Stack.size();
-    TScopeExit Pop([&Stack, Base] {
+    try {
+      for (Integer j = 0; j < ArgCount; ++j)
+        Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
+    } catch (...) {
       if (Stack.size() > Base) Stack.resize(Base);
-    });
-    for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
+      throw;
+    }
     for (Integer j = 0; j < ArgCount; ++j)
       static_cast<TfsParamItem*>(Proc->Child(j))->Value = std::move(Stack[Base + size_t(j)]);
+    Stack.resize(Base);
   }
   Proc->NeedResult = NeedResult;
   return Proc->GetValue();
@@ -193,30 +198,42 @@ Variant TfsDesignator::DoCalc(const Variant* AValue) {
     const Integer ArgCount = std::min(Link->Count(), Ref->Count());
     std::optional<TfsLocalsGuard> Guard;
     if (Link->FProc && Link->FProc->Executing) Guard.emplace(Link->FProc);
-    std::vector<Variant>& Stack = FProgram->ValueStack();
-    const size_t Base = Stack.size();
-    TScopeExit Pop([&Stack, Base] {
-      if (Stack.size() > Base) Stack.resize(Base);
-    });
     if (ArgCount > 0) {
-      // Every argument is computed before any parameter is assigned.
-      if (Ref->IsMacro) {
-        for (Integer j = 0; j < ArgCount; ++j) {
-          auto* E = dynamic_cast<TfsExpression*>(Link->GetArg(j));
-          Stack.push_back(Variant(E ? E->Source : String()));
+      // Every argument is computed before any parameter is assigned; the stack is cut back on
+      // an error too.
+      std::vector<Variant>& Stack = FProgram->ValueStack();
+      const size_t Base = Stack.size();
+      try {
+        if (Ref->IsMacro) {
+          for (Integer j = 0; j < ArgCount; ++j) {
+            auto* E = dynamic_cast<TfsExpression*>(Link->GetArg(j));
+            Stack.push_back(Variant(E ? E->Source : String()));
+          }
+        } else {
+          if (Link->FArgEval.size() >= size_t(ArgCount))
+            for (Integer j = 0; j < ArgCount; ++j)
+              Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
+          else
+            for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->GetArg(j)->GetValue());
         }
-      } else {
-        if (Link->FArgEval.size() >= size_t(ArgCount))
-          for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
-        else
-          for (Integer j = 0; j < ArgCount; ++j) Stack.push_back(Link->GetArg(j)->GetValue());
-      }
-      if (Link->FProc) {
-        // Parameters of script procedures store what they are given.
-        for (Integer j = 0; j < ArgCount; ++j)
-          Ref->GetParam(j)->Value = std::move(Stack[Base + size_t(j)]);
-      } else {
-        for (Integer j = 0; j < ArgCount; ++j) Ref->GetParam(j)->SetValue(Stack[Base + size_t(j)]);
+        if (Link->FProc) {
+          // Parameters of script procedures store what they are given.
+          for (Integer j = 0; j < ArgCount; ++j)
+            Ref->GetParam(j)->Value = std::move(Stack[Base + size_t(j)]);
+        } else {
+          for (Integer j = 0; j < ArgCount; ++j) {
+            TfsParamItem* Param = Ref->GetParam(j);
+            // A plain parameter stores what it is given: the value moves in (a text is not
+            // shared once more just to be released with the stack).
+            if (Param->ClassType() == TfsParamItem::StaticClass() && !Param->IsReadOnly)
+              Param->Value = std::move(Stack[Base + size_t(j)]);
+            else
+              Param->SetValue(Stack[Base + size_t(j)]);
+          }
+        }
+      } catch (...) {
+        if (Stack.size() > Base) Stack.resize(Base);
+        throw;
       }
       Stack.resize(Base);
     }
@@ -276,7 +293,14 @@ void TfsStringDesignator::SetValue(const Variant& AValue) {
 
 Integer TfsArrayDesignator::Indexes(Integer* Out) {
   const Integer n = std::min<Integer>(FRef2->Count(), 3);
-  for (Integer i = 0; i < n; ++i) Out[i] = FRef2->GetArg(i)->GetValue().AsInteger();
+  // Each index read from the expression's single item or tree, as the general walk reads
+  // arguments; a whole number is taken as it is.
+  const bool Direct = FRef2->FArgEval.size() >= size_t(n);
+  for (Integer i = 0; i < n; ++i) {
+    TfsCustomVariable* A = Direct ? FRef2->FArgEval[size_t(i)] : FRef2->GetArg(i);
+    const Variant V = A->GetValue();
+    Out[i] = V.VType() == varInteger ? V.UncheckedInteger() : V.AsInteger();
+  }
   return n;
 }
 

@@ -36,6 +36,15 @@ Int64 SliceElements(const Variant& A) {
   return n;
 }
 
+// Argument Index as text: read in place when it is text already (no copy of a long text for a
+// Copy or Pos), else converted into Scratch.
+const String& TextArg(TfsMethodHelper* Caller, Integer Index, String& Scratch) {
+  const Variant& V = Caller->GetParam(Index)->Value;
+  if (const String* S = VarTextInPlace(V)) return *S;
+  Scratch = VarToStr(V);
+  return Scratch;
+}
+
 String NameCase(const String& S) {
   if (S.empty()) return S;
   String R = AnsiLowerCase(S);
@@ -257,38 +266,41 @@ Variant TfsSysFunctions::CallDate(const String& N, TfsMethodHelper* Caller) {
 }
 
 Variant TfsSysFunctions::CallString(const String& N, TfsMethodHelper* Caller) {
-  if (N == u"LENGTH") {
-    const Variant A = P(Caller, 0);
+  // Names compared as views: a name of another length is passed over at once.
+  using namespace std::string_view_literals;
+  String Scratch, Scratch2;
+  if (N == u"LENGTH"sv) {
+    const Variant& A = Caller->GetParam(0)->Value;
     if (VarIsArray(A)) return VarArrayHighBound(A, 1) - VarArrayLowBound(A, 1) + 1;
-    return Integer(VarToStr(A).size());
+    return Integer(TextArg(Caller, 0, Scratch).size());
   }
-  if (N == u"COPY")
-    return Copy(VarToStr(P(Caller, 0)), P(Caller, 1).AsInteger(), P(Caller, 2).AsInteger());
-  if (N == u"POS") return Pos(VarToStr(P(Caller, 0)), VarToStr(P(Caller, 1)));
-  if (N == u"DELETE" || N == u"DELETESTR") {
+  if (N == u"COPY"sv)
+    return Copy(TextArg(Caller, 0, Scratch), P(Caller, 1).AsInteger(), P(Caller, 2).AsInteger());
+  if (N == u"POS"sv) return Pos(TextArg(Caller, 0, Scratch), TextArg(Caller, 1, Scratch2));
+  if (N == u"DELETE"sv || N == u"DELETESTR"sv) {
     String S = VarToStr(P(Caller, 0));
     Delete(S, P(Caller, 1).AsInteger(), P(Caller, 2).AsInteger());
     Caller->SetVParam(0, S);
     return Null();
   }
-  if (N == u"INSERT") {
+  if (N == u"INSERT"sv) {
     String S2 = VarToStr(P(Caller, 1));
     Insert(VarToStr(P(Caller, 0)), S2, P(Caller, 2).AsInteger());
     Caller->SetVParam(1, S2);
     return Null();
   }
-  if (N == u"UPPERCASE") return AnsiUpperCase(VarToStr(P(Caller, 0)));
-  if (N == u"LOWERCASE") return AnsiLowerCase(VarToStr(P(Caller, 0)));
-  if (N == u"TRIM") return Trim(VarToStr(P(Caller, 0)));
-  if (N == u"NAMECASE") return NameCase(VarToStr(P(Caller, 0)));
-  if (N == u"COMPARETEXT") return AnsiCompareText(VarToStr(P(Caller, 0)), VarToStr(P(Caller, 1)));
-  if (N == u"CHR") return String(1, Char(P(Caller, 0).AsInteger() & 0xFFFF));
-  if (N == u"ORD") {
+  if (N == u"UPPERCASE"sv) return AnsiUpperCase(VarToStr(P(Caller, 0)));
+  if (N == u"LOWERCASE"sv) return AnsiLowerCase(VarToStr(P(Caller, 0)));
+  if (N == u"TRIM"sv) return Trim(VarToStr(P(Caller, 0)));
+  if (N == u"NAMECASE"sv) return NameCase(VarToStr(P(Caller, 0)));
+  if (N == u"COMPARETEXT"sv) return AnsiCompareText(VarToStr(P(Caller, 0)), VarToStr(P(Caller, 1)));
+  if (N == u"CHR"sv) return String(1, Char(P(Caller, 0).AsInteger() & 0xFFFF));
+  if (N == u"ORD"sv) {
     const String S = VarToStr(P(Caller, 0));
     if (S.empty()) throw ERangeError(u"Ord: the text is empty");
     return Integer(Word(S[0]));
   }
-  if (N == u"SETLENGTH") {
+  if (N == u"SETLENGTH"sv) {
     Variant S = P(Caller, 0);
     const Integer L = std::max(0, P(Caller, 1).AsInteger());
     const TVarType T = VarType(S);
