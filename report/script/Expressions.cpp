@@ -37,6 +37,7 @@ constexpr TfsOperatorPriorities BasicPriorities = {
 bool IsInt(const Variant& V) { return V.VType() == varInteger; }
 bool IsDbl(const Variant& V) { return V.VType() == varDouble; }
 bool IsBool(const Variant& V) { return V.VType() == varBoolean; }
+bool IsWhole(const Variant& V) { return V.VType() == varInteger || V.VType() == varInt64; }
 
 Variant FromInt64(Int64 V) {
   if (V >= INT32_MIN && V <= INT32_MAX) return Variant(Integer(V));
@@ -259,6 +260,10 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
       case opXor: return Set(Variant(Integer(a ^ b)));
       default: break;
     }
+  } else if (IsWhole(L) && IsWhole(R) && IsComparison(Op)) {
+    // Whole numbers of either width (one at least an Int64) compare by value, as the Variant
+    // comparison orders them.
+    return Set(Variant(Compares(Op, L.AsInt64(), R.AsInt64())));
   } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
     const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
     const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());

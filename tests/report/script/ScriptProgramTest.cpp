@@ -127,6 +127,23 @@ TEST(ScriptCompile, ManyThousandStatementsCompileAndRun) {
   }
 }
 
+// Whole numbers compare by value whatever their width: Int64 with Int64 and with Integer, on
+// either side, in every comparison.
+TEST(ScriptCompile, WholeNumbersOfBothWidthsCompareByValue) {
+  TScriptTestHost H(u"ZoraduZivede");
+  ASSERT_TRUE(H.Run(
+      u"var a, b, m: Int64; c: Integer;\n"
+      u"begin\n"
+      u"  a := 3000000000; b := a + 1; m := -a; c := 5;\n"
+      u"  Print(a < b); Print(a > b); Print(a = a); Print(a <> b); Print(b >= a); Print(a <= m);\n"
+      u"  Print(c < a); Print(a > c); Print(m < c); Print(c = a); Print(c <= m); Print(a >= c);\n"
+      u"end."))
+      << ToUtf8(H.Script()->ErrorMsg);
+  EXPECT_EQ(ToUtf8(H.Output()),
+            "True\nFalse\nTrue\nTrue\nTrue\nFalse\n"
+            "True\nTrue\nTrue\nFalse\nFalse\nTrue\n");
+}
+
 TEST(ScriptEvaluate, InEveryDialectWithErrorsAsText) {
   for (const char16_t* Dialect : {u"ZoraduZivede", u"R++Ivuzor", u"RuzuzUvorov", u"JScript"}) {
     TScriptTestHost H(Dialect);
