@@ -154,10 +154,15 @@ class TSpreadsheetSheet {
   std::vector<TSheetPicture>& Pictures() { return FPictures; }
   const std::vector<TSheetPicture>& Pictures() const { return FPictures; }
 
-  Integer RowCount() const { return Integer(FRows.size()); }
+  // Rows are kept only where something was set, so a sheet costs the rows it uses, however far
+  // down they lie. RowCount is one past the last kept row.
+  Integer RowCount() const { return FRows.empty() ? 0 : FRows.rbegin()->first + 1; }
   const TSheetRow* Row(Integer Index) const {
-    return Index >= 0 && Index < RowCount() ? &FRows[size_t(Index)] : nullptr;
+    const auto It = FRows.find(Index);
+    return It == FRows.end() ? nullptr : &It->second;
   }
+  // The kept rows by index, top to bottom.
+  const std::map<Integer, TSheetRow>& Rows() const { return FRows; }
   const std::map<Integer, double>& ColumnWidths() const { return FColumnWidths; }
 
  private:
@@ -167,7 +172,7 @@ class TSpreadsheetSheet {
 
   TSpreadsheetBook* FBook;
   String FName;
-  std::vector<TSheetRow> FRows;
+  std::map<Integer, TSheetRow> FRows;
   std::map<Integer, double> FColumnWidths;
   std::vector<TSheetRect> FMerges;
   std::vector<TSheetPicture> FPictures;

@@ -38,13 +38,13 @@ constexpr size_t MaxSharedStrings = 4u << 20;
 
 String QtText(QStringView S) { return String(reinterpret_cast<const Char*>(S.utf16()), size_t(S.size())); }
 
-// Counts the rows and cells a book takes in memory, so that a small file cannot ask for more.
+// Counts the rows and cells a book takes in memory, so that a small file cannot ask for more. A
+// row holds its cells up to the last one set.
 class TBudget {
  public:
   void Cell(TSpreadsheetSheet& Sh, Integer Col, Integer Row) {
     const TSheetRow* R = Sh.Row(Row);
-    Int64 Added = 0;
-    if (!R) Added += Int64(Row) + 1 - Sh.RowCount();
+    Int64 Added = R ? 0 : 1;
     const Int64 Width = R ? Int64(R->Cells.size()) : 0;
     if (Col + 1 > Width) Added += Col + 1 - Width;
     FUsed += Added;

@@ -278,8 +278,7 @@ std::vector<TSheetImages> ShareImages(const TSpreadsheetBook& Book,
 }
 
 void AppendRows(std::string& S, const TSpreadsheetSheet& Sh) {
-  for (Integer r = 0; r < Sh.RowCount(); ++r) {
-    const TSheetRow& R = *Sh.Row(r);
+  for (const auto& [r, R] : Sh.Rows()) {
     const bool AnyCell = std::any_of(R.Cells.begin(), R.Cells.end(), [](const TSheetCell& C) {
       return C.Kind != TSheetCell::Empty || C.Format != 0;
     });
@@ -362,8 +361,8 @@ std::string SheetPart(const TSpreadsheetSheet& Sh) {
   if (Sh.PaperSize > 0) S += " paperSize=\"" + std::to_string(Sh.PaperSize) + "\"";
   S += std::string(" orientation=\"") + (Sh.Orientation == 2 ? "landscape" : "portrait") + "\"/>";
   std::vector<Integer> Breaks;
-  for (Integer r = 1; r < Sh.RowCount(); ++r)
-    if (Sh.Row(r)->PageBreak) Breaks.push_back(r);
+  for (const auto& [r, R] : Sh.Rows())
+    if (r >= 1 && R.PageBreak) Breaks.push_back(r);
   if (!Breaks.empty()) {
     S += "<rowBreaks count=\"" + std::to_string(Breaks.size()) + "\" manualBreakCount=\"" +
          std::to_string(Breaks.size()) + "\">";

@@ -224,6 +224,23 @@ TEST(WorkbookReaderLimits, HostileWorkbooksAreRefused) {
   ASSERT_EQ(B.SheetCount(), 1);
   ASSERT_NE(B.Sheet(0)->Cell(SheetMaxColumns - 1, 2), nullptr);
   EXPECT_EQ(B.Sheet(0)->Cell(SheetMaxColumns - 1, 2)->Number, 1.5);
+
+  // One cell at the sheet's last row and column keeps one row, not a million above it.
+  TSpreadsheetBook Far;
+  ReadOpenXmlWorkbook(Far, Book("<row r=\"1048576\"><c r=\"XFD1048576\"><v>7</v></c></row>"));
+  const TSpreadsheetSheet& Sh = *Far.Sheet(0);
+  ASSERT_EQ(Sh.Rows().size(), 1u);
+  EXPECT_EQ(Sh.Rows().begin()->first, SheetMaxRows - 1);
+  EXPECT_EQ(Sh.Row(0), nullptr);
+  ASSERT_NE(Sh.Cell(SheetMaxColumns - 1, SheetMaxRows - 1), nullptr);
+  EXPECT_EQ(Sh.Cell(SheetMaxColumns - 1, SheetMaxRows - 1)->Number, 7);
+  TSheetRect Used;
+  ASSERT_TRUE(Sh.UsedRange(Used));
+  EXPECT_EQ(Used.Left, SheetMaxColumns - 1);
+  EXPECT_EQ(Used.Top, SheetMaxRows - 1);
+  EXPECT_EQ(Used.Right, SheetMaxColumns - 1);
+  EXPECT_EQ(Used.Bottom, SheetMaxRows - 1);
+  EXPECT_EQ(Sh.RowTop(SheetMaxRows - 1), (SheetMaxRows - 1) * Sh.DefaultRowHeight());
 }
 
 // The .xlsx reader over random and mutated bytes, and the legacy reader over mutated files,
