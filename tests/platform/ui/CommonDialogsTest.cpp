@@ -446,6 +446,7 @@ TEST_F(CommonDialogsTest, PersianMessageBoxRightToLeftLooksRight) {
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <QPixmap>
 #include <QTreeView>
 
 #include <chrono>
