@@ -169,10 +169,16 @@ void TfrxPDFExport::ResetDocument() {
 }
 
 void TfrxPDFExport::WriteStreamData(TStream* Source, Integer ObjNo) {
-  if (FProtection)
+  if (FProtection) {
     FSecurity.EncryptStream(Source, pdf, ObjNo);
-  else
+  } else if (auto* memory = dynamic_cast<TCustomMemoryStream*>(Source)) {
+    // A stream in memory (every page's content) is written from where it lies.
+    const Int64 at = memory->Position(), size = memory->Size();
+    if (at < size) pdf->WriteBuffer(static_cast<const Byte*>(memory->Memory()) + at, size - at);
+    memory->SetPosition(size);
+  } else {
     pdf->CopyFrom(Source, Source->Size() - Source->Position());
+  }
 }
 
 AnsiString TfrxPDFExport::EncodeTextString(const String& Text, Integer ObjNo) const {
