@@ -415,6 +415,24 @@ Int64 TMemoryStream::Write(const void* Buffer, Int64 Count) {
   // The source may lie in our own memory, which growing moves.
   const auto src = reinterpret_cast<uintptr_t>(Buffer), base = reinterpret_cast<uintptr_t>(FData.data());
   const bool inside = !FData.empty() && src >= base && src < base + FData.size();
+  if (end > Size() && !inside && FPosition <= Size()) {
+    // Appending: the new bytes go in as they are copied, not zeroed first (a large document
+    // written in many pieces would clear each of them once for nothing).
+    if (end > MemoryLimit()) OutOfMemory();
+    const size_t kept = size_t(Size() - FPosition);
+    const Byte* bytes = static_cast<const Byte*>(Buffer);
+    try {
+      FData.insert(FData.end(), bytes + kept, bytes + Count);
+    } catch (const std::bad_alloc&) {
+      OutOfMemory();
+    } catch (const std::length_error&) {
+      OutOfMemory();
+    }
+    if (kept > 0) std::memmove(FData.data() + FPosition, bytes, kept);
+    SetPointer(FData.data(), Int64(FData.size()));
+    FPosition = end;
+    return Count;
+  }
   if (end > Size()) Resize(end);
   const void* from = inside ? static_cast<const void*>(FData.data() + (src - base)) : Buffer;
   std::memmove(FData.data() + FPosition, from, size_t(Count));

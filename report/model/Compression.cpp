@@ -172,6 +172,12 @@ struct TZDeflater::TState {
 
 TZDeflater::TZDeflater(TZCompressionLevel Level) : F(std::make_unique<TState>()) { F->Level = LevelOf(Level); }
 
+std::unique_ptr<TZDeflater> TZDeflater::AtLevel(int ZLibLevel) {
+  auto d = std::make_unique<TZDeflater>();
+  d->F->Level = std::clamp(ZLibLevel, 1, 9);
+  return d;
+}
+
 TZDeflater::~TZDeflater() {
   if (F->Started) deflateEnd(&F->Z);
 }
@@ -211,11 +217,9 @@ void TZDeflater::Compress(const void* Data, size_t Size, TStream* Dest) {
   }
 }
 
-void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level) {
-  thread_local std::unique_ptr<TZDeflater> deflaters[zcMax + 1];
-  const bool known = Level >= zcNone && Level <= zcMax;
-  std::unique_ptr<TZDeflater>& deflater = deflaters[known ? Level : zcDefault];
-  if (!deflater) deflater = std::make_unique<TZDeflater>(known ? Level : zcDefault);
+namespace {
+
+void CompressWith(TZDeflater* deflater, TStream* Source, TStream* Dest) {
   // A stream in memory is compressed where it lies; any other is read in first.
   if (auto* memory = dynamic_cast<TCustomMemoryStream*>(Source)) {
     deflater->Compress(memory->Memory(), size_t(memory->Size()), Dest);
@@ -227,6 +231,24 @@ void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level) {
   Byte buf[65536];
   for (Int64 n; (n = Source->Read(buf, sizeof buf)) > 0;) copy.WriteBuffer(buf, n);
   deflater->Compress(copy.Memory(), size_t(copy.Size()), Dest);
+}
+
+}  // namespace
+
+void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level) {
+  thread_local std::unique_ptr<TZDeflater> deflaters[zcMax + 1];
+  const bool known = Level >= zcNone && Level <= zcMax;
+  std::unique_ptr<TZDeflater>& deflater = deflaters[known ? Level : zcDefault];
+  if (!deflater) deflater = std::make_unique<TZDeflater>(known ? Level : zcDefault);
+  CompressWith(deflater.get(), Source, Dest);
+}
+
+void CompressStreamAtLevel(TStream* Source, TStream* Dest, int ZLibLevel) {
+  thread_local std::unique_ptr<TZDeflater> deflaters[10];
+  const int level = std::clamp(ZLibLevel, 1, 9);
+  std::unique_ptr<TZDeflater>& deflater = deflaters[level];
+  if (!deflater) deflater = TZDeflater::AtLevel(level);
+  CompressWith(deflater.get(), Source, Dest);
 }
 
 TBytes InflateBuffer(const void* InBuf, Integer InBytes, Integer OutEstimate, Int64 MaxOutBytes) {

@@ -65,6 +65,8 @@ class TZCompressionStream : public TCustomZStream {
 class TZDeflater {
  public:
   explicit TZDeflater(TZCompressionLevel Level = zcDefault);
+  // At one of zlib's levels, 1 (fastest) to 9 (smallest).
+  static std::unique_ptr<TZDeflater> AtLevel(int ZLibLevel);
   ~TZDeflater();
   TZDeflater(const TZDeflater&) = delete;
   TZDeflater& operator=(const TZDeflater&) = delete;
@@ -79,6 +81,8 @@ class TZDeflater {
 // Compresses the whole of Source (from offset 0) into Dest as one zlib stream. The deflater of
 // each level is kept per thread.
 void CompressStream(TStream* Source, TStream* Dest, TZCompressionLevel Level = zcDefault);
+// The same at one of zlib's levels, 1 (fastest) to 9 (smallest).
+void CompressStreamAtLevel(TStream* Source, TStream* Dest, int ZLibLevel);
 // Inflates a whole zlib stream held in memory. OutEstimate 0 lets the buffer start at the input
 // size rounded up to 256; it doubles as needed. A truncated stream raises "buffer error"; with
 // MaxOutBytes positive, more output than that raises EZDecompressionError.

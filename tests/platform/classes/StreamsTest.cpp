@@ -415,6 +415,12 @@ TEST(MemoryStream, ReadWriteSeekAndSize) {
   m.SetSize(3);
   EXPECT_EQ(m.Position(), 3);
   EXPECT_EQ(std::string(static_cast<char*>(m.Memory()), 3), "abc");
+  // A write from inside the content on past its end overwrites and appends.
+  m.Seek(1, soBeginning);
+  m.WriteBuffer("XYZW", 4);
+  EXPECT_EQ(m.Size(), 5);
+  EXPECT_EQ(m.Position(), 5);
+  EXPECT_EQ(std::string(static_cast<char*>(m.Memory()), 5), "aXYZW");
   EXPECT_THROW(m.SetSize(-1), EStreamError);
   // A position far beyond 4 GB needs no memory until written.
   EXPECT_EQ(m.Seek(Int64(6) << 30, soBeginning), Int64(6) << 30);

@@ -251,4 +251,18 @@ TEST(ZLib, KeptDeflaterWritesEachStreamWhole) {
       EXPECT_THROW(deflater.Compress(text.data(), text.size(), &full), EStreamError);
     }
   }
+  // At zlib's own levels (out of range taken as the nearest), each deflater kept and used again.
+  for (int level : {0, 1, 3, 6, 9, 12})
+    for (int round = 0; round < 2; ++round)
+      for (const std::string& in : inputs) {
+        SCOPED_TRACE("zlib level " + std::to_string(level) + ", " + std::to_string(in.size()) + " bytes");
+        auto src = StreamOf(in);
+        TMemoryStream out;
+        CompressStreamAtLevel(src.get(), &out, level);
+        EXPECT_EQ(Uncompress(BytesOf(out), in.size() + 1), in);
+        TTrickleStream trickle(in);
+        TMemoryStream viaCopy;
+        CompressStreamAtLevel(&trickle, &viaCopy, level);
+        EXPECT_EQ(BytesOf(viaCopy), BytesOf(out));
+      }
 }
