@@ -32,11 +32,20 @@ T GetLE(const Byte* p) {
   return static_cast<T>(u);
 }
 
+AnsiString StoredName(const String& Name) {
+  AnsiString name = AnsiOf(Name);
+  if (name.size() > NameCapacity) name.resize(NameCapacity);
+  return name;
+}
+
+// Names as the file holds them: the dialog shows Persian yeh where the code page stores the
+// Arabic one, and the file keeps 20 bytes.
+bool SameStoredName(const String& A, const String& B) { return A == B || StoredName(A) == StoredName(B); }
+
 TRecordBytes Encode(const TDataMem& m) {
   TRecordBytes r{};
   PutLE<uint32_t>(&r[0], m.Code);
-  AnsiString name = AnsiOf(m.Name);
-  if (name.size() > NameCapacity) name.resize(NameCapacity);
+  const AnsiString name = StoredName(m.Name);
   r[4] = static_cast<Byte>(name.size());
   std::memcpy(&r[5], name.data(), name.size());
   PutLE<int64_t>(&r[32], m.Price.Value);
@@ -130,7 +139,7 @@ void DoBuy(std::vector<TDataMem>& memData, const String& FileName) {
     // The record of the same goods: the one at the same place when it is that one, else the
     // first other one of that code and name. Goods another program deleted are not sold.
     auto recordOf = [&](size_t I, const TDataMem& M) -> TDataMem* {
-      auto same = [&](size_t K) { return !taken[K] && now[K].Code == M.Code && now[K].Name == M.Name; };
+      auto same = [&](size_t K) { return !taken[K] && now[K].Code == M.Code && SameStoredName(now[K].Name, M.Name); };
       size_t k = now.size();
       if (I < now.size() && same(I)) {
         k = I;
@@ -152,6 +161,104 @@ void DoBuy(std::vector<TDataMem>& memData, const String& FileName) {
   }
   SaveStore(FileName, now);
   memData = std::move(now);
+}
+
+namespace {
+
+constexpr size_t NoRecord = size_t(-1);
+
+// The file's record of each element of Listed (NoRecord for goods no longer on the file): the one
+// at the same place when it holds the same code and name, else the first other one that does.
+std::vector<size_t> RecordsOf(const std::vector<TDataMem>& Listed, const std::vector<TDataMem>& OnFile) {
+  std::vector<size_t> result(Listed.size(), NoRecord);
+  std::vector<bool> taken(OnFile.size(), false);
+  auto same = [&](size_t K, const TDataMem& M) {
+    return !taken[K] && OnFile[K].Code == M.Code && SameStoredName(OnFile[K].Name, M.Name);
+  };
+  for (size_t i = 0; i < Listed.size() && i < OnFile.size(); ++i)
+    if (same(i, Listed[i])) {
+      result[i] = i;
+      taken[i] = true;
+    }
+  for (size_t i = 0; i < Listed.size(); ++i) {
+    if (result[i] != NoRecord) continue;
+    for (size_t k = 0; k < OnFile.size(); ++k)
+      if (same(k, Listed[i])) {
+        result[i] = k;
+        taken[k] = true;
+        break;
+      }
+  }
+  return result;
+}
+
+// Re-reads the file under the lock, gives each listed order to its goods, lets Change edit the
+// records (given where each listed element is), saves, and takes the result into memData.
+template <class F>
+void ChangeStoreOnFile(std::vector<TDataMem>& memData, const String& FileName, F&& Change) {
+  const TFolderLock lock(FileName);
+  std::vector<TDataMem> now;
+  if (!DirectoryExists(FileName) && FileExists(FileName)) {
+    LoadStore(FileName, now);
+  } else {
+    // Nothing on disk (never saved, or removed meanwhile): the list is the store.
+    now = memData;
+  }
+  const std::vector<size_t> records = RecordsOf(memData, now);
+  for (size_t i = 0; i < memData.size(); ++i)
+    if (records[i] != NoRecord) now[records[i]].Count = memData[i].Count;
+  Change(now, records);
+  SaveStore(FileName, now);
+  memData = std::move(now);
+}
+
+}  // namespace
+
+Integer AddStoreItemToFile(std::vector<TDataMem>& memData, const String& FileName, const TDataMem& Item) {
+  CheckDataMem(Item);
+  Integer at = 0;
+  ChangeStoreOnFile(memData, FileName, [&](std::vector<TDataMem>& now, const std::vector<size_t>&) {
+    at = Integer(now.size());
+    now.push_back(Item);
+  });
+  return at;
+}
+
+Integer ReplaceStoreItemInFile(std::vector<TDataMem>& memData, const String& FileName, Integer Index,
+                               const TDataMem& Item) {
+  if (Index < 0 || static_cast<size_t>(Index) >= memData.size())
+    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+  CheckDataMem(Item);
+  Integer at = 0;
+  ChangeStoreOnFile(memData, FileName, [&](std::vector<TDataMem>& now, const std::vector<size_t>& records) {
+    const size_t k = records[size_t(Index)];
+    if (k == NoRecord) {
+      at = Integer(now.size());
+      now.push_back(Item);
+      return;
+    }
+    // Only what the edit changed: a stock the other program lowered meanwhile stays lowered
+    // unless the edit set the stock itself.
+    const TDataMem& shown = memData[size_t(Index)];
+    TDataMem& r = now[k];
+    if (Item.Code != shown.Code) r.Code = Item.Code;
+    if (Item.Name != shown.Name) r.Name = Item.Name;
+    if (Item.Price.Value != shown.Price.Value) r.Price = Item.Price;
+    if (Item.CountEx != shown.CountEx) r.CountEx = Item.CountEx;
+    r.Count = Item.Count;
+    CheckDataMem(r);
+    at = Integer(k);
+  });
+  return at;
+}
+
+void DeleteStoreItemFromFile(std::vector<TDataMem>& memData, const String& FileName, Integer Index) {
+  if (Index < 0 || static_cast<size_t>(Index) >= memData.size())
+    throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+  ChangeStoreOnFile(memData, FileName, [&](std::vector<TDataMem>& now, const std::vector<size_t>& records) {
+    const size_t k = records[size_t(Index)];
+    if (k != NoRecord) now.erase(now.begin() + std::ptrdiff_t(k));
+  });
 }
 
 bool StoreItemMatches(const TDataMem& Item, const String& Text) {

@@ -56,6 +56,18 @@ void DeleteStoreItem(std::vector<TDataMem>& memData, Integer Index);
 // and changes made since memData was read are kept; goods it deleted meanwhile are not sold.
 // Raises ERangeError, writing nothing, when a stock would leave -32768..32767.
 void DoBuy(std::vector<TDataMem>& memData, const String& FileName);
+// The dialog's add, edit and delete, made like DoBuy on the file's records as they are at that
+// moment (re-read under the same lock), so that another program's sales and changes made since
+// memData was read are kept. Each raises ERangeError, writing nothing, for a stock the file cannot
+// hold, and changes memData only when the save succeeded; memData then holds the saved store,
+// each order kept on its goods. Index is an element of memData: its goods on the file get the
+// fields Item changes from that element (Item whole when another program deleted them), or are
+// deleted (nothing when already gone).
+// AddStoreItemToFile and ReplaceStoreItemInFile give the element's index in the new memData.
+Integer AddStoreItemToFile(std::vector<TDataMem>& memData, const String& FileName, const TDataMem& Item);
+Integer ReplaceStoreItemInFile(std::vector<TDataMem>& memData, const String& FileName, Integer Index,
+                               const TDataMem& Item);
+void DeleteStoreItemFromFile(std::vector<TDataMem>& memData, const String& FileName, Integer Index);
 // The search rule: the name or the decimal code contains Text (case-sensitive); an empty
 // text matches nothing.
 bool StoreItemMatches(const TDataMem& Item, const String& Text);

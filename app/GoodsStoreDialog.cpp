@@ -282,10 +282,10 @@ void TfrmBank::btnADDClick(TObject*) {
   if (InAddNew) {
     TDataMem m = ItemFromEdits(edtCode, edtName, edtPrice, edtCountEx, edtCount);
     m.Count = 0;
-    std::vector<TDataMem> next = memData;
-    next.push_back(m);
-    SaveStore(StoreFileName, next);
-    memData = std::move(next);
+    // Another window may have sold or changed goods since this list was read: the new goods
+    // go onto the file as it is now.
+    AddStoreItemToFile(memData, StoreFileName, m);
+    for (TDataMem& d : memData) d.Name = PersianYeh(d.Name);
     ShowStoreItems(true);
     ClearEdits();
     SetNewItemMode(false);
@@ -297,16 +297,29 @@ void TfrmBank::btnADDClick(TObject*) {
   Integer i = -1;
   if (!TryStrToInt(item->Caption(), i) || i < 0 || i >= Integer(memData.size())) return;
   const TDataMem m = ItemFromEdits(edtCode, edtName, edtPrice, edtCountEx, edtCount);
-  std::vector<TDataMem> next = memData;
-  next[size_t(i)] = m;
-  SaveStore(StoreFileName, next);
-  memData = std::move(next);
+  const std::vector<TDataMem> before = memData;
+  const Integer at = ReplaceStoreItemInFile(memData, StoreFileName, i, m);
+  for (TDataMem& d : memData) d.Name = PersianYeh(d.Name);
+  bool othersKept = at == i && memData.size() == before.size();
+  for (size_t k = 0; othersKept && k < memData.size(); ++k) {
+    const TDataMem &a = before[k], &b = memData[k];
+    othersKept = Integer(k) == i || (a.Code == b.Code && a.Name == b.Name && a.Price.Value == b.Price.Value &&
+                                     a.CountEx == b.CountEx && a.Count == b.Count);
+  }
+  if (!othersKept) {
+    // The file had changed beneath the list: show it as it is now, the edited goods selected.
+    PageSelChange(nullptr);
+    for (Integer k = 0; k < lv1->Items()->Count(); ++k)
+      if (lv1->Items()->Item(k)->Caption() == IntToStr(at)) lv1->SetItemIndex(k);
+    return;
+  }
+  const TDataMem& saved = memData[size_t(at)];
   TStrings* sub = item->SubItems();
-  sub->SetStrings(siOrder, IntToStr(m.Count));
-  sub->SetStrings(siStock, IntToStr(m.CountEx));
-  sub->SetStrings(siPrice, StorePriceText(m.Price));
-  sub->SetStrings(siName, m.Name);
-  sub->SetStrings(siCode, IntToStr(Int64(m.Code)));
+  sub->SetStrings(siOrder, IntToStr(saved.Count));
+  sub->SetStrings(siStock, IntToStr(saved.CountEx));
+  sub->SetStrings(siPrice, StorePriceText(saved.Price));
+  sub->SetStrings(siName, saved.Name);
+  sub->SetStrings(siCode, IntToStr(Int64(saved.Code)));
 }
 
 void TfrmBank::btnDeleteClick(TObject*) {
@@ -317,10 +330,8 @@ void TfrmBank::btnDeleteClick(TObject*) {
   if (MessageBox(u"آیا از پاک کردن این آیتم مطمئنید؟", Application->Title(),
                  MB_YESNOCANCEL | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT) == IDYES &&
       i >= 0 && i < Integer(memData.size())) {
-    std::vector<TDataMem> next = memData;
-    DeleteStoreItem(next, i);
-    SaveStore(StoreFileName, next);
-    memData = std::move(next);
+    DeleteStoreItemFromFile(memData, StoreFileName, i);
+    for (TDataMem& d : memData) d.Name = PersianYeh(d.Name);
   }
   ShowStoreItems(true);
 }

@@ -52,8 +52,7 @@ TXlsxPeerSheet Describe(const TSpreadsheetBook& Book) {
     X.Wrap = Sh.WrapAll();
     P.Formats.push_back(X);
   }
-  for (Integer r = 0; r < Sh.RowCount(); ++r) {
-    const TSheetRow& R = *Sh.Row(r);
+  for (const auto& [r, R] : Sh.Rows()) {
     if (R.Height > 0) P.RowHeights.emplace_back(r, R.Height);
     if (R.PageBreak) P.Breaks.push_back(r);
     for (Integer c = 0; c < Integer(R.Cells.size()); ++c) {

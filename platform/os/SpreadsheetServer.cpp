@@ -259,8 +259,9 @@ class TPageSetupObject : public TPart {
  public:
   TPageSetupObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
   AUTOMATION_MEMBERS(u"LeftMargin", u"RightMargin", u"TopMargin", u"BottomMargin", u"Orientation",
-          u"PaperSize")
+          u"PaperSize", u"Zoom", u"FitToPagesWide", u"FitToPagesTall")
   Variant Call(Integer M, const TAutomationCall& C) override {
+    if (M >= 6) return Scaling(M, C);
     if (M == 5) {
       Integer P = FSheet->PaperSize > 0 ? FSheet->PaperSize : SheetPaperLetter;
       Property(C, P);
@@ -287,14 +288,43 @@ class TPageSetupObject : public TPart {
   }
 
  private:
+  // Zoom False scales the sheet to the page counts; a page count False leaves that direction
+  // free. The application reads back False for what is not set.
+  Variant Scaling(Integer M, const TAutomationCall& C) {
+    C.ExpectProperty();
+    Integer& Pages = M == 7 ? FSheet->FitToPagesWide : FSheet->FitToPagesTall;
+    if (C.IsGet()) {
+      if (M == 6) return FSheet->FitToPage ? Variant(false) : Variant(FSheet->Zoom);
+      return Pages > 0 ? Variant(Pages) : Variant(false);
+    }
+    const Variant V = C.Value();
+    const bool Off = VarType(V) == varBoolean && !V.AsBoolean();
+    if (M == 6) {
+      if (Off) {
+        FSheet->FitToPage = true;
+        return Variant();
+      }
+      const Integer Z = ToInteger(V, C.Member());
+      if (Z < 10 || Z > 400) BadArgument(C.Member());
+      FSheet->Zoom = Z;
+      FSheet->FitToPage = false;
+      return Variant();
+    }
+    const Integer N = Off ? 0 : ToInteger(V, C.Member());
+    if (N < 0 || N > 32767) BadArgument(C.Member());
+    Pages = N;
+    return Variant();
+  }
+
   TSpreadsheetSheet* FSheet;
 };
 
 class TWindowObject : public TPart {
  public:
   TWindowObject(const Variant& App, TAppState* S, TSpreadsheetSheet* Sh) : TPart(App, S), FSheet(Sh) {}
-  AUTOMATION_MEMBERS(u"DisplayGridlines")
-  Variant Call(Integer, const TAutomationCall& C) override {
+  AUTOMATION_MEMBERS(u"DisplayGridlines", u"DisplayRightToLeft")
+  Variant Call(Integer M, const TAutomationCall& C) override {
+    if (M == 1) return Property(C, FSheet->RightToLeft);
     bool V = FSheet->GridLines();
     Property(C, V);
     FSheet->SetGridLines(V);

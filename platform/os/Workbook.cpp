@@ -106,10 +106,7 @@ bool ParseSheetAreaList(StringView Text, std::vector<TSheetRect>& Areas) {
 TSpreadsheetSheet::TSpreadsheetSheet(TSpreadsheetBook* ABook, const String& AName)
     : FBook(ABook), FName(AName) {}
 
-TSheetRow& TSpreadsheetSheet::RowAt(Integer Row) {
-  if (Row >= RowCount()) FRows.resize(size_t(Row) + 1);
-  return FRows[size_t(Row)];
-}
+TSheetRow& TSpreadsheetSheet::RowAt(Integer Row) { return FRows[Row]; }
 
 TSheetCell& TSpreadsheetSheet::CellAt(Integer Col, Integer Row) {
   CheckCell(Col, Row);
@@ -158,8 +155,8 @@ void TSpreadsheetSheet::SetError(Integer Col, Integer Row, StringView Text) {
 bool TSpreadsheetSheet::UsedRange(TSheetRect& Area) const {
   bool Any = false;
   Area = TSheetRect{};
-  for (Integer r = 0; r < RowCount(); ++r) {
-    const auto& Cells = FRows[size_t(r)].Cells;
+  for (const auto& [r, Row] : FRows) {
+    const auto& Cells = Row.Cells;
     for (Integer c = 0; c < Integer(Cells.size()); ++c) {
       if (Cells[size_t(c)].Kind == TSheetCell::Empty) continue;
       if (!Any) {
@@ -259,7 +256,7 @@ double TSpreadsheetSheet::RowHeight(Integer Row) const {
 
 void TSpreadsheetSheet::SetPageBreak(Integer Row, bool Value) {
   CheckCell(0, Row);
-  if (Value || Row < RowCount()) RowAt(Row).PageBreak = Value;
+  if (Value || FRows.count(Row)) RowAt(Row).PageBreak = Value;
 }
 
 bool TSpreadsheetSheet::PageBreak(Integer Row) const {
@@ -292,8 +289,13 @@ double TSpreadsheetSheet::ColumnLeft(Integer Col) const {
 
 double TSpreadsheetSheet::RowTop(Integer Row) const {
   double Y = 0;
+  auto Kept = FRows.begin();
   for (Integer r = 0; r < Row; ++r) {
-    const double H = RowHeight(r);
+    double H = 0;
+    if (Kept != FRows.end() && Kept->first == r) {
+      H = Kept->second.Height;
+      ++Kept;
+    }
     Y += H > 0 ? H : DefaultRowHeight();
   }
   return Y;

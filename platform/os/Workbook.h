@@ -1,7 +1,8 @@
 // A spreadsheet workbook held in memory, and its writing as an Office Open XML workbook
 // (.xlsx): values (numbers and shared texts), named cell styles (font, fill, alignment,
 // rotation), number formats, borders, row heights and page breaks, column widths, merged
-// areas, margins and orientation, grid lines and pictures (PNG) anchored on the sheet.
+// areas, margins, orientation, paper and scaling, grid lines, the reading direction and pictures
+// (PNG) anchored on the sheet.
 //
 // Classes: TSheetFont, TSheetNamedStyle, TSheetRect, TSheetPicture, TSpreadsheetSheet,
 // TSpreadsheetBook.
@@ -150,14 +151,26 @@ class TSpreadsheetSheet {
   // The paper code of the page setup (1 Letter, 8 A3, 9 A4 ..., the printer paper ids 1 to 68);
   // 0 leaves it to the reader, which then takes its own default.
   Integer PaperSize = 0;
+  // Printed scale in percent (10 to 400), or, with FitToPage, scaled to at most FitToPagesWide
+  // pages across and FitToPagesTall pages down (0: as many as needed).
+  Integer Zoom = 100;
+  bool FitToPage = false;
+  Integer FitToPagesWide = 1, FitToPagesTall = 1;
+  // The sheet's window reads right to left: column A on the right.
+  bool RightToLeft = false;
 
   std::vector<TSheetPicture>& Pictures() { return FPictures; }
   const std::vector<TSheetPicture>& Pictures() const { return FPictures; }
 
-  Integer RowCount() const { return Integer(FRows.size()); }
+  // Rows are kept only where something was set, so a sheet costs the rows it uses, however far
+  // down they lie. RowCount is one past the last kept row.
+  Integer RowCount() const { return FRows.empty() ? 0 : FRows.rbegin()->first + 1; }
   const TSheetRow* Row(Integer Index) const {
-    return Index >= 0 && Index < RowCount() ? &FRows[size_t(Index)] : nullptr;
+    const auto It = FRows.find(Index);
+    return It == FRows.end() ? nullptr : &It->second;
   }
+  // The kept rows by index, top to bottom.
+  const std::map<Integer, TSheetRow>& Rows() const { return FRows; }
   const std::map<Integer, double>& ColumnWidths() const { return FColumnWidths; }
 
  private:
@@ -167,7 +180,7 @@ class TSpreadsheetSheet {
 
   TSpreadsheetBook* FBook;
   String FName;
-  std::vector<TSheetRow> FRows;
+  std::map<Integer, TSheetRow> FRows;
   std::map<Integer, double> FColumnWidths;
   std::vector<TSheetRect> FMerges;
   std::vector<TSheetPicture> FPictures;

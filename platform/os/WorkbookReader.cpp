@@ -7,8 +7,11 @@
 
 #include <freexl.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,13 +38,13 @@ constexpr size_t MaxSharedStrings = 4u << 20;
 
 String QtText(QStringView S) { return String(reinterpret_cast<const Char*>(S.utf16()), size_t(S.size())); }
 
-// Counts the rows and cells a book takes in memory, so that a small file cannot ask for more.
+// Counts the rows and cells a book takes in memory, so that a small file cannot ask for more. A
+// row holds its cells up to the last one set.
 class TBudget {
  public:
   void Cell(TSpreadsheetSheet& Sh, Integer Col, Integer Row) {
     const TSheetRow* R = Sh.Row(Row);
-    Int64 Added = 0;
-    if (!R) Added += Int64(Row) + 1 - Sh.RowCount();
+    Int64 Added = R ? 0 : 1;
     const Int64 Width = R ? Int64(R->Cells.size()) : 0;
     if (Col + 1 > Width) Added += Col + 1 - Width;
     FUsed += Added;
@@ -319,9 +322,70 @@ namespace {
 // The legacy reader's answers, as the child process sends them: a tag, then fields.
 enum : char { LegacySheet = 'S', LegacyNumber = 'N', LegacyText = 'T', LegacyFailure = 'F', LegacyDone = 'D' };
 enum : Cardinal { LegacyCannotOpen = 1, LegacyPassword, LegacyNoSheets, LegacyTooManySheets, LegacySheetUnreadable,
-                  LegacyCellUnreadable, LegacyTooLarge };
+                  LegacyCellUnreadable, LegacyTooLarge, LegacyOutOfMemory };
 constexpr size_t MaxLegacyAnswer = 512u << 20;
 constexpr int LegacyTimeLimitMs = 120000;
+
+// libfreexl makes a cell record for every cell of the area a sheet claims, whatever the file
+// holds: a few kilobytes can ask for gigabytes. The child may take this much more memory than it
+// had when it started; real files, whose cells each take at least ten bytes of the file, need a
+// small multiple of their size.
+constexpr UInt64 LegacyMemoryBase = 48u << 20;
+constexpr UInt64 LegacyMemoryPerFileByte = 8;
+constexpr UInt64 LegacyMemoryMost = UInt64(4) << 30;
+
+UInt64 LegacyMemoryLimit(UInt64 FileSize) {
+  return std::min(LegacyMemoryMost, LegacyMemoryBase + std::min(FileSize, LegacyMemoryMost) * LegacyMemoryPerFileByte);
+}
+
+// One "Name:   1234 kB" line of /proc/self/status in bytes, or 0. Only system calls and plain
+// parsing: this runs in a forked child of a process that may have threads.
+UInt64 OwnStatusBytes(const char* Name) {
+  const int Fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return 0;
+  char Buf[8192];
+  size_t Got = 0;
+  for (;;) {
+    const ssize_t N = ::read(Fd, Buf + Got, sizeof Buf - 1 - Got);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) break;
+    Got += size_t(N);
+    if (Got == sizeof Buf - 1) break;
+  }
+  ::close(Fd);
+  Buf[Got] = 0;
+  const size_t Len = std::strlen(Name);
+  for (const char* Line = Buf; *Line;) {
+    if (std::strncmp(Line, Name, Len) == 0 && Line[Len] == ':') {
+      UInt64 Kb = 0;
+      for (const char* P = Line + Len + 1; *P && *P != '\n'; ++P)
+        if (*P >= '0' && *P <= '9') Kb = Kb * 10 + UInt64(*P - '0');
+      return Kb << 10;
+    }
+    const char* End = std::strchr(Line, '\n');
+    if (!End) break;
+    Line = End + 1;
+  }
+  return 0;
+}
+
+// In the child, before it reads: its address space and data may grow by Budget bytes over what
+// it holds now (what it inherited differs from build to build), and a crash leaves no core file.
+void LimitLegacyChild(UInt64 Budget) {
+  const rlimit NoCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &NoCore);
+  const std::pair<int, const char*> Limits[] = {{RLIMIT_AS, "VmSize"}, {RLIMIT_DATA, "VmData"}};
+  for (const auto& [Resource, Line] : Limits) {
+    rlimit L{};
+    if (::getrlimit(Resource, &L) != 0) continue;
+    const UInt64 Now = OwnStatusBytes(Line);
+    if (Now == 0) continue;
+    const UInt64 Want = Now + Budget;
+    if (L.rlim_max != RLIM_INFINITY && Want > UInt64(L.rlim_max)) continue;
+    L.rlim_cur = rlim_t(Want);
+    ::setrlimit(Resource, &L);
+  }
+}
 
 class TChildWriter {
  public:
@@ -362,10 +426,13 @@ int LegacyChild(const std::string& Path, int Fd) {
     return 0;
   };
   const void* Handle = nullptr;
+  errno = 0;
   const int Rc = freexl_open(Path.c_str(), &Handle);
   if (Rc != FREEXL_OK || !Handle) {
+    // A refused allocation leaves ENOMEM behind, whatever freexl itself answers.
+    const bool NoMemory = Rc == FREEXL_INSUFFICIENT_MEMORY || errno == ENOMEM;
     if (Handle) freexl_close(Handle);
-    return Failure(LegacyCannotOpen);
+    return Failure(NoMemory ? LegacyOutOfMemory : LegacyCannotOpen);
   }
   unsigned int Password = 0, SheetCount = 0;
   if (freexl_get_info(Handle, FREEXL_BIFF_PASSWORD, &Password) == FREEXL_OK && Password == FREEXL_BIFF_OBFUSCATED)
@@ -411,8 +478,12 @@ int LegacyChild(const std::string& Path, int Fd) {
   return 0;
 }
 
-// Everything the child sends, or "" when it failed, broke or took too long.
-std::string RunLegacyChild(const std::string& Path) {
+String MegabytesText(UInt64 Bytes) { return FromUtf8(std::to_string((Bytes + (1u << 20) - 1) >> 20)); }
+
+// Everything the child sends; EReadError naming the file when it broke, ran out of its memory
+// or took too long.
+std::string RunLegacyChild(const String& FileName, UInt64 Budget) {
+  const std::string Path = ToUtf8(FileName);
   int Fds[2];
   if (::pipe(Fds) != 0) throw EReadError(u"Cannot start the legacy spreadsheet reader");
   const pid_t Child = ::fork();
@@ -423,17 +494,19 @@ std::string RunLegacyChild(const std::string& Path) {
   }
   if (Child == 0) {
     ::close(Fds[0]);
+    LimitLegacyChild(Budget);
     ::_exit(LegacyChild(Path, Fds[1]));
   }
   ::close(Fds[1]);
   std::string Answer;
-  bool Ok = true;
+  bool Ok = true, TimedOut = false;
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LegacyTimeLimitMs);
   char Buffer[65536];
   for (;;) {
     const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
     if (Left <= 0) {
       Ok = false;
+      TimedOut = true;
       break;
     }
     pollfd P{Fds[0], POLLIN, 0};
@@ -441,6 +514,7 @@ std::string RunLegacyChild(const std::string& Path) {
     if (Ready < 0 && errno == EINTR) continue;
     if (Ready <= 0) {
       Ok = false;
+      TimedOut = Ready == 0;
       break;
     }
     const ssize_t N = ::read(Fds[0], Buffer, sizeof Buffer);
@@ -457,8 +531,13 @@ std::string RunLegacyChild(const std::string& Path) {
   int Status = 0;
   while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
   }
-  if (!Ok || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return std::string();
-  return Answer;
+  const String Head = u"The spreadsheet file " + FileName;
+  if (TimedOut)
+    throw EReadError(Head + u" was not read within " + FromUtf8(std::to_string(LegacyTimeLimitMs / 1000)) + u" seconds");
+  if (Ok && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) return Answer;
+  // A child past its memory limit may end in a crash (its allocator may refuse to return null).
+  throw EReadError(Head + u" could not be read: the reader stopped, the file is damaged or needs more than " +
+                   MegabytesText(Budget) + u" MB of memory");
 }
 
 }  // namespace
@@ -467,7 +546,9 @@ void ReadLegacyWorkbook(TSpreadsheetBook& Book, const String& FileName) {
   if (Book.SheetCount() != 0) throw EReadError(u"A workbook is read into an empty book only");
   // libfreexl trusts lengths inside the file in places: it reads in a child process, so that a
   // file made to break it breaks only the child.
-  const std::string Answer = RunLegacyChild(ToUtf8(FileName));
+  struct stat St {};
+  const UInt64 Memory = LegacyMemoryLimit(::stat(ToUtf8(FileName).c_str(), &St) == 0 && St.st_size > 0 ? UInt64(St.st_size) : 0);
+  const std::string Answer = RunLegacyChild(FileName, Memory);
   size_t At = 0;
   auto Need = [&](size_t N) {
     if (Answer.size() - At < N) ReadFail(FileName + u" is damaged");
@@ -521,6 +602,9 @@ void ReadLegacyWorkbook(TSpreadsheetBook& Book, const String& FileName) {
         case LegacyNoSheets: ReadFail(u"the workbook has no sheets");
         case LegacyTooManySheets: ReadFail(u"too many sheets");
         case LegacyTooLarge: ReadFail(u"too many cells");
+        case LegacyOutOfMemory:
+          throw EReadError(u"The spreadsheet file " + FileName + u" needs more than " + MegabytesText(Memory) +
+                           u" MB of memory to read");
         case LegacyCannotOpen: ReadFail(u"cannot read " + FileName);
         default: ReadFail(FileName + u" is damaged");
       }

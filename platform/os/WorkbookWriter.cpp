@@ -278,8 +278,7 @@ std::vector<TSheetImages> ShareImages(const TSpreadsheetBook& Book,
 }
 
 void AppendRows(std::string& S, const TSpreadsheetSheet& Sh) {
-  for (Integer r = 0; r < Sh.RowCount(); ++r) {
-    const TSheetRow& R = *Sh.Row(r);
+  for (const auto& [r, R] : Sh.Rows()) {
     const bool AnyCell = std::any_of(R.Cells.begin(), R.Cells.end(), [](const TSheetCell& C) {
       return C.Kind != TSheetCell::Empty || C.Format != 0;
     });
@@ -325,8 +324,11 @@ void AppendRows(std::string& S, const TSpreadsheetSheet& Sh) {
 
 std::string SheetPart(const TSpreadsheetSheet& Sh) {
   std::string S = std::string(XmlHead) + "<worksheet xmlns=\"" + MainNs + "\" xmlns:r=\"" + RelNs +
-                  "\"><sheetViews><sheetView workbookViewId=\"0\"";
+                  "\">";
+  if (Sh.FitToPage) S += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+  S += "<sheetViews><sheetView workbookViewId=\"0\"";
   if (!Sh.GridLines()) S += " showGridLines=\"0\"";
+  if (Sh.RightToLeft) S += " rightToLeft=\"1\"";
   S += "/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
   if (!Sh.ColumnWidths().empty()) {
     S += "<cols>";
@@ -360,10 +362,15 @@ std::string SheetPart(const TSpreadsheetSheet& Sh) {
   S += " header=\"0.3\" footer=\"0.3\"/>";
   S += "<pageSetup";
   if (Sh.PaperSize > 0) S += " paperSize=\"" + std::to_string(Sh.PaperSize) + "\"";
+  if (Sh.Zoom != 100) S += " scale=\"" + std::to_string(Sh.Zoom) + "\"";
+  if (Sh.FitToPage) {
+    S += " fitToWidth=\"" + std::to_string(Sh.FitToPagesWide) + "\"";
+    S += " fitToHeight=\"" + std::to_string(Sh.FitToPagesTall) + "\"";
+  }
   S += std::string(" orientation=\"") + (Sh.Orientation == 2 ? "landscape" : "portrait") + "\"/>";
   std::vector<Integer> Breaks;
-  for (Integer r = 1; r < Sh.RowCount(); ++r)
-    if (Sh.Row(r)->PageBreak) Breaks.push_back(r);
+  for (const auto& [r, R] : Sh.Rows())
+    if (r >= 1 && R.PageBreak) Breaks.push_back(r);
   if (!Breaks.empty()) {
     S += "<rowBreaks count=\"" + std::to_string(Breaks.size()) + "\" manualBreakCount=\"" +
          std::to_string(Breaks.size()) + "\">";

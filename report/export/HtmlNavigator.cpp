@@ -47,10 +47,11 @@ String TfrxHTMLExport::NavigatorText() {
   s += String(HTMLGeneratorMeta) + u"\r\n";
   s += u"<title></title>\r\n";
   s += u"<style type=\"text/css\"><!--\r\n";
-  s += u"body { font-family: Tahoma; font-size: 8px; font-weight: bold; font-style: normal; "
+  const String Faces = CSSFontFamilyText(u"Tahoma");
+  s += u"body { font-family: " + Faces + u"; font-size: 8px; font-weight: bold; font-style: normal; "
        u"text-align: center; vertical-align: middle; }\r\n";
   s += u"input {text-align: center}\r\n";
-  s += u".nav { font : 9pt Tahoma; color : #283e66; font-weight : bold; text-decoration : none;}\r\n";
+  s += u".nav { font : 9pt " + Faces + u"; color : #283e66; font-weight : bold; text-decoration : none;}\r\n";
   s += u"--></style>\r\n";
   s += u"<script language=\"javascript\" type=\"text/javascript\"><!--\r\n";
   s += u"  var frPgCnt = " + IntToStr(FCurrentPage) + u";\r\n";

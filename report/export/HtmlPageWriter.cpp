@@ -2,7 +2,9 @@
 // (a style sheet, then one table per page), and the escaping helpers it writes with.
 #include "report/export/HtmlPageWriter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
@@ -105,6 +107,36 @@ String CSSStringText(const String& Text) {
     }
   }
   return out + u"\"";
+}
+
+String CSSFontFamilyText(const String& FontName) {
+  static const std::vector<String> SerifFaces = {u"Times New Roman", u"Times", u"Georgia", u"Garamond",
+                                                 u"Book Antiqua", u"Nazli", u"B Nazanin", u"Noto Naskh Arabic",
+                                                 u"DejaVu Serif", u"Traditional Arabic"};
+  static const std::vector<String> FixedFaces = {u"Courier New", u"Courier", u"Consolas", u"Lucida Console",
+                                                 u"DejaVu Sans Mono"};
+  auto In = [&](const std::vector<String>& Faces) {
+    return std::any_of(Faces.begin(), Faces.end(), [&](const String& F) { return SameText(F, FontName); });
+  };
+  std::vector<String> Faces;
+  String Generic;
+  if (In(FixedFaces)) {
+    Faces = {u"DejaVu Sans Mono"};
+    Generic = u"monospace";
+  } else if (In(SerifFaces)) {
+    Faces = {u"Noto Naskh Arabic", u"DejaVu Serif"};
+    Generic = u"serif";
+  } else {
+    Faces = {u"DejaVu Sans", u"Noto Sans Arabic"};
+    Generic = u"sans-serif";
+  }
+  String s = FontName.empty() ? String() : CSSStringText(FontName);
+  for (const String& F : Faces) {
+    if (SameText(F, FontName)) continue;
+    if (!s.empty()) s += u", ";
+    s += CSSStringText(F);
+  }
+  return s + u", " + Generic;
 }
 
 String JSStringText(const String& Text) {
@@ -291,7 +323,7 @@ void THTMLPageWriter::WriteStyle(Integer Index) {
   TfrxIEMStyle* st = M.GetStyleById(Index);
   Line(u".s" + IntToStr(Index) + u" {");
   if (TFont* f = st->Font.get()) {
-    String s = u" font-family: " + CSSStringText(f->Name()) + u";\r\n";
+    String s = u" font-family: " + CSSFontFamilyText(f->Name()) + u";\r\n";
     s += u" font-size: " + IntToStr(Round(Extended(f->Size()) * 96 / 72)) + u"px;\r\n";
     s += u" color: " + ColorToHTMLText(f->Color()) + u";";
     const TFontStyles fs = f->Style();

@@ -21,6 +21,10 @@ String EscapeHTMLAttribute(const String& Text);
 // A double-quoted CSS string: quotes, backslashes, angle brackets, "&" and control characters
 // as hexadecimal escapes, so it can end neither the string nor the style element.
 String CSSStringText(const String& Text);
+// The CSS font-family list of a report font: the face, then faces the program's own set-up
+// installs with Persian letters and digits of the same kind (sans-serif, serif or fixed), then
+// the generic family, so a reader without the face never falls back to a serif default.
+String CSSFontFamilyText(const String& FontName);
 // A double-quoted JavaScript string that may stand inside a script element: every character
 // but ASCII letters, digits, blank, ".", "_", "-" and "%" as a \uXXXX escape.
 String JSStringText(const String& Text);

@@ -115,6 +115,15 @@ void TfrxExcel::SetPaperSize(Integer PaperId) {
   if (PaperId > 0) Swallow([&] { OleSet(OleGet(WorkSheet, u"PageSetup"), u"PaperSize", PaperId); });
 }
 
+void TfrxExcel::FitToPageWidth() {
+  Swallow([&] {
+    const Variant Setup = OleGet(WorkSheet, u"PageSetup");
+    OleSet(Setup, u"Zoom", false);
+    OleSet(Setup, u"FitToPagesWide", 1);
+    OleSet(Setup, u"FitToPagesTall", false);
+  });
+}
+
 void TfrxExcel::SetCellFrame(Integer FrameBits) {
   if (FrameBits & 1) OleSet(OleGet(OleGet(Range, u"Cells"), u"Borders", {7}), u"Linestyle", 1);
   if (FrameBits & 2) OleSet(OleGet(OleGet(Range, u"Cells"), u"Borders", {10}), u"Linestyle", 1);

@@ -57,6 +57,9 @@ class TfrxExcel : public TObject {
   // The paper of the page setup by its printer paper id; 0 leaves the application's default.
   // A paper the application refuses leaves its default too.
   void SetPaperSize(Integer PaperId);
+  // The printed sheet is scaled to the width of one page, as the report's page was; its length
+  // runs over as many pages as it needs.
+  void FitToPageWidth();
   void SetCellFrame(Integer FrameBits);
 
   // Group operations over lists of addresses: entries with equal keys stand next to each

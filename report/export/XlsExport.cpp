@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Colors.h"
@@ -186,6 +187,79 @@ bool TfrxXLSExport::NumericTextToFloat(const String& Text, Extended& Value) {
 
 Extended TfrxXLSExport::RoundToQuarter(Extended Height) { return Round(Height * 4) / 4.0L; }
 
+bool TfrxXLSExport::AmountTextToFloat(const String& Text, Extended& Value, Integer& Decimals) {
+  size_t First = 0, Last = Text.size();
+  while (First < Last && Text[First] == u' ') ++First;
+  while (Last > First && Text[Last - 1] == u' ') --Last;
+  auto DigitOf = [](Char C) -> Integer {
+    if (C >= u'0' && C <= u'9') return C - u'0';
+    if (C >= 0x06F0 && C <= 0x06F9) return C - 0x06F0;
+    if (C >= 0x0660 && C <= 0x0669) return C - 0x0660;
+    return -1;
+  };
+  String Plain;  // the number in ASCII, for the conversion
+  size_t i = First;
+  if (i < Last && Text[i] == u'-') {
+    Plain.push_back(u'-');
+    ++i;
+  }
+  // The integer part: groups of digits between thousands separators.
+  std::vector<Integer> Groups;
+  Integer Run = 0;
+  bool LeadingZero = false;
+  for (; i < Last; ++i) {
+    const Char C = Text[i];
+    const Integer D = DigitOf(C);
+    if (D >= 0) {
+      if (Run == 0 && Groups.empty() && D == 0) LeadingZero = true;
+      Plain.push_back(Char(u'0' + D));
+      ++Run;
+    } else if (C == u',' || C == 0x066C) {
+      if (Run == 0) return false;
+      Groups.push_back(Run);
+      Run = 0;
+    } else {
+      break;
+    }
+  }
+  if (Run == 0) return false;
+  Groups.push_back(Run);
+  Decimals = 0;
+  if (i < Last && (Text[i] == u'.' || Text[i] == 0x066B)) {
+    Plain.push_back(u'.');
+    for (++i; i < Last && DigitOf(Text[i]) >= 0; ++i) {
+      Plain.push_back(Char(u'0' + DigitOf(Text[i])));
+      ++Decimals;
+    }
+    if (Decimals == 0) return false;
+  }
+  if (i != Last) return false;
+  const Integer IntegerDigits = std::accumulate(Groups.begin(), Groups.end(), Integer(0));
+  // "0" and "0.5" are amounts; "05" and "0,500" are not.
+  if (LeadingZero && IntegerDigits > 1) return false;
+  if (Groups.size() > 1) {
+    if (Groups.front() > 3) return false;
+    for (size_t g = 1; g < Groups.size(); ++g)
+      if (Groups[g] != 3) return false;
+  } else if (IntegerDigits > 3 && Decimals == 0) {
+    // Four or more digits without grouping are a code, a year or a telephone number: the
+    // invoice groups every amount from a thousand up.
+    return false;
+  }
+  // Beyond 15 digits a sheet number no longer holds the amount exactly.
+  if (IntegerDigits + Decimals > 15) return false;
+  TFormatSettings Settings = FormatSettings;
+  Settings.DecimalSeparator = u'.';
+  Extended V = 0;
+  if (!TryStrToFloat(Plain, V, Settings)) return false;
+  Value = V;
+  return true;
+}
+
+String TfrxXLSExport::AmountNumberFormat(Integer Decimals) {
+  return Decimals > 0 ? u"#,##0." + String(size_t(Decimals), u'0') : String(u"#,##0");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The export
 
@@ -296,9 +370,11 @@ void TfrxXLSExport::Finish() {
   if (Rows > XlsMaxRows)
     throw Exception(u"The report needs " + IntToStr(Rows) + u" rows; a worksheet holds at most " +
                     IntToStr(XlsMaxRows) + u". Nothing was exported.");
+  FRightToLeft = GridReadsRightToLeft();
   FExcel = std::make_unique<TfrxExcel>();
   FExcel->OpenExcel();
   OleSet(OleGet(FExcel->Excel, u"ActiveWindow"), u"DisplayGridlines", FGridLines);
+  if (FRightToLeft) OleSet(OleGet(FExcel->Excel, u"ActiveWindow"), u"DisplayRightToLeft", true);
   FPageBreakCounter = 0;
   FPictureCount = 0;
   if (FFastExport)
@@ -344,6 +420,22 @@ void TfrxXLSExport::Save() {
 // ---------------------------------------------------------------------------------------------
 // Shared steps of the transfers
 
+bool TfrxXLSExport::GridReadsRightToLeft() const {
+  Integer Rtl = 0, Ltr = 0;
+  for (Integer i = 0; i < FMatrix->GetObjectsCount(); ++i) {
+    const TfrxIEMObject* Obj = FMatrix->GetObjectById(i);
+    if (!Obj || !Obj->IsText || Obj->Memo()->Text().empty()) continue;
+    ++(Obj->RTL ? Rtl : Ltr);
+  }
+  return Rtl > Ltr;
+}
+
+Integer TfrxXLSExport::SheetColumn(Integer q, Integer dx) const {
+  if (!FRightToLeft) return q;
+  const Integer Columns = std::max(1, FMatrix->Width() - 1);
+  return Columns - (q + std::max(1, dx) - 1) + 1;
+}
+
 void TfrxXLSExport::ApplyPageBreaks(Integer Row) {
   // Edge Row is the first at or below a page's end; the row below it is that page's bottom gap,
   // so the next page starts one row further. No break follows the last page.
@@ -358,7 +450,7 @@ void TfrxXLSExport::SizeColumns() {
   TfrxProgress* P = StartProgress(FMatrix->Width() - 1, ResourceTable()->Get(u"ProgressColumns"));
   for (Integer c = 1; c < FMatrix->Width(); ++c) {
     if (P && P->Terminated()) break;
-    FExcel->SetColSize(c, (FMatrix->GetCellXPos(c) - FMatrix->GetCellXPos(c - 1)) / ColumnDivisor);
+    FExcel->SetColSize(SheetColumn(c, 1), (FMatrix->GetCellXPos(c) - FMatrix->GetCellXPos(c - 1)) / ColumnDivisor);
     if (P) P->Tick();
   }
 }
@@ -402,7 +494,18 @@ Variant TfrxXLSExport::CellValue(TfrxIEMObject* Obj, const String& Address, Stri
   }
   TfrxFormat* Format = Obj->Style ? Obj->Style->DisplayFormat() : nullptr;
   const TfrxFormatKind Kind = Format ? Format->Kind() : fkText;
-  if (FAsText || Kind == fkText) return Variant(u"'" + Value);
+  if (FAsText) return Variant(u"'" + Value);
+  if (Kind == fkText) {
+    // The invoice hands its amounts over as grouped texts: in the sheet they are numbers, so
+    // sums and other formulas over them work, shown with the same grouping.
+    Extended Number = 0;
+    Integer Decimals = 0;
+    if (AmountTextToFloat(Value, Number, Decimals)) {
+      NumberFormat = AmountNumberFormat(Decimals);
+      return Variant(double(Number));
+    }
+    return Variant(u"'" + Value);
+  }
   if (Kind == fkNumeric && !Value.empty()) {
     const String Thousand =
         Format->ThousandSeparator().empty() ? String(1, FormatSettings.ThousandSeparator) : Format->ThousandSeparator();
@@ -453,6 +556,7 @@ void TfrxXLSExport::PastePicture(TfrxIEMObject* Obj, Integer x, Integer y, Integ
 void TfrxXLSExport::FastExportCells() {
   FExcel->SetPageMargin(FPageLeft, FPageRight, FPageTop, FPageBottom, FPageOrientation);
   FExcel->SetPaperSize(FPagePaper);
+  FExcel->FitToPageWidth();
   const Integer H = FMatrix->Height(), W = FMatrix->Width();
   TfrxProgress* P = StartProgress(H, ResourceTable()->Get(u"ProgressRows") + u" - 1");
 
@@ -500,7 +604,8 @@ void TfrxXLSExport::FastExportCells() {
   Variant Values = VarArrayCreate({1, Rows, 1, Cols}, varVariant);
   TfrxXlsRangeList StyleList, MergeList, FrameList;
   TfrxXlsFormatList FormatList;
-  VisitObjects(FMatrix.get(), P, [&](TfrxIEMObject* Obj, Integer q, Integer p, Integer dx, Integer dy) {
+  VisitObjects(FMatrix.get(), P, [&](TfrxIEMObject* Obj, Integer GridColumn, Integer p, Integer dx, Integer dy) {
+    const Integer q = SheetColumn(GridColumn, dx);
     const String Cell = TfrxExcel::CellName(q, p);
     const bool Spans = dx > 1 || dy > 1;
     const String Address = Spans ? Cell + u":" + TfrxExcel::CellName(q + dx - 1, p + dy - 1) : Cell;
@@ -535,6 +640,7 @@ void TfrxXLSExport::FastExportCells() {
 void TfrxXLSExport::ExportCells() {
   FExcel->SetPageMargin(FPageLeft, FPageRight, FPageTop, FPageBottom, FPageOrientation);
   FExcel->SetPaperSize(FPagePaper);
+  FExcel->FitToPageWidth();
   const Integer H = FMatrix->Height(), W = FMatrix->Width();
   TfrxProgress* P = StartProgress(H - 1, ResourceTable()->Get(u"ProgressRows"));
   for (Integer r = 1; r < H; ++r) {
@@ -549,7 +655,8 @@ void TfrxXLSExport::ExportCells() {
   // The array covers the whole grid, and so does the range it goes to.
   const Integer Rows = std::max(1, H - 1), Cols = std::max(1, W - 1);
   Variant Values = VarArrayCreate({0, Rows - 1, 0, Cols - 1}, varOleStr);
-  VisitObjects(FMatrix.get(), P, [&](TfrxIEMObject* Obj, Integer q, Integer p, Integer dx, Integer dy) {
+  VisitObjects(FMatrix.get(), P, [&](TfrxIEMObject* Obj, Integer GridColumn, Integer p, Integer dx, Integer dy) {
+    const Integer q = SheetColumn(GridColumn, dx);
     FExcel->SetRange(q, p, dx, dy);
     if (!Obj->IsText) {
       PastePicture(Obj, q, p, dx, dy, false);

@@ -78,6 +78,13 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   // as the decimal point. False when it holds no number.
   static bool NumericTextToFloat(const String& Text, Extended& Value);
   static Extended RoundToQuarter(Extended Height);
+  // The number a text memo shows when it holds only an amount as the invoice writes it: digits
+  // grouped by threes with "," or "٬" (or at most three without), an optional "-", and
+  // decimals after "." or "٫". Codes and numbers with leading zeros are not amounts.
+  // Decimals is the count of digits after the point.
+  static bool AmountTextToFloat(const String& Text, Extended& Value, Integer& Decimals);
+  // The sheet number format that shows an amount with Decimals decimals grouped by thousands.
+  static String AmountNumberFormat(Integer Decimals);
 
  private:
   void FastExportCells();
@@ -88,6 +95,11 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   // The value a cell gets, and its number format ("" none).
   Variant CellValue(TfrxIEMObject* Obj, const String& Address, String& NumberFormat);
   void PastePicture(TfrxIEMObject* Obj, Integer x, Integer y, Integer dx, Integer dy, bool Place);
+  // True when most text cells of the grid read right to left.
+  bool GridReadsRightToLeft() const;
+  // The sheet column (1-based) of grid column q of an object dx columns wide: on a right-to-left
+  // sheet column A is on the right, so the grid is mirrored.
+  Integer SheetColumn(Integer q, Integer dx) const;
   void Save();
   TfrxProgress* StartProgress(Integer Max, const String& Text);
 
@@ -113,6 +125,7 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   Extended FPageLeft = 0, FPageRight = 0, FPageTop = 0, FPageBottom = 0;  // points
   TPrinterOrientation FPageOrientation = poPortrait;
   Integer FPagePaper = 0;  // the first page's paper id, 0 when no standard paper is near
+  bool FRightToLeft = false;
   Integer FPageBreakCounter = 0;
   Integer FPictureCount = 0;
   Integer FCutTexts = 0;

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/GoodsStore.h"
+#include "app/PersianText.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -220,3 +221,102 @@ TEST(GoodsFile, LivesInTheUserDataFolder) {
 }
 
 }  // namespace
+
+// Two store windows change one goods file: the dialog's add, edit and delete are made on the
+// file as it is then, so neither undoes the other's sale or change.
+TEST(GoodsFile, AddEditAndDeleteKeepAnotherWindowsChanges) {
+  TestSupport::TempDir dir;
+  const String name = PathText(dir / "Data.zvdf");
+  // Names as the dialog shows them: Persian yeh, which the file stores as the Arabic one.
+  SaveStore(name, {{1, u"کیف", Money(12500), 10, 0}, {2, u"دفتر", Money(800), 4, 0}, {3, u"مداد", Money(1), 7, 0}});
+  auto load = [&] {
+    std::vector<TDataMem> m;
+    LoadStore(name, m);
+    for (TDataMem& d : m) d.Name = PersianYeh(d.Name);
+    return m;
+  };
+  std::vector<TDataMem> first = load(), second = load();
+
+  // The second window sells; the first, still showing the old stock, changes the price.
+  second[0].Count = 3;
+  DoBuy(second, name);
+  first[1].Count = 2;  // an order the first window has chosen
+  TDataMem edited = first[0];
+  edited.Price = Money(13000);
+  EXPECT_EQ(ReplaceStoreItemInFile(first, name, 0, edited), 0);
+  std::vector<TDataMem> back = load();
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].Price.Value, Money(13000).Value);
+  EXPECT_EQ(back[0].CountEx, 7) << "the other window's sale kept";
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[1].Count, 2) << "the order stays on its goods";
+  EXPECT_EQ(first[0].CountEx, 7);
+
+  // A stock the edit sets itself is taken as typed.
+  second = load();
+  second[1].Count = 1;
+  DoBuy(second, name);
+  edited = first[1];
+  edited.CountEx = 20;
+  ReplaceStoreItemInFile(first, name, 1, edited);
+  EXPECT_EQ(load()[1].CountEx, 20);
+
+  // The second window adds goods; the first deletes goods it still lists, then adds its own.
+  second = load();
+  AddStoreItemToFile(second, name, {9, u"نو", Money(5), 1, 0});
+  DeleteStoreItemFromFile(first, name, 2);
+  EXPECT_EQ(AddStoreItemToFile(first, name, {10, u"سبد", Money(6), 2, 0}), 3);
+  back = load();
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[0].Name, u"کیف");
+  EXPECT_EQ(back[1].Name, u"دفتر");
+  EXPECT_EQ(back[2].Name, u"نو");
+  EXPECT_EQ(back[3].Name, u"سبد");
+  EXPECT_EQ(first.size(), 4u);
+
+  // Goods the other window deleted: deleting them again changes nothing, editing adds them back.
+  second = load();
+  std::vector<TDataMem> third = load();
+  DeleteStoreItemFromFile(second, name, 2);
+  DeleteStoreItemFromFile(third, name, 2);
+  EXPECT_EQ(load().size(), 3u);
+  third = load();
+  third.push_back({9, u"نو", Money(5), 1, 0});  // as still listed by a window that missed the delete
+  edited = third[3];
+  edited.Price = Money(50);
+  EXPECT_EQ(ReplaceStoreItemInFile(third, name, 3, edited), 3);
+  back = load();
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[3].Name, u"نو");
+  EXPECT_EQ(back[3].Price.Value, Money(50).Value);
+
+  // A stock the file cannot hold is refused and nothing is written.
+  const std::string before = TestSupport::ReadFile(dir / "Data.zvdf");
+  edited = back[0];
+  edited.CountEx = 40000;
+  EXPECT_THROW(ReplaceStoreItemInFile(back, name, 0, edited), ERangeError);
+  EXPECT_THROW(AddStoreItemToFile(back, name, edited), ERangeError);
+  EXPECT_EQ(TestSupport::ReadFile(dir / "Data.zvdf"), before);
+}
+
+// A sale from the dialog's list, whose names show Persian yeh where the file stores the Arabic
+// one, lowers the stock of its goods.
+TEST(GoodsFile, ASaleFindsGoodsWhoseNamesTheDialogShowsWithPersianYeh) {
+  TestSupport::TempDir dir;
+  const String name = PathText(dir / "Data.zvdf");
+  SaveStore(name, {{1, u"کیف", Money(12500), 10, 0}, {2, u"صندلی", Money(800), 4, 0}});
+  std::vector<TDataMem> shown;
+  LoadStore(name, shown);
+  for (TDataMem& d : shown) d.Name = PersianYeh(d.Name);
+  std::vector<TDataMem> raw;
+  LoadStore(name, raw);
+  ASSERT_NE(raw[0].Name, shown[0].Name) << "the file keeps the Arabic yeh";
+  shown[0].Count = 2;
+  shown[1].Count = 1;
+  DoBuy(shown, name);
+  std::vector<TDataMem> back;
+  LoadStore(name, back);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].CountEx, 8);
+  EXPECT_EQ(back[1].CountEx, 3);
+}

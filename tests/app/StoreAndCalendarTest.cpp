@@ -82,6 +82,49 @@ TEST_F(StoreTest, WithoutAFileTheFirstItemAddedCreatesIt) {
   EXPECT_EQ(fs::file_size(ToUtf8(StoreFile)), 48u);
 }
 
+// Two store windows on one file: the goods one adds stay when the other edits and deletes, and
+// each edit keeps what the other saved.
+TEST_F(StoreTest, TwoStoreWindowsKeepEachOthersChanges) {
+  WriteStore({Goods(1, u"کیف", 12500, 5), Goods(2, u"قلم", 800, 2)});
+  std::unique_ptr<TfrmBank> a(new TfrmBank(nullptr)), b(new TfrmBank(nullptr));
+  ShowAndActivate(a.get());
+  b->btnNewClick(nullptr);
+  b->edtCode->SetText(u"3");
+  b->edtName->SetText(u"سینی");
+  b->edtPrice->SetText(u"900");
+  b->edtCountEx->SetText(u"6");
+  b->EditsChange(nullptr);
+  b->btnADDClick(nullptr);
+  // The first window, which never saw the new goods, changes a price.
+  Select(a.get(), 0);
+  a->edtPrice->SetText(u"13000");
+  a->EditsChange(nullptr);
+  a->btnADDClick(nullptr);
+  std::vector<TDataMem> after;
+  LoadStore(StoreFile, after);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].Price.Value, 13000LL * 10000);
+  EXPECT_EQ(after[2].Code, 3u);
+  ASSERT_EQ(a->lv1->Items()->Count(), 3) << "the list shows the file as it is now";
+  EXPECT_EQ(U8(a->memData[2].Name), U8(u"سینی"));
+  // The second window deletes goods; the first window's edit of another keeps the deletion.
+  Select(b.get(), 1);
+  {
+    ScopedBoxes boxes({mrYes});
+    b->btnDeleteClick(nullptr);
+  }
+  Select(a.get(), 2);
+  a->edtCountEx->SetText(u"8");
+  a->EditsChange(nullptr);
+  a->btnADDClick(nullptr);
+  after.clear();
+  LoadStore(StoreFile, after);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].Price.Value, 13000LL * 10000) << "the delete kept the price the first window saved";
+  EXPECT_EQ(after[1].Code, 3u);
+  EXPECT_EQ(after[1].CountEx, 8);
+}
+
 TEST_F(StoreTest, OrdersStayWithinTheStockAndTheTabsListWhatTheySay) {
   WriteStore({Goods(12, u"کاغذ", 12500, 3), Goods(7, u"قلم", 800, 10), Goods(120, u"پوشه", 3000, 0)});
   std::unique_ptr<TfrmBank> b(new TfrmBank(nullptr));

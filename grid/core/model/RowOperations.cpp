@@ -241,8 +241,8 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
     Integer keep = b.SpanY + 1 - overlap;
     if (keep > 0 && (keep > 1 || b.SpanX > 0)) rest.push_back({b.Col, std::min(b.Row, ARow), b.SpanX, keep - 1});
   }
-  const Integer totalCols = std::max(TotalColCount(), StorageColCount());
-  FreeCellPropsRect(0, ARow, totalCols, ARow + ACount - 1);
+  // Every column each row holds (the rows clip the range; counting them would read every row).
+  FreeCellPropsRect(0, ARow, INT32_MAX - 1, ARow + ACount - 1);
   DeleteRowHeights(ARow, ACount);
   DeleteStorageRows(ARow, ACount);
   SelectedCellsRemap([&](Integer&, Integer& Row) {

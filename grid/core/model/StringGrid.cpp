@@ -212,8 +212,9 @@ void TRavUvuzovOvaz::SetRowCount(Integer Value) {
     InsertRows(old - 1, Value - old, true);
   } else {
     // New rows start empty, whatever the storage kept beyond the old count.
-    const Integer totalCols = std::max(TotalColCount(), StorageColCount());
-    FreeCellPropsRect(0, old, totalCols, Value - 1);
+    // Every column each row holds: the rows clip the range themselves (counting the columns
+    // would read every stored row, once for each row a load adds).
+    FreeCellPropsRect(0, old, INT32_MAX - 1, Value - 1);
     for (Integer r = old; r < Value; ++r) ClearStorageRow(r);
     SetRowCountRaw(Value);
   }

@@ -1,9 +1,12 @@
 #include "platform/ui/dialogs/CommonDialogs.h"
 
 #include <QApplication>
+#include <QCalendar>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -43,6 +46,47 @@ void UseBackendPersianWords() {
   else
     delete words;
 }
+
+// The file list of a right-to-left dialog with its dates in Persian on the solar calendar and
+// its file types in the backend's Persian words. The backend's own list writes dates in the
+// system's locale and types from the desktop's type names, which have no Persian.
+class TPersianFileList : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (Role != Qt::DisplayRole || !files || !Index.isValid() || (Index.column() != 2 && Index.column() != 3))
+      return QIdentityProxyModel::data(Index, Role);
+    const QModelIndex source = mapToSource(Index);
+    if (Index.column() == 3) {
+      const QDateTime when = files->lastModified(source);
+      if (when.isValid())
+        return QLocale(QLocale::Persian, QLocale::Iran)
+            .toString(when, QLocale::ShortFormat, QCalendar(QCalendar::System::Jalali));
+    } else {
+      const QString type = TypeText(files->fileInfo(source));
+      if (!type.isEmpty()) return type;
+    }
+    return QIdentityProxyModel::data(Index, Role);
+  }
+
+ private:
+  // The backend's Persian word for the kind of entry, "" where its translation has none.
+  static QString TypeText(const QFileInfo& Info) {
+    auto word = [](const char* Source) {
+      const QString t = QCoreApplication::translate("QFileDialog", Source);
+      return t == QLatin1String(Source) ? QString() : t;
+    };
+    if (Info.isFile()) {
+      if (Info.suffix().isEmpty()) return word("File");
+      const QString typed = word("%1 File");
+      return typed.isEmpty() ? QString() : typed.arg(Info.suffix());
+    }
+    if (Info.isDir()) return word("Folder");
+    return word(Info.isSymLink() ? "Shortcut" : "Unknown");
+  }
+};
 
 std::mutex HookLock;
 TCommonDialogHook& HookSlot() {
@@ -234,7 +278,11 @@ bool TOpenDialog::Run() {
     QFileDialog dialog(nullptr, ToQ(Title().empty() ? DialogText(IsSaveDialog() ? TDialogText::SaveTitle : TDialogText::OpenTitle)
                                                      : Title()));
     dialog.setLayoutDirection(RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    if (RightToLeft()) UseBackendPersianWords();
+    if (RightToLeft()) {
+      UseBackendPersianWords();
+      dialog.setLocale(QLocale(QLocale::Persian, QLocale::Iran));
+      dialog.setProxyModel(new TPersianFileList(&dialog));
+    }
     dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(IsSaveDialog()                               ? QFileDialog::AnyFile
                        : FOptions.Contains(ofAllowMultiSelect)       ? QFileDialog::ExistingFiles

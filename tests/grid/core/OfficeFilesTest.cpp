@@ -198,6 +198,8 @@ TEST_F(OfficeFiles, UsedRangesLoadAtTheirOffsets) {
       {"B to AA (not one letter past Z)", {1, 0, 26, 1}, true, 26, 2, 0, 0},
       {"three-letter columns", {700, 3, 703, 4}, true, 4, 2, 0, 0},
       {"one cell", {4, 6, 4, 6}, false, 2, 2, 1, 1},
+      {"the sheet's last cell alone", {SheetMaxColumns - 1, SheetMaxRows - 1, SheetMaxColumns - 1, SheetMaxRows - 1},
+       false, 2, 2, 1, 1},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -225,26 +227,36 @@ TEST_F(OfficeFiles, UsedRangesLoadAtTheirOffsets) {
 // A small file whose two cells lie far apart spans millions of cells: it is refused before
 // the values or the grid's cells are made, the grid left as it was.
 TEST_F(OfficeFiles, AUsedRangeOfMillionsOfCellsIsRefused) {
-  TestSupport::TempDir Dir;
-  const String File = FromUtf8((Dir / "far.xlsx").string());
-  {
-    TSpreadsheetBook B;
-    TSpreadsheetSheet* S = B.AddSheet();
-    S->SetText(0, 0, u"A1");
-    S->SetText(3999, 3999, u"EWV4000");
-    B.SaveToFile(File);
+  struct TCase {
+    Integer Col, Row;  // the far cell, 0-based; the other is A1
+    const char* Range;
+    const char* Cells;
+  } const Cases[] = {{3999, 3999, "$A$1:$EWV$4000", "16000000"},
+                     {SheetMaxColumns - 1, SheetMaxRows - 1, "$A$1:$XFD$1048576", "17179869184"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Range);
+    TestSupport::TempDir Dir;
+    const String File = FromUtf8((Dir / "far.xlsx").string());
+    {
+      TSpreadsheetBook B;
+      TSpreadsheetSheet* S = B.AddSheet();
+      S->SetText(0, 0, u"A1");
+      S->SetText(C.Col, C.Row, u"far");
+      B.SaveToFile(File);
+    }
+    ASSERT_LT(fs::file_size(Dir / "far.xlsx"), 10000u);
+    TOfficeGrid g;
+    g->SetColCount(3);
+    g->SetRowCount(4);
+    g->SetCells(1, 1, u"kept");
+    const std::string Error = TestSupport::ErrorOf([&] { g->LoadFromXLS(File); });
+    EXPECT_NE(Error.find(C.Range), std::string::npos) << Error;
+    EXPECT_NE(Error.find(C.Cells), std::string::npos) << Error;
+    EXPECT_NE(Error.find("1048576"), std::string::npos) << Error;
+    EXPECT_EQ(g->ColCount(), 3);
+    EXPECT_EQ(g->RowCount(), 4);
+    EXPECT_EQ(g->Cells(1, 1), u"kept");
   }
-  ASSERT_LT(fs::file_size(Dir / "far.xlsx"), 10000u);
-  TOfficeGrid g;
-  g->SetColCount(3);
-  g->SetRowCount(4);
-  g->SetCells(1, 1, u"kept");
-  const std::string Error = TestSupport::ErrorOf([&] { g->LoadFromXLS(File); });
-  EXPECT_NE(Error.find("$A$1:$EWV$4000"), std::string::npos) << Error;
-  EXPECT_NE(Error.find("1048576"), std::string::npos) << Error;
-  EXPECT_EQ(g->ColCount(), 3);
-  EXPECT_EQ(g->RowCount(), 4);
-  EXPECT_EQ(g->Cells(1, 1), u"kept");
 }
 
 // Columns written: the last one's letters for 26, 27, 52 and more columns.

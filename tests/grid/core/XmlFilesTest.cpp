@@ -159,3 +159,31 @@ TEST(XmlFiles, RandomInput) {
     }
   }
 }
+
+// A file of many records loads every row with its fields in place: the rows are counted as
+// they come, not looked for among those loaded before.
+TEST(XmlFiles, ManyRecordsLoadInOrder) {
+  TestSupport::TempDir dir;
+  constexpr int Rows = 20000;
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<l>\n";
+  for (int r = 0; r < Rows; ++r) {
+    const std::string n = std::to_string(r);
+    x += "<r><F0>" + n + "</F0><F1>\xDA\xA9\xD8\xA7\xD9\x84\xD8\xA7 " + n + "</F1>";
+    // Every seventh record has a third field.
+    if (r % 7 == 0) x += "<F2>x" + n + "</F2>";
+    x += "</r>\n";
+  }
+  x += "</l>\n";
+  WriteBytes(dir / "many.xml", x);
+  TGrid g(2, 2, TGrid::NoFixed);
+  g->SetCells(1, 1, u"old");
+  g->LoadFromXML(P(dir / "many.xml"));
+  ASSERT_EQ(g->RowCount(), Rows);
+  ASSERT_EQ(g->ColCount(), 3);
+  for (int r = 0; r < Rows; ++r) {
+    const std::string n = std::to_string(r);
+    ASSERT_EQ(U8(g->Cells(0, r)), n) << r;
+    ASSERT_EQ(U8(g->Cells(1, r)), "\xDA\xA9\xD8\xA7\xD9\x84\xD8\xA7 " + n) << r;
+    ASSERT_EQ(U8(g->Cells(2, r)), r % 7 == 0 ? "x" + n : std::string()) << r;
+  }
+}

@@ -80,6 +80,39 @@ TEST_F(SpreadsheetServer, PageSetupTakesAStandardPaper) {
   EXPECT_EQ(SpreadsheetActiveBook(App)->Sheet(0)->PaperSize, SheetPaperA4);
 }
 
+TEST_F(SpreadsheetServer, PageSetupScalesToPagesAndTheWindowReadsRightToLeft) {
+  const Variant App = CreateSpreadsheetApplication();
+  const Variant Book = OleGet(OleGet(App, u"Workbooks"), u"Add");
+  const Variant Setup = OleGet(OleGet(Book, u"Worksheets", {1}), u"PageSetup");
+  TSpreadsheetSheet* Sh = SpreadsheetActiveBook(App)->Sheet(0);
+  EXPECT_EQ(OleGet(Setup, u"Zoom").AsInteger(), 100);
+  // Zoom False scales to the page counts; a count False leaves that direction free.
+  OleSet(Setup, u"Zoom", false);
+  OleSet(Setup, u"FitToPagesWide", 1);
+  OleSet(Setup, u"FitToPagesTall", false);
+  EXPECT_TRUE(Sh->FitToPage);
+  EXPECT_EQ(Sh->FitToPagesWide, 1);
+  EXPECT_EQ(Sh->FitToPagesTall, 0);
+  EXPECT_FALSE(OleGet(Setup, u"Zoom").AsBoolean());
+  EXPECT_FALSE(OleGet(Setup, u"FitToPagesTall").AsBoolean());
+  EXPECT_EQ(OleGet(Setup, u"FitToPagesWide").AsInteger(), 1);
+  for (int Bad : {0, 9, 401})
+    EXPECT_EQ(FirstLine(ErrorOf([&] { OleSet(Setup, u"Zoom", Bad); })),
+              "OLE error 80070057: Zoom: The parameter is incorrect.")
+        << Bad;
+  EXPECT_EQ(FirstLine(ErrorOf([&] { OleSet(Setup, u"FitToPagesWide", -1); })),
+            "OLE error 80070057: FitToPagesWide: The parameter is incorrect.");
+  // A scale ends the fitting.
+  OleSet(Setup, u"Zoom", 80);
+  EXPECT_FALSE(Sh->FitToPage);
+  EXPECT_EQ(Sh->Zoom, 80);
+  const Variant Window = OleGet(App, u"ActiveWindow");
+  EXPECT_FALSE(OleGet(Window, u"DisplayRightToLeft").AsBoolean());
+  OleSet(Window, u"DisplayRightToLeft", true);
+  EXPECT_TRUE(Sh->RightToLeft);
+  EXPECT_TRUE(OleGet(Window, u"DisplayRightToLeft").AsBoolean());
+}
+
 TEST_F(SpreadsheetServer, BuildsAndSavesAWorkbook) {
   const Variant App = CreateAutomationObject(SpreadsheetProgID);
   OleSet(OleGet(App, u"Application"), u"ScreenUpdating", false);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "platform/os/SpreadsheetServer.h"
@@ -223,6 +224,23 @@ TEST(WorkbookReaderLimits, HostileWorkbooksAreRefused) {
   ASSERT_EQ(B.SheetCount(), 1);
   ASSERT_NE(B.Sheet(0)->Cell(SheetMaxColumns - 1, 2), nullptr);
   EXPECT_EQ(B.Sheet(0)->Cell(SheetMaxColumns - 1, 2)->Number, 1.5);
+
+  // One cell at the sheet's last row and column keeps one row, not a million above it.
+  TSpreadsheetBook Far;
+  ReadOpenXmlWorkbook(Far, Book("<row r=\"1048576\"><c r=\"XFD1048576\"><v>7</v></c></row>"));
+  const TSpreadsheetSheet& Sh = *Far.Sheet(0);
+  ASSERT_EQ(Sh.Rows().size(), 1u);
+  EXPECT_EQ(Sh.Rows().begin()->first, SheetMaxRows - 1);
+  EXPECT_EQ(Sh.Row(0), nullptr);
+  ASSERT_NE(Sh.Cell(SheetMaxColumns - 1, SheetMaxRows - 1), nullptr);
+  EXPECT_EQ(Sh.Cell(SheetMaxColumns - 1, SheetMaxRows - 1)->Number, 7);
+  TSheetRect Used;
+  ASSERT_TRUE(Sh.UsedRange(Used));
+  EXPECT_EQ(Used.Left, SheetMaxColumns - 1);
+  EXPECT_EQ(Used.Top, SheetMaxRows - 1);
+  EXPECT_EQ(Used.Right, SheetMaxColumns - 1);
+  EXPECT_EQ(Used.Bottom, SheetMaxRows - 1);
+  EXPECT_EQ(Sh.RowTop(SheetMaxRows - 1), (SheetMaxRows - 1) * Sh.DefaultRowHeight());
 }
 
 // The .xlsx reader over random and mutated bytes, and the legacy reader over mutated files,
@@ -296,4 +314,74 @@ TEST(WorkbookReaderLimits, FuzzedWorkbooksNeverCrash) {
     } catch (const EStreamError&) {
     }
   }
+}
+
+// A few kilobytes of legacy workbook whose sheets claim the format's whole area (65,536 rows of
+// 256 columns) make the legacy library ask for a cell record each: its child process has a
+// memory limit, and the caller gets an error naming the file and the limit, not a crash or
+// gigabytes taken. A claim the limit allows reads as before.
+TEST(WorkbookReaderLimits, LegacySheetsClaimingHugeAreasAreRefused) {
+  const std::string Xls = TestSupport::ReadFile(ToUtf8(Fixture("book.xls")));
+  // Each sheet's dimension record: type 0x0200, 14 bytes (first row, row after the last, first
+  // column, column after the last, reserved).
+  const std::string Dimension("\x00\x02\x0E\x00", 4);
+  std::vector<size_t> At;
+  for (size_t i = Xls.find(Dimension); i != std::string::npos; i = Xls.find(Dimension, i + 1)) At.push_back(i);
+  ASSERT_EQ(At.size(), 3u);
+  auto Claim = [&](size_t Sheets, uint32_t Rows, uint16_t Cols) {
+    std::string B = Xls;
+    for (size_t s = 0; s < Sheets; ++s) {
+      char* R = B.data() + At[s] + 4;
+      const uint32_t First = 0;
+      const uint16_t FirstCol = 0, Reserved = 0;
+      std::memcpy(R, &First, 4);
+      std::memcpy(R + 4, &Rows, 4);
+      std::memcpy(R + 8, &FirstCol, 2);
+      std::memcpy(R + 10, &Cols, 2);
+      std::memcpy(R + 12, &Reserved, 2);
+    }
+    return B;
+  };
+  struct TCase {
+    const char* What;
+    size_t Sheets;
+    uint32_t Rows;
+    uint16_t Cols;
+  };
+  const TCase Refused[] = {{"one sheet of the whole area", 1, 65536, 256}, {"three sheets of the whole area", 3, 65536, 256}};
+  for (const TCase& C : Refused) {
+    SCOPED_TRACE(C.What);
+    const String File = Out("huge-area.xls");
+    WriteBytes(File, Claim(C.Sheets, C.Rows, C.Cols));
+    TSpreadsheetBook Book;
+    bool Legacy = false;
+    try {
+      ReadWorkbookFile(Book, File, Legacy);
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+      const std::string Message = ToUtf8(E.Message());
+      EXPECT_NE(Message.find(ToUtf8(File)), std::string::npos) << Message;
+      EXPECT_NE(Message.find(" MB of memory"), std::string::npos) << Message;
+    }
+    EXPECT_TRUE(Legacy);
+  }
+  // The second sheet claims 2,000 rows of 40 columns: read, with what it holds.
+  const String File = Out("wide-area.xls");
+  std::string B = Claim(0, 0, 0);
+  {
+    char* R = B.data() + At[1] + 4;
+    const uint32_t Rows = 2000;
+    const uint16_t Cols = 40;
+    std::memcpy(R + 4, &Rows, 4);
+    std::memcpy(R + 10, &Cols, 2);
+  }
+  WriteBytes(File, B);
+  TSpreadsheetBook Book;
+  bool Legacy = false;
+  ReadWorkbookFile(Book, File, Legacy);
+  ASSERT_EQ(Book.SheetCount(), 3);
+  const TSheetCell* Price = Book.Sheet(1)->Cell(2, 2);
+  ASSERT_NE(Price, nullptr);
+  EXPECT_EQ(Price->Kind, TSheetCell::NumberValue);
+  EXPECT_EQ(Price->Number, 12500);
 }

@@ -44,6 +44,10 @@ out.append("orientation %s" % ws.page_setup.orientation)
 out.append("paper %s" % ws.page_setup.paperSize)
 out.append("breaks %s" % ",".join(str(b.id) for b in ws.row_breaks.brk))
 out.append("gridlines %s" % ws.sheet_view.showGridLines)
+out.append("righttoleft %s" % bool(ws.sheet_view.rightToLeft))
+ps = ws.sheet_properties.pageSetUpPr
+out.append("fit %s %s %s" % (bool(ps is not None and ps.fitToPage), ws.page_setup.fitToWidth,
+                             ws.page_setup.fitToHeight))
 for img in ws._images:
     a = img.anchor
     out.append("picture %d,%d +%d,%d %dx%d" % (a._from.col, a._from.row, a._from.colOff,

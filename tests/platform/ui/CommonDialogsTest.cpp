@@ -446,6 +446,11 @@ TEST_F(CommonDialogsTest, PersianMessageBoxRightToLeftLooksRight) {
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <QPixmap>
+#include <QTreeView>
+
+#include <chrono>
+#include <map>
 
 namespace {
 
@@ -527,6 +532,57 @@ TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
   EXPECT_EQ(d.FileName(), PathText(Dir / "old.fp3"));
   EXPECT_EQ(d.FilterIndex(), 1);
   ASSERT_EQ(capture.Shown.size(), 1u);  // the file exists: asked before replacing it
+}
+
+TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsDatesAndTypesInPersian) {
+  Touch(Dir / "sale.pdf");
+  Touch(Dir / "notes");
+  std::filesystem::create_directory(Dir / "old");
+  // 20 March 2024 is the first day of the solar year 1403.
+  const auto when = std::filesystem::file_time_type::clock::now() -
+                    (std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(1710936300));
+  for (const char* name : {"sale.pdf", "notes", "old"}) std::filesystem::last_write_time(Dir / name, when);
+  for (const bool rtl : {true, false}) {
+    SCOPED_TRACE(rtl);
+    Application->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    TOpenDialog d(nullptr);
+    d.SetFilter(u"همه|*");
+    d.SetInitialDir(PathText(Dir.path()));
+    std::map<QString, QStringList> rows;  // name: type, date
+    TModalAnswer answer([&](QDialog* dialog) {
+      auto* view = dialog->findChild<QTreeView*>("treeView");
+      if (!view || !view->model()) {
+        ADD_FAILURE() << "no file list";
+        dialog->reject();
+        return true;
+      }
+      QAbstractItemModel* m = view->model();
+      const QModelIndex root = view->rootIndex();
+      if (m->rowCount(root) < 3) return false;  // still reading the folder
+      for (int r = 0; r < m->rowCount(root); ++r)
+        rows[m->index(r, 0, root).data().toString()] = {m->index(r, 2, root).data().toString(),
+                                                        m->index(r, 3, root).data().toString()};
+      if (rtl) {
+        const auto file = TestSupport::OutputPath("platform/ui/file-dialog-rtl.png");
+        dialog->grab().save(QString::fromStdString(file.string()));
+      }
+      dialog->reject();
+      return true;
+    });
+    EXPECT_FALSE(d.Execute());
+    ASSERT_EQ(rows.size(), 3u);
+    if (rtl) {
+      // The solar date in Persian digits; the backend's own Persian words for the types.
+      for (const auto& [name, cells] : rows) EXPECT_TRUE(cells[1].startsWith(QStringLiteral("۱۴۰۳/۱/۱"))) << name.toStdString() << " " << cells[1].toStdString();
+      EXPECT_TRUE(rows["sale.pdf"][0].contains(QStringLiteral("پرونده"))) << rows["sale.pdf"][0].toStdString();
+      EXPECT_TRUE(rows["sale.pdf"][0].contains(QStringLiteral("pdf"))) << rows["sale.pdf"][0].toStdString();
+      EXPECT_EQ(rows["notes"][0], QStringLiteral("پرونده"));
+      EXPECT_EQ(rows["old"][0], QStringLiteral("پوشه"));
+    } else {
+      // Left to right the backend's own list is kept.
+      for (const auto& [name, cells] : rows) EXPECT_FALSE(cells[1].contains(QStringLiteral("۱۴۰۳"))) << cells[1].toStdString();
+    }
+  }
 }
 
 TEST_F(CommonDialogsTest, TheDesktopsColourAndFontDialogs) {

@@ -354,6 +354,22 @@ TEST_F(PrintDialogTest, ThePrintDialogRightToLeftLooksRight) {
   d->CollateCB->SetChecked(false);
   Application->ProcessMessages();
   EXPECT_NE(copiesPixels(), collated);
+  {
+    auto shot = std::make_unique<TBitmap>();
+    shot->SetPixelFormat(pf32bit);
+    shot->SetSize(d->ClientWidth(), d->ClientHeight());
+    d->PaintTo(shot->Canvas(), 0, 0);
+    TPngImage uncollated;
+    uncollated.Assign(shot.get());
+    uncollated.SaveToFile(FromUtf8(TestSupport::OutputPath("report/engine/print-dialog-rtl-uncollated.png").string()));
+  }
+  // Page ranges are written in reading order and begin with a left-to-right mark, so that
+  // among Persian words they read "1-9", "9-1" and "6-12" and keep their brackets around them.
+  EXPECT_EQ(d->OrderCB->Items()->Strings(0), u"مستقیم (\u200E1-9)");
+  EXPECT_EQ(d->OrderCB->Items()->Strings(1), u"معکوس (\u200E9-1)");
+  const String hint = dynamic_cast<TControl*>(d->FindComponent(u"DescrL"))->Caption();
+  ASSERT_GE(hint.size(), 12u);
+  EXPECT_EQ(hint.substr(hint.size() - 12), u"\u200E1,3,5, 6-12");
   d->Hide();
 }
 

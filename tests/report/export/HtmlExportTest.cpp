@@ -193,6 +193,47 @@ TEST(HtmlText, EscapesAttributesCssAndScriptStrings) {
   EXPECT_EQ(JSStringText(u"گ"), u"\"\\u06AF\"");
 }
 
+TEST(HtmlText, FontFamiliesFallBackToInstalledFacesOfTheirKind) {
+  struct TCase {
+    const char16_t* Face;
+    const char16_t* Css;
+  } Cases[] = {
+      {u"Tahoma", u"\"Tahoma\", \"DejaVu Sans\", \"Noto Sans Arabic\", sans-serif"},
+      {u"Arial", u"\"Arial\", \"DejaVu Sans\", \"Noto Sans Arabic\", sans-serif"},
+      {u"DejaVu Sans", u"\"DejaVu Sans\", \"Noto Sans Arabic\", sans-serif"},
+      {u"Times New Roman", u"\"Times New Roman\", \"Noto Naskh Arabic\", \"DejaVu Serif\", serif"},
+      {u"nazli", u"\"nazli\", \"Noto Naskh Arabic\", \"DejaVu Serif\", serif"},
+      {u"Courier New", u"\"Courier New\", \"DejaVu Sans Mono\", monospace"},
+      {u"", u"\"DejaVu Sans\", \"Noto Sans Arabic\", sans-serif"},
+      // The face's own name stays a quoted, escaped string.
+      {u"a\"}", u"\"a\\22 }\", \"DejaVu Sans\", \"Noto Sans Arabic\", sans-serif"},
+  };
+  for (const TCase& c : Cases) EXPECT_EQ(CSSFontFamilyText(c.Face), c.Css) << UTF8Encode(c.Face);
+}
+
+TEST(HtmlText, TheFallbackFacesAreInstalledWithPersianDigits) {
+  // Each fallback face is one the program's set-up installs; the first of each kind draws
+  // Persian and Latin digits.
+  if (std::system("command -v fc-list > /dev/null 2>&1") != 0) {
+    if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") FAIL() << "fc-list is missing";
+    GTEST_SKIP() << "fc-list is missing";
+  }
+  const std::pair<const char*, bool> Faces[] = {{"DejaVu Sans", true},       {"Noto Sans Arabic", true},
+                                                {"Noto Naskh Arabic", true}, {"DejaVu Serif", false},
+                                                {"DejaVu Sans Mono", true}};
+  for (const auto& [Face, Digits] : Faces) {
+    const std::string Command =
+        std::string("fc-list ':family=") + Face + (Digits ? ":charset=30-39 6f0-6f9" : "") + "' family";
+    std::string Out;
+    if (FILE* p = popen(Command.c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) Out += buf;
+      pclose(p);
+    }
+    EXPECT_NE(Out.find(Face), std::string::npos) << Face << ": " << Out;
+  }
+}
+
 TEST(HtmlText, EncodesNamesByTheirUtf8Bytes) {
   EXPECT_EQ(URLEncodeText(u"ab9"), u"ab9");
   EXPECT_EQ(URLEncodeText(u"a b"), u"a%20b");

@@ -19,6 +19,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/ReportEngine.h"
+#include "report/export/XlsExport.h"
 #include "report/model/DataSets.h"
 #include "report/model/PictureView.h"
 #include "report/model/XmlSerializer.h"
@@ -599,6 +600,40 @@ TEST_P(InvoiceLayoutsTest, ItemsFlowOverPagesWithTotalsOnTheLast) {
 
 // The exported PDF carries the Persian texts, the items and the totals, with the page counter
 // expanded; pages are rendered for a look at them.
+// The invoice as a workbook: the sheet reads right to left like the invoice, every amount is a
+// number with its grouping (so a sum over a column works), codes and dates stay texts, and the
+// page prints one page wide.
+TEST_P(InvoiceLayoutsTest, TheWorkbookReadsRightToLeftWithItsAmountsAsNumbers) {
+  REQUIRE_OPENPYXL();
+  InitXlsExportUnit();
+  const TLayoutCase c = GetParam();
+  TLayout l(c.Resource, TInvoice::Stationery());
+  ASSERT_TRUE(l.Loaded);
+  ASSERT_TRUE(l.Prepare());
+  const std::filesystem::path dir = TestSupport::OutputPath("invoice-layouts");
+  std::filesystem::create_directories(dir);
+  const std::string book = (dir / (std::string(c.Name) + "-3.xlsx")).string();
+  std::filesystem::remove(book);
+  TfrxXLSExport f(nullptr);
+  f.SetShowDialog(false);
+  f.SetShowProgress(false);
+  f.SetFileName(UTF8Decode(book));
+  ASSERT_TRUE(l.Pages()->Export(&f)) << Utf8(l.Report->Errors()->Text());
+  int code = 0;
+  const std::string r = RunTool(
+      "/usr/bin/python3 " + TestSupport::SourcePath("tests/platform/os/read_workbook.py").string() + " '" + book + "' 2>&1",
+      &code);
+  ASSERT_EQ(code, 0) << r;
+  EXPECT_NE(r.find("\nrighttoleft True\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("\nfit True 1 0\n"), std::string::npos) << r;
+  // 12 x 15,000, 5 x 45,000, 1 x 1,250,000 and the sum of the three.
+  for (const char* amount : {" int 180000\n", " int 225000\n", " int 1250000\n", " int 1655000\n", " int 15000\n"})
+    EXPECT_NE(r.find(amount), std::string::npos) << amount << "\n" << r;
+  EXPECT_NE(r.find(" #,##0\n"), std::string::npos) << r;
+  for (const char* text : {" str '411123456789'", " str '1403/09/21'", " str '021-88776655'"})
+    EXPECT_NE(r.find(text), std::string::npos) << text << "\n" << r;
+}
+
 TEST_P(InvoiceLayoutsTest, PdfCarriesTheInvoice) {
   REQUIRE_TOOLS("pdftotext", "pdftoppm", "pdfinfo");
   const TLayoutCase c = GetParam();

@@ -145,6 +145,56 @@ TEST(XlsConversions, NumberFormatsTextsAndHeights) {
   EXPECT_EQ(TfrxXLSExport::ExcelVAlignment(2), -4108);
 }
 
+TEST(XlsConversions, AmountTextsBecomeNumbersCodesStayTexts) {
+  struct TCase {
+    const char16_t* Text;
+    bool Amount;
+    double Value;
+    Integer Decimals;
+  } Cases[] = {
+      {u"631,925", true, 631925, 0},
+      {u"1,250,000", true, 1250000, 0},
+      {u"-5,000", true, -5000, 0},
+      {u"۱۲٬۵۰۰", true, 12500, 0},
+      {u"2.5", true, 2.5, 1},
+      {u"۲٫۵", true, 2.5, 1},
+      {u"1,234.50", true, 1234.5, 2},
+      {u"1250.5", true, 1250.5, 1},
+      {u"12", true, 12, 0},
+      {u"0", true, 0, 0},
+      {u" 750 ", true, 750, 0},
+      // Codes, years, telephone numbers, dates and other texts stay texts.
+      {u"411123456789", false, 0, 0},
+      {u"1403", false, 0, 0},
+      {u"021-88776655", false, 0, 0},
+      {u"0912", false, 0, 0},
+      {u"05", false, 0, 0},
+      {u"1403/09/21", false, 0, 0},
+      {u"1403-0125", false, 0, 0},
+      {u"1,5", false, 0, 0},
+      {u"12,34,567", false, 0, 0},
+      {u"1,2345", false, 0, 0},
+      {u",500", false, 0, 0},
+      {u"500,", false, 0, 0},
+      {u"5.", false, 0, 0},
+      {u"631,925 (%7)", false, 0, 0},
+      {u"(%7)", false, 0, 0},
+      {u"-", false, 0, 0},
+      {u"", false, 0, 0},
+      {u"1,234,567,890,123,456", false, 0, 0},
+  };
+  for (const TCase& C : Cases) {
+    Extended V = -1;
+    Integer D = -1;
+    EXPECT_EQ(TfrxXLSExport::AmountTextToFloat(C.Text, V, D), C.Amount) << Utf8(C.Text);
+    if (!C.Amount) continue;
+    EXPECT_EQ(double(V), C.Value) << Utf8(C.Text);
+    EXPECT_EQ(D, C.Decimals) << Utf8(C.Text);
+  }
+  EXPECT_EQ(TfrxXLSExport::AmountNumberFormat(0), u"#,##0");
+  EXPECT_EQ(TfrxXLSExport::AmountNumberFormat(2), u"#,##0.00");
+}
+
 TEST(XlsExport, SheetPaperIsTheStandardPaperOfThePage) {
   EnsureXlsUnits();
   TfrxReport Report(nullptr);
@@ -215,6 +265,78 @@ TEST(XlsExport, InvoiceReadsBackAsMeant) {
   EXPECT_NE(R.find("style "), std::string::npos) << R;
   EXPECT_NE(R.find("height "), std::string::npos) << R;
   EXPECT_NE(R.find("width "), std::string::npos) << R;
+}
+
+// The invoice as the window hands it over: every memo right to left, the amounts grouped texts.
+struct TRtlInvoice : TInvoiceReport {
+  TRtlInvoice() {
+    EnsureXlsUnits();
+    Amount->SetRTLReading(true);
+  }
+};
+
+TEST(XlsExport, ARightToLeftInvoiceReadsRightToLeftWithItsAmountsAsNumbers) {
+  REQUIRE_TOOLS("unzip", "xmllint");
+  REQUIRE_OPENPYXL();
+  TRtlInvoice Inv;
+  Inv.Prepare(1, 3);
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "rtl.xlsx"));
+  CheckPackage(Dir / "rtl.xlsx");
+  fs::copy_file(Dir / "rtl.xlsx", TestSupport::OutputPath("xls/rtl-invoice.xlsx"), fs::copy_options::overwrite_existing);
+  const std::string R = ReadBack(Dir / "rtl.xlsx");
+  EXPECT_TRUE(HasLine(R, "righttoleft True")) << R;
+  // Mirrored: the title on the page's right edge is in column A, the description (right) comes
+  // before the amount (left of it), the Latin text on the page's left edge is last.
+  EXPECT_TRUE(HasLine(R, "value A1 str 'فاکتور فروش کالا و خدمات'")) << R;
+  auto ColumnOf = [&](const std::string& Value) {
+    const size_t At = R.find(Value);
+    if (At == std::string::npos) return std::string();
+    const size_t Start = R.rfind("value ", At) + 6;
+    std::string Address = R.substr(Start, R.find(' ', Start) - Start);
+    return Address.substr(0, Address.find_first_of("0123456789"));
+  };
+  const std::string Desc = ColumnOf("str '" + Utf8(RowText(1)) + "'"), Amount = ColumnOf(" int 1250\n");
+  const std::string Latin = ColumnOf("str 'Invoice No.");
+  ASSERT_FALSE(Desc.empty() || Amount.empty() || Latin.empty()) << R;
+  auto Before = [](const std::string& A, const std::string& B) { return A.size() < B.size() || (A.size() == B.size() && A < B); };
+  EXPECT_TRUE(Before(Desc, Amount)) << Desc << " " << Amount << "\n" << R;
+  EXPECT_TRUE(Before(Amount, Latin)) << Amount << " " << Latin << "\n" << R;
+  // The grouped amounts are numbers shown with their grouping.
+  for (const char* Value : {" int 1250\n", " int 2500\n", " int 3750\n"}) EXPECT_NE(R.find(Value), std::string::npos) << Value << "\n" << R;
+  EXPECT_NE(R.find(" #,##0\n"), std::string::npos) << R;
+  // The page is printed one page wide, as many pages long as it needs.
+  EXPECT_TRUE(HasLine(R, "fit True 1 0")) << R;
+  EXPECT_TRUE(HasLine(R, "paper 9")) << R;
+}
+
+TEST(XlsExport, LibreOfficeSumsTheAmounts) {
+  REQUIRE_TOOLS("soffice");
+  REQUIRE_OPENPYXL();
+  TRtlInvoice Inv;
+  Inv.Prepare(1, 3);
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "sum.xlsx"));
+  // A SUM over the amounts' column, computed by the office suite.
+  int Code = 0;
+  const std::string Added = RunTool(
+      "/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); ws=wb.active; "
+      "c=[c for r in ws.iter_rows() for c in r if c.value==1250][0]; "
+      "ws['ZZ1']='=SUM(%s:%s)' % (c.column_letter+'1', c.column_letter+'200'); wb.save(sys.argv[2])\" '" +
+          (Dir / "sum.xlsx").string() + "' '" + (Dir / "withsum.xlsx").string() + "' 2>&1",
+      &Code);
+  ASSERT_EQ(Code, 0) << Added;
+  const std::string Out = RunTool("cd '" + Dir.path().string() + "' && timeout 120 " + TestSupport::OfficeCommand() +
+                                      " --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 "
+                                      "withsum.xlsx --outdir . 2>&1",
+                                  &Code);
+  ASSERT_EQ(Code, 0) << Out;
+  const std::string Csv = TestSupport::ReadFile(Dir / "withsum.csv");
+  const std::string FirstLine = Csv.substr(0, Csv.find('\n'));
+  // 1,250 + 2,500 + 3,750.
+  EXPECT_NE(FirstLine.find(",7500"), std::string::npos) << Csv;
 }
 
 TEST(XlsExport, BothTransfersCoverTheWholeGrid) {

@@ -80,9 +80,12 @@ TEST(frxResources, BuiltInPersianTable) {
   } cases[] = {
       {u"1", u"تائيد"},
       {u"2", u"لغو"},
-      {u"9", u"شماره يا محدوده صفحات را که با کاما جدا شده اند وارد کنيد. براي مثال:  1,3,5, 12-6"},
+      // Ranges in logical order, begun by a left-to-right mark so that they read left to right
+      // among the Persian words.
+      {u"9", u"شماره يا محدوده صفحات را که با کاما جدا شده اند وارد کنيد. براي مثال:  \u200E1,3,5, 6-12"},
       {u"115", u"100%"},
-      {u"poDirect", u"(مستقیم (9-1"},
+      {u"poDirect", u"مستقیم (\u200E1-9)"},
+      {u"poReverse", u"معکوس (\u200E9-1)"},
       {u"mbError", u"خطا"},
       {u"xrCantFindClass", u"نمي توان کلاس را پيدا کرد"},
       {u"clErrors", u"خطا (ها) زير رخ داده است:"},
