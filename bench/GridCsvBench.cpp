@@ -3,8 +3,12 @@
 // text format and as a binary cell stream file, side by side with Python's csv module writing
 // and reading the same rows and the same CSV file in this run. Reported in seconds ("grid_..."
 // and "peer_...") with the ratios peer / grid (above 1: the grid is faster; the text and binary
-// formats are set against the peer's CSV), each the best of three runs. Every file the grid writes is read back and checked
-// cell for cell at sampled rows, and the peer must count the same rows and cells.
+// formats are set against the peer's CSV): each side's first run ("..._first_...", what a user
+// meets) and its best of three. Also the memory a CSV read and write take at their peak above
+// what the process held before ("grid_read_peak_mb", "grid_write_peak_mb"), the read's peak above
+// what the process holds after it ("grid_read_transient_mb"), and the grid's own cells
+// ("grid_cells_mb", the heap the loaded grid holds). Every file the grid writes is read
+// back and checked cell for cell at sampled rows, and the peer must count the same rows and cells.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "bench/support/BenchSupport.h"
@@ -52,7 +58,7 @@ double Seconds(std::chrono::steady_clock::time_point Since) {
 }
 
 // Writes the same rows with csv.writer, then reads the grid's file with csv.reader; prints the
-// two times and the rows and cells it read.
+// first and the best time of each and the rows and cells it read.
 const char* const kPeer = R"PY(
 import csv, sys, time
 rows, ours, theirs, runs = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
@@ -66,12 +72,12 @@ def cell(r, c):
     if c == 4: return 'a, "b" c' if (h & 3) == 0 else "word%d" % (h % 997)
     return "" if (h & 7) == 0 else str(h % 5000)
 data = [[cell(r, c) for c in range(6)] for r in range(rows)]
-w = r = 1e9
+w, r = [], []
 for _ in range(runs):
     t = time.perf_counter()
     with open(theirs, "w", encoding="utf-8-sig", newline="") as f:
         csv.writer(f).writerows(data)
-    w = min(w, time.perf_counter() - t)
+    w.append(time.perf_counter() - t)
 del data
 for _ in range(runs):
     t = time.perf_counter()
@@ -80,8 +86,8 @@ for _ in range(runs):
         for row in csv.reader(f):
             n += 1
             cells += len(row)
-    r = min(r, time.perf_counter() - t)
-print(w, r, n, cells)
+    r.append(time.perf_counter() - t)
+print(w[0], min(w), r[0], min(r), n, cells)
 )PY";
 
 TRavUvuzovOvaz* EmptyGrid() {
@@ -108,6 +114,19 @@ bool ReadBack(TRavUvuzovOvaz* g) {
   return true;
 }
 
+// Bytes of the heap in use.
+double HeapMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// Runs Work and gives the resident memory it added at its peak, in megabytes: the peak is reset
+// first (clear_refs), so earlier work does not count.
+template <class F>
+double PeakMb(F&& Work) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = BenchSupport::StatusKb("VmRSS");
+  Work();
+  return double(BenchSupport::StatusKb("VmHWM") - before) / 1024.0;
+}
+
 void BM_GridCsv(benchmark::State& state) {
   BenchSupport::StartWindows({InitGridUnit});
   const auto dir = std::filesystem::temp_directory_path() / ("grid-csv-bench-" + std::to_string(::getpid()));
@@ -115,17 +134,24 @@ void BM_GridCsv(benchmark::State& state) {
   const std::string ours = (dir / "grid.csv").string(), theirs = (dir / "peer.csv").string();
   for (auto _ : state) {
     const String text = UTF8Decode((dir / "grid.txt").string()), bin = UTF8Decode((dir / "grid.bin").string());
-    // Each side's best of Runs runs: the machine is shared, and the best run is the one least
-    // disturbed by others.
-    double write = 1e9, textWrite = 1e9, binWrite = 1e9, read = 1e9, textRead = 1e9, binRead = 1e9;
-    auto timed = [](double& Best, auto&& Work) {
+    // Each side's first run and its best of Runs runs (the machine is shared: the best run is
+    // the one least disturbed by others).
+    struct TTimes {
+      double First = 0, Best = 1e9;
+    };
+    TTimes write, textWrite, binWrite, read, textRead, binRead;
+    auto timed = [](TTimes& Times, auto&& Work) {
       const auto t = std::chrono::steady_clock::now();
       Work();
-      Best = std::min(Best, Seconds(t));
+      const double s = Seconds(t);
+      if (Times.Best == 1e9) Times.First = s;
+      Times.Best = std::min(Times.Best, s);
     };
+    double writePeak = 0, readPeak = 0, readTransient = 0, cellsMb = 0;
     auto* g = FilledGrid();
     for (int run = 0; run < Runs; ++run) {
-      timed(write, [&] { g->SaveToCSV(UTF8Decode(ours), true); });
+      if (run == 0) writePeak = PeakMb([&] { timed(write, [&] { g->SaveToCSV(UTF8Decode(ours), true); }); });
+      else timed(write, [&] { g->SaveToCSV(UTF8Decode(ours), true); });
       timed(textWrite, [&] { SaveToFile(g, text, true); });
       timed(binWrite, [&] { SaveToBinFile(g, bin); });
     }
@@ -133,7 +159,14 @@ void BM_GridCsv(benchmark::State& state) {
     for (int run = 0; run < Runs; ++run) {
       g = EmptyGrid();
       g->SetDelimiter(u',');
-      timed(read, [&] { g->LoadFromCSV(UTF8Decode(ours)); });
+      if (run == 0) {
+        const double heap = HeapMb();
+        readPeak = PeakMb([&] { timed(read, [&] { g->LoadFromCSV(UTF8Decode(ours)); }); });
+        cellsMb = HeapMb() - heap;
+        readTransient = double(BenchSupport::StatusKb("VmHWM") - BenchSupport::StatusKb("VmRSS")) / 1024.0;
+      } else {
+        timed(read, [&] { g->LoadFromCSV(UTF8Decode(ours)); });
+      }
       if (!ReadBack(g)) state.SkipWithError("a CSV cell did not read back");
       TObject::Free(g);
 
@@ -153,29 +186,39 @@ void BM_GridCsv(benchmark::State& state) {
       std::fputs(kPeer, f);
       std::fclose(f);
     }
-    const std::string cmd = "python3 '" + script + "' " + std::to_string(Rows) + " '" + ours + "' '" + theirs + "' " +
-                            std::to_string(Runs);
-    double pw = 0, pr = 0;
+    // Debian's interpreter where it is (another python3 on the path may lack its speed-ups).
+    const char* python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const std::string cmd = std::string(python) + " '" + script + "' " + std::to_string(Rows) + " '" + ours + "' '" +
+                            theirs + "' " + std::to_string(Runs);
+    TTimes pw, pr;
     long n = 0, cells = 0;
     if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-      if (std::fscanf(p, "%lf %lf %ld %ld", &pw, &pr, &n, &cells) != 4) state.SkipWithError("the peer failed");
+      if (std::fscanf(p, "%lf %lf %lf %lf %ld %ld", &pw.First, &pw.Best, &pr.First, &pr.Best, &n, &cells) != 6)
+        state.SkipWithError("the peer failed");
       ::pclose(p);
     }
     if (n != Rows || cells != long(Rows) * Cols) state.SkipWithError("the peer read other rows or cells");
-    state.counters["grid_write_s"] = write;
-    state.counters["grid_read_s"] = read;
-    state.counters["peer_write_s"] = pw;
-    state.counters["peer_read_s"] = pr;
-    state.counters["ratio_write"] = pw / write;
-    state.counters["ratio_read"] = pr / read;
-    state.counters["grid_text_write_s"] = textWrite;
-    state.counters["grid_text_read_s"] = textRead;
-    state.counters["grid_bin_write_s"] = binWrite;
-    state.counters["grid_bin_read_s"] = binRead;
-    state.counters["ratio_text_write"] = pw / textWrite;
-    state.counters["ratio_text_read"] = pr / textRead;
-    state.counters["ratio_bin_write"] = pw / binWrite;
-    state.counters["ratio_bin_read"] = pr / binRead;
+    auto report = [&](const std::string& Name, const TTimes& Mine, const TTimes& Peer) {
+      state.counters["grid_" + Name + "_s"] = Mine.Best;
+      state.counters["grid_first_" + Name + "_s"] = Mine.First;
+      state.counters["ratio_" + Name] = Peer.Best / Mine.Best;
+      state.counters["ratio_first_" + Name] = Peer.First / Mine.First;
+    };
+    report("write", write, pw);
+    report("read", read, pr);
+    report("text_write", textWrite, pw);
+    report("text_read", textRead, pr);
+    report("bin_write", binWrite, pw);
+    report("bin_read", binRead, pr);
+    state.counters["peer_write_s"] = pw.Best;
+    state.counters["peer_first_write_s"] = pw.First;
+    state.counters["peer_read_s"] = pr.Best;
+    state.counters["peer_first_read_s"] = pr.First;
+    state.counters["grid_write_peak_mb"] = writePeak;
+    state.counters["grid_read_peak_mb"] = readPeak;
+    state.counters["grid_read_transient_mb"] = readTransient;
+    state.counters["grid_cells_mb"] = cellsMb;
+    state.counters["file_mb"] = double(std::filesystem::file_size(ours)) / (1024.0 * 1024.0);
   }
   std::filesystem::remove_all(dir);
 }

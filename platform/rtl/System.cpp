@@ -5,30 +5,42 @@
 #include <cstring>
 
 std::string ToUtf8(StringView s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
+  // Sized first, then filled: one exact block, no growing.
+  const size_t n = s.size();
+  size_t bytes = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t c = s[i];
+    if (c < 0x80) bytes += 1;
+    else if (c < 0x800) bytes += 2;
+    else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) bytes += 4, ++i;
+    else bytes += 3;
+  }
+  std::string out(bytes, '\0');
+  char* o = out.data();
+  for (size_t i = 0; i < n; ++i) {
     uint32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    if (c < 0x80) {
+      *o++ = char(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;  // a lone surrogate has no UTF-8 form
     }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
+    if (c < 0x800) {
+      *o++ = char(0xC0 | (c >> 6));
+      *o++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
+      *o++ = char(0xE0 | (c >> 12));
+      *o++ = char(0x80 | ((c >> 6) & 0x3F));
+      *o++ = char(0x80 | (c & 0x3F));
     } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
+      *o++ = char(0xF0 | (c >> 18));
+      *o++ = char(0x80 | ((c >> 12) & 0x3F));
+      *o++ = char(0x80 | ((c >> 6) & 0x3F));
+      *o++ = char(0x80 | (c & 0x3F));
     }
   }
   return out;
@@ -60,36 +72,49 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 String FromUtf8(std::string_view s) {
-  String out;
-  out.reserve(s.size());
-  size_t i = 0;
+  // A byte never gives more than one UTF-16 unit (four bytes give two): the result is written
+  // into a block of that size and cut to what it holds.
   const size_t n = s.size();
-  auto cont = [&](size_t k) { return k < n && (uint8_t(s[k]) & 0xC0) == 0x80; };
+  String out(n, u'\0');
+  char16_t* o = out.data();
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(s.data());
+  size_t i = 0;
+  auto cont = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
   while (i < n) {
-    uint8_t b = uint8_t(s[i]);
+    // Runs of ASCII go eight bytes at a time.
+    while (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      for (size_t k = 0; k < 8; ++k) o[k] = char16_t(p[i + k]);
+      o += 8;
+      i += 8;
+    }
+    if (i >= n) break;
+    const uint8_t b = p[i];
     uint32_t c;
     size_t len;
     if (b < 0x80) { c = b; len = 1; }
     else if ((b & 0xE0) == 0xC0 && b >= 0xC2 && cont(i + 1)) {
-      c = ((b & 0x1F) << 6) | (uint8_t(s[i + 1]) & 0x3F); len = 2;
+      c = ((b & 0x1F) << 6) | (p[i + 1] & 0x3F); len = 2;
     } else if ((b & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
-      c = ((b & 0x0F) << 12) | ((uint8_t(s[i + 1]) & 0x3F) << 6) | (uint8_t(s[i + 2]) & 0x3F); len = 3;
+      c = ((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F); len = 3;
       if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) { c = 0xFFFD; }
     } else if ((b & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      c = ((b & 0x07) << 18) | ((uint8_t(s[i + 1]) & 0x3F) << 12) | ((uint8_t(s[i + 2]) & 0x3F) << 6) |
-          (uint8_t(s[i + 3]) & 0x3F);
+      c = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
       len = 4;
       if (c < 0x10000 || c > 0x10FFFF) { c = 0xFFFD; }
     } else { c = 0xFFFD; len = 1; }  // malformed byte
     if (c >= 0x10000) {
       c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
+      *o++ = char16_t(0xD800 + (c >> 10));
+      *o++ = char16_t(0xDC00 + (c & 0x3FF));
     } else {
-      out += char16_t(c);
+      *o++ = char16_t(c);
     }
     i += len;
   }
+  out.resize(size_t(o - out.data()));
   return out;
 }
 

@@ -24,6 +24,10 @@ bool TRavUvuzovOvaz::NarrowDownWith(const String& ACondition, Integer AColumn,
   f->SetCaseSensitive(false);
   f->SetColumn(AColumn);
   FFilterFixedRows = FixedRows();
+  // Room for every row in the hidden list: the next keys' levels hide their rows in place
+  // instead of moving the whole list to a larger block, whose fresh pages cost more than the
+  // move. Room not written to takes no memory.
+  if (FGridItems.empty()) FGridItems.reserve(size_t(std::max(RowCount(), 0)));
   const bool split = HasCellProps();
   std::vector<Integer> fails;
   fails.reserve(size_t(std::max(RowCount(), 0)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 #include "drawing/GridText.h"
 #include "grid/core/model/CellRangeOperations.h"
@@ -53,6 +54,52 @@ std::string ReadFileBytes(TStream* S) {
   TBytes b = ReadAllBytes(S);
   return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
+
+// The text of a file written a block of whole lines at a time: each full block goes out
+// encoded (the byte-order mark before the first) through one safe file stream, made when the
+// first block is full; Finish writes the rest and puts the file in place. Without Finish the
+// stream is dropped and the old file stays.
+class TCsvBlockWriter {
+ public:
+  TCsvBlockWriter(const String& FileName, TTextFileEncoding Encoding, bool WithBOM, std::string_view Prefix)
+      : FFileName(FileName), FEncoding(Encoding), FBOM(WithBOM), FPrefix(Prefix) {
+    FText.reserve(kBlockChars + kBlockChars / 4);
+  }
+  // The text being built; whole lines are added to it.
+  String& Text() { return FText; }
+  // A line ends: a full block goes out.
+  void LineDone() {
+    if (FText.size() >= kBlockChars) WriteBlock();
+  }
+  void Finish() {
+    if (!FOut) {
+      // Everything fitted in one block: one write, as a small file always had.
+      ReplaceFileBytes(FFileName, EncodeText(FText, FEncoding, FBOM), FPrefix);
+      return;
+    }
+    WriteBlock();
+    FOut->Commit();
+  }
+
+ private:
+  static constexpr size_t kBlockChars = size_t(1) << 18;
+  void WriteBlock() {
+    if (!FOut) {
+      FOut = std::make_unique<TSafeFileStream>(FFileName);
+      FOut->WriteBuffer(FPrefix.data(), Int64(FPrefix.size()));
+    }
+    const std::string bytes = EncodeText(FText, FEncoding, FBOM);
+    FBOM = false;
+    FOut->WriteBuffer(bytes.data(), Int64(bytes.size()));
+    FText.clear();
+  }
+  const String& FFileName;
+  TTextFileEncoding FEncoding;
+  bool FBOM;
+  std::string_view FPrefix;
+  String FText;
+  std::unique_ptr<TSafeFileStream> FOut;
+};
 
 }  // namespace
 
@@ -275,6 +322,177 @@ std::string EncodeText(const String& text, TTextFileEncoding E, bool WithBOM) {
   return out;
 }
 
+namespace {
+
+// A text file read from a stream a block at a time, twice if need be (the lines counted first,
+// then read), so that the file is never held whole: its bytes as units of its encoding after the
+// byte-order mark (a UTF-16 file's odd last byte is not one), and its text in blocks of whole
+// lines that decode as the whole text would, each ending just after a line break, which no
+// multi-byte sequence holds. A stream that cannot go back is read into memory first.
+class TTextStreamBlocks {
+ public:
+  explicit TTextStreamBlocks(TStream* S) : FStream(S) {
+    bool seekable = false;
+    try {
+      FStart = S->Position();
+      seekable = FStart >= 0 && S->Seek(FStart, soBeginning) == FStart;
+    } catch (const Exception&) {
+      seekable = false;
+    }
+    if (!seekable) {
+      FOwned = std::make_unique<TBytesStream>(ReadAllBytes(S));
+      FStream = FOwned.get();
+      FStart = 0;
+    }
+    char head[3] = {};
+    const Int64 n = FStream->Read(head, 3);
+    FEncoding = DetectTextEncoding(std::string_view(head, size_t(std::max<Int64>(n, 0))));
+    switch (FEncoding) {
+      case TTextFileEncoding::Utf8: FBodyStart = FStart + 3; break;
+      case TTextFileEncoding::Utf16LE:
+      case TTextFileEncoding::Utf16BE:
+        FBodyStart = FStart + 2;
+        FUnit = 2;
+        break;
+      case TTextFileEncoding::Ansi: FBodyStart = FStart; break;
+    }
+  }
+
+  // The lines of the text (CR LF, CR and LF end one; a final break makes no empty line).
+  size_t LineCount() {
+    size_t lines = 0;
+    bool crBefore = false, open = false;  // a CR ended the last block; a line has begun
+    ForEachBodyBlock([&](std::string_view B) {
+      const size_t n = B.size() / FUnit;
+      for (size_t i = 0; i < n; ++i) {
+        const Char b = Break(B, i);
+        if (crBefore) {
+          crBefore = false;
+          if (b == u'\n') continue;  // the LF of a CR LF
+        }
+        if (!b) {
+          open = true;
+          continue;
+        }
+        ++lines;
+        open = false;
+        if (b == u'\r') {
+          if (i + 1 < n) {
+            if (Break(B, i + 1) == u'\n') ++i;
+          } else {
+            crBefore = true;
+          }
+        }
+      }
+    });
+    return lines + open;
+  }
+
+  // Hands the text to Sink in blocks of whole lines (the last one may lack its break) until
+  // Sink returns false.
+  template <class F>
+  void ForEachTextBlock(F&& Sink) {
+    std::string pending;
+    bool more = true;
+    auto flush = [&](bool atEnd) {
+      const size_t n = pending.size() / FUnit;
+      size_t cut = n;
+      if (!atEnd) {
+        // Just after the last line break; a CR at the very end may begin a CR LF, so not there.
+        while (cut > 0 && !Break(pending, cut - 1)) --cut;
+        if (cut == n && cut > 0 && Break(pending, cut - 1) == u'\r') {
+          --cut;
+          while (cut > 0 && !Break(pending, cut - 1)) --cut;
+        }
+      }
+      if (cut == 0) return;
+      more = Sink(Decode(std::string_view(pending).substr(0, cut * FUnit)));
+      pending.erase(0, cut * FUnit);
+    };
+    ForEachBodyBlock([&](std::string_view B) {
+      if (!more) return false;
+      pending.append(B);
+      flush(false);
+      return more;
+    });
+    if (more && !pending.empty()) flush(true);
+  }
+
+  // The stream ends where reading it whole would leave it.
+  void SkipToEnd() {
+    if (!FOwned) FStream->Seek(0, soEnd);
+  }
+
+  // The first Count lines of the text (fewer when it has fewer).
+  std::vector<String> FirstLines(size_t Count) {
+    std::vector<String> lines;
+    ForEachTextBlock([&](const String& Text) {
+      ForEachCsvLine(Text, [&](StringView Line) {
+        if (lines.size() < Count) lines.emplace_back(Line);
+      });
+      return lines.size() < Count;
+    });
+    return lines;
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = size_t(1) << 20;
+
+  // The body's bytes from its start, in blocks of whole units, until Sink returns false.
+  template <class F>
+  void ForEachBodyBlock(F&& Sink) {
+    if (FStream->Seek(FBodyStart, soBeginning) != FBodyStart) throw EReadError(u"Stream read error");
+    std::string buf(kBlockBytes, '\0');
+    size_t carry = 0;
+    for (;;) {
+      const Int64 got = FStream->Read(buf.data() + carry, Int64(kBlockBytes - carry));
+      if (got <= 0) break;
+      const size_t total = carry + size_t(got), whole = total - total % FUnit;
+      if constexpr (std::is_same_v<decltype(Sink(std::string_view())), bool>) {
+        if (!Sink(std::string_view(buf.data(), whole))) return;
+      } else {
+        Sink(std::string_view(buf.data(), whole));
+      }
+      carry = total - whole;
+      if (carry) buf[0] = buf[whole];
+    }
+  }
+
+  // The unit at I of B when it is a line break, else 0.
+  Char Break(std::string_view B, size_t I) const {
+    if (FUnit == 1) {
+      const char c = B[I];
+      return c == '\r' || c == '\n' ? Char(c) : 0;
+    }
+    const unsigned char x = B[2 * I], y = B[2 * I + 1];
+    const Char c = FEncoding == TTextFileEncoding::Utf16LE ? Char(x | (y << 8)) : Char((x << 8) | y);
+    return c == u'\r' || c == u'\n' ? c : 0;
+  }
+
+  String Decode(std::string_view Part) const {
+    switch (FEncoding) {
+      case TTextFileEncoding::Utf8: return UTF8Decode(Part);
+      case TTextFileEncoding::Ansi: return FromAnsi(Part);
+      default: break;
+    }
+    const bool le = FEncoding == TTextFileEncoding::Utf16LE;
+    String text(Part.size() / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char x = Part[2 * i], y = Part[2 * i + 1];
+      text[i] = Char(le ? (x | (y << 8)) : ((x << 8) | y));
+    }
+    return text;
+  }
+
+  TStream* FStream;
+  std::unique_ptr<TStream> FOwned;
+  Int64 FStart = 0, FBodyStart = 0;
+  TTextFileEncoding FEncoding = TTextFileEncoding::Ansi;
+  size_t FUnit = 1;
+};
+
+}  // namespace
+
 // ---- The grid's methods
 
 void TRavUvuzovOvaz::SaveToCSV(const String& FileName, bool Unicode) { WriteCSVFile(FileName, false, Unicode); }
@@ -302,7 +520,11 @@ void TRavUvuzovOvaz::WriteCSVFile(const String& FileName, bool Append, bool Unic
   }
   TCsvFieldRules rules{FDelimiter ? FDelimiter : u',', FAlwaysQuotes, FQuoteEmptyCells, FJavaCSV, FOemConvert};
   const Integer h = FSaveHiddenCells ? NumHiddenColumns() : 0;
-  String text;
+  // The lines go out a block at a time, encoded, through the safe file stream (made with the
+  // first full block, so a small file is written at the end in one step as before): the file
+  // is never held whole, and the old file stays until the new one is complete.
+  TCsvBlockWriter out(FileName, enc, bom, old);
+  String& text = out.Text();
   // An empty first line supplies the line break the old last line lacks.
   if (needBreak) text += u"\r\n";
   TFileProgress progress{this};
@@ -321,10 +543,11 @@ void TRavUvuzovOvaz::WriteCSVFile(const String& FileName, bool Append, bool Unic
         text += CsvField(v, rules);
     }
     text += u"\r\n";
+    out.LineDone();
     progress.Report(double(r) / std::max(1, RowCount() - 1) * 100.0);
   }
   ExportNotification(2, -1);
-  ReplaceFileBytes(FileName, EncodeText(text, enc, bom), old);
+  out.Finish();
 }
 
 void TRavUvuzovOvaz::LoadFromCSV(const String& FileName, Integer MaxRows) {
@@ -341,24 +564,23 @@ void TRavUvuzovOvaz::LoadFromCSVStream(TStream* AStream, Integer MaxRows) { Read
 
 void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRows) {
   const TGridBulkLoad bulk(this);
-  String text;
-  {
-    const TBytes bytes = ReadAllBytes(AStream);
-    text = DecodeText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  }
-  std::vector<StringView> lines;
-  ForEachCsvLine(text, [&](StringView Line) { lines.push_back(Line); });
-  if (lines.empty()) throw EInvalidGridOperation(u"File is empty");
+  // The file is read a block at a time, twice: its lines are counted, then read. Neither its
+  // bytes nor its text are ever held whole.
+  TTextStreamBlocks blocks(AStream);
+  const size_t lineCount = blocks.LineCount();
+  if (lineCount == 0) throw EInvalidGridOperation(u"File is empty");
   // A visible floating footer stays the last row: the rows grow above it.
   const bool footer = Insert && FloatingFooter()->Visible();
   Integer row = Insert ? RowCount() : SaveStartRow(this);
   if (footer) row = RowCount() - 1;
   TCsvFieldRules rules{FDelimiter, false, FQuoteEmptyCells, FJavaCSV, FOemConvert};
-  if (rules.Delimiter == 0)
-    rules.Delimiter = DetectCsvDelimiter(String(lines[0]), lines.size() > 1 ? String(lines[1]) : String());
+  if (rules.Delimiter == 0) {
+    const std::vector<String> two = blocks.FirstLines(2);
+    rules.Delimiter = DetectCsvDelimiter(two[0], two.size() > 1 ? two[1] : String());
+  }
   const Integer tail = FixedFooters() + (footer ? 1 : 0);
-  size_t first = FLoadFirstRow ? 0 : 1;
-  const size_t counted = lines.size() - first;
+  const size_t first = FLoadFirstRow ? 0 : 1;
+  const size_t counted = lineCount - first;
   TFileProgress progress{this};
   Integer read = 0;
   const Integer g = FSaveHiddenCells ? NumHiddenColumns() : 0;
@@ -367,8 +589,10 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
   if (row + Integer(toRead) + tail > RowCount()) SetRowCount(row + Integer(toRead) + tail);
   String oem, field;
   TGridRowLoader loader(this, TGridRowLoader::THook::LoadCell);
-  for (size_t li = first; li < lines.size() && (MaxRows <= 0 || read < MaxRows); ++li) {
-    StringView line = lines[li];
+  size_t li = 0;
+  auto done = [&] { return MaxRows > 0 && read >= MaxRows; };
+  auto readLine = [&](StringView line) {
+    if (li++ < first || done()) return;
     if (FOemConvert) {
       oem.assign(line);
       OemToText(oem);
@@ -388,7 +612,12 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
     ++row;
     ++read;
     progress.Report((counted ? double(read) / double(counted) : 1.0) * 100.0);
-  }
+  };
+  blocks.ForEachTextBlock([&](const String& Text) {
+    ForEachCsvLine(Text, readLine);
+    return !done();
+  });
+  blocks.SkipToEnd();
   SetRowCount(row + tail);
   FMaxRowCount = RowCount();
   DoCellsChanged(TRect{0, 0, ColCount(), RowCount()});

@@ -108,15 +108,20 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
   if (customHeights) keptHeights.reserve(size_t(shown) - List.size());
   std::vector<TGridRowData>& rows = StorageRows();
   if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
-  std::vector<TGridItem> added;
-  added.reserve(List.size());
+  // The first hidden rows go straight into the list when it has room for them (a narrowing
+  // keeps room for the rows its later levels hide); otherwise they are gathered apart first.
+  const bool direct = FGridItems.empty() && FGridItems.capacity() >= List.size();
+  std::vector<TGridItem> gathered;
+  std::vector<TGridItem>& added = direct ? FGridItems : gathered;
+  const size_t before = direct ? 0 : FGridItems.size();  // the rows hidden before these
+  if (!direct) added.reserve(List.size());
   // One walk: the rows kept move down to the next free place, the hidden ones are taken out with
   // their real index (the display index plus the rows hidden before it).
   Integer dst = 0;
   size_t li = 0, k = 0;
   for (Integer r = 0; r < shown; ++r) {
     if (li < List.size() && List[li] == r) {
-      while (k < FGridItems.size() && FGridItems[k].Idx - Integer(k) <= r) ++k;
+      while (k < before && FGridItems[k].Idx - Integer(k) <= r) ++k;
       added.emplace_back(r + Integer(k), customHeights ? oldHeights[size_t(r)] : DefaultRowHeight(), Level,
                          std::move(rows[size_t(r)]));
       ++li;
@@ -132,14 +137,16 @@ void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer L
   for (size_t r = size_t(shown); r < rows.size(); ++r) rows[r - gone] = std::move(rows[r]);
   rows.resize(rows.size() - gone);
   // They join the hidden rows from the back, in the list's own storage (or are the list).
-  if (FGridItems.empty()) FGridItems.swap(added);
-  size_t old = FGridItems.size(), out = old + added.size(), a = added.size();
-  FGridItems.resize(out);
-  while (a > 0) {
-    if (old > 0 && FGridItems[old - 1].Idx > added[a - 1].Idx)
-      FGridItems[--out] = std::move(FGridItems[--old]);
-    else
-      FGridItems[--out] = std::move(added[--a]);
+  if (!direct) {
+    if (FGridItems.empty()) FGridItems.swap(gathered);
+    size_t old = FGridItems.size(), out = old + gathered.size(), a = gathered.size();
+    FGridItems.resize(out);
+    while (a > 0) {
+      if (old > 0 && FGridItems[old - 1].Idx > gathered[a - 1].Idx)
+        FGridItems[--out] = std::move(FGridItems[--old]);
+      else
+        FGridItems[--out] = std::move(gathered[--a]);
+    }
   }
   // Selected cells follow their rows; those of hidden rows are dropped.
   SelectedCellsRemap([&](Integer&, Integer& Row) {

@@ -391,3 +391,68 @@ TEST(CsvFiles, RandomInput) {
     }
   }
 }
+
+// Files far larger than the blocks the writer and reader work in: every line break kind, each
+// encoding, quoted fields and Persian text on either side of each block's end. The writer's bytes
+// are the fields joined and encoded at once; the reader gives back every cell and row.
+TEST(CsvFiles, LargeFilesReadAndWriteWholeAcrossBlocks) {
+  TestSupport::TempDir dir;
+  constexpr Integer Rows = 40000, Cols = 4;
+  auto cell = [](Integer r, Integer c) -> String {
+    switch ((r + c) % 5) {
+      case 0: return u"کتاب " + IntToStr(r);
+      case 1: return u"a, \"b\" " + IntToStr(r * 7);
+      case 2: return String();
+      case 3: return u"𝄞" + IntToStr(c) + u"\u00e9";  // a surrogate pair and a two-byte character
+      default: return IntToStr(r) + u"." + IntToStr(c);
+    }
+  };
+  TGrid g(Cols, Rows);
+  g->SetFixedRows(0);
+  g->SetFixedCols(0);
+  for (Integer r = 0; r < Rows; ++r)
+    for (Integer c = 0; c < Cols; ++c) g->SetCells(c, r, cell(r, c));
+  TCsvFieldRules rules;
+  String text;
+  for (Integer r = 0; r < Rows; ++r) {
+    for (Integer c = 0; c < Cols; ++c) text += (c ? u"," : u"") + CsvField(cell(r, c), rules);
+    text += CRLF;
+  }
+  for (bool unicode : {true, false}) {
+    const auto file = dir / (unicode ? "u.csv" : "a.csv");
+    g->SaveToCSV(P(file), unicode);
+    const std::string bytes = TestSupport::ReadFile(file);
+    ASSERT_EQ(bytes, EncodeText(text, unicode ? TTextFileEncoding::Utf8 : TTextFileEncoding::Ansi, unicode))
+        << (unicode ? "UTF-8" : "ANSI");
+  }
+  // Reading: the text with each kind of line break, in each encoding.
+  for (const char16_t* brk : {u"\r\n", u"\n", u"\r"}) {
+    String t;
+    for (Integer r = 0; r < Rows; ++r) {
+      for (Integer c = 0; c < Cols; ++c) t += (c ? u"," : u"") + CsvField(cell(r, c), rules);
+      if (r + 1 < Rows || brk[0] == u'\n') t += brk;  // one file without a final break
+    }
+    for (TTextFileEncoding e : {TTextFileEncoding::Utf8, TTextFileEncoding::Utf16LE, TTextFileEncoding::Utf16BE}) {
+      WriteBytes(dir / "r.csv", EncodeText(t, e, true));
+      TGrid h(1, 1);
+      h->SetFixedRows(0);
+      h->SetFixedCols(0);
+      h->SetDelimiter(u',');
+      h->LoadFromCSV(P(dir / "r.csv"));
+      const std::string mode = std::to_string(int(e)) + (brk[1] ? " CR LF" : brk[0] == u'\r' ? " CR" : " LF");
+      ASSERT_EQ(h->RowCount(), Rows) << mode;
+      ASSERT_EQ(h->ColCount(), Cols) << mode;
+      for (Integer r = 0; r < Rows; r += 997)
+        for (Integer c = 0; c < Cols; ++c)
+          ASSERT_EQ(U8(h->Cells(c, r)), U8(cell(r, c))) << mode << " cell " << c << "," << r;
+      EXPECT_EQ(U8(h->Cells(Cols - 1, Rows - 1)), U8(cell(Rows - 1, Cols - 1))) << mode;
+      // A limit stops the reading in the first block; the delimiter is found from the first lines.
+      TGrid k(1, 1);
+      k->SetFixedRows(0);
+      k->SetFixedCols(0);
+      k->LoadFromCSV(P(dir / "r.csv"), 3);
+      EXPECT_EQ(k->RowCount(), 3) << mode;
+      EXPECT_EQ(U8(k->Cells(1, 2)), U8(cell(2, 1))) << mode;
+    }
+  }
+}
