@@ -128,29 +128,37 @@ wait_for_splash() {
   wait_until 300 "$1" "the start-up splash did not close" splash_closed
 }
 
-# Gives each keysym a key of its own (keycodes from 38 on) before typing starts, so nothing is
-# remapped while the program reads its keys. Without it xdotool types a keysym the map lacks on
-# one spare key that it maps to that keysym and back to nothing around each press: a loaded
-# program reads the key with whatever map holds by then (another letter, or none), and two such
-# keys in a row on one key code can even look like key repeat. Fails when the map did not take.
+# Gives each keysym a key of its own before typing starts, so nothing is remapped while the
+# program reads its keys. Without it xdotool types a keysym the map lacks on one spare key that it
+# maps to that keysym and back to nothing around each press: a loaded program reads the key with
+# whatever map holds by then (another letter, or none), and two such keys in a row on one key
+# code can even look like key repeat. The keys taken are ones the map leaves empty, never a
+# letter's: a walk still presses Ctrl+S and the like. Fails when the map did not take.
 # Usage: map_keys <keysym>...
 map_keys() {
-  local code=38 k
-  local args=()
+  local k map
+  local -a codes args
+  map=$(xmodmap -pke) || return 1
+  # Empty keys from the top down; xdotool takes its own spare key from the bottom.
+  mapfile -t codes < <(awk '$1 == "keycode" && NF == 3 && $2 > 8 { print $2 }' <<< "$map" | sort -rn)
+  if [ "${#codes[@]}" -lt $(($# + 1)) ]; then
+    echo "the keyboard map has too few empty keys for $# keysyms" >&2
+    return 1
+  fi
+  local i=0
   for k in "$@"; do
-    args+=(-e "keycode $code = $k")
-    code=$((code + 1))
+    args+=(-e "keycode ${codes[$i]} = $k")
+    i=$((i + 1))
   done
   xmodmap "${args[@]}" || return 1
-  local map
   map=$(xmodmap -pke) || return 1
-  code=38
+  i=0
   for k in "$@"; do
-    if ! grep -Eq "^keycode +$code = $k( |\$)" <<< "$map"; then
-      echo "the keyboard map did not take: key $code is not $k" >&2
+    if ! grep -Eq "^keycode +${codes[$i]} = $k( |\$)" <<< "$map"; then
+      echo "the keyboard map did not take: key ${codes[$i]} is not $k" >&2
       return 1
     fi
-    code=$((code + 1))
+    i=$((i + 1))
   done
 }
 
