@@ -252,6 +252,8 @@ void TfrmTessorMain::PasteItemRows() {
   Gride1->SetInvalidEntryTitle(FPasteRefused.size() == 1 ? u"یک خانه چسبانده نشد"
                                                          : IntToStr(Integer(FPasteRefused.size())) + u" خانه چسبانده نشد");
   Gride1->SetInvalidEntryText(text);
+  // The balloon stands on the editor: opened on the current cell when the paste left none.
+  if (!Gride1->EditMode()) Gride1->ShowInplaceEdit();
   Gride1->ShowInvalidEntryBalloon();
   FPasteRefused.clear();
 }

@@ -249,6 +249,10 @@ TEST_F(ItemGridTrapsTest, SeveralPastedRowsFillThatManyRows) {
   const String said = W->Gride1->InvalidEntryTitle() + W->Gride1->InvalidEntryText();
   EXPECT_NE(said.find(u"«دو»"), String::npos) << U8(said);
   EXPECT_NE(said.find(u"«-5»"), String::npos) << U8(said);
+  // It stands on the editor, opened for it on the current cell.
+  ASSERT_TRUE(W->Gride1->EditMode());
+  ASSERT_NE(W->Gride1->NormalEdit(), nullptr);
+  EXPECT_TRUE(W->Gride1->NormalEdit()->Visible());
 }
 
 TEST_F(ItemGridTrapsTest, TheWheelScrollsTheGridUnderThePointer) {

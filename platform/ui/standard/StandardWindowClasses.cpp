@@ -12,7 +12,10 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QToolTip>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <map>
 
 #include "platform/text/TextEngine.h"
@@ -295,24 +298,92 @@ bool EditGeometryMessage(TEditWidget* e, TMessage& M) {
   }
 }
 
+// The balloon an edit shows under itself (EM_SHOWBALLOONTIP): the title bold, the text below it.
+// Unlike a tool tip it outlives the release of the key that was refused; the next key pressed in
+// the edit, the edit losing the focus or hiding, a click on it, or ten seconds take it away.
+class TEditBalloon : public QLabel {
+ public:
+  TEditBalloon() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("EditBalloon"));
+    setTextFormat(Qt::RichText);
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setAutoFillBackground(true);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setMargin(6);
+    FTimer.setSingleShot(true);
+    QObject::connect(&FTimer, &QTimer::timeout, this, [this] { Dismiss(); });
+  }
+  void ShowUnder(QWidget* Edit, const QString& Html) {
+    Dismiss();
+    FEdit = Edit;
+    Edit->installEventFilter(this);
+    setLayoutDirection(Edit->layoutDirection());
+    setFont(Edit->font());
+    setText(Html);
+    adjustSize();
+    QPoint at = Edit->mapToGlobal(QPoint(0, Edit->height()));
+    if (Edit->layoutDirection() == Qt::RightToLeft) at.rx() += Edit->width() - width();
+    move(at);
+    show();
+    raise();
+    FTimer.start(10000);
+  }
+  void Dismiss() {
+    FTimer.stop();
+    if (FEdit) FEdit->removeEventFilter(this);
+    FEdit.clear();
+    hide();
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (Watched == FEdit) {
+      switch (E->type()) {
+        case QEvent::KeyPress: {
+          const int key = static_cast<QKeyEvent*>(E)->key();
+          if (key < Qt::Key_Shift || key > Qt::Key_ScrollLock) Dismiss();
+          break;
+        }
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+        case QEvent::MouseButtonPress: Dismiss(); break;
+        default: break;
+      }
+    }
+    return false;
+  }
+  void mousePressEvent(QMouseEvent*) override { Dismiss(); }
+
+ private:
+  QPointer<QWidget> FEdit;
+  QTimer FTimer;
+};
+
+TEditBalloon& EditBalloon() {
+  // Made on first use and left to the application's end, as the tool tip it stands for.
+  static QPointer<TEditBalloon> balloon;
+  if (!balloon) balloon = new TEditBalloon;
+  return *balloon;
+}
+
 bool EditBalloonMessage(TEditWidget* e, TMessage& M) {
   switch (M.Msg) {
     case EM_SHOWBALLOONTIP: {
-      // Shown as a tool tip under the edit: the title bold, the text below it.
       const auto* b = reinterpret_cast<const EDITBALLOONTIP*>(M.LParam);
       if (!b) {
         M.Result = 0;
         return true;
       }
       auto q = [](const Char* s) { return s ? QString::fromUtf16(s).toHtmlEscaped() : QString(); };
-      QString title = q(b->pszTitle), text = q(b->pszText);
+      QString title = q(b->pszTitle), text = q(b->pszText).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
       QString html = title.isEmpty() ? text : QStringLiteral("<b>%1</b><br>%2").arg(title, text);
-      QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), html, e);
+      EditBalloon().ShowUnder(e, html);
       M.Result = 1;
       return true;
     }
     case EM_HIDEBALLOONTIP:
-      QToolTip::hideText();
+      EditBalloon().Dismiss();
       M.Result = 1;
       return true;
     default: return false;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <QWindow>
 
@@ -395,6 +396,52 @@ TEST_F(ControlsTest, KeysTheBackendTakesForRepeatsTypeEachTime) {
   EXPECT_EQ(e->Text(), u"aaa\u0633\u0633");
   EXPECT_EQ(seen, (std::vector<String>{u"down", u"a", u"up+", u"down+", u"a", u"up+", u"down+", u"a", u"up+",
                                        u"down", u"\u0633", u"up+", u"down+", u"\u0633", u"up+"}));
+}
+
+// The balloon of a refused key stays after the key is let go and goes with the next key.
+TEST_F(ControlsTest, AnEditBalloonOutlivesTheRefusedKeysReleaseAndGoesWithTheNextKey) {
+  auto* e = new TEdit(Form);
+  e->SetParent(Form);
+  e->OnKeyPress = [&](TObject*, Char& Key) {
+    if (Key != u'x') return;
+    Key = 0;
+    EDITBALLOONTIP tip{DWORD(sizeof(EDITBALLOONTIP)), u"«x» پذیرفته نشد", u"فقط رقم", TTI_ERROR};
+    SendMessage(e->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+  };
+  ShowAndActivate(Form);
+  e->SetFocus();
+  Pump();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QWindow* window = focus->window()->windowHandle();
+  auto balloon = []() -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("EditBalloon") && w->isVisible()) return w;
+    return nullptr;
+  };
+  auto key = [&](QEvent::Type Type, int Key, const char16_t* Text) {
+    qt_handleKeyEvent(window, Type, Key, Qt::NoModifier, QString::fromStdU16String(Text), false, 1);
+    Pump(1);
+  };
+  key(QEvent::KeyPress, Qt::Key_X, u"x");
+  ASSERT_NE(balloon(), nullptr);
+  key(QEvent::KeyRelease, Qt::Key_X, u"");
+  ASSERT_NE(balloon(), nullptr) << "the key's release took the balloon away";
+  EXPECT_EQ(e->Text(), u"");
+  // Under the edit, the title above the text.
+  const QPoint under = focus->mapToGlobal(QPoint(0, focus->height()));
+  EXPECT_EQ(balloon()->geometry().top(), under.y());
+  const QString shown = static_cast<QLabel*>(balloon())->text();
+  EXPECT_LT(shown.indexOf(QStringLiteral("پذیرفته نشد")), shown.indexOf(QStringLiteral("فقط رقم")));
+  key(QEvent::KeyPress, Qt::Key_A, u"a");
+  EXPECT_EQ(balloon(), nullptr);
+  key(QEvent::KeyRelease, Qt::Key_A, u"");
+  EXPECT_EQ(e->Text(), u"a");
+  // Asked away.
+  key(QEvent::KeyPress, Qt::Key_X, u"x");
+  ASSERT_NE(balloon(), nullptr);
+  SendMessage(e->Handle(), EM_HIDEBALLOONTIP, 0, 0);
+  EXPECT_EQ(balloon(), nullptr);
 }
 
 // A control of its own that takes the focus and, when it says so, the arrow keys.
