@@ -85,27 +85,65 @@ void DrawLookBorder(TRavUvuzovOvaz* G) {
   }
 }
 
+// The sizing line is part of the grid's picture: drawn over the cells by the grid's own paint, so
+// what is painted later (a cell, the editor's frame) cannot leave half a line behind. Moving it
+// repaints the strips where it was and where it goes.
 namespace {
-void SizingLine(TRavUvuzovOvaz* G, Integer x1, Integer y1, Integer x2, Integer y2) {
-  TCanvas* C = G->Canvas();
+// Where the cells end: the last row (column) drawn, or the window's edge when it runs past it.
+Integer CellsBottom(TRavUvuzovOvaz* G) {
+  Integer bottom = 0, y = 0;
+  for (Integer r = 0; r < G->RowCount() && y < G->ClientHeight(); ++r) {
+    if (r >= G->FixedRows() && r < G->TopRow()) continue;
+    y += G->RowHeights(r) + G->GridLineWidth();
+    bottom = y;
+  }
+  return std::min(bottom, G->ClientHeight());
+}
+
+Integer CellsRight(TRavUvuzovOvaz* G) {
+  Integer right = 0, x = 0;
+  for (Integer c = 0; c < G->ColCount() && x < G->ClientWidth(); ++c) {
+    if (c >= G->FixedCols() && c < G->LeftCol()) continue;
+    x += G->ColWidths(c) + G->GridLineWidth();
+    right = x;
+  }
+  return std::min(right, G->ClientWidth());
+}
+
+void SizingLine(TCanvas* C, Integer x1, Integer y1, Integer x2, Integer y2) {
   TPen saved;
   saved.Assign(C->Pen());
   TScopeExit restorePen([&] { C->Pen()->Assign(&saved); });
   C->Pen()->SetColor(clBlack);
   C->Pen()->SetStyle(psDot);
-  C->Pen()->SetMode(pmXor);
+  C->Pen()->SetMode(pmCopy);
   C->Pen()->SetWidth(1);
   C->MoveTo(x1, y1);
   C->LineTo(x2, y2);
 }
+
+void InvalidateStrip(TRavUvuzovOvaz* G, const TRect& R) {
+  if (G->HandleAllocated()) InvalidateRect(G->Handle(), &R, false);
+}
 }  // namespace
 
-void DrawColSizingLine(TRavUvuzovOvaz* G, Integer X) {
-  SizingLine(G, X, 0, X, std::min(G->Height(), G->CellRect(0, G->RowCount() - 1).Bottom));
-}
+void DrawColSizingLine(TRavUvuzovOvaz* G, Integer X) { InvalidateStrip(G, TRect(X - 1, 0, X + 2, G->ClientHeight())); }
 
-void DrawRowSizingLine(TRavUvuzovOvaz* G, Integer Y) {
-  SizingLine(G, 0, Y, std::min(G->Width(), G->CellRect(G->ColCount() - 1, 0).Right), Y);
+void DrawRowSizingLine(TRavUvuzovOvaz* G, Integer Y) { InvalidateStrip(G, TRect(0, Y - 1, G->ClientWidth(), Y + 2)); }
+
+void PaintSizingLines(TRavUvuzovOvaz* G, TCanvas* C) {
+  if (G->SizingFixed()) {
+    // Right to left the cells end at the window's right edge and grow leftwards.
+    const Integer x = G->SizeFixedX();
+    SizingLine(C, x, 0, x, CellsBottom(G));
+  }
+  if (G->SizingFixedR()) {
+    const Integer y = G->SizeFixedY(), w = CellsRight(G);
+    if (G->UseRightToLeftAlignment())
+      SizingLine(C, G->ClientWidth() - w, y, G->ClientWidth(), y);
+    else
+      SizingLine(C, 0, y, w, y);
+  }
 }
 
 // ---- Floating footer
@@ -471,6 +509,7 @@ class TVurAzurGridPainter : public TGridPainter {
     C->Pen()->SetColor(clBlack);
     if (!Grid->BackGround()->Bitmap()->Empty() || Grid->BackGround()->ColorTo() != clNone)
       PaintBackgroundOutsideCells(Grid, C);
+    PaintSizingLines(Grid, C);
     UpdateFocusWindow(Grid);
     if (Grid->OnPainted) Grid->OnPainted(Grid);
   }

@@ -79,6 +79,8 @@ void PaintBackgroundOutsideCells(TRavUvuzovOvaz* Grid, TCanvas* Canvas);
 void DrawLookBorder(TRavUvuzovOvaz* Grid);
 void DrawColSizingLine(TRavUvuzovOvaz* Grid, Integer X);
 void DrawRowSizingLine(TRavUvuzovOvaz* Grid, Integer Y);
+// The line of a fixed column or row being sized, over the cells.
+void PaintSizingLines(TRavUvuzovOvaz* Grid, TCanvas* Canvas);
 
 // Floating footer.
 Integer PaintFooterPanel(TFooterPanel* Panel, TCanvas* Canvas);

@@ -914,6 +914,10 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   const bool buttonDown = GetKeyState(VK_LBUTTON) < 0 || FMouseKeepDown;
   FLastMoveX = X;
   FLastMoveY = Y;
+  // The platform asks for the cursor before the move is handled: a press mode or a sizing border
+  // this move finds asks again at the end, so the cursor is right before the next move.
+  const TMouseSelectMode modeEntry = FMouseSelectMode;
+  const bool armedEntry = FSizeFixed, armedREntry = FSizeFixedR;
   // 4, 14. Hovered fixed cell and the anchor hint.
   HooksMouseMove(ACol, ARow, X, Y);
   // 5. The hot header of the list-view look.
@@ -954,6 +958,8 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   // 24.
   const TGridRect now = Selection();
   if (!(now == selEntry)) DoSelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+  if ((FMouseSelectMode != modeEntry || FSizeFixed != armedEntry || FSizeFixedR != armedREntry) && HandleAllocated())
+    SendMessage(Handle(), WM_SETCURSOR, WPARAM(Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
@@ -991,8 +997,12 @@ void TRavUvuzovOvaz::ShowSizingHint(const String& Text, TPoint ScreenPos) {
     for (const char16_t* tag : {u"<b>", u"</b>"}) {
       for (size_t p; (p = plain.find(tag)) != String::npos;) plain.erase(p, std::char_traits<char16_t>::length(tag));
     }
+  // Its corner on the cell's leading top corner: over the cell, so it stays on the screen when
+  // the grid touches the screen's top.
   TRect r = FSizingHint->CalcHintRect(200, plain, nullptr);
-  r = TRect(ScreenPos.X, ScreenPos.Y - r.Height(), ScreenPos.X + r.Width(), ScreenPos.Y);
+  const Integer w = r.Width(), h = r.Height();
+  const Integer left = UseRightToLeftAlignment() ? ScreenPos.X - w : ScreenPos.X;
+  r = TRect(left, ScreenPos.Y, left + w, ScreenPos.Y + h);
   FSizingHint->ActivateHint(r, plain);
 }
 

@@ -285,8 +285,8 @@ class TGridPainter {
   virtual Integer FooterColumnAt(TFooterPanel* Panel, Integer X) = 0;
   // A brush and a font to resolve looks into (UI thread only).
   virtual void Scratch(TBrush*& Brush, TFont*& Font) = 0;
-  // The dotted line that shows where a column (Column) or row being sized ends, drawn by
-  // inversion at client x (y) Pos: drawing it again at the same place takes it away.
+  // The dotted line that shows where a column (Column) or row being sized ends: the grid's paint
+  // draws it; this repaints the strip at client x (y) Pos where it is or was.
   virtual void DrawSizingLine(TRavUvuzovOvaz* Grid, bool Column, Integer Pos) = 0;
 };
 void SetGridPainter(TGridPainter* Painter);

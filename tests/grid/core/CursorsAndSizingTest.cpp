@@ -11,12 +11,10 @@ using namespace GridTest;
 
 namespace {
 
-// What the window system does for a pointer that comes to P: the hit test, the cursor message
-// and the move; then the cursor message once more, as the next move brings it, for the state the
-// move left. Returns the cursor shown.
+// A pointer that comes to P, as the window system brings it: the hit test, the cursor message,
+// then the move. The cursor shown must already be the one for what the move found. Returns it.
 HCURSOR PointAt(TRavUvuzovOvaz* G, TPoint P) {
   TestInput::MoveMouseTo(G, P);
-  SendMessage(G->Handle(), WM_SETCURSOR, WPARAM(G->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   return GetCursor();
 }
 

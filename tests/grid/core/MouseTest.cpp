@@ -331,31 +331,42 @@ TEST(CellHints, CellTextsAndTheHintEvent) {
 namespace {
 
 String LastMarkupHint;
+TRect LastHintRect;
 
 class TRecordingHint : public THintWindow {
  public:
   explicit TRecordingHint(TComponent* AOwner) : THintWindow(AOwner) {}
-  void ActivateHint(TRect, const String& AHint) override { LastMarkupHint = AHint; }
+  void ActivateHint(TRect R, const String& AHint) override {
+    LastMarkupHint = AHint;
+    LastHintRect = R;
+  }
 };
 
 THintWindow* MakeRecordingHint(TComponent* Owner) { return new TRecordingHint(Owner); }
 
 }  // namespace
 
-TEST(SizingHint, AMarkupHintWindowGetsTheBoldValue) {
+// The hint has the bold value and stands with its leading top corner on the sized cell's.
+TEST(SizingHint, AMarkupHintWindowGetsTheBoldValueOverTheSizedCell) {
   GridHTMLHintWindowClass = MakeRecordingHint;
-  {
-    TShownGrid s(4, 4);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TShownGrid s(4, 4, rtl);
     TRavUvuzovOvaz* g = s.Grid;
     TGridOptions o = g->Options();
     o.Include(goColSizing);
     g->SetOptions(o);
     g->SetHintShowSizing(true);
-    TRect r = g->CellRect(1, 0);
-    LeftDown(g, TPoint(r.Right - 1, 5));
-    MouseTo(g, TPoint(r.Right + 9, 5), MK_LBUTTON);
-    LeftUp(g, TPoint(r.Right + 9, 5));
+    const TRect r = g->CellRect(1, 0);
+    const Integer edge = rtl ? r.Left : r.Right - 1, step = rtl ? -10 : 10;
+    LeftDown(g, TPoint(edge, 5));
+    MouseTo(g, TPoint(edge + step, 5), MK_LBUTTON);
+    LeftUp(g, TPoint(edge + step, 5));
+    EXPECT_EQ(LastMarkupHint, u"cw=<b>74</b>");
+    const TPoint corner = g->ClientToScreen(TPoint(rtl ? r.Right : r.Left, r.Top));
+    EXPECT_EQ(rtl ? LastHintRect.Right : LastHintRect.Left, corner.X);
+    EXPECT_EQ(LastHintRect.Top, corner.Y);
+    EXPECT_GT(LastHintRect.Height(), 0);
   }
   GridHTMLHintWindowClass = nullptr;
-  EXPECT_EQ(LastMarkupHint, u"cw=<b>74</b>");
 }
