@@ -185,10 +185,7 @@ bool TAdvButton::Inside(Integer X, Integer Y) {
   return X >= 0 && X < ClientWidth() && Y >= 0 && Y <= ClientHeight();
 }
 
-void TAdvButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled() || ComponentState().Contains(csDesigning)) return;
-  FMouseDownInControl = true;
+void TAdvButton::ShowPressed() {
   if (!FDown) {
     FState = absDown;
     Invalidate();
@@ -197,6 +194,13 @@ void TAdvButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, In
     FState = absDown;
     Repaint();
   }
+}
+
+void TAdvButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !Enabled() || ComponentState().Contains(csDesigning)) return;
+  FMouseDownInControl = true;
+  ShowPressed();
   FDragging = true;
 }
 
@@ -246,14 +250,7 @@ void TAdvButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Inte
 
 void TAdvButton::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN || Key == VK_SPACE) {
-    if (!FDown) {
-      FState = absDown;
-      Invalidate();
-    }
-    if (FStyle == tasCheck) {
-      FState = absDown;
-      Repaint();
-    }
+    ShowPressed();
     Click();
     if (!ControlExists(this)) return;
     if (!FDown) {

@@ -71,6 +71,8 @@ class TAdvButton : public TCustomControl {
 
  private:
   void UnHotTimerTick(TObject* Sender);
+  // Drawn down while a press (mouse or key) lasts.
+  void ShowPressed();
   void MouseEntered();
   void MouseLeft();
   void UpdateTracking();
