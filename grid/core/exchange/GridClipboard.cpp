@@ -220,17 +220,48 @@ void CopyRectToClipboard(TRavUvuzovOvaz* Grid, TRect R, bool UseFilter) {
   Grid->ExportNotification(2, -1);
 }
 
+bool ClipboardLineFeedsBreak(const String& Text) { return Text.find(u'\r') == String::npos; }
+
+size_t ClipboardLineEnd(const String& Text, size_t From, bool LineFeedsBreak) {
+  if (!LineFeedsBreak) return Text.find(u'\r', From);
+  bool quoted = false, fieldStart = true;
+  for (size_t i = From; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    if (quoted) {
+      // A doubled quote is a quote of the text; a quote closes the field only where the field
+      // ends, so a lone quote inside keeps the field's line breaks its own.
+      if (c != u'"') continue;
+      if (i + 1 < Text.size() && Text[i + 1] == u'"') {
+        ++i;
+        continue;
+      }
+      quoted = !(i + 1 == Text.size() || Text[i + 1] == u'\t' || Text[i + 1] == u'\n');
+      continue;
+    }
+    if (c == u'\n') return i;
+    if (fieldStart && c == u'"') quoted = true;
+    fieldStart = c == u'\t';
+  }
+  return String::npos;
+}
+
+size_t AfterClipboardLineBreak(const String& Text, size_t End) {
+  return End + (Text[End] == u'\r' && End + 1 < Text.size() && Text[End + 1] == u'\n' ? 2 : 1);
+}
+
 void MeasureClipboardText(const String& Text, Integer& Cols, Integer& Rows) {
   Cols = 1;
   Rows = 0;
-  Integer fields = 1;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (Text[i] == u'\t') Cols = std::max(Cols, ++fields);
-    if (Text[i] != u'\r') continue;
-    fields = 1;
+  const bool lf = ClipboardLineFeedsBreak(Text);
+  for (size_t i = 0;;) {
+    const size_t e = ClipboardLineEnd(Text, i, lf);
+    const size_t end = e == String::npos ? Text.size() : e;
+    Cols = std::max(Cols, Integer(1 + std::count(Text.begin() + i, Text.begin() + end, u'\t')));
+    if (e == String::npos) break;
+    i = AfterClipboardLineBreak(Text, e);
     // A final line break closes the last line and opens none.
-    const bool final = i + 1 == Text.size() || (i + 2 == Text.size() && Text[i + 1] == u'\n');
-    if (!final) ++Rows;
+    if (i >= Text.size()) break;
+    ++Rows;
   }
 }
 
@@ -246,9 +277,10 @@ Integer PasteText(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, Integer& Lin
   Integer count = 0, col = ACol, row = ARow, maxCol = -1, maxRow = -1;
   {
     TUndoSequence undo(Grid);
+    const bool lf = ClipboardLineFeedsBreak(Text);
     size_t i = 0;
     while (i <= Text.size()) {
-      size_t e = Text.find(u'\r', i);
+      size_t e = ClipboardLineEnd(Text, i, lf);
       const bool last = e == String::npos;
       if (last) e = Text.size();
       const String line = Text.substr(i, e - i);
@@ -299,8 +331,7 @@ Integer PasteText(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, Integer& Lin
       }
       LastLineFields = fields;
       if (last) break;
-      i = e + 1;
-      if (i < Text.size() && Text[i] == u'\n') ++i;
+      i = AfterClipboardLineBreak(Text, e);
       col = ACol;
       ++row;
       // A visible fixed footer stays the last row: the new row goes in above it.

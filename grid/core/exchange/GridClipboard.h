@@ -33,6 +33,13 @@ void CopyRectToClipboard(TRavUvuzovOvaz* Grid, TRect R, bool UseFilter = false);
 void ExtendSelectionToMergedCells(TRavUvuzovOvaz* Grid);
 // The shape of a text to paste: the most fields a line has, and its lines less one (a final
 // line break opens no line).
+// Lines of clipboard text end at CR or CR LF: a text with CRs is ours or a spreadsheet's, and
+// an LF in it is a cell's own. In a text without CR (programs of this desktop) they end at LF
+// outside a quoted field, which keeps its own. Whether LFs end lines; where the line from From
+// ends (npos: at the text's end); where the next one begins.
+bool ClipboardLineFeedsBreak(const String& Text);
+size_t ClipboardLineEnd(const String& Text, size_t From, bool LineFeedsBreak);
+size_t AfterClipboardLineBreak(const String& Text, size_t End);
 void MeasureClipboardText(const String& Text, Integer& Cols, Integer& Rows);
 // Pastes the clipboard with its first cell at (ACol, ARow); returns the number of values
 // (for text: fields, counting a final empty piece). Rows and Cols receive the pasted extent.

@@ -115,6 +115,39 @@ TEST(GridClipboard, TextPasteGrowsChecksAndInserts) {
   }
 }
 
+// Programs of this desktop end lines with LF alone; others with CR LF or CR. Each is a row
+// break, except an LF inside a quoted field, or in a text whose lines end with CR.
+TEST(GridClipboard, EachKindOfLineEndBreaksRowsOutsideQuotedFields) {
+  struct Case {
+    const char* Name;
+    String Text;
+    Integer Cols, Rows;
+    std::vector<String> Col0, Col1;
+  } cases[] = {
+      {"LF", u"کاغذ\t3\nخودکار\t12\nمنگنه\tدو\n", 2, 2, {u"کاغذ", u"خودکار", u"منگنه"}, {u"3", u"12", u"دو"}},
+      {"CR LF", u"a\t1\r\nb\t2\r\n", 2, 1, {u"a", u"b", u""}, {u"1", u"2", u""}},
+      {"CR", u"a\t1\rb\t2", 2, 1, {u"a", u"b", u""}, {u"1", u"2", u""}},
+      {"LF, an empty line kept", u"a\n\nb\nc", 1, 3, {u"a", u"", u"b", u"c"}, {u"", u"", u"", u""}},
+      {"an LF among CR LF lines is the cell's", u"a\nb\t1\r\nc\t2", 2, 1, {u"a\nb", u"c", u""}, {u"1", u"2", u""}},
+      {"quoted field with LF", u"\"x\ny\"\tq\nz\tw\n", 2, 1, {u"x\ny", u"z", u""}, {u"q", u"w", u""}},
+      {"quoted field with a doubled and a lone quote", u"\"a\"\"\nb\"c\nd\"\t1\ne\t2", 2, 1,
+       {u"a\"\"\nb\"c\nd", u"e", u""}, {u"1", u"2", u""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Integer cols = 0, rows = 0;
+    MeasureClipboardText(c.Text, cols, rows);
+    EXPECT_EQ(cols, c.Cols);
+    EXPECT_EQ(rows, c.Rows);
+    TGrid g(2, Integer(c.Col0.size()), TGrid::NoFixed | TGrid::Editing);
+    g.G->Navigation()->SetAllowClipboardRowGrow(false);
+    Integer lines = 0, fields = 0;
+    PasteText(g.G, 0, 0, lines, fields, c.Text);
+    EXPECT_EQ(Column(g.G, 0), c.Col0);
+    EXPECT_EQ(Column(g.G, 1), c.Col1);
+  }
+}
+
 TEST(GridClipboard, CopyAndPasteThroughTheClipboard) {
   TGrid src(3, 3, TGrid::NoFixed | TGrid::Editing);
   src.G->Navigation()->SetAllowFmtClipboard(true);
