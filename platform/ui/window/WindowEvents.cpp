@@ -229,6 +229,7 @@ bool RouteKey(TWindowHandle* h, QKeyEvent* e) {
   bool up = e->type() == QEvent::KeyRelease;
   bool alt = (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
   bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+  NoteModifiers(mods);
   NoteKeyState(vk, !up);
   LPARAM data = KeyDataOf(vk, up, e->isAutoRepeat(), alt, e->nativeScanCode());
   if (up) {
@@ -573,12 +574,25 @@ TPaintFrame* CurrentPaintFrame(TWindowHandle* Wnd) {
 bool RouteWidgetEvent(IWidgetBridge* Bridge, QWidget* Widget, QEvent* Event) {
   TWindowHandle* h = LiveWindow(Bridge->Handle());
   QEvent::Type type = Event->type();
+  // A key let go over a window that takes no input (one a modal box disabled, one just closed)
+  // is still let go: Ctrl+N that opens a box must not leave Ctrl held for the box's Tab.
+  auto noteDroppedKey = [&] {
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return;
+    auto* k = static_cast<QKeyEvent*>(Event);
+    if (Word vk = VirtualKeyOfQtKey(k->key(), k->nativeScanCode(), k->modifiers())) NoteKeyState(vk, type == QEvent::KeyPress);
+  };
   if (!h || h->Widget != Widget) {
     // The window is gone: the widget only waits for deletion.
-    if (IsInputEvent(type) || type == QEvent::Paint || type == QEvent::Timer) return true;
+    if (IsInputEvent(type) || type == QEvent::Paint || type == QEvent::Timer) {
+      noteDroppedKey();
+      return true;
+    }
     return Bridge->BaseEvent(Event);
   }
-  if (IsInputEvent(type) && InputBlocked(h)) return true;
+  if (IsInputEvent(type) && InputBlocked(h)) {
+    noteDroppedKey();
+    return true;
+  }
   TDispatchScope scope;
   switch (type) {
     case QEvent::Paint: return RoutePaint(h, static_cast<QPaintEvent*>(Event));

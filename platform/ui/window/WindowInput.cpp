@@ -408,6 +408,24 @@ void NoteKeyState(Word Vk, bool Down) {
   }
 }
 
+void NoteModifiers(Qt::KeyboardModifiers Modifiers) {
+  static constexpr struct {
+    Qt::KeyboardModifier Modifier;
+    Word Vk, Left, Right;
+  } keys[] = {{Qt::ShiftModifier, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+              {Qt::ControlModifier, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+              {Qt::AltModifier, VK_MENU, VK_LMENU, VK_RMENU}};
+  for (const auto& k : keys) {
+    const bool down = Modifiers.testFlag(k.Modifier);
+    if (down == ((KeyStates[k.Vk] & 0x80) != 0)) continue;
+    if (down) {
+      NoteKeyState(k.Vk, true);
+    } else {
+      for (Word v : {k.Vk, k.Left, k.Right}) KeyStates[v] &= Byte(~0x80);
+    }
+  }
+}
+
 void NoteMouseButtons(Qt::MouseButtons Buttons) { MouseButtonState = Buttons; }
 
 Qt::KeyboardModifiers CurrentModifiers() {

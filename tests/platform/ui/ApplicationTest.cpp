@@ -74,6 +74,35 @@ TEST_F(ApplicationTest, MessageBoxesAreWindowsWithTheButtonsAsked) {
   SetMessageDlgHandler(std::move(old));
 }
 
+// Tab and Shift+Tab walk the buttons in the reading order, and Return answers the focused one.
+TEST_F(ApplicationTest, TabWalksAMessageBoxsButtons) {
+  TMessageDlgHandler old = SetMessageDlgHandler(ShowMessageBoxWindow);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    std::vector<String> focused;
+    ScopedModalHook hook([&](TCustomForm* box) {
+      auto now = [&] {
+        auto* b = dynamic_cast<TButton*>(box->ActiveControl());
+        focused.push_back(b ? StringReplace(b->Caption(), u"&", u"", {rfReplaceAll}) : u"?");
+      };
+      now();
+      PressKey(VK_TAB);
+      now();
+      PressKey(VK_TAB);
+      now();
+      PressKey(VK_TAB, TShiftState{ssShift});
+      now();
+      PressKey(VK_RETURN);
+    });
+    const UINT flags = MB_YESNOCANCEL | MB_ICONQUESTION | (rtl ? MB_RTLREADING : 0);
+    EXPECT_EQ(MessageBox(u"?", u"box", flags), IDNO);
+    const std::vector<String> expected = rtl ? std::vector<String>{u"بله", u"خیر", u"انصراف", u"خیر"}
+                                             : std::vector<String>{u"Yes", u"No", u"Cancel", u"No"};
+    EXPECT_EQ(focused, expected);
+  }
+  SetMessageDlgHandler(std::move(old));
+}
+
 TEST_F(ApplicationTest, OnExceptionReplacesTheErrorBox) {
   std::vector<String> seen;
   Application->OnException = [&](TObject* Sender, const Exception& E) {

@@ -398,6 +398,38 @@ TEST_F(ControlsTest, KeysTheBackendTakesForRepeatsTypeEachTime) {
                                        u"down", u"\u0633", u"up+", u"down+", u"\u0633", u"up+"}));
 }
 
+// Ctrl+N opens a modal box before Ctrl is let go: the release goes to a window that takes no
+// input, or is lost. Ctrl must not stay held: the box's Tab is Tab, not Ctrl+Tab.
+TEST_F(ControlsTest, AModifierLetGoWhereNoInputIsTakenIsNotHeldAfterwards) {
+  auto* e1 = new TEdit(Form);
+  e1->SetParent(Form);
+  auto* e2 = new TEdit(Form);
+  e2->SetParent(Form);
+  e2->SetTop(40);
+  ShowAndActivate(Form);
+  e1->SetFocus();
+  Pump();
+  QWindow* window = QApplication::focusWidget()->window()->windowHandle();
+  auto key = [&](QEvent::Type Type, int Key, Qt::KeyboardModifiers Mods, const char16_t* Text = u"") {
+    qt_handleKeyEvent(window, Type, Key, Mods, QString::fromStdU16String(Text), false, 1);
+    Pump(1);
+  };
+  // Let go while the form takes no input: noted at once.
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+  ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+  EnableWindow(Form->Handle(), false);
+  key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+  EnableWindow(Form->Handle(), true);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  // The release lost altogether: the next key, pressed without Ctrl, says so.
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+  ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+  key(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, u"\t");
+  key(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  EXPECT_TRUE(e2->Focused()) << "Tab was taken for Ctrl+Tab";
+}
+
 // The balloon of a refused key stays after the key is let go and goes with the next key.
 TEST_F(ControlsTest, AnEditBalloonOutlivesTheRefusedKeysReleaseAndGoesWithTheNextKey) {
   auto* e = new TEdit(Form);

@@ -195,6 +195,9 @@ int QtKeyOfVirtualKey(Word Vk);
 LPARAM KeyDataOf(Word Vk, bool Up, bool Repeat, bool Alt, quint32 NativeScanCode);
 Qt::KeyboardModifiers CurrentModifiers();
 void NoteKeyState(Word Vk, bool Down);
+// Shift, Ctrl and Alt as a key event says they are: their own releases can be lost to a window
+// that takes no input, and a lost release must not keep them held.
+void NoteModifiers(Qt::KeyboardModifiers Modifiers);
 void NoteMouseButtons(Qt::MouseButtons Buttons);
 WPARAM MouseKeyFlags(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers);
 
