@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QAbstractItemView>
 #include <QIdentityProxyModel>
+#include <QStyledItemDelegate>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -85,6 +87,18 @@ class TPersianFileList : public QIdentityProxyModel {
     }
     if (Info.isDir()) return word("Folder");
     return word(Info.isSymLink() ? "Shortcut" : "Unknown");
+  }
+};
+
+// Each text of a right-to-left dialog's file list in an isolate of its own direction: names and
+// sizes read as written («1-logo.bmp», not «logo.bmp-1»; «4.63 KiB»), Persian ones from the
+// right. Only the shown text: the names the dialog hands back stay as they are.
+class TIsolatedTexts : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& Value, const QLocale& Locale) const override {
+    const QString text = QStyledItemDelegate::displayText(Value, Locale);
+    return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069);
   }
 };
 
@@ -282,6 +296,9 @@ bool TOpenDialog::Run() {
       UseBackendPersianWords();
       dialog.setLocale(QLocale(QLocale::Persian, QLocale::Iran));
       dialog.setProxyModel(new TPersianFileList(&dialog));
+      for (const char* name : {"listView", "treeView"})
+        if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name)))
+          view->setItemDelegate(new TIsolatedTexts(view));
     }
     dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(IsSaveDialog()                               ? QFileDialog::AnyFile

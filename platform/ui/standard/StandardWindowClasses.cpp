@@ -378,6 +378,8 @@ bool EditBalloonMessage(TEditWidget* e, TMessage& M) {
       auto q = [](const Char* s) { return s ? QString::fromUtf16(s).toHtmlEscaped() : QString(); };
       QString title = q(b->pszTitle), text = q(b->pszText).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
       QString html = title.isEmpty() ? text : QStringLiteral("<b>%1</b><br>%2").arg(title, text);
+      // The edit's reading order, not the first letter's: «x» پذیرفته نشد reads from the right.
+      if (e->layoutDirection() == Qt::RightToLeft) html = QStringLiteral("<div dir=\"rtl\">%1</div>").arg(html);
       EditBalloon().ShowUnder(e, html);
       M.Result = 1;
       return true;

@@ -448,6 +448,7 @@ TEST_F(CommonDialogsTest, PersianMessageBoxRightToLeftLooksRight) {
 #include <QTimer>
 #include <QPixmap>
 #include <QTreeView>
+#include <QStyledItemDelegate>
 
 #include <chrono>
 #include <map>
@@ -537,11 +538,12 @@ TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
 TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsDatesAndTypesInPersian) {
   Touch(Dir / "sale.pdf");
   Touch(Dir / "notes");
+  Touch(Dir / "1-logo.bmp");
   std::filesystem::create_directory(Dir / "old");
   // 20 March 2024 is the first day of the solar year 1403.
   const auto when = std::filesystem::file_time_type::clock::now() -
                     (std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(1710936300));
-  for (const char* name : {"sale.pdf", "notes", "old"}) std::filesystem::last_write_time(Dir / name, when);
+  for (const char* name : {"sale.pdf", "notes", "1-logo.bmp", "old"}) std::filesystem::last_write_time(Dir / name, when);
   for (const bool rtl : {true, false}) {
     SCOPED_TRACE(rtl);
     Application->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
@@ -549,6 +551,7 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsDatesAndTypesInPersian) {
     d.SetFilter(u"همه|*");
     d.SetInitialDir(PathText(Dir.path()));
     std::map<QString, QStringList> rows;  // name: type, date
+    QString shownName;                    // the name 1-logo.bmp as the list shows it
     TModalAnswer answer([&](QDialog* dialog) {
       auto* view = dialog->findChild<QTreeView*>("treeView");
       if (!view || !view->model()) {
@@ -558,10 +561,13 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsDatesAndTypesInPersian) {
       }
       QAbstractItemModel* m = view->model();
       const QModelIndex root = view->rootIndex();
-      if (m->rowCount(root) < 3) return false;  // still reading the folder
-      for (int r = 0; r < m->rowCount(root); ++r)
-        rows[m->index(r, 0, root).data().toString()] = {m->index(r, 2, root).data().toString(),
-                                                        m->index(r, 3, root).data().toString()};
+      if (m->rowCount(root) < 4) return false;  // still reading the folder
+      for (int r = 0; r < m->rowCount(root); ++r) {
+        const QModelIndex name = m->index(r, 0, root);
+        rows[name.data().toString()] = {m->index(r, 2, root).data().toString(), m->index(r, 3, root).data().toString()};
+        if (auto* d = qobject_cast<QStyledItemDelegate*>(view->itemDelegate()); d && name.data().toString() == "1-logo.bmp")
+          shownName = d->displayText(name.data(), view->locale());
+      }
       if (rtl) {
         const auto file = TestSupport::OutputPath("platform/ui/file-dialog-rtl.png");
         dialog->grab().save(QString::fromStdString(file.string()));
@@ -570,7 +576,10 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsDatesAndTypesInPersian) {
       return true;
     });
     EXPECT_FALSE(d.Execute());
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
+    // Right to left, a name shows in an isolate of its own direction, so it reads as written;
+    // the model's name, which the dialog hands back, stays bare.
+    EXPECT_EQ(shownName, rtl ? QString(QChar(0x2068)) + "1-logo.bmp" + QChar(0x2069) : QString("1-logo.bmp"));
     if (rtl) {
       // The solar date in Persian digits; the backend's own Persian words for the types.
       for (const auto& [name, cells] : rows) EXPECT_TRUE(cells[1].startsWith(QStringLiteral("۱۴۰۳/۱/۱"))) << name.toStdString() << " " << cells[1].toStdString();
