@@ -49,8 +49,8 @@ void UseBackendPersianWords() {
     delete words;
 }
 
-// The file list of a right-to-left dialog with its dates in Persian on the solar calendar and
-// its file types in the backend's Persian words. The backend's own list writes dates in the
+// The file list of a right-to-left dialog with its sizes and dates in Persian (the dates on the
+// solar calendar) and its file types in the backend's Persian words. The backend's own list writes dates in the
 // system's locale and types from the desktop's type names, which have no Persian.
 class TPersianFileList : public QIdentityProxyModel {
  public:
@@ -58,9 +58,14 @@ class TPersianFileList : public QIdentityProxyModel {
 
   QVariant data(const QModelIndex& Index, int Role) const override {
     auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-    if (Role != Qt::DisplayRole || !files || !Index.isValid() || (Index.column() != 2 && Index.column() != 3))
+    if (Role != Qt::DisplayRole || !files || !Index.isValid() || Index.column() < 1 || Index.column() > 3)
       return QIdentityProxyModel::data(Index, Role);
     const QModelIndex source = mapToSource(Index);
+    if (Index.column() == 1) {
+      // Sizes in Persian digits and the locale's own word for bytes.
+      if (files->isDir(source)) return QIdentityProxyModel::data(Index, Role);
+      return QLocale(QLocale::Persian, QLocale::Iran).formattedDataSize(files->size(source));
+    }
     if (Index.column() == 3) {
       const QDateTime when = files->lastModified(source);
       if (when.isValid())

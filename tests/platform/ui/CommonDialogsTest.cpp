@@ -535,7 +535,7 @@ TEST_F(CommonDialogsTest, TheDesktopsFileDialogTakesFilterNameAndExtension) {
   ASSERT_EQ(capture.Shown.size(), 1u);  // the file exists: asked before replacing it
 }
 
-TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsDatesAndTypesInPersian) {
+TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsSizesDatesAndTypesInPersian) {
   Touch(Dir / "sale.pdf");
   Touch(Dir / "notes");
   Touch(Dir / "1-logo.bmp");
@@ -564,7 +564,8 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsDatesAndTypesInPersian) {
       if (m->rowCount(root) < 4) return false;  // still reading the folder
       for (int r = 0; r < m->rowCount(root); ++r) {
         const QModelIndex name = m->index(r, 0, root);
-        rows[name.data().toString()] = {m->index(r, 2, root).data().toString(), m->index(r, 3, root).data().toString()};
+        rows[name.data().toString()] = {m->index(r, 2, root).data().toString(), m->index(r, 3, root).data().toString(),
+                                        m->index(r, 1, root).data().toString()};
         if (auto* d = qobject_cast<QStyledItemDelegate*>(view->itemDelegate()); d && name.data().toString() == "1-logo.bmp")
           shownName = d->displayText(name.data(), view->locale());
       }
@@ -581,12 +582,13 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsDatesAndTypesInPersian) {
     // the model's name, which the dialog hands back, stays bare.
     EXPECT_EQ(shownName, rtl ? QString(QChar(0x2068)) + "1-logo.bmp" + QChar(0x2069) : QString("1-logo.bmp"));
     if (rtl) {
-      // The solar date in Persian digits; the backend's own Persian words for the types.
+      // The solar date and the size in Persian digits; the backend's own Persian words for the types.
       for (const auto& [name, cells] : rows) EXPECT_TRUE(cells[1].startsWith(QStringLiteral("۱۴۰۳/۱/۱"))) << name.toStdString() << " " << cells[1].toStdString();
       EXPECT_TRUE(rows["sale.pdf"][0].contains(QStringLiteral("پرونده"))) << rows["sale.pdf"][0].toStdString();
       EXPECT_TRUE(rows["sale.pdf"][0].contains(QStringLiteral("pdf"))) << rows["sale.pdf"][0].toStdString();
       EXPECT_EQ(rows["notes"][0], QStringLiteral("پرونده"));
       EXPECT_EQ(rows["old"][0], QStringLiteral("پوشه"));
+      EXPECT_EQ(rows["sale.pdf"][2], QStringLiteral("۱ بایت"));
     } else {
       // Left to right the backend's own list is kept.
       for (const auto& [name, cells] : rows) EXPECT_FALSE(cells[1].contains(QStringLiteral("۱۴۰۳"))) << cells[1].toStdString();
