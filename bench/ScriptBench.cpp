@@ -133,6 +133,29 @@ const TProgram Join[] = {
      "for (var i = 1; i <= 10000; i++) s = s + IntToStr(i) + \",\";\n"},
 };
 
+// The quicksort's statements, the same in both C-like dialects.
+#define SORT_C_STATEMENTS \
+    "n = 100000;\n" \
+    "seed = 42;\n" \
+    "for (k = 0; k < n; k++) { seed = (seed * 16807) % 2147483647; a[k] = seed; }\n" \
+    "st[0] = 0; st[1] = n - 1; sp = 2;\n" \
+    "while (sp > 0) {\n" \
+    "  sp = sp - 2; lo = st[sp]; hi = st[sp + 1];\n" \
+    "  if (lo < hi) {\n" \
+    "    p = a[(lo + hi) >> 1]; i = lo; j = hi;\n" \
+    "    while (i <= j) {\n" \
+    "      while (a[i] < p) i = i + 1;\n" \
+    "      while (a[j] > p) j = j - 1;\n" \
+    "      if (i <= j) { t = a[i]; a[i] = a[j]; a[j] = t; i = i + 1; j = j - 1; }\n" \
+    "    }\n" \
+    "    if (j - lo > hi - i) { st[sp] = lo; st[sp + 1] = j; st[sp + 2] = i; st[sp + 3] = hi; }\n" \
+    "    else { st[sp] = i; st[sp + 1] = hi; st[sp + 2] = lo; st[sp + 3] = j; }\n" \
+    "    sp = sp + 4;\n" \
+    "  }\n" \
+    "}\n" \
+    "r = a[n >> 1];\n" \
+    "for (k = 1; k < n; k++) if (a[k - 1] > a[k]) r = -1;\n"
+
 // An iterative quicksort of 100,000 integers (a stack of ranges, the smaller range sorted
 // first), then the middle value if the order holds, -1 if not.
 const TProgram Sort[] = {
@@ -166,28 +189,7 @@ const TProgram Sort[] = {
      "end.\n"},
     {"R++Ivuzor",
      "int a[100000], st[256], n, k, seed, sp, lo, hi, i, j, p, t, r;\n"
-     "{\n"
-     "  n = 100000;\n"
-     "  seed = 42;\n"
-     "  for (k = 0; k < n; k++) { seed = (seed * 16807) % 2147483647; a[k] = seed; }\n"
-     "  st[0] = 0; st[1] = n - 1; sp = 2;\n"
-     "  while (sp > 0) {\n"
-     "    sp = sp - 2; lo = st[sp]; hi = st[sp + 1];\n"
-     "    if (lo < hi) {\n"
-     "      p = a[(lo + hi) >> 1]; i = lo; j = hi;\n"
-     "      while (i <= j) {\n"
-     "        while (a[i] < p) i = i + 1;\n"
-     "        while (a[j] > p) j = j - 1;\n"
-     "        if (i <= j) { t = a[i]; a[i] = a[j]; a[j] = t; i = i + 1; j = j - 1; }\n"
-     "      }\n"
-     "      if (j - lo > hi - i) { st[sp] = lo; st[sp + 1] = j; st[sp + 2] = i; st[sp + 3] = hi; }\n"
-     "      else { st[sp] = i; st[sp + 1] = hi; st[sp + 2] = lo; st[sp + 3] = j; }\n"
-     "      sp = sp + 4;\n"
-     "    }\n"
-     "  }\n"
-     "  r = a[n >> 1];\n"
-     "  for (k = 1; k < n; k++) if (a[k - 1] > a[k]) r = -1;\n"
-     "}\n"},
+     "{\n" SORT_C_STATEMENTS "}\n"},
     {"RuzuzUvorov",
      "Dim a[100000], st[256], n, k, seed, sp, lo, hi, i, j, p, t, r\n"
      "n = 100000\n"
@@ -240,28 +242,7 @@ const TProgram Sort[] = {
      "For k = 1 To n - 1\n"
      "  If a[k - 1] > a[k] Then r = -1\n"
      "Next\n"},
-    {"JScript",
-     "var a[100000], st[256], n, k, seed, sp, lo, hi, i, j, p, t, r;\n"
-     "n = 100000;\n"
-     "seed = 42;\n"
-     "for (k = 0; k < n; k++) { seed = (seed * 16807) % 2147483647; a[k] = seed; }\n"
-     "st[0] = 0; st[1] = n - 1; sp = 2;\n"
-     "while (sp > 0) {\n"
-     "  sp = sp - 2; lo = st[sp]; hi = st[sp + 1];\n"
-     "  if (lo < hi) {\n"
-     "    p = a[(lo + hi) >> 1]; i = lo; j = hi;\n"
-     "    while (i <= j) {\n"
-     "      while (a[i] < p) i = i + 1;\n"
-     "      while (a[j] > p) j = j - 1;\n"
-     "      if (i <= j) { t = a[i]; a[i] = a[j]; a[j] = t; i = i + 1; j = j - 1; }\n"
-     "    }\n"
-     "    if (j - lo > hi - i) { st[sp] = lo; st[sp + 1] = j; st[sp + 2] = i; st[sp + 3] = hi; }\n"
-     "    else { st[sp] = i; st[sp + 1] = hi; st[sp + 2] = lo; st[sp + 3] = j; }\n"
-     "    sp = sp + 4;\n"
-     "  }\n"
-     "}\n"
-     "r = a[n >> 1];\n"
-     "for (k = 1; k < n; k++) if (a[k - 1] > a[k]) r = -1;\n"},
+    {"JScript", "var a[100000], st[256], n, k, seed, sp, lo, hi, i, j, p, t, r;\n" SORT_C_STATEMENTS},
 };
 
 // 100,000 pieces cut from a text and 100,000 searches for them: the sum of the places found.
