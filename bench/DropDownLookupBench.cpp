@@ -222,9 +222,19 @@ void BM_GridDropDown(benchmark::State& state) {
     if (edit->Text() != names[size_t(expected)]) state.SkipWithError("the popup's lookup chose another item");
     edit->HideDropDown(true);
 
+    // The rows each key should leave, counted from the names: those holding the text typed so
+    // far, blanks at its ends trimmed (an empty text shows every row).
+    std::vector<Integer> narrowedRows;
+    for (size_t k = 1; k <= typed.size(); ++k) {
+      const String part = Trim(typed.substr(0, k));
+      narrowedRows.push_back(Integer(std::count_if(names.begin(), names.end(), [&](const String& n) {
+        return n.find(part) != String::npos;
+      })));
+    }
     edit->LookupMethod = lmNarrowDown;
     edit->ShowDropDown();
     KeyTimes narrowKeys, narrowCpu;
+    bool narrowedRight = true;
     for (Char c : typed) {
       double cpu = 0;
       narrowKeys.Add(TimeMs([&] {
@@ -234,7 +244,10 @@ void BM_GridDropDown(benchmark::State& state) {
         });
       }));
       narrowCpu.Add(cpu);
+      const Integer rowsShown = edit->GetGrid()->RowCount() - edit->GetGrid()->FixedRows();
+      narrowedRight = narrowedRight && rowsShown == narrowedRows[size_t(narrowCpu.Count - 1)];
     }
+    if (!narrowedRight) state.SkipWithError("a narrowing key left another number of rows");
     const Integer shown = edit->GetGrid()->RowCount() - edit->GetGrid()->FixedRows();
     if (shown != matching || edit->GetGrid()->Cells(1, edit->GetGrid()->FixedRows()) != names[size_t(expected)])
       state.SkipWithError("narrowing left other rows");

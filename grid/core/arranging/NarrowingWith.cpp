@@ -7,6 +7,21 @@
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 
+namespace {
+
+// Whether no cell of the stored row has properties with a graphic or a place in a merged block.
+bool RowIsPlain(const std::vector<TGridRowData>& Rows, Integer ARow) {
+  if (size_t(ARow) >= Rows.size()) return true;
+  const TGridObjectRow& objects = Rows[size_t(ARow)].Objects;
+  for (size_t c = 0; c < objects.size(); ++c) {
+    const auto* p = static_cast<const TCellProperties*>(objects[c]);
+    if (p && (p->GraphicObject() || p->CellSpanX() >= 0 || p->CellSpanY() >= 0)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TRavUvuzovOvaz::NarrowDownWith(const String& ACondition, Integer AColumn,
                                     const std::function<bool(Integer ARow)>& RowHolds) {
   if (ACondition.empty() || AColumn < 0 || AColumn >= TotalColCount() || !RowHolds) return false;
@@ -28,14 +43,20 @@ bool TRavUvuzovOvaz::NarrowDownWith(const String& ACondition, Integer AColumn,
   // instead of moving the whole list to a larger block, whose fresh pages cost more than the
   // move. Room not written to takes no memory.
   if (FGridItems.empty()) FGridItems.reserve(size_t(std::max(RowCount(), 0)));
-  const bool split = HasCellProps();
+  const bool props = HasCellProps();
+  const std::vector<TGridRowData>& rows = ConstStorageRows();
   std::vector<Integer> fails;
   fails.reserve(size_t(std::max(RowCount(), 0)));
-  for (Integer r = FixedRows(), to = LastNormalRow(); r <= to; ++r)
-    if (!RowHolds(r) && !(FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r)))) {
-      if (split) SplitBlocksInRows(r, r);
-      fails.push_back(r);
+  for (Integer r = FixedRows(), to = LastNormalRow(); r <= to; ++r) {
+    if (RowHolds(r)) continue;
+    // A row none of whose cells has a graphic or lies in a merged block is no node or summary
+    // row and has no block to split: one look at its cells answers both.
+    if (props && !RowIsPlain(rows, r)) {
+      if (FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;
+      SplitBlocksInRows(r, r);
     }
+    fails.push_back(r);
+  }
   HideFilteredRows(fails);
   FNarrowed.push_back(ACondition);
   FNarrowColumn = AColumn;
