@@ -16,6 +16,8 @@
 
 #include "platform/text/internal/FontFace.h"
 
+#include <hb.h>
+
 namespace {
 
 // Qt's PDF writer embeds a font, with the map from its glyphs back to the characters that makes
@@ -97,6 +99,42 @@ const QRawFont& ThreadRawFont(const TTextFont* Font, bool Hinted = false) {
   return *raw;
 }
 
+// A glyph's outline as the font file holds it (design units, no hinting): each command's kind
+// and points. Read through the shaper's font, so no glyph is rasterised or hinted for it.
+void PutOutline(void* Data, std::initializer_list<float> Values) {
+  auto* out = static_cast<std::vector<float>*>(Data);
+  out->insert(out->end(), Values);
+}
+
+void DesignOutline(const TFontFace* Face, Word Glyph, std::vector<float>& Out) {
+  static hb_draw_funcs_t* funcs = [] {
+    hb_draw_funcs_t* f = hb_draw_funcs_create();
+    hb_draw_funcs_set_move_to_func(
+        f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) { PutOutline(d, {0, x, y}); }, nullptr,
+        nullptr);
+    hb_draw_funcs_set_line_to_func(
+        f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) { PutOutline(d, {1, x, y}); }, nullptr,
+        nullptr);
+    hb_draw_funcs_set_quadratic_to_func(
+        f,
+        [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
+          PutOutline(d, {2, cx, cy, x, y});
+        },
+        nullptr, nullptr);
+    hb_draw_funcs_set_cubic_to_func(
+        f,
+        [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x, float y,
+           void*) { PutOutline(d, {3, c1x, c1y, c2x, c2y, x, y}); },
+        nullptr, nullptr);
+    hb_draw_funcs_set_close_path_func(
+        f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, void*) { PutOutline(d, {4}); }, nullptr, nullptr);
+    hb_draw_funcs_make_immutable(f);
+    return f;
+  }();
+  Out.clear();
+  hb_font_get_glyph_shape(Face->HbFont, Glyph, funcs, &Out);
+}
+
 // Glyphs of a bold face that carry the regular face's outlines unchanged (a bold file may widen
 // the advances of a script and leave its outlines at regular weight, as Wine's Tahoma Bold does
 // for Latin and digits). Drawing thickens them as synthetic bold does, so a bold run looks bold
@@ -116,12 +154,9 @@ std::vector<bool> FindLightGlyphs(const TTextFont* Font) {
   if (!regular || regular->Face() == face || regular->SyntheticBold() || regular->Face()->Weight >= FW_SEMIBOLD ||
       regular->Face()->FamilyName != face->FamilyName)
     return light;
-  QRawFont bold = ThreadRawFont(Font), plain = ThreadRawFont(regular);
-  if (!bold.isValid() || !plain.isValid()) return light;
-  // Outlines compared at one size in both faces' design units.
-  bold.setPixelSize(face->UnitsPerEm);
-  plain.setPixelSize(regular->Face()->UnitsPerEm);
+  // Outlines compared in both faces' design units, as the files hold them.
   if (face->UnitsPerEm != regular->Face()->UnitsPerEm) return light;
+  std::vector<float> outline, plain;
   // Letters and digits only: rules, box drawing and the like rightly look the same in both.
   // A face counts only where a good share of them are unchanged, not a stray few.
   Integer shared = 0, same = 0;
@@ -133,8 +168,8 @@ std::vector<bool> FindLightGlyphs(const TTextFont* Font) {
       if (!QChar::isLetterOrNumber(ch) || !face->HasChar(ch) || !regular->Face()->HasChar(ch)) continue;
       ++shared;
       const Word g = face->GlyphOf(ch), r = regular->Face()->GlyphOf(ch);
-      const QPainterPath outline = bold.pathForGlyph(g);
-      if (outline.isEmpty() || outline != plain.pathForGlyph(r)) continue;
+      DesignOutline(face, g, outline);
+      if (outline.empty() || (DesignOutline(regular->Face(), r, plain), outline != plain)) continue;
       ++same;
       if (light.size() <= g) light.resize(static_cast<size_t>(g) + 1, false);
       light[g] = true;
