@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "platform/classes/Resources.h"
 #include "platform/classes/TypInfo.h"
@@ -304,7 +306,20 @@ void TAdvGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) { LoadPicture
 
 void TAdvGDIPPicture::LoadFromURL(const String& Url) { LoadPictureFromAddress(this, Url); }
 
-bool TAdvGDIPPicture::GetImageSizes() { return HasBytes() && DecodedImageSize(FDatastream.get(), FWidth, FHeight); }
+bool TAdvGDIPPicture::GetImageSizes() {
+  if (!HasBytes()) return false;
+  const Int64 length = FDatastream->Size();
+  const size_t hash = std::hash<std::string_view>()(
+      std::string_view(static_cast<const char*>(FDatastream->Memory()), size_t(length)));
+  if (FMeasured.Length != length || FMeasured.Hash != hash) {
+    Integer w = 0, h = 0;
+    if (!DecodedImageSize(FDatastream.get(), w, h)) return false;
+    FMeasured = {length, hash, w, h};
+  }
+  FWidth = FMeasured.Width;
+  FHeight = FMeasured.Height;
+  return true;
+}
 
 bool TAdvGDIPPicture::GetImageSizesFromFileName(const String& FileName) {
   if (!HasBytes()) return false;

@@ -130,6 +130,13 @@ class TAdvGDIPPicture : public TGraphic {
   std::unique_ptr<TMemoryStream> FDatastream;
   bool FIsEmpty = true;
   Integer FWidth = 0, FHeight = 0;
+  // The decoded size of the bytes last measured, known by their length and hash: a fill asks for
+  // the sizes each time it is drawn, and the same bytes are not decoded again for it.
+  struct {
+    Int64 Length = -1;
+    size_t Hash = 0;
+    Integer Width = 0, Height = 0;
+  } FMeasured;
   bool FDoubleBuffered = false;
   TTransparentMode FBitmapTransparentMode = tmAuto;
   TColor FBitmapTransparentColor = clWhite;

@@ -105,6 +105,26 @@ TEST_F(PictureTest, LoadingFromFilesSniffsUntilTheNextDecode) {
   EXPECT_TRUE(missing.Empty());
 }
 
+// The sizes are kept for the bytes they were measured on: new bytes written into the picture's
+// stream give their own sizes at the next question.
+TEST_F(PictureTest, SizesFollowTheBytesTheyWereMeasuredOn) {
+  TAdvGDIPPicture p;
+  const std::vector<Byte> small = SamplePicture(13, 8, u"image/png"), large = SamplePicture(40, 30, u"image/png");
+  TMemoryStream ms;
+  ms.WriteBuffer(small.data(), Int64(small.size()));
+  ms.SetPosition(0);
+  p.LoadFromStream(&ms);
+  EXPECT_EQ(p.Width(), 13);
+  EXPECT_TRUE(p.GetImageSizes());
+  EXPECT_EQ(p.Height(), 8);
+  TMemoryStream* data = p.DataStream();
+  data->Clear();
+  data->WriteBuffer(large.data(), Int64(large.size()));
+  ASSERT_TRUE(p.GetImageSizes());
+  EXPECT_EQ(p.Width(), 40);
+  EXPECT_EQ(p.Height(), 30);
+}
+
 TEST_F(PictureTest, AssignNothingNotifiesChangeThenClear) {
   TAdvGDIPPicture p;
   LoadBytes(p, SamplePicture(4, 4));
