@@ -2,6 +2,7 @@
 // and the painter the grid core forwards to.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "dropdown/DropDownDrawing.h"
 #include "drawing/GridText.h"
@@ -89,25 +90,24 @@ void DrawLookBorder(TRavUvuzovOvaz* G) {
 // what is painted later (a cell, the editor's frame) cannot leave half a line behind. Moving it
 // repaints the strips where it was and where it goes.
 namespace {
-// Where the cells end: the last row (column) drawn, or the window's edge when it runs past it.
+// Where the cells end along one direction: the fixed lines and those from the first scrolled
+// one, up to the window's edge when they run past it.
+Integer CellsExtent(Integer Count, Integer Fixed, Integer First, Integer Window, Integer Line,
+                    const std::function<Integer(Integer)>& Size) {
+  Integer end = 0;
+  for (Integer i = 0; i < Count && end < Window; ++i)
+    if (i < Fixed || i >= First) end += Size(i) + Line;
+  return std::min(end, Window);
+}
+
 Integer CellsBottom(TRavUvuzovOvaz* G) {
-  Integer bottom = 0, y = 0;
-  for (Integer r = 0; r < G->RowCount() && y < G->ClientHeight(); ++r) {
-    if (r >= G->FixedRows() && r < G->TopRow()) continue;
-    y += G->RowHeights(r) + G->GridLineWidth();
-    bottom = y;
-  }
-  return std::min(bottom, G->ClientHeight());
+  return CellsExtent(G->RowCount(), G->FixedRows(), G->TopRow(), G->ClientHeight(), G->GridLineWidth(),
+                     [G](Integer r) { return G->RowHeights(r); });
 }
 
 Integer CellsRight(TRavUvuzovOvaz* G) {
-  Integer right = 0, x = 0;
-  for (Integer c = 0; c < G->ColCount() && x < G->ClientWidth(); ++c) {
-    if (c >= G->FixedCols() && c < G->LeftCol()) continue;
-    x += G->ColWidths(c) + G->GridLineWidth();
-    right = x;
-  }
-  return std::min(right, G->ClientWidth());
+  return CellsExtent(G->ColCount(), G->FixedCols(), G->LeftCol(), G->ClientWidth(), G->GridLineWidth(),
+                     [G](Integer c) { return G->ColWidths(c); });
 }
 
 void SizingLine(TCanvas* C, Integer x1, Integer y1, Integer x2, Integer y2) {

@@ -67,6 +67,22 @@ struct FormFixture : public ::testing::Test {
     Pump(1);
     EXPECT_TRUE(StrayBoxes().empty());
   }
+  // Shows the form with the focus in Control; the backend's widget that has the focus (null if
+  // none), whose window the window system's keys go to.
+  QWidget* ShowFocused(TWinControl* Control) {
+    ShowAndActivate(Form);
+    Control->SetFocus();
+    Pump();
+    QWidget* focus = QApplication::focusWidget();
+    KeyWindow = focus ? focus->window()->windowHandle() : nullptr;
+    return focus;
+  }
+  // A key as the window system brings it to the focused window, and what it leads to.
+  void SystemKey(QEvent::Type Type, int Key, Qt::KeyboardModifiers Mods = Qt::NoModifier, const char16_t* Text = u"") {
+    qt_handleKeyEvent(KeyWindow, Type, Key, Mods, QString::fromStdU16String(Text), false, 1);
+    Pump(1);
+  }
+  QWindow* KeyWindow = nullptr;
 };
 
 using ControlsTest = FormFixture;
@@ -372,12 +388,7 @@ TEST_F(ControlsTest, KeysTheBackendTakesForRepeatsTypeEachTime) {
     if (m.Msg == WM_CHAR) seen.push_back(String(1, Char(m.WParam)));
     old(m);
   });
-  ShowAndActivate(Form);
-  e->SetFocus();
-  Pump();
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr);
-  QWindow* window = focus->window()->windowHandle();
+  ASSERT_NE(ShowFocused(e), nullptr);
   const struct {
     QEvent::Type Type;
     int Key;
@@ -391,7 +402,7 @@ TEST_F(ControlsTest, KeysTheBackendTakesForRepeatsTypeEachTime) {
       {QEvent::KeyPress, 0x0633, u"\u0633", true},  {QEvent::KeyRelease, 0x0633, u"", false},
   };
   for (const auto& k : keys)
-    qt_handleKeyEvent(window, k.Type, k.Key, Qt::NoModifier, QString::fromStdU16String(k.Text), k.Repeat, 1);
+    qt_handleKeyEvent(KeyWindow, k.Type, k.Key, Qt::NoModifier, QString::fromStdU16String(k.Text), k.Repeat, 1);
   Pump();
   EXPECT_EQ(e->Text(), u"aaa\u0633\u0633");
   EXPECT_EQ(seen, (std::vector<String>{u"down", u"a", u"up+", u"down+", u"a", u"up+", u"down+", u"a", u"up+",
@@ -406,26 +417,19 @@ TEST_F(ControlsTest, AModifierLetGoWhereNoInputIsTakenIsNotHeldAfterwards) {
   auto* e2 = new TEdit(Form);
   e2->SetParent(Form);
   e2->SetTop(40);
-  ShowAndActivate(Form);
-  e1->SetFocus();
-  Pump();
-  QWindow* window = QApplication::focusWidget()->window()->windowHandle();
-  auto key = [&](QEvent::Type Type, int Key, Qt::KeyboardModifiers Mods, const char16_t* Text = u"") {
-    qt_handleKeyEvent(window, Type, Key, Mods, QString::fromStdU16String(Text), false, 1);
-    Pump(1);
-  };
+  ASSERT_NE(ShowFocused(e1), nullptr);
   // Let go while the form takes no input: noted at once.
-  key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+  SystemKey(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
   ASSERT_LT(GetKeyState(VK_CONTROL), 0);
   EnableWindow(Form->Handle(), false);
-  key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+  SystemKey(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
   EnableWindow(Form->Handle(), true);
   EXPECT_GE(GetKeyState(VK_CONTROL), 0);
   // The release lost altogether: the next key, pressed without Ctrl, says so.
-  key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+  SystemKey(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
   ASSERT_LT(GetKeyState(VK_CONTROL), 0);
-  key(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, u"\t");
-  key(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+  SystemKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, u"\t");
+  SystemKey(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
   EXPECT_GE(GetKeyState(VK_CONTROL), 0);
   EXPECT_TRUE(e2->Focused()) << "Tab was taken for Ctrl+Tab";
 }
@@ -440,24 +444,16 @@ TEST_F(ControlsTest, AnEditBalloonOutlivesTheRefusedKeysReleaseAndGoesWithTheNex
     EDITBALLOONTIP tip{DWORD(sizeof(EDITBALLOONTIP)), u"«x» پذیرفته نشد", u"فقط رقم", TTI_ERROR};
     SendMessage(e->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
   };
-  ShowAndActivate(Form);
-  e->SetFocus();
-  Pump();
-  QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = ShowFocused(e);
   ASSERT_NE(focus, nullptr);
-  QWindow* window = focus->window()->windowHandle();
   auto balloon = []() -> QWidget* {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String("EditBalloon") && w->isVisible()) return w;
     return nullptr;
   };
-  auto key = [&](QEvent::Type Type, int Key, const char16_t* Text) {
-    qt_handleKeyEvent(window, Type, Key, Qt::NoModifier, QString::fromStdU16String(Text), false, 1);
-    Pump(1);
-  };
-  key(QEvent::KeyPress, Qt::Key_X, u"x");
+  SystemKey(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x");
   ASSERT_NE(balloon(), nullptr);
-  key(QEvent::KeyRelease, Qt::Key_X, u"");
+  SystemKey(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, u"");
   ASSERT_NE(balloon(), nullptr) << "the key's release took the balloon away";
   EXPECT_EQ(e->Text(), u"");
   // Under the edit, the title above the text.
@@ -465,12 +461,12 @@ TEST_F(ControlsTest, AnEditBalloonOutlivesTheRefusedKeysReleaseAndGoesWithTheNex
   EXPECT_EQ(balloon()->geometry().top(), under.y());
   const QString shown = static_cast<QLabel*>(balloon())->text();
   EXPECT_LT(shown.indexOf(QStringLiteral("پذیرفته نشد")), shown.indexOf(QStringLiteral("فقط رقم")));
-  key(QEvent::KeyPress, Qt::Key_A, u"a");
+  SystemKey(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a");
   EXPECT_EQ(balloon(), nullptr);
-  key(QEvent::KeyRelease, Qt::Key_A, u"");
+  SystemKey(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, u"");
   EXPECT_EQ(e->Text(), u"a");
   // Asked away.
-  key(QEvent::KeyPress, Qt::Key_X, u"x");
+  SystemKey(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x");
   ASSERT_NE(balloon(), nullptr);
   SendMessage(e->Handle(), EM_HIDEBALLOONTIP, 0, 0);
   EXPECT_EQ(balloon(), nullptr);
