@@ -101,6 +101,7 @@ TfrxPDFFont::TfrxPDFFont(TfrxPDFExport* AExport, TFont* Font) : FExport(AExport)
   SelectObject(dc, FSourceFont->Handle());
   FTextFont = GetDCTextFont(dc);
   FindCodes();
+  FindExtraBase();
 }
 
 void TfrxPDFFont::FindCodes() {
@@ -117,6 +118,7 @@ TfrxPDFFont::TfrxPDFFont(TfrxPDFExport* AExport, const TTextFont* Face)
   FSourceFont->SetName(Face->FamilyName());
   FSourceFont->SetHeight(-1000);
   FindCodes();
+  FindExtraBase();
 }
 
 TfrxPDFFont::~TfrxPDFFont() {
@@ -128,6 +130,9 @@ void TfrxPDFFont::Cleanup() {
   UsedAlphabet.clear();
   Widths.clear();
   UsedAlphabetUnicode.clear();
+  UsedCodes.clear();
+  FExtraSlots.clear();
+  FExtraCodes.clear();
   FGlyphIndex.clear();
   FLines[0].clear();
   FLines[1].clear();
@@ -234,21 +239,64 @@ Integer& TfrxPDFFont::GlyphSlot(Word Glyph) {
   return FGlyphIndex[block][Glyph & 0xFF];
 }
 
-bool TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text) {
+Word TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text, bool& Exact) {
   Integer& pos = GlyphSlot(Glyph);
   if (pos < 0) {
     pos = Integer(UsedAlphabet.size());
     UsedAlphabet.push_back(Glyph);
     Widths.push_back(Width);
     UsedAlphabetUnicode.push_back(Text);
-    return !Text.empty();
+    UsedCodes.push_back(CodeOf(Glyph));
+    Exact = !Text.empty();
+    return UsedCodes.back();
   }
-  String& known = UsedAlphabetUnicode[size_t(pos)];
-  if (known.empty() && !Text.empty()) {
-    known = Text;
-    return true;
+  const size_t at = size_t(pos);
+  String& known = UsedAlphabetUnicode[at];
+  if (known.empty() && !Text.empty()) known = Text;
+  Exact = known == Text && !Text.empty();
+  if (Exact || Text.empty() || FExtraBase == 0) return UsedCodes[at];
+  // The same glyph for another text (a joiner drawn as a space, one shape for two digits): a
+  // code of its own, so that readers of the glyphs' texts get this one. The key holds the glyph
+  // and the text.
+  String key(1, Char(Glyph));
+  key += Text;
+  auto found = FExtraCodes.find(key);
+  if (found != FExtraCodes.end()) {
+    Exact = true;
+    return found->second;
   }
-  return known == Text && !Text.empty();
+  if (size_t(FExtraBase) + FExtraSlots.size() >= 0xFFFF) return UsedCodes[at];
+  const Word code = Word(FExtraBase + FExtraSlots.size());
+  FExtraSlots.push_back(Integer(UsedAlphabet.size()));
+  UsedAlphabet.push_back(Glyph);
+  Widths.push_back(Width);
+  UsedAlphabetUnicode.push_back(Text);
+  UsedCodes.push_back(code);
+  FExtraCodes.emplace(std::move(key), code);
+  Exact = true;
+  return code;
+}
+
+void TfrxPDFFont::FindExtraBase() {
+  FExtraBase = 0;
+  if (!FTextFont || FCidKeyed || !HasTrueTypeOutlines(FTextFont) || HasCffOutlines(FTextFont)) return;
+  Byte count[2];
+  if (GetTextFontData(FTextFont, MakeTableTag('m', 'a', 'x', 'p'), 4, count, 2) != 2) return;
+  const Integer glyphs = Integer(count[0]) << 8 | count[1];
+  if (glyphs > 0 && glyphs < 0xFF00) FExtraBase = Word(glyphs);
+}
+
+std::vector<Byte> TfrxPDFFont::CodeToGlyphMap() const {
+  std::vector<Byte> map;
+  if (FExtraSlots.empty()) return map;
+  const size_t codes = size_t(FExtraBase) + FExtraSlots.size();
+  map.reserve(codes * 2);
+  for (size_t c = 0; c < codes; ++c) {
+    const Word g = c < FExtraBase ? Word(c) : UsedAlphabet[size_t(FExtraSlots[c - FExtraBase])];
+    map.push_back(Byte(g >> 8));
+    map.push_back(Byte(g & 0xFF));
+  }
+  return map;
 }
 
 namespace {
@@ -452,6 +500,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     TfrxPDFGlyphPiece& piece = Line.Pieces.back();
     const size_t n = run.Glyphs.size();
     piece.Glyphs.reserve(piece.Glyphs.size() + n);
+    piece.Codes.reserve(piece.Codes.size() + n);
     piece.Advances.reserve(piece.Advances.size() + n);
     piece.Spaces.reserve(piece.Spaces.size() + n);
     for (size_t k = 0; k < n; ++k) {
@@ -460,7 +509,9 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       // same wherever it stands (the font records one width per glyph).
       const Integer adv = layoutFont ? layoutAdvances[r][k] : Px26ToPx(run.Advances[k]);
       const String& text = texts[k];
-      if (!font->AddGlyph(g, adv, text)) Line.NeedsActualText = true;
+      bool known = true;
+      piece.Codes.push_back(font->AddGlyph(g, adv, text, known));
+      if (!known) Line.NeedsActualText = true;
       const uint32_t at = uint32_t(order.size());
       order.emplace_back(Int64(run.Clusters[k]) * 0x100000000LL + (run.RightToLeft() ? 0xFFFFFFFFLL - at : at), at);
       visual = visual && (at == 0 || order[at - 1].first < order[at].first);
@@ -728,7 +779,7 @@ Integer TfrxPDFExport::WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Na
     map += std::to_string(to - from) + " beginbfchar\r\n";
     for (size_t k = from; k < to; ++k) {
       const size_t i = mapped[k];
-      map += "<" + Hex4(Font->CodeOf(Font->UsedAlphabet[i])) + "> <" + UnicodeHex(Font->UsedAlphabetUnicode[i]) + ">\r\n";
+      map += "<" + Hex4(Font->UsedCodes[i]) + "> <" + UnicodeHex(Font->UsedAlphabetUnicode[i]) + ">\r\n";
     }
     map += "endbfchar\r\n";
   }
@@ -743,6 +794,15 @@ Integer TfrxPDFExport::WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Na
 }
 
 Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, Integer Descriptor) {
+  Integer map = 0;
+  if (const std::vector<Byte> glyphs = Font->CodeToGlyphMap(); !glyphs.empty() && !Font->OpenTypeCff) {
+    map = AddObject();
+    WriteLineA(pdf, PDFObjectHeader(map));
+    WriteFontStream(this, pdf, map, reinterpret_cast<const char*>(glyphs.data()), glyphs.size(), FCompressed);
+    if (FCompressed || FProtection) WriteLineA(pdf, "");
+    WriteLineA(pdf, "endstream");
+    WriteLineA(pdf, "endobj");
+  }
   const Integer s = AddObject();
   WriteLineA(pdf, PDFObjectHeader(s));
   WriteLineA(pdf, "<<");
@@ -761,12 +821,13 @@ Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, I
   WriteLineA(pdf, "/DW " + std::to_string(Font->TextMetric.otmTextMetrics.tmAveCharWidth));
   AnsiString w = "/W [ ";
   for (size_t i = 0; i < Font->UsedAlphabet.size(); ++i)
-    w += std::to_string(Font->CodeOf(Font->UsedAlphabet[i])) + " [" + std::to_string(Font->Widths[i]) + "] ";
+    w += std::to_string(Font->UsedCodes[i]) + " [" + std::to_string(Font->Widths[i]) + "] ";
   w += "]";
   WriteLineA(pdf, w);
-  // TrueType glyphs are written by glyph id; a CFF face finds its glyphs by itself (a plain one
-  // by glyph id, a CID-keyed one by the character ids written for them).
-  if (!Font->OpenTypeCff) WriteLineA(pdf, "/CIDToGIDMap /Identity");
+  // TrueType glyphs are written by glyph id (or by an extra code the map turns into one); a CFF
+  // face finds its glyphs by itself (a plain one by glyph id, a CID-keyed one by the character
+  // ids written for them).
+  if (!Font->OpenTypeCff) WriteLineA(pdf, "/CIDToGIDMap " + (map ? PDFObjectRef(map) : AnsiString("/Identity")));
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "endobj");
   return c;

@@ -30,6 +30,9 @@ class TfrxPDFRun : public TObject {
 struct TfrxPDFGlyphPiece {
   TfrxPDFFont* Font = nullptr;
   std::vector<Word> Glyphs;
+  // The code each glyph is written with: the font's code for it, or an extra code of the font
+  // for the same glyph where the glyph stands for another text elsewhere.
+  std::vector<Word> Codes;
   // Advance of each glyph where it stands, in 1/1000 em (kerning and joining included).
   std::vector<Integer> Advances;
   // Which glyphs are spaces (a justified line widens them).
@@ -99,11 +102,21 @@ class TfrxPDFFont : public TObject {
     const Integer pos = GlyphPosition(Glyph);
     return pos < 0 ? 0 : Widths[size_t(pos)];
   }
+  // The recorded width of a glyph written with Code (an extra code has a width of its own).
+  Integer WidthOf(Word Glyph, Word Code) const {
+    return FExtraBase > 0 && Code >= FExtraBase ? Widths[FExtraSlots[Code - FExtraBase]] : WidthOf(Glyph);
+  }
+  // The glyph each code up to the last extra one stands for, two bytes each (big-endian), when
+  // the font has extra codes; empty when codes are the glyph ids.
+  std::vector<Byte> CodeToGlyphMap() const;
 
+  // Each used glyph (a glyph with extra codes once for each), with its width, its text and its
+  // code.
   std::vector<Word> UsedAlphabet;
   std::vector<Integer> Widths;
   // The text each glyph stands for (several characters for a ligature).
   std::vector<String> UsedAlphabetUnicode;
+  std::vector<Word> UsedCodes;
   TOutlineTextMetric TextMetric;
   bool HasTextMetric = false;
   AnsiString Name;
@@ -124,8 +137,10 @@ class TfrxPDFFont : public TObject {
   // The line as the memo layout shaped it at Layout, when its glyphs and their advances in this
   // font's units are known exactly from it; null otherwise.
   std::shared_ptr<const TShapedLine> LayoutLine(const String& Text, bool RTL, const TTextFont* Layout);
-  // Records a glyph; false when it was known with another text.
-  bool AddGlyph(Word Glyph, Integer Width, const String& Text);
+  // Records a glyph with the text it stands for here and gives the code to write it with. Exact
+  // is false when the glyph cannot give that text (none, or another one that an extra code
+  // cannot take).
+  Word AddGlyph(Word Glyph, Integer Width, const String& Text, bool& Exact);
 
   TfrxPDFExport* FExport;
   std::unique_ptr<TFont> FSourceFont;
@@ -147,6 +162,13 @@ class TfrxPDFFont : public TObject {
   }
   Integer& GlyphSlot(Word Glyph);
   void FindCodes();
+  // Where glyphs are found by glyph id (TrueType outlines), a glyph met with a second text gets
+  // a code of its own past the face's glyph ids (FExtraBase: 0 where it cannot), mapped back to
+  // the glyph; the position of each extra code's entry in UsedAlphabet.
+  void FindExtraBase();
+  Word FExtraBase = 0;
+  std::vector<Integer> FExtraSlots;
+  std::unordered_map<String, Word> FExtraCodes;
 
   const TTextFont* FTextFont = nullptr;
   // The layout face whose lines were found to serve (null: none yet) and one found not to.

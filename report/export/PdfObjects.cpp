@@ -288,7 +288,7 @@ TfrxHAlign LineAlign(TfrxCustomMemoView* Memo, Integer Marks) {
 
 void AppendGlyphHex(AnsiString& To, const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
   To += '<';
-  for (size_t i = From; i < End; ++i) AppendHex4(To, Piece.Font->CodeOf(Piece.Glyphs[i]));
+  for (size_t i = From; i < End; ++i) AppendHex4(To, Piece.Codes[i]);
   To += '>';
 }
 
@@ -300,7 +300,7 @@ void GlyphShowLine(AnsiString& To, const TfrxPDFGlyphPiece& Piece, Extended Spac
   size_t from = 0;
   const size_t n = Piece.Glyphs.size();
   for (size_t k = 0; k < n; ++k) {
-    const Integer recorded = Piece.Font->WidthOf(Piece.Glyphs[k]);
+    const Integer recorded = Piece.Font->WidthOf(Piece.Glyphs[k], Piece.Codes[k]);
     const Integer diff = recorded - Piece.Advances[k];
     const bool spread = SpaceShift != 0 && k < Piece.Spaces.size() && Piece.Spaces[k];
     if (spread || (diff != 0 && k + 1 < n)) {
@@ -814,16 +814,16 @@ void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFo
       show += ' ';
       afterGlyph = false;
     }
-    const Word glyph = g.Piece->Glyphs[g.Index];
+    const Word glyph = g.Piece->Glyphs[g.Index], code = g.Piece->Codes[g.Index];
     if (afterGlyph) {
       show.pop_back();  // one string with the glyph before
     } else {
       show += '<';
     }
-    AppendHex4(show, font->CodeOf(glyph));
+    AppendHex4(show, code);
     show += '>';
     afterGlyph = true;
-    pen = g.At + font->WidthOf(glyph) + spacing;
+    pen = g.At + font->WidthOf(glyph, code) + spacing;
   }
   if (open) {
     show += "] TJ\r\n";

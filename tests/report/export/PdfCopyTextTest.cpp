@@ -136,6 +136,26 @@ TEST(PdfCopyText, GlyphsAreWrittenInTheOrderOfTheirCharacters) {
   EXPECT_GE(checked, 20u);
 }
 
+// One glyph standing for different characters (joiners drawn with the space's glyph in a face
+// that has none of its own) is written with a code of its own for each, so that readers that
+// take each glyph's text copy what was typed, not a space.
+TEST(PdfCopyText, GlyphsSharedByCharactersKeepEachText) {
+  REQUIRE_TOOLS("mutool", "qpdf");
+  const std::vector<String> lines = {u"Net total 120", u"Net\u200Ctotal\u200D120"};
+  TInvoiceReport r;
+  r.PrepareLines(lines, haLeft);
+  TfrxPDFExport f(nullptr);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "shared-glyphs.pdf").string();
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  int code = 0;
+  RunTool("qpdf --check '" + path + "' 2>&1", &code);
+  EXPECT_EQ(code, 0);
+  const std::vector<String> got = OutputLines(RunTool("mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"));
+  for (const String& line : lines) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+}
+
 TEST(PdfCopyText, LatinPagesKeepPersianLinesInReadingOrder) {
   REQUIRE_TOOLS("pdftotext");
   // Mostly Latin: the extractor reads the page left to right, and the Persian lines still come

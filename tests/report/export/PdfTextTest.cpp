@@ -62,9 +62,12 @@ TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
   // A cluster of three characters in two glyphs (a ligature with a mark) cannot be mapped glyph
   // by glyph: the line carries its text.
   EXPECT_TRUE(pdfFont->RemapString(u"لاَ", true)->NeedsActualText);
-  // The same glyph met again with the same text is known; every glyph is listed once.
+  // The same glyph met again with the same text is known; every glyph is listed once for each
+  // text it stands for.
   pdfFont->RemapString(u"کالا کالا", true);
-  std::vector<Word> sorted = pdfFont->UsedAlphabet;
+  std::vector<std::pair<Word, String>> sorted;
+  for (size_t i = 0; i < pdfFont->UsedAlphabet.size(); ++i)
+    sorted.emplace_back(pdfFont->UsedAlphabet[i], pdfFont->UsedAlphabetUnicode[i]);
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
