@@ -96,8 +96,10 @@ void TSplashScreenWindow::DrawProgressBar(TGPGraphics* Graphics) {
 }
 
 void TSplashScreenWindow::CreateMainBuffer() {
-  if (FForcedTransparent && !FMainBuffer)
+  if (FForcedTransparent && !FMainBuffer) {
     FMainBuffer = std::make_unique<TGPBitmap>(std::max(1, Width()), std::max(1, Height()), PixelFormat32bppARGB);
+    FImageSentTo = nullptr;
+  }
 }
 
 void TSplashScreenWindow::SetLayeredStyle() {
@@ -157,6 +159,20 @@ void TSplashScreenWindow::UpdateLayered() {
   blend.SourceConstantAlpha = FOpacity;
   blend.AlphaFormat = AC_SRC_ALPHA;
   UpdateLayeredWindow(Handle(), d1, &dst, &size, d2, &src, 0, &blend, ULW_ALPHA);
+  FImageSentTo = Handle();
+}
+
+void TSplashScreenWindow::UpdateLayeredOpacity() {
+  if (!FForcedTransparent || !FSplashScreen || !FMainBuffer) return;
+  if (!HandleAllocated() || FImageSentTo != Handle()) return UpdateLayered();
+  const TPoint dst(Left(), Top());
+  const TSize size(Width(), Height());
+  BLENDFUNCTION blend;
+  blend.BlendOp = AC_SRC_OVER;
+  blend.BlendFlags = 0;
+  blend.SourceConstantAlpha = FOpacity;
+  blend.AlphaFormat = AC_SRC_ALPHA;
+  UpdateLayeredWindow(Handle(), nullptr, &dst, &size, nullptr, nullptr, 0, &blend, ULW_ALPHA);
 }
 
 Integer TSplashScreenWindow::FadeValue() const { return FForcedTransparent ? FOpacity : AlphaBlendValue(); }
@@ -164,7 +180,7 @@ Integer TSplashScreenWindow::FadeValue() const { return FForcedTransparent ? FOp
 void TSplashScreenWindow::SetFadeValue(Integer Value) {
   if (FForcedTransparent) {
     FOpacity = Byte(Value);
-    UpdateLayered();
+    UpdateLayeredOpacity();
   } else {
     SetAlphaBlendValue(Byte(Value));
   }

@@ -48,7 +48,10 @@ class TSplashScreenWindow : public TForm {
   bool FadeInStep(Integer Step, Integer Max);
   bool FadeOutStep(Integer Step, Integer Min);
   void RedrawLayered();
+  // Hands the window its image and opacity; a fade step hands the opacity alone, the window
+  // keeping the image it was given last.
   void UpdateLayered();
+  void UpdateLayeredOpacity();
   TRect GetFillRect();
   TRect GetContentRect();
   Integer GetShadowOffset();
@@ -91,6 +94,8 @@ class TSplashScreenWindow : public TForm {
   bool FForcedTransparent = false;
   std::unique_ptr<TGPBitmap> FMainBuffer;
   Byte FOpacity = 5;
+  // The window the image was last handed to (none after the image is made anew).
+  HWND FImageSentTo = nullptr;
 };
 
 class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZTones {

@@ -306,18 +306,29 @@ void TAdvGDIPPicture::LoadFromResourceID(uintptr_t, Integer ResID) { LoadPicture
 
 void TAdvGDIPPicture::LoadFromURL(const String& Url) { LoadPictureFromAddress(this, Url); }
 
-bool TAdvGDIPPicture::GetImageSizes() {
-  if (!HasBytes()) return false;
+TDecodedImage* TAdvGDIPPicture::Decoded() {
+  if (!HasBytes()) {
+    FDecoded.reset();
+    FDecodedFrom = {};
+    return nullptr;
+  }
   const Int64 length = FDatastream->Size();
   const size_t hash = std::hash<std::string_view>()(
       std::string_view(static_cast<const char*>(FDatastream->Memory()), size_t(length)));
-  if (FMeasured.Length != length || FMeasured.Hash != hash) {
-    Integer w = 0, h = 0;
-    if (!DecodedImageSize(FDatastream.get(), w, h)) return false;
-    FMeasured = {length, hash, w, h};
+  if (FDecodedFrom.Length != length || FDecodedFrom.Hash != hash) {
+    FDecoded.reset();
+    FDecodedFrom = {length, hash};
+    auto d = std::make_unique<TDecodedImage>(FDatastream.get());
+    if (d->Image()) FDecoded = std::move(d);
   }
-  FWidth = FMeasured.Width;
-  FHeight = FMeasured.Height;
+  return FDecoded.get();
+}
+
+bool TAdvGDIPPicture::GetImageSizes() {
+  TDecodedImage* d = Decoded();
+  if (!d) return false;
+  FWidth = Integer(d->Image()->GetWidth());
+  FHeight = Integer(d->Image()->GetHeight());
   return true;
 }
 
@@ -370,8 +381,9 @@ void TAdvGDIPPicture::DrawKeyed(TGPGraphics* Graphics, TDecodedImage& D, const T
 
 void TAdvGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TRect& Rect) {
   if (!HasBytes() || !Graphics) return;
-  TDecodedImage d(FDatastream.get());
-  if (!d.Image()) return;
+  TDecodedImage* decoded = Decoded();
+  if (!decoded) return;
+  TDecodedImage& d = *decoded;
   TakeImageFacts(d.Image());
   if (d.Image()->GetFormat() == ifBMP && Transparent()) {
     DrawKeyed(Graphics, d, TGPRectF{REAL(Rect.Left), REAL(Rect.Top), REAL(FWidth), REAL(FHeight)});
@@ -383,8 +395,9 @@ void TAdvGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TRect& Rect) {
 void TAdvGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TGPRectF& Rect) {
   if (FDrawing || !HasBytes() || !Graphics) return;
   const TRestoreValue<bool> drawing(FDrawing, true);
-  TDecodedImage d(FDatastream.get());
-  if (!d.Image()) return;
+  TDecodedImage* decoded = Decoded();
+  if (!decoded) return;
+  TDecodedImage& d = *decoded;
   TakeImageFacts(d.Image());
   if (d.Image()->GetFormat() == ifBMP && Transparent()) {
     DrawKeyed(Graphics, d, Rect);
@@ -395,16 +408,18 @@ void TAdvGDIPPicture::GDIPDraw(TGPGraphics* Graphics, const TGPRectF& Rect) {
 
 void TAdvGDIPPicture::FillRect(TGPGraphics* Graphics, const TGPRectF& R) {
   if (!HasBytes() || !Graphics) return;
-  TDecodedImage d(FDatastream.get());
-  if (!d.Image()) return;
+  TDecodedImage* decoded = Decoded();
+  if (!decoded) return;
+  TDecodedImage& d = *decoded;
   TGPTextureBrush brush(d.Image(), WrapModeTile);
   Graphics->FillRectangle(&brush, R);
 }
 
 void TAdvGDIPPicture::FillPath(TGPGraphics* Graphics, TGPGraphicsPath* Path) {
   if (!HasBytes() || !Graphics) return;
-  TDecodedImage d(FDatastream.get());
-  if (!d.Image()) return;
+  TDecodedImage* decoded = Decoded();
+  if (!decoded) return;
+  TDecodedImage& d = *decoded;
   TGPTextureBrush brush(d.Image(), WrapModeTile);
   Graphics->FillPath(&brush, Path);
 }

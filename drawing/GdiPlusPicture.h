@@ -1,5 +1,5 @@
-// TAdvGDIPPicture: a picture that keeps the bytes of its image file and decodes them with GDI+
-// for every drawing or measuring; TDecodedImage, the decode step it shares with the other GDI+
+// TAdvGDIPPicture: a picture that keeps the bytes of its image file and the image GDI+ decodes
+// them to, for drawing and measuring; TDecodedImage, the decode step it shares with the other GDI+
 // pictures; and the header sniffers that learn a picture's size from its file.
 #pragma once
 
@@ -130,13 +130,16 @@ class TAdvGDIPPicture : public TGraphic {
   std::unique_ptr<TMemoryStream> FDatastream;
   bool FIsEmpty = true;
   Integer FWidth = 0, FHeight = 0;
-  // The decoded size of the bytes last measured, known by their length and hash: a fill asks for
-  // the sizes each time it is drawn, and the same bytes are not decoded again for it.
+  // The image the stored bytes decode to, kept with the length and hash of the bytes it was
+  // decoded from: the picture is measured when loaded and drawn at each painting (a fill asks for
+  // the sizes each time too), and the same bytes are not decoded again. Null when they do not
+  // decode.
+  TDecodedImage* Decoded();
+  std::unique_ptr<TDecodedImage> FDecoded;
   struct {
     Int64 Length = -1;
     size_t Hash = 0;
-    Integer Width = 0, Height = 0;
-  } FMeasured;
+  } FDecodedFrom;
   bool FDoubleBuffered = false;
   TTransparentMode FBitmapTransparentMode = tmAuto;
   TColor FBitmapTransparentColor = clWhite;
