@@ -278,9 +278,11 @@ void TRavUvuzovOvaz::ApplyFilter() {
 
 void TRavUvuzovOvaz::HideFilteredRows(std::vector<Integer>& Fails) {
   if (!Fails.empty() && Fails.size() >= size_t(RowCount())) Fails.pop_back();
-  HideDisplayRows(Fails, FFilterLevel, false);
+  const bool any = !Fails.empty();
+  // The list is taken: with nothing hidden before, it becomes the hidden rows' indexes.
+  HideDisplayRows(std::move(Fails), FFilterLevel, false);
   ++FFilterLevel;
-  if (!Fails.empty()) Invalidate();
+  if (any) Invalidate();
   if (Row() >= RowCount() || Row() < FixedRows())
     FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), std::max(ColCount() - 1, 0)),
               std::min(FixedRows(), RowCount() - 1));

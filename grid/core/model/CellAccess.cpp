@@ -23,18 +23,12 @@ std::optional<StringView> TRavUvuzovOvaz::StoredDisplayText(Integer ACol, Intege
   return row.Cells.Get(size_t(ACol));
 }
 
-TGridItem* TRavUvuzovOvaz::HiddenItem(Integer ARow) {
-  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
-                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
-  return it != FGridItems.end() && it->Idx == ARow ? &*it : nullptr;
-}
-
 // ---- Real rows
 
 void TRavUvuzovOvaz::SetAllGridCells(Integer ACol, Integer ARow, const String& Value) {
   if (ACol < 0 || ARow < 0) throw EVurAzurError(u"Invalid row accessed");
-  if (TGridItem* it = HiddenItem(ARow)) {
-    it->Items.Cells.Set(size_t(ACol), Value);
+  if (TGridRowData* it = HiddenItem(ARow)) {
+    it->Cells.Set(size_t(ACol), Value);
     return;
   }
   const Integer d = DisplRowIndex(ARow);
@@ -55,9 +49,9 @@ void TRavUvuzovOvaz::SetAllWideCells(Integer ACol, Integer ARow, const String& V
 
 TObject* TRavUvuzovOvaz::AllObjects(Integer ACol, Integer ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
-  if (TGridItem* it = HiddenItem(ARow)) {
-    if (size_t(ACol) >= it->Items.Objects.size()) return nullptr;
-    auto* p = static_cast<TCellProperties*>(it->Items.Objects[size_t(ACol)]);
+  if (TGridRowData* it = HiddenItem(ARow)) {
+    if (size_t(ACol) >= it->Objects.size()) return nullptr;
+    auto* p = static_cast<TCellProperties*>(it->Objects[size_t(ACol)]);
     return p ? p->CellObject() : nullptr;
   }
   const Integer d = DisplRowIndex(ARow);
@@ -66,13 +60,13 @@ TObject* TRavUvuzovOvaz::AllObjects(Integer ACol, Integer ARow) {
 
 void TRavUvuzovOvaz::SetAllObjects(Integer ACol, Integer ARow, TObject* Value) {
   if (ACol < 0 || ARow < 0) throw EVurAzurError(u"Invalid row accessed");
-  if (TGridItem* it = HiddenItem(ARow)) {
+  if (TGridRowData* it = HiddenItem(ARow)) {
     if (ACol >= TotalColCount()) GridIndexOutOfRange();
     // The stored slot holds the cell's properties; the object goes inside them, as it does for
     // a shown row, so the row comes back whole when it is shown again.
-    if (it->Items.Objects.size() <= size_t(ACol)) it->Items.Objects.resize(size_t(ACol) + 1, nullptr);
-    if (it->Items.Cells.size() <= size_t(ACol)) it->Items.Cells.resize(size_t(ACol) + 1);
-    auto* p = static_cast<TCellProperties*>(it->Items.Objects[size_t(ACol)]);
+    if (it->Objects.size() <= size_t(ACol)) it->Objects.resize(size_t(ACol) + 1, nullptr);
+    if (it->Cells.size() <= size_t(ACol)) it->Cells.resize(size_t(ACol) + 1);
+    auto* p = static_cast<TCellProperties*>(it->Objects[size_t(ACol)]);
     if (!p) {
       TCellDefaults d;
       d.WW = FWordWrap;
@@ -88,7 +82,7 @@ void TRavUvuzovOvaz::SetAllObjects(Integer ACol, Integer ARow, TObject* Value) {
       p->SetWordWrap(d.WW);
       p->SetBrushColor(d.BrushColor);
       p->SetBrushColorTo(d.ColorTo);
-      it->Items.Objects[size_t(ACol)] = p;
+      it->Objects[size_t(ACol)] = p;
     }
     p->SetCellObject(Value);
     return;

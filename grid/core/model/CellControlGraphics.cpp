@@ -92,11 +92,9 @@ TCellType TRavUvuzovOvaz::CheckKindOf(Integer ACol, TCellGraphic* g) {
 
 TCellGraphic* TRavUvuzovOvaz::RealRowGraphic(Integer ACol, Integer ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
-  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
-                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
-  if (it != FGridItems.end() && it->Idx == ARow) {
-    if (size_t(ACol) >= it->Items.Objects.size()) return nullptr;
-    auto* p = dynamic_cast<TCellProperties*>(it->Items.Objects[size_t(ACol)]);
+  if (TGridRowData* it = HiddenItem(ARow)) {
+    if (size_t(ACol) >= it->Objects.size()) return nullptr;
+    auto* p = dynamic_cast<TCellProperties*>(it->Objects[size_t(ACol)]);
     return p ? dynamic_cast<TCellGraphic*>(p->GraphicObject()) : nullptr;
   }
   const Integer d = DisplRowIndex(ARow);

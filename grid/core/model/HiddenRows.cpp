@@ -4,29 +4,192 @@
 // so the mappings are binary searches and showing rows again is a merge. A merged block that
 // would lose a row to hiding is split first: a block never has cells both in and out of the grid.
 #include <algorithm>
+#include <iterator>
 
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 
-namespace {
+// ---- The list
 
-// Position of the first item whose Idx is not below Value.
-template <class V>
-auto LowerIdx(V& Items, Integer Value) {
-  return std::lower_bound(Items.begin(), Items.end(), Value, [](const TGridItem& g, Integer v) { return g.Idx < v; });
+size_t THiddenRowList::LowerBound(Integer Real) const {
+  return size_t(std::lower_bound(FIdx.begin(), FIdx.end(), Real) - FIdx.begin());
 }
 
-}  // namespace
+TGridRowData* THiddenRowList::Find(Integer Real) {
+  const size_t k = LowerBound(Real);
+  return k < FIdx.size() && FIdx[k] == Real ? &FRows[k] : nullptr;
+}
+
+void THiddenRowList::clear() {
+  FIdx.clear();
+  FRows.clear();
+  FHeights.clear();
+  FLevels.clear();
+}
+
+void THiddenRowList::swap(THiddenRowList& Other) noexcept {
+  FIdx.swap(Other.FIdx);
+  FRows.swap(Other.FRows);
+  FHeights.swap(Other.FHeights);
+  FLevels.swap(Other.FLevels);
+  std::swap(FHeight, Other.FHeight);
+  std::swap(FLevel, Other.FLevel);
+}
+
+void THiddenRowList::reserve(size_t Count) {
+  FIdx.reserve(Count);
+  FRows.reserve(Count);
+}
+
+void THiddenRowList::SpreadHeights() {
+  if (!FHeights.empty() || FIdx.empty()) return;
+  FHeights.reserve(FIdx.capacity());
+  FHeights.assign(FIdx.size(), FHeight);
+}
+
+void THiddenRowList::SpreadLevels() {
+  if (!FLevels.empty() || FIdx.empty()) return;
+  FLevels.reserve(FIdx.capacity());
+  FLevels.assign(FIdx.size(), FLevel);
+}
+
+void THiddenRowList::Add(Integer AIdx, Integer AHeight, Integer ALevel, TGridRowData&& AItems) {
+  if (FIdx.empty()) {
+    FHeights.clear();
+    FLevels.clear();
+    FHeight = AHeight;
+    FLevel = ALevel;
+  }
+  if (FHeights.empty() && AHeight != FHeight) SpreadHeights();
+  if (FLevels.empty() && ALevel != FLevel) SpreadLevels();
+  FIdx.push_back(AIdx);
+  FRows.push_back(std::move(AItems));
+  if (!FHeights.empty()) FHeights.push_back(AHeight);
+  if (!FLevels.empty()) FLevels.push_back(ALevel);
+}
+
+void THiddenRowList::Assign(std::vector<Integer>&& AIdx, std::vector<TGridRowData>&& ARows, Integer AHeight,
+                            std::vector<Integer>&& AHeights, Integer ALevel) {
+  FIdx = std::move(AIdx);
+  FRows = std::move(ARows);
+  FHeights = std::move(AHeights);
+  FLevels.clear();
+  FHeight = AHeight;
+  FLevel = ALevel;
+}
+
+void THiddenRowList::Merge(THiddenRowList&& Other) {
+  if (Other.empty()) return;
+  if (empty()) {
+    swap(Other);
+    return;
+  }
+  const bool heights = !FHeights.empty() || !Other.FHeights.empty() || FHeight != Other.FHeight;
+  const bool levels = !FLevels.empty() || !Other.FLevels.empty() || FLevel != Other.FLevel;
+  if (heights) {
+    SpreadHeights();
+    Other.SpreadHeights();
+  }
+  if (levels) {
+    SpreadLevels();
+    Other.SpreadLevels();
+  }
+  size_t old = size(), a = Other.size(), out = old + a;
+  FIdx.resize(out);
+  FRows.resize(out);
+  if (heights) FHeights.resize(out);
+  if (levels) FLevels.resize(out);
+  // From the back: each place takes the larger of the two lists' last items.
+  while (a > 0) {
+    --out;
+    const bool mine = old > 0 && FIdx[old - 1] > Other.FIdx[a - 1];
+    const size_t from = mine ? --old : --a;
+    THiddenRowList& src = mine ? *this : Other;
+    FIdx[out] = src.FIdx[from];
+    FRows[out] = std::move(src.FRows[from]);
+    if (heights) FHeights[out] = src.FHeights[from];
+    if (levels) FLevels[out] = src.FLevels[from];
+  }
+}
+
+THiddenRowList THiddenRowList::Take(size_t From, size_t To) {
+  THiddenRowList out;
+  if (From == 0 && To == size()) {
+    out.swap(*this);
+    return out;
+  }
+  const auto f = std::ptrdiff_t(From), t = std::ptrdiff_t(To);
+  out.FIdx.assign(FIdx.begin() + f, FIdx.begin() + t);
+  out.FRows.assign(std::make_move_iterator(FRows.begin() + f), std::make_move_iterator(FRows.begin() + t));
+  out.FHeight = FHeight;
+  out.FLevel = FLevel;
+  if (!FHeights.empty()) {
+    out.FHeights.assign(FHeights.begin() + f, FHeights.begin() + t);
+    FHeights.erase(FHeights.begin() + f, FHeights.begin() + t);
+  }
+  if (!FLevels.empty()) {
+    out.FLevels.assign(FLevels.begin() + f, FLevels.begin() + t);
+    FLevels.erase(FLevels.begin() + f, FLevels.begin() + t);
+  }
+  FIdx.erase(FIdx.begin() + f, FIdx.begin() + t);
+  FRows.erase(FRows.begin() + f, FRows.begin() + t);
+  return out;
+}
+
+THiddenRowList THiddenRowList::TakeLevel(Integer ALevel) {
+  THiddenRowList out;
+  if (FLevels.empty()) {
+    // One level for all: all of them or none.
+    if (!empty() && FLevel == ALevel) out.swap(*this);
+    return out;
+  }
+  const size_t mine = size_t(std::count(FLevels.begin(), FLevels.end(), ALevel));
+  if (mine == 0) return out;
+  if (mine == size()) {
+    out.swap(*this);
+    return out;
+  }
+  out.FIdx.reserve(mine);
+  out.FRows.reserve(mine);
+  out.FLevel = ALevel;
+  out.FHeight = FHeight;
+  const bool heights = !FHeights.empty();
+  if (heights) out.FHeights.reserve(mine);
+  size_t kept = 0;
+  for (size_t k = 0; k < size(); ++k) {
+    if (FLevels[k] == ALevel) {
+      out.FIdx.push_back(FIdx[k]);
+      out.FRows.push_back(std::move(FRows[k]));
+      if (heights) out.FHeights.push_back(FHeights[k]);
+    } else {
+      if (kept != k) {
+        FIdx[kept] = FIdx[k];
+        FRows[kept] = std::move(FRows[k]);
+        if (heights) FHeights[kept] = FHeights[k];
+        FLevels[kept] = FLevels[k];
+      }
+      ++kept;
+    }
+  }
+  FIdx.resize(kept);
+  FRows.resize(kept);
+  if (heights) FHeights.resize(kept);
+  FLevels.resize(kept);
+  return out;
+}
+
+// ---- Rows
 
 Integer TRavUvuzovOvaz::DisplayToRealRow(Integer d) const {
   if (d < 0) return -1;
   if (FGridItems.empty()) return d;
   // Idx[k] - k is the number of shown rows before the k-th hidden row; the real row of shown row
   // d comes after the k hidden rows for which that number is at most d.
-  size_t lo = 0, hi = FGridItems.size();
+  const std::vector<Integer>& idx = FGridItems.Indexes();
+  size_t lo = 0, hi = idx.size();
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
-    if (FGridItems[mid].Idx - Integer(mid) <= d)
+    if (idx[mid] - Integer(mid) <= d)
       lo = mid + 1;
     else
       hi = mid;
@@ -36,12 +199,12 @@ Integer TRavUvuzovOvaz::DisplayToRealRow(Integer d) const {
 
 Integer TRavUvuzovOvaz::DisplRowIndex(Integer ARow) const {
   if (FGridItems.empty()) return ARow;
-  return ARow - Integer(LowerIdx(FGridItems, ARow) - FGridItems.begin());
+  return ARow - Integer(FGridItems.LowerBound(ARow));
 }
 
 bool TRavUvuzovOvaz::IsHiddenRow(Integer RowIndex) const {
-  auto it = LowerIdx(FGridItems, RowIndex);
-  return it != FGridItems.end() && it->Idx == RowIndex;
+  const size_t k = FGridItems.LowerBound(RowIndex);
+  return k < FGridItems.size() && FGridItems.Idx(k) == RowIndex;
 }
 
 void TRavUvuzovOvaz::SplitBlocksInRows(Integer From, Integer To) {
@@ -61,22 +224,17 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
   auto updates = HoldUpdates(this);
   if (EditorMode()) HideInplaceEdit();
   SplitBlocksInRows(d, dEnd - 1);
-  std::vector<TGridItem> all;
-  all.reserve(FGridItems.size() + size_t(n));
-  // One walk over the hidden rows: those below the range first, then the range's rows with their
-  // real index (display index plus the hidden rows before it), then the rest.
+  // The range's rows with their real index (display index plus the hidden rows before it) join
+  // the hidden ones.
+  THiddenRowList added;
+  added.reserve(size_t(n));
   size_t k = 0;
   for (Integer r = d; r < dEnd; ++r) {
-    while (k < FGridItems.size() && FGridItems[k].Idx - Integer(k) <= r) all.push_back(std::move(FGridItems[k++]));
-    TGridItem it;
-    it.Idx = r + Integer(k);
-    it.Height = RowHeights(r);
-    it.Level = -1;  // not a filter level: only UnHideRows and UnHideRowsAll show it again
-    it.Items = TakeRow(r);
-    all.push_back(std::move(it));
+    while (k < FGridItems.size() && FGridItems.Idx(k) - Integer(k) <= r) ++k;
+    // Not a filter level: only UnHideRows and UnHideRowsAll show it again.
+    added.Add(r + Integer(k), RowHeights(r), -1, TakeRow(r));
   }
-  for (; k < FGridItems.size(); ++k) all.push_back(std::move(FGridItems[k]));
-  FGridItems = std::move(all);
+  FGridItems.Merge(std::move(added));
   DeleteDisplayRows(d, n, false);
 }
 
@@ -96,88 +254,114 @@ void TRavUvuzovOvaz::HideRowsEx(Integer FromRow, Integer ToRow) {
   }
 }
 
-void TRavUvuzovOvaz::HideDisplayRows(const std::vector<Integer>& List, Integer Level, bool SplitBlocks) {
+void TRavUvuzovOvaz::HideDisplayRows(std::vector<Integer> List, Integer Level, bool SplitBlocks) {
   if (List.empty()) return;
   if (EditorMode()) HideInplaceEdit();
   if (SplitBlocks && HasCellProps())
     for (Integer r : List) SplitBlocksInRows(r, r);
   const Integer shown = RowCount();
+  const size_t n = List.size();
   const std::vector<Integer>& oldHeights = RowHeightList();
   const bool customHeights = !oldHeights.empty();
-  std::vector<Integer> keptHeights;
-  if (customHeights) keptHeights.reserve(size_t(shown) - List.size());
+  std::vector<Integer> keptHeights, hiddenHeights;
+  if (customHeights) {
+    keptHeights.reserve(size_t(shown) - n);
+    hiddenHeights.reserve(n);
+  }
   std::vector<TGridRowData>& rows = StorageRows();
   if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
-  // The first hidden rows go straight into the list when it has room for them (a narrowing
-  // keeps room for the rows its later levels hide); otherwise they are gathered apart first.
-  const bool direct = FGridItems.empty() && FGridItems.capacity() >= List.size();
-  std::vector<TGridItem> gathered;
-  std::vector<TGridItem>& added = direct ? FGridItems : gathered;
-  const size_t before = direct ? 0 : FGridItems.size();  // the rows hidden before these
-  if (!direct) added.reserve(List.size());
-  // One walk: the rows kept move down to the next free place, the hidden ones are taken out with
-  // their real index (the display index plus the rows hidden before it).
-  Integer dst = 0;
-  size_t li = 0, k = 0;
-  for (Integer r = 0; r < shown; ++r) {
-    if (li < List.size() && List[li] == r) {
-      while (k < before && FGridItems[k].Idx - Integer(k) <= r) ++k;
-      added.emplace_back(r + Integer(k), customHeights ? oldHeights[size_t(r)] : DefaultRowHeight(), Level,
-                         std::move(rows[size_t(r)]));
+  const size_t stored = rows.size();
+  // The first rows hidden, when they are most of the grid, stay in the grid's row block, which
+  // becomes the hidden list's, and the rows kept move to a new, smaller block: touching fresh
+  // memory costs more than moving the records. Otherwise the hidden rows are the ones taken out.
+  const bool first = FGridItems.empty();
+  const bool stay = first && n * 2 >= stored;
+  std::vector<TGridRowData> moved;  // stay: the rows kept; otherwise the hidden rows' records
+  if (first) moved.swap(FGridItems.Records());  // room a narrowing keeps for its rows
+  moved.clear();
+  moved.reserve(stay ? stored - n : n);
+  // One walk: the rows kept move to the next free place, the hidden ones to theirs. Rows stored
+  // beyond the count follow the last row, as when rows are deleted, and the storage does not
+  // grow with every hide and show.
+  Integer kept = 0;
+  size_t li = 0, h = 0;
+  for (size_t r = 0; r < stored; ++r) {
+    if (li < n && size_t(List[li]) == r) {
+      if (customHeights) hiddenHeights.push_back(oldHeights[r]);
+      if (!stay) moved.push_back(std::move(rows[r]));
+      else if (h != r) rows[h] = std::move(rows[r]);
+      ++h;
       ++li;
     } else {
-      if (customHeights) keptHeights.push_back(oldHeights[size_t(r)]);
-      if (dst != r) rows[size_t(dst)] = std::move(rows[size_t(r)]);
-      ++dst;
+      if (r < size_t(shown)) {
+        if (customHeights) keptHeights.push_back(oldHeights[r]);
+        ++kept;
+      }
+      if (stay) moved.push_back(std::move(rows[r]));
+      else if (h > 0) rows[r - h] = std::move(rows[r]);
     }
   }
-  // The places the hidden rows left go, as when rows are deleted: rows stored beyond the count
-  // follow the last row, and the storage does not grow with every hide and show.
-  const size_t gone = size_t(shown - dst);
-  for (size_t r = size_t(shown); r < rows.size(); ++r) rows[r - gone] = std::move(rows[r]);
-  rows.resize(rows.size() - gone);
-  // They join the hidden rows from the back, in the list's own storage (or are the list).
-  if (!direct) {
-    if (FGridItems.empty()) FGridItems.swap(gathered);
-    size_t old = FGridItems.size(), out = old + gathered.size(), a = gathered.size();
-    FGridItems.resize(out);
-    while (a > 0) {
-      if (old > 0 && FGridItems[old - 1].Idx > gathered[a - 1].Idx)
-        FGridItems[--out] = std::move(FGridItems[--old]);
-      else
-        FGridItems[--out] = std::move(gathered[--a]);
+  const Integer height = customHeights ? 0 : DefaultRowHeight();
+  // The display rows of the list, for the selected cells below.
+  const std::vector<Integer>* display = &List;
+  if (first) {
+    // Nothing hidden before: the real indexes are the display ones, and the list becomes theirs.
+    std::vector<TGridRowData> hidden;
+    if (stay) {
+      rows.resize(n);
+      hidden.swap(rows);
+      rows.swap(moved);
+    } else {
+      rows.resize(stored - n);
+      hidden.swap(moved);
     }
+    FGridItems.Assign(std::move(List), std::move(hidden), height, std::move(hiddenHeights), Level);
+    display = &FGridItems.Indexes();
+  } else {
+    rows.resize(stored - n);
+    // Real indexes: the display index plus the rows hidden before it.
+    std::vector<Integer> reals(n);
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+      while (k < FGridItems.size() && FGridItems.Idx(k) - Integer(k) <= List[i]) ++k;
+      reals[i] = List[i] + Integer(k);
+    }
+    THiddenRowList added;
+    added.Assign(std::move(reals), std::move(moved), height, std::move(hiddenHeights), Level);
+    FGridItems.Merge(std::move(added));
   }
   // Selected cells follow their rows; those of hidden rows are dropped.
   SelectedCellsRemap([&](Integer&, Integer& Row) {
-    auto at = std::lower_bound(List.begin(), List.end(), Row);
-    if (at != List.end() && *at == Row) return false;
-    Row -= Integer(at - List.begin());
+    auto at = std::lower_bound(display->begin(), display->end(), Row);
+    if (at != display->end() && *at == Row) return false;
+    Row -= Integer(at - display->begin());
     return true;
   });
-  SetRowCountRaw(std::max(dst, 1));
+  SetRowCountRaw(std::max(kept, 1));
   if (customHeights) SetRowHeightList(std::move(keptHeights));
 }
 
-void TRavUvuzovOvaz::ShowHiddenItems(std::vector<TGridItem>& Back) {
+void TRavUvuzovOvaz::ShowHiddenItems(THiddenRowList& Back) {
   if (Back.empty()) return;
   if (EditorMode()) HideInplaceEdit();
-  // The display place of each returning row: its real index less the rows staying hidden below.
-  std::vector<Integer> target(Back.size());
+  // The display place of each returning row: its real index less the rows staying hidden below
+  // (written over the returning rows' indexes, which are not needed after).
+  std::vector<Integer>& target = Back.Indexes();
   size_t j = 0;
-  for (size_t k = 0; k < Back.size(); ++k) {
-    while (j < FGridItems.size() && FGridItems[j].Idx < Back[k].Idx) ++j;
-    target[k] = Back[k].Idx - Integer(j);
+  for (size_t k = 0; k < target.size(); ++k) {
+    while (j < FGridItems.size() && FGridItems.Idx(j) < target[k]) ++j;
+    target[k] -= Integer(j);
   }
   // A block that a returning row would cut is split first (places in the grid as it is now).
   if (HasCellProps())
-    for (size_t k = 0; k < Back.size(); ++k) MergesBeforeRowInsert(target[k] - Integer(k), 1, false);
+    for (size_t k = 0; k < target.size(); ++k) MergesBeforeRowInsert(target[k] - Integer(k), 1, false);
   const Integer shown = RowCount();
-  const size_t n = Back.size();
+  const size_t n = target.size();
   const Integer total = shown + Integer(n);
   const std::vector<Integer>& oldHeights = RowHeightList();
   bool customHeights = !oldHeights.empty();
-  for (const TGridItem& it : Back) customHeights = customHeights || (it.Height > 0 && it.Height != DefaultRowHeight());
+  for (size_t k = 0; k < n && !customHeights; ++k)
+    customHeights = Back.Height(k) > 0 && Back.Height(k) != DefaultRowHeight();
   std::vector<Integer> heights;
   if (customHeights) {
     heights.reserve(size_t(total));
@@ -186,25 +370,44 @@ void TRavUvuzovOvaz::ShowHiddenItems(std::vector<TGridItem>& Back) {
       const Integer upTo = k < n ? target[k] : total;
       for (; Integer(heights.size()) < upTo && src < shown; ++src) heights.push_back(RowHeights(src));
       if (k == n) break;
-      heights.push_back(Back[k].Height > 0 ? Back[k].Height : DefaultRowHeight());
+      heights.push_back(Back.Height(k) > 0 ? Back.Height(k) : DefaultRowHeight());
     }
   }
-  // The rows merge in place from the back: each place takes its returning row or the next shown
-  // row below it, so no row moves twice and the storage is not made anew. Rows stored beyond the
-  // count keep following the last row.
+  // The rows merge from the back: each place takes its returning row or the next shown row below
+  // it, so no row moves twice. Rows stored beyond the count keep following the last row.
   std::vector<TGridRowData>& rows = StorageRows();
   if (rows.size() < size_t(shown)) rows.resize(size_t(shown));
   const size_t oldSize = rows.size();
-  rows.resize(oldSize + n);
-  for (size_t r = oldSize; r-- > size_t(shown);) rows[r + n] = std::move(rows[r]);
-  size_t k = n;
-  Integer src = shown;
-  for (Integer dst = total; k > 0;) {
-    --dst;
-    if (target[k - 1] >= dst || src == 0)
-      rows[size_t(dst)] = std::move(Back[--k].Items);
-    else
-      rows[size_t(dst)] = std::move(rows[size_t(--src)]);
+  std::vector<TGridRowData>& back = Back.Records();
+  if (back.capacity() >= oldSize + n) {
+    // The returning rows' block (most often the grid's own from before the filter) has room for
+    // every row: the rows merge into it in place and it becomes the grid's again, so no fresh
+    // block is touched.
+    back.resize(oldSize + n);
+    for (size_t r = size_t(shown); r < oldSize; ++r) back[r + n] = std::move(rows[r]);
+    size_t k = n;
+    Integer src = shown;
+    for (Integer dst = total; dst > 0;) {
+      --dst;
+      if (k > 0 && (target[k - 1] >= dst || src == 0)) {
+        if (size_t(dst) != --k) back[size_t(dst)] = std::move(back[k]);
+      } else {
+        back[size_t(dst)] = std::move(rows[size_t(--src)]);
+      }
+    }
+    rows.swap(back);
+  } else {
+    rows.resize(oldSize + n);
+    for (size_t r = oldSize; r-- > size_t(shown);) rows[r + n] = std::move(rows[r]);
+    size_t k = n;
+    Integer src = shown;
+    for (Integer dst = total; k > 0;) {
+      --dst;
+      if (target[k - 1] >= dst || src == 0)
+        rows[size_t(dst)] = std::move(back[--k]);
+      else
+        rows[size_t(dst)] = std::move(rows[size_t(--src)]);
+    }
   }
   // Selected cells follow their rows: a shown row moves down by the rows returning above it.
   for (size_t k = 0; k < target.size(); ++k) target[k] -= Integer(k);  // places in the grid as it was
@@ -218,12 +421,11 @@ void TRavUvuzovOvaz::ShowHiddenItems(std::vector<TGridItem>& Back) {
 
 void TRavUvuzovOvaz::UnHideRows(Integer FromRow, Integer ToRow) {
   if (!IsHiddenRow(FromRow)) return;
-  auto first = LowerIdx(FGridItems, FromRow);
-  auto last = LowerIdx(FGridItems, ToRow + 1);
+  const size_t first = FGridItems.LowerBound(FromRow);
+  const size_t last = FGridItems.LowerBound(ToRow + 1);
   if (first == last) return;
   auto updates = HoldUpdates(this);
-  std::vector<TGridItem> back(std::make_move_iterator(first), std::make_move_iterator(last));
-  FGridItems.erase(first, last);
+  THiddenRowList back = FGridItems.Take(first, last);
   ShowHiddenItems(back);
   if (FSelHidden) UnHideSelection();
   Invalidate();
@@ -232,8 +434,8 @@ void TRavUvuzovOvaz::UnHideRows(Integer FromRow, Integer ToRow) {
 void TRavUvuzovOvaz::UnHideRowsAll() {
   if (FGridItems.empty()) return;
   auto updates = HoldUpdates(this);
-  std::vector<TGridItem> back = std::move(FGridItems);
-  FGridItems.clear();
+  THiddenRowList back;
+  back.swap(FGridItems);
   ShowHiddenItems(back);
   if (FSelHidden) UnHideSelection();
   Invalidate();
@@ -249,7 +451,7 @@ void TRavUvuzovOvaz::HideRowList(const TIntList& RowList) {
   if (list.empty()) return;
   if (list.size() >= size_t(RowCount())) list.pop_back();  // a grid keeps one row
   auto updates = HoldUpdates(this);
-  HideDisplayRows(list, FFilterLevel);
+  HideDisplayRows(std::move(list), FFilterLevel);
   ++FFilterLevel;
   Invalidate();
 }
@@ -260,20 +462,7 @@ void TRavUvuzovOvaz::UnHideRowList() {
   auto updates = HoldUpdates(this);
   // The last level's rows come out of the hidden ones (the rest keep their order) and go back.
   // Most often the level holds every hidden row: then they go back as they are.
-  std::vector<TGridItem> back;
-  const size_t mine = size_t(std::count_if(FGridItems.begin(), FGridItems.end(),
-                                           [level](const TGridItem& it) { return it.Level == level; }));
-  if (mine == FGridItems.size()) {
-    back.swap(FGridItems);
-  } else if (mine > 0) {
-    back.reserve(mine);
-    size_t kept = 0;
-    for (TGridItem& it : FGridItems) {
-      if (it.Level == level) back.push_back(std::move(it));
-      else if (&FGridItems[kept++] != &it) FGridItems[kept - 1] = std::move(it);
-    }
-    FGridItems.erase(FGridItems.begin() + std::ptrdiff_t(kept), FGridItems.end());
-  }
+  THiddenRowList back = FGridItems.TakeLevel(level);
   --FFilterLevel;
   if (back.empty()) return;
   ShowHiddenItems(back);

@@ -195,8 +195,8 @@ void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
   SetRowCountRaw(RowCount() + RCount);
   InsertRowHeights(RowIndex, RCount);
   // Hidden rows at or after the insertion keep their place among the rows around them.
-  for (TGridItem& it : FGridItems)
-    if (it.Idx >= real) it.Idx += RCount;
+  for (Integer& idx : FGridItems.Indexes())
+    if (idx >= real) idx += RCount;
   SideListsInsert(real, RCount);
   SelectedCellsRemap([&](Integer&, Integer& Row) {
     if (Row >= RowIndex) Row += RCount;
@@ -226,9 +226,10 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
     std::vector<Integer> reals;
     reals.reserve(size_t(ACount));
     for (Integer d = ARow; d < ARow + ACount; ++d) reals.push_back(DisplayToRealRow(d));
-    for (size_t k = 0; k < FGridItems.size(); ++k) {
-      Integer shownBelow = FGridItems[k].Idx - Integer(k);
-      FGridItems[k].Idx -= std::clamp(shownBelow - ARow, 0, ACount);
+    std::vector<Integer>& idx = FGridItems.Indexes();
+    for (size_t k = 0; k < idx.size(); ++k) {
+      Integer shownBelow = idx[k] - Integer(k);
+      idx[k] -= std::clamp(shownBelow - ARow, 0, ACount);
     }
     for (auto it = reals.rbegin(); it != reals.rend(); ++it) SideListsDelete(*it, 1);
   }
@@ -490,7 +491,7 @@ void TRavUvuzovOvaz::InsertCols(Integer ColIndex, Integer CCount) {
   TBaseGrid::SetColCount(ColCount() + CCount);
   FMaxColCount = std::max(FMaxColCount, ColCount());
   InsertStorageCols(ColIndex, CCount);
-  for (TGridItem& it : FGridItems) InsertItemCols(it.Items, ColIndex, CCount);
+  for (TGridRowData& it : FGridItems.Records()) InsertItemCols(it, ColIndex, CCount);
   Integer d = RealToDisplayCol(ColIndex);
   InsertColWidths(d, CCount);
   SelectedCellsRemap([&](Integer& Col, Integer&) {
@@ -526,7 +527,7 @@ void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
   Integer shownRemoved = CCount - hiddenRemoved;
   Integer d = RealToDisplayCol(ColIndex);
   DeleteStorageCols(ColIndex, CCount);
-  for (TGridItem& it : FGridItems) DeleteItemCols(it.Items, ColIndex, CCount);
+  for (TGridRowData& it : FGridItems.Records()) DeleteItemCols(it, ColIndex, CCount);
   for (Integer c = ColIndex; c < 512; ++c) {
     Integer from = c + CCount;
     FVisibleCol[size_t(c)] = from < 512 ? bool(FVisibleCol[size_t(from)]) : true;
@@ -565,9 +566,9 @@ void TRavUvuzovOvaz::MergeCols(Integer ColIndex1, Integer ColIndex2, const Strin
   }
   // Hidden rows keep their texts aside: they are joined too, or the second column's text
   // would go with the column.
-  for (TGridItem& it : FGridItems) {
-    if (it.Idx < TBaseGrid::FixedRows()) continue;
-    TGridCellRow& t = it.Items.Cells;
+  for (size_t k = 0; k < FGridItems.size(); ++k) {
+    if (FGridItems.Idx(k) < TBaseGrid::FixedRows()) continue;
+    TGridCellRow& t = FGridItems.Items(k).Cells;
     const size_t need = size_t(std::max(ColIndex1, ColIndex2)) + 1;
     if (t.size() < need) t.resize(need);
     t.Set(size_t(ColIndex1), Trim(String(t[size_t(ColIndex1)]) + Separator + String(t[size_t(ColIndex2)])));
@@ -604,7 +605,7 @@ void TRavUvuzovOvaz::SwapColumns(Integer Index, Integer Index2) {
   for (const TBlock& b : BlocksCrossingCols(Index, Index)) SplitCells(b.Col, b.Row);
   for (const TBlock& b : BlocksCrossingCols(Index2, Index2)) SplitCells(b.Col, b.Row);
   ExchangeStorageCols(Index, Index2);
-  for (TGridItem& it : FGridItems) ExchangeItemCols(it.Items, Index, Index2);
+  for (TGridRowData& it : FGridItems.Records()) ExchangeItemCols(it, Index, Index2);
   Integer d1 = RealToDisplayCol(Index), d2 = RealToDisplayCol(Index2);
   if (d1 < ColCount() && d2 < ColCount()) {
     Integer w1 = ColWidths(d1), w2 = ColWidths(d2);
@@ -634,11 +635,11 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
   for (const TBlock& b : BlocksCrossingCols(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex)))
     SplitCells(b.Col, b.Row);
   const Integer rf = DisplayToRealCol(FromIndex), rt = DisplayToRealCol(ToIndex);
-  for (TGridItem& it : FGridItems) {
+  for (TGridRowData& it : FGridItems.Records()) {
     if (rf < rt)
-      for (Integer c = rf; c < rt; ++c) ExchangeItemCols(it.Items, c, c + 1);
+      for (Integer c = rf; c < rt; ++c) ExchangeItemCols(it, c, c + 1);
     else
-      for (Integer c = rf; c > rt; --c) ExchangeItemCols(it.Items, c, c - 1);
+      for (Integer c = rf; c > rt; --c) ExchangeItemCols(it, c, c - 1);
   }
   TBaseGrid::ColumnMoved(rf, rt);
   if (rf < FColumnOrder->Count() && rt < FColumnOrder->Count()) {
@@ -745,10 +746,10 @@ void TRavUvuzovOvaz::Clear() {
 
 void TRavUvuzovOvaz::ClearAll() {
   Clear();
-  for (TGridItem& it : FGridItems) {
-    const size_t n = it.Items.Cells.size();
-    it.Items.Cells.clear();
-    it.Items.Cells.resize(n);
+  for (TGridRowData& it : FGridItems.Records()) {
+    const size_t n = it.Cells.size();
+    it.Cells.clear();
+    it.Cells.resize(n);
   }
 }
 

@@ -64,8 +64,8 @@ TRavUvuzovOvaz::~TRavUvuzovOvaz() {
   FDestroying = true;
   UnhookOwnerForm();
   // Hidden rows carry their cell properties with them.
-  for (TGridItem& it : FGridItems)
-    for (TObject*& o : it.Items.Objects) {
+  for (TGridRowData& it : FGridItems.Records())
+    for (TObject*& o : it.Objects) {
       auto* p = static_cast<TCellProperties*>(o);
       if (p && p->GraphicObject() && p->GraphicObject()->ClassType() == TCellGraphic::StaticClass())
         TObject::Free(p->GraphicObject());
@@ -338,8 +338,8 @@ Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
   Integer subNodes = 0;
   for (Integer r = real + 1; r < real + span; ++r) {
     auto* p = static_cast<TCellProperties*>(nullptr);
-    if (TGridItem* it = HiddenItem(r)) {
-      if (!it->Items.Objects.empty()) p = static_cast<TCellProperties*>(it->Items.Objects[0]);
+    if (TGridRowData* it = HiddenItem(r)) {
+      if (!it->Objects.empty()) p = static_cast<TCellProperties*>(it->Objects[0]);
     } else {
       const Integer d = DisplRowIndex(r);
       if (d < RowCount()) p = FindCellProperties(0, d);
@@ -352,10 +352,8 @@ Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
 
 String TRavUvuzovOvaz::AllCells(Integer ACol, Integer ARow) {
   if (ACol < 0 || ARow < 0) return String();
-  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
-                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
-  if (it != FGridItems.end() && it->Idx == ARow) {
-    String s(it->Items.Cells.Get(size_t(ACol)));
+  if (TGridRowData* it = HiddenItem(ARow)) {
+    String s(it->Cells.Get(size_t(ACol)));
     GetDisplText(ACol, ARow, s);
     return s;
   }
@@ -366,10 +364,8 @@ String TRavUvuzovOvaz::AllCells(Integer ACol, Integer ARow) {
 
 void TRavUvuzovOvaz::SetAllCells(Integer ACol, Integer ARow, const String& Value) {
   if (ACol < 0 || ARow < 0) throw EVurAzurError(u"Invalid row accessed");
-  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
-                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
-  if (it != FGridItems.end() && it->Idx == ARow) {
-    it->Items.Cells.Set(size_t(ACol), Value);
+  if (TGridRowData* it = HiddenItem(ARow)) {
+    it->Cells.Set(size_t(ACol), Value);
     return;
   }
   const Integer d = DisplRowIndex(ARow);
@@ -380,10 +376,7 @@ void TRavUvuzovOvaz::SetAllCells(Integer ACol, Integer ARow, const String& Value
 
 String TRavUvuzovOvaz::AllGridCells(Integer ACol, Integer ARow) {
   if (ACol < 0 || ARow < 0) return String();
-  auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), ARow,
-                             [](const TGridItem& g, Integer v) { return g.Idx < v; });
-  if (it != FGridItems.end() && it->Idx == ARow)
-    return String(it->Items.Cells.Get(size_t(ACol)));
+  if (TGridRowData* it = HiddenItem(ARow)) return String(it->Cells.Get(size_t(ACol)));
   return GridCells(ACol, DisplRowIndex(ARow));
 }
 

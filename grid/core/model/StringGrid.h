@@ -33,6 +33,7 @@
 #include "grid/core/model/Filtering.h"
 #include "grid/core/model/Sorting.h"
 #include "grid/core/model/GridHooks.h"
+#include "grid/core/model/HiddenRowList.h"
 #include "grid/core/cells/IntegerList.h"
 #include "grid/core/model/TreeRows.h"
 #include "grid/core/cells/UndoRedo.h"
@@ -79,15 +80,6 @@ constexpr uintptr_t GridPanDownCursor = 8001, GridPanLeftCursor = 8002, GridPanR
                     GridPanDownRightCursor = 8007, GridPanDownLeftCursor = 8008;
 constexpr uintptr_t GridRowSelectCursor = 8010, GridColSelectCursor = 8011, GridAllSelectCursor = 8012,
                     GridCellSelectorCursor = 8014;
-
-// A hidden row: its cells (texts and cell objects, hidden columns included), its real index,
-// its height and the filter level that hid it (0 for rows hidden otherwise).
-struct TGridItem {
-  Integer Idx = 0;
-  Integer Height = 0;
-  Integer Level = 0;
-  TGridRowData Items;
-};
 
 // A listener told of every move of the current cell made through SelectCell.
 class ITRavUvuzovOvazSelect {
@@ -246,7 +238,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SetUnSortedCells(Integer ACol, Integer ARow, const String& Value);
 
  private:
-  TGridItem* HiddenItem(Integer ARow);
+  // The record of hidden real row ARow, or null when the row is shown.
+  TGridRowData* HiddenItem(Integer ARow) { return FGridItems.Find(ARow); }
   // The text Cells gives, read in place where that is the stored text (no display events or
   // forms, no properties on the cell that could merge it); nothing where Cells must make it.
   std::optional<StringView> StoredDisplayText(Integer ACol, Integer ARow);
@@ -274,7 +267,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool IsHiddenRow(Integer RowIndex) const;
   Integer NumHiddenRows() const { return Integer(FGridItems.size()); }
   Integer TotalRowCount() const { return RowCount() + NumHiddenRows(); }
-  const std::vector<TGridItem>& GridItems() const { return FGridItems; }
+  const THiddenRowList& GridItems() const { return FGridItems; }
   void HideColumn(Integer ColIndex) { HideColumns(ColIndex, ColIndex); }
   void HideColumns(Integer FromCol, Integer ToCol);
   void UnHideColumn(Integer ColIndex) { UnHideColumns(ColIndex, ColIndex); }
@@ -1680,14 +1673,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SplitBlocksInRows(Integer From, Integer To);
   // Hides the display rows of List (ascending, unique, inside the grid) in one pass with the
   // given level; the rows left close up. Without SplitBlocks the caller split the blocks first.
-  void HideDisplayRows(const std::vector<Integer>& List, Integer Level, bool SplitBlocks = true);
+  void HideDisplayRows(std::vector<Integer> List, Integer Level, bool SplitBlocks = true);
   // The rows a filter failed go as a new level (a grid keeps one row; a level that hides
-  // nothing is a level all the same) and the focus comes back to a shown row.
+  // nothing is a level all the same) and the focus comes back to a shown row. Fails is taken.
   void HideFilteredRows(std::vector<Integer>& Fails);
   // Every filter level comes off; the conditions stay, to be applied again.
   void RemoveFilterLevels();
   // Puts the hidden rows Back (taken out of FGridItems, ascending real index) back in one pass.
-  void ShowHiddenItems(std::vector<TGridItem>& Back);
+  void ShowHiddenItems(THiddenRowList& Back);
   // HideDisplayRows for rows hidden by hand (no filter level), with the current cell kept inside.
   void HideListedRows(const std::vector<Integer>& List);
   void ExchangeRowContents(Integer Index, Integer Index2);
@@ -1710,7 +1703,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   std::unique_ptr<TIntList> FSelectedCells;
   std::unique_ptr<TIntList> FModifiedRows;  // flag per real row
   std::unique_ptr<TIntList> FEnabledRows;   // 1 = disabled, per real row
-  std::vector<TGridItem> FGridItems;        // ascending Idx
+  THiddenRowList FGridItems;
   std::vector<bool> FVisibleCol;            // per real column 0..512
   std::vector<Integer> FAllColWidths;
   Integer FNumHidden = 0;
