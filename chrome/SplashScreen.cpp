@@ -151,6 +151,17 @@ void TSplashScreenWindow::UpdateLayered() {
   FMainBuffer->GetHBITMAP(0, picture);
   TGdiHandle<HBITMAP> b(picture);
   TSelectObject select(d2, b);
+  SendLayered(d1, d2);
+  FImageSentTo = Handle();
+}
+
+void TSplashScreenWindow::UpdateLayeredOpacity() {
+  if (!FForcedTransparent || !FSplashScreen || !FMainBuffer) return;
+  if (!HandleAllocated() || FImageSentTo != Handle()) return UpdateLayered();
+  SendLayered(nullptr, nullptr);
+}
+
+void TSplashScreenWindow::SendLayered(HDC Screen, HDC Source) {
   const TPoint dst(Left(), Top()), src(0, 0);
   const TSize size(Width(), Height());
   BLENDFUNCTION blend;
@@ -158,21 +169,7 @@ void TSplashScreenWindow::UpdateLayered() {
   blend.BlendFlags = 0;
   blend.SourceConstantAlpha = FOpacity;
   blend.AlphaFormat = AC_SRC_ALPHA;
-  UpdateLayeredWindow(Handle(), d1, &dst, &size, d2, &src, 0, &blend, ULW_ALPHA);
-  FImageSentTo = Handle();
-}
-
-void TSplashScreenWindow::UpdateLayeredOpacity() {
-  if (!FForcedTransparent || !FSplashScreen || !FMainBuffer) return;
-  if (!HandleAllocated() || FImageSentTo != Handle()) return UpdateLayered();
-  const TPoint dst(Left(), Top());
-  const TSize size(Width(), Height());
-  BLENDFUNCTION blend;
-  blend.BlendOp = AC_SRC_OVER;
-  blend.BlendFlags = 0;
-  blend.SourceConstantAlpha = FOpacity;
-  blend.AlphaFormat = AC_SRC_ALPHA;
-  UpdateLayeredWindow(Handle(), nullptr, &dst, &size, nullptr, nullptr, 0, &blend, ULW_ALPHA);
+  UpdateLayeredWindow(Handle(), Screen, &dst, &size, Source, Source ? &src : nullptr, 0, &blend, ULW_ALPHA);
 }
 
 Integer TSplashScreenWindow::FadeValue() const { return FForcedTransparent ? FOpacity : AlphaBlendValue(); }

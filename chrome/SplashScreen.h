@@ -94,6 +94,9 @@ class TSplashScreenWindow : public TForm {
   bool FForcedTransparent = false;
   std::unique_ptr<TGPBitmap> FMainBuffer;
   Byte FOpacity = 5;
+  // The position, size and opacity to the window, with the image on Source (none: the window
+  // keeps the one it has).
+  void SendLayered(HDC Screen, HDC Source);
   // The window the image was last handed to (none after the image is made anew).
   HWND FImageSentTo = nullptr;
 };
