@@ -26,10 +26,13 @@ struct TOutcome {
 
 // Compiles and runs Source on a thread with a 1 MB stack (or on this thread); the host is made
 // and freed there too.
-TOutcome RunHostile(TScriptDialect D, const std::string& Source, bool OnThisThread = false) {
+// Untimed: the step limit stays, the wall-clock one goes, for shapes that must run to their end
+// however loaded the machine is (a sanitized build of them runs for seconds).
+TOutcome RunHostile(TScriptDialect D, const std::string& Source, bool OnThisThread = false, bool Untimed = false) {
   TOutcome R;
   auto Run = [&] {
     TScriptTestHost H(FromUtf8(DialectNames[D]));
+    if (Untimed) H.Script()->SetRunLimits(fsDefaultMaxSteps, 0);
     R.Compiled = H.Compile(FromUtf8(Source));
     if (!R.Compiled) {
       R.Message = ToUtf8(H.Script()->ErrorPos + u": " + H.Script()->ErrorMsg);
@@ -90,7 +93,7 @@ TEST_P(HostileScripts, ALineOf200000TermsIsRefused) {
 }
 
 TEST_P(HostileScripts, AnArrayNestedDeepIsBuiltAndFreed) {
-  const TOutcome R = RunHostile(GetParam(), NestedArrays(GetParam(), 200000));
+  const TOutcome R = RunHostile(GetParam(), NestedArrays(GetParam(), 200000), false, true);
   ASSERT_TRUE(R.Compiled) << R.Message;
   EXPECT_FALSE(R.Raised) << R.Message;
   EXPECT_EQ(R.Output, "1\n");
@@ -111,7 +114,7 @@ TEST(HostileScriptsOnThisThread, EveryShapeEndsCleanly) {
     EXPECT_FALSE(R.Compiled);
     R = RunHostile(D, LongSum(D, 200000), true);
     EXPECT_FALSE(R.Compiled);
-    R = RunHostile(D, NestedArrays(D, 100000), true);
+    R = RunHostile(D, NestedArrays(D, 100000), true, true);
     EXPECT_EQ(R.Output, "1\n") << R.Message;
   }
 }
