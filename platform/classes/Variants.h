@@ -219,10 +219,11 @@ class Variant {
   void Clear() noexcept;  // to Empty
 
   // Fast paths for interpreters, valid only for the type code named: the value of a
-  // varInteger, of a varDouble and of a varBoolean.
+  // varInteger, of a varDouble, of a varBoolean and of a varInt64.
   Integer UncheckedInteger() const noexcept { return Integer(FData.I64); }
   double UncheckedDouble() const noexcept { return FData.F64; }
   bool UncheckedBoolean() const noexcept { return FData.I64 != 0; }
+  Int64 UncheckedInt64() const noexcept { return FData.I64; }
 
  private:
   friend struct TVariantAccess;

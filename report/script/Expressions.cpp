@@ -263,7 +263,10 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
   } else if (IsWhole(L) && IsWhole(R) && IsComparison(Op)) {
     // Whole numbers of either width (one at least an Int64) compare by value, as the Variant
     // comparison orders them.
-    return Set(Variant(Compares(Op, L.AsInt64(), R.AsInt64())));
+    const auto Whole = [](const Variant& V) {
+      return IsInt(V) ? Int64(V.UncheckedInteger()) : V.UncheckedInt64();
+    };
+    return Set(Variant(Compares(Op, Whole(L), Whole(R))));
   } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
     const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
     const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());

@@ -194,6 +194,23 @@ void TfsAssignPlusStmt::Execute() {
 void TfsAssignMinusStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
+  if (TfsCustomVariable* T = PlainTarget()) {
+    Variant& V = T->Value;
+    if (V.VType() == varInteger && (T->Typ == fvtInt || T->Typ == fvtVariant)) {
+      // A whole number counted down in place, as SetValue would store the difference.
+      const Integer Old = V.UncheckedInteger();
+      const Variant R = FExpr->GetValue();
+      if (R.VType() == varInteger) {
+        const Int64 Diff = Int64(Old) - R.UncheckedInteger();
+        if (Diff >= INT32_MIN && Diff <= INT32_MAX) {
+          V = Variant(Integer(Diff));
+          return;
+        }
+      }
+      FVar->SetValue(Variant(Old) - R);
+      return;
+    }
+  }
   const Variant L = FVar->GetValue();
   FVar->SetValue(L - FExpr->GetValue());
 }
