@@ -149,7 +149,9 @@ TfrxReport::TfrxReport(TComponent* AOwner) : TfrxComponent(AOwner) {
   FVariables = std::make_unique<TfrxVariables>();
   FScript = std::make_unique<TfsScript>(nullptr);
   FScript->ExtendedCharset = true;
-  FScript->AddRTTI();
+  // Built when the script is first compiled or asked for its items: a form makes its reports
+  // as it loads, long before one of them runs, if ever.
+  FScript->AddRTTILater();
   FScript->SetRunLimits(frxDefaultScriptMaxSteps, frxDefaultScriptMaxMilliseconds);
   FScript->SetMemoryLimit(frxDefaultScriptMaxMemory);
   FTimer = NewReportTimer();

@@ -173,6 +173,7 @@ TfsScript::~TfsScript() {
 }
 
 void TfsScript::Add(const String& Name, TObject* Item) {
+  EnsureRTTI();
   if (auto* v = dynamic_cast<TfsCustomVariable*>(Item)) v->AddedBy = AddedBy;
   // A sorted list that accepts duplicates inserts before the equal names, so lookups find
   // the entry added last.
@@ -181,6 +182,7 @@ void TfsScript::Add(const String& Name, TObject* Item) {
 }
 
 void TfsScript::Remove(TObject* Item) {
+  EnsureRTTI();
   const Integer i = FItems->IndexOfObject(Item);
   if (i < 0) return;
   FItems->SetOwnsObjects(false);
@@ -190,10 +192,12 @@ void TfsScript::Remove(TObject* Item) {
 }
 
 TfsCustomVariable* TfsScript::GetItem(Integer Index) const {
+  EnsureRTTI();
   return dynamic_cast<TfsCustomVariable*>(FItems->Objects(Index));
 }
 
 TfsCustomVariable* TfsScript::FindLocal(const String& Name) const {
+  EnsureRTTI();
   Integer i;
   if (!FItems->Find(Name, i)) return nullptr;
   return dynamic_cast<TfsCustomVariable*>(FItems->Objects(i));
@@ -362,6 +366,7 @@ void TfsScript::SetRunLimits(Int64 MaxSteps, Cardinal MaxMilliseconds) {
 void TfsScript::SetMemoryLimit(Int64 MaxBytes) { RootScript()->FMemory.SetLimit(MaxBytes); }
 
 void TfsScript::MeasureMemory(TVarMemoryMeter& Meter) const {
+  EnsureRTTI();
   // Procedures nest their programs: walked with a list, not by recursion.
   std::vector<const TfsScript*> Scripts{this};
   while (!Scripts.empty()) {
@@ -634,8 +639,37 @@ void TfsScript::AddRTTI() {
   FRTTIAdded = true;
 }
 
+void TfsScript::AddRTTILater() {
+  if (FRTTIAdded) return;
+  // Modules built later must find what they would find now: nothing of other scripts, no
+  // items of the host's (whose order against theirs would change), no value hook to copy.
+  if (Parent || OnGetVarValue || FItems->Count() > 0) {
+    AddRTTI();
+    return;
+  }
+  FPendingModules = RTTIModuleClassList();
+  FPendingExtendedCharset = ExtendedCharset;
+  FRTTIPending = true;
+  FRTTIAdded = true;
+}
+
+void TfsScript::BuildPendingRTTI() {
+  FRTTIPending = false;
+  const std::vector<TfsRTTIModuleFactory> Modules = std::move(FPendingModules);
+  FPendingModules.clear();
+  // The state of the AddRTTILater call; a run that asked first is not charged for them.
+  TRestoreValue<TObject*> By(AddedBy, RTTIMarker());
+  TRestoreValue<bool> Charset(ExtendedCharset, FPendingExtendedCharset);
+  TRestoreValue<TfsScript*> NoParent(Parent, nullptr);
+  TRestoreValue<TfsGetVariableValueEvent> NoHook(OnGetVarValue, nullptr);
+  TRestoreValue<TfsMemoryBudget*> NoBudget(GScriptMemory, nullptr);
+  for (TfsRTTIModuleFactory Factory : Modules) Add(String(), Factory(this));
+}
+
 void TfsScript::ClearRTTI() {
   if (!FRTTIAdded) return;
+  FRTTIPending = false;
+  FPendingModules.clear();
   FStatement->FreeAllItems();
   for (Integer i = FItems->Count() - 1; i >= 0; --i) {
     TObject* Item = FItems->Objects(i);

@@ -27,6 +27,7 @@ class TfsStatement;
 class TfsClassVariable;
 class TfsMethodHelper;
 class TfsProcVariable;
+class TfsRTTIModule;
 class TVarMemoryMeter;
 
 // Type code of every item.
@@ -188,7 +189,10 @@ class TfsScript : public TComponent {
   void Add(const String& Name, TObject* Item);
   // Takes Item out of the table without freeing it.
   void Remove(TObject* Item);
-  Integer Count() const { return FItems->Count(); }
+  Integer Count() const {
+    EnsureRTTI();
+    return FItems->Count();
+  }
   TfsCustomVariable* GetItem(Integer Index) const;
   // This script only; among equal names the one added last.
   TfsCustomVariable* FindLocal(const String& Name) const;
@@ -255,6 +259,10 @@ class TfsScript : public TComponent {
   virtual void AddVariable(const String& Name, const String& Typ, const Variant& Value);
   // Instantiates the binding modules once; ClearRTTI frees them and what they registered.
   void AddRTTI();
+  // As AddRTTI, with the modules built when the item table is first used (a look-up, an
+  // addition, a compile): a script that is never asked for its items never pays for them.
+  // They register what AddRTTI would have registered at this call.
+  void AddRTTILater();
   void ClearRTTI();
 
   // --- Fields
@@ -345,6 +353,12 @@ class TfsScript : public TComponent {
   void CheckLimits();
   void BeginOuterRun();
   void EndOuterRun();
+  // Builds the modules AddRTTILater put off; until then the item table is empty. The readers
+  // of the table are const: the deferred modules are part of its value, not a change to it.
+  void EnsureRTTI() const {
+    if (FRTTIPending) const_cast<TfsScript*>(this)->BuildPendingRTTI();
+  }
+  void BuildPendingRTTI();
 
   std::unique_ptr<TStringList> FItems;
   std::unique_ptr<TStringList> FLines;
@@ -355,6 +369,10 @@ class TfsScript : public TComponent {
   // linear time.
   std::map<String, std::unordered_set<String>> FUnitLines;
   std::unique_ptr<TfsStatement> FStatement;
+  // What AddRTTILater saw: the modules listed then and the identifier charset.
+  std::vector<TfsRTTIModule* (*)(TfsScript*)> FPendingModules;
+  bool FRTTIPending = false;
+  bool FPendingExtendedCharset = false;
   bool FIsRunning = false;
   bool FEvaluteRiseError = false;
   TfsScript* FProgRunning = nullptr;

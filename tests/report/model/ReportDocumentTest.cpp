@@ -130,6 +130,26 @@ TEST_F(ReportDocumentTest, ANewReportIsEmptyAndReady) {
   EXPECT_EQ(report.Errors()->CommaText(), u"a,b");
 }
 
+// A new report's script holds the binding modules' items, in the order of a script that
+// registered them at once with the report's charset.
+TEST_F(ReportDocumentTest, TheScriptHoldsTheModulesAsRegisteredAtOnce) {
+  auto List = [](const TfsScript& S) {
+    std::string Out;
+    for (Integer i = 0; i < S.Count(); ++i) {
+      const TfsCustomVariable* V = S.GetItem(i);
+      Out += V ? ToUtf8(V->Name + u":" + V->TypeName) + ":" + std::to_string(V->Count()) : "-";
+      Out += "\n";
+    }
+    return Out;
+  };
+  TfrxReport report(nullptr);
+  TfsScript Script(nullptr);
+  Script.ExtendedCharset = true;
+  Script.AddRTTI();
+  ASSERT_NE(report.Script()->FindClass(u"TfrxReport"), nullptr);
+  EXPECT_EQ(List(*report.Script()), List(Script));
+}
+
 TEST_F(ReportDocumentTest, WithoutAnEngineARunIsAnError) {
   const TfrxEngineFactory engine = EngineFactory();
   const TfrxPreviewPagesFactory pages = PreviewPagesFactory();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 #include <chrono>
@@ -85,6 +86,84 @@ TEST(ScriptItems, EnumSetsClearAndRtti) {
   EXPECT_EQ(S->Find(u"TStyles"), nullptr);  // registered by the host, not a binding module
   S->ClearRTTI();
   EXPECT_EQ(S->Find(u"IntToStr"), nullptr);
+}
+
+// A script's own items in table order: name, type, kind, read-only, parameters; "-" for a
+// binding module.
+std::string ItemList(const TfsScript& S) {
+  std::string Out;
+  for (Integer i = 0; i < S.Count(); ++i) {
+    const TfsCustomVariable* V = S.GetItem(i);
+    if (!V) {
+      Out += "-\n";
+      continue;
+    }
+    Out += ToUtf8(V->Name + u":" + V->TypeName) + ":" + std::to_string(Integer(V->Typ)) + ":" +
+           (V->IsReadOnly ? "r" : "w") + (V->OnGetVarValue ? "h" : "") + ":" +
+           std::to_string(V->Count()) + "\n";
+  }
+  return Out;
+}
+
+// Modules put off by AddRTTILater register, at the first use, what AddRTTI would have at that
+// call, whatever the first use is and whatever changed on the script since.
+TEST(ScriptItems, DeferredRttiRegistersWhatAddRttiWould) {
+  TScriptTestHost::BringUpUnits();
+  TfsScript Outer(nullptr);
+  Outer.AddType(u"Byte", fvtInt);
+  const struct {
+    const char* Name;
+    std::function<void(TfsScript&)> FirstUse;
+  } Cases[] = {
+      {"look-up", [](TfsScript& S) { EXPECT_NE(S.Find(u"IntToStr"), nullptr); }},
+      {"count", [](TfsScript& S) { EXPECT_GT(S.Count(), 0); }},
+      {"item of a module's name",
+       [](TfsScript& S) {
+         auto* V = new TfsVariable(u"IntToStr", fvtInt, u"Integer");
+         S.Add(u"IntToStr", V);
+         EXPECT_EQ(S.FindLocal(u"inttostr"), V);
+       }},
+      {"variable", [](TfsScript& S) { S.SetVariables(u"Fresh", Variant(3)); }},
+      {"parent, charset and hook changed",
+       [&Outer](TfsScript& S) {
+         S.Parent = &Outer;
+         S.ExtendedCharset = false;
+         S.OnGetVarValue = [](const String&, TfsVarType, const Variant& Old) { return Old; };
+         S.Lines()->SetText(u"var n: Byte; begin n := 2; end.");
+         EXPECT_TRUE(S.Compile()) << ToUtf8(S.ErrorMsg);
+         S.Parent = nullptr;
+       }},
+      {"evaluate", [](TfsScript& S) { EXPECT_EQ(S.Evaluate(u"StrToInt(IntToStr(3)) + 1").AsInteger(), 4); }},
+      {"cleared first",
+       [](TfsScript& S) {
+         S.Clear();
+         EXPECT_NE(S.Find(u"IntToStr"), nullptr);
+       }},
+      {"rtti cleared first",
+       [](TfsScript& S) {
+         S.ClearRTTI();
+         EXPECT_EQ(S.Find(u"IntToStr"), nullptr);
+         S.AddRTTI();
+       }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TfsScript Now(nullptr), Later(nullptr);
+    for (TfsScript* S : {&Now, &Later}) S->ExtendedCharset = true;
+    Now.AddRTTI();
+    Later.AddRTTILater();
+    C.FirstUse(Now);
+    C.FirstUse(Later);
+    EXPECT_EQ(ItemList(Later), ItemList(Now));
+  }
+  // A script with a parent registers at once: its modules leave out the parent's types.
+  TfsScript Child(nullptr), Twin(nullptr);
+  for (TfsScript* S : {&Child, &Twin}) S->Parent = &Outer;
+  Child.AddRTTILater();
+  Twin.AddRTTI();
+  for (TfsScript* S : {&Child, &Twin}) S->Parent = nullptr;
+  EXPECT_EQ(Child.FindLocal(u"Byte"), nullptr);
+  EXPECT_EQ(ItemList(Child), ItemList(Twin));
 }
 
 TEST(ScriptCompile, ErrorsCarryMessageAndPositionAndTheNextCompileClearsThem) {
