@@ -162,24 +162,27 @@ void TfsAssignmentStmt::Execute() {
   FVar->SetValue(FExpr->GetValue());
 }
 
+bool TfsAssignmentStmt::CountInPlace(TfsCustomVariable* T, int Sign) {
+  Variant& V = T->Value;
+  if (V.VType() != varInteger || (T->Typ != fvtInt && T->Typ != fvtVariant)) return false;
+  const Integer Old = V.UncheckedInteger();
+  const Variant R = FExpr->GetValue();
+  if (R.VType() == varInteger) {
+    const Int64 Result = Int64(Old) + Sign * Int64(R.UncheckedInteger());
+    if (Result >= INT32_MIN && Result <= INT32_MAX) {
+      V = Variant(Integer(Result));  // what SetValue stores for a whole number here
+      return true;
+    }
+  }
+  FVar->SetValue(Sign > 0 ? Variant(Old) + R : Variant(Old) - R);
+  return true;
+}
+
 void TfsAssignPlusStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
   if (TfsCustomVariable* T = PlainTarget()) {
-    Variant& V = T->Value;
-    if (V.VType() == varInteger && (T->Typ == fvtInt || T->Typ == fvtVariant)) {
-      const Integer Old = V.UncheckedInteger();
-      const Variant R = FExpr->GetValue();
-      if (R.VType() == varInteger) {
-        const Int64 Sum = Int64(Old) + R.UncheckedInteger();
-        if (Sum >= INT32_MIN && Sum <= INT32_MAX) {
-          V = Variant(Integer(Sum));  // what SetValue stores for a whole number here
-          return;
-        }
-      }
-      FVar->SetValue(Variant(Old) + R);
-      return;
-    }
+    if (CountInPlace(T, 1)) return;
     if (HoldsText(T)) {
       // Appends in place: building a text piece by piece stays linear.
       const TJoin Join[] = {{FExpr, false}};
@@ -194,23 +197,7 @@ void TfsAssignPlusStmt::Execute() {
 void TfsAssignMinusStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
-  if (TfsCustomVariable* T = PlainTarget()) {
-    Variant& V = T->Value;
-    if (V.VType() == varInteger && (T->Typ == fvtInt || T->Typ == fvtVariant)) {
-      // A whole number counted down in place, as SetValue would store the difference.
-      const Integer Old = V.UncheckedInteger();
-      const Variant R = FExpr->GetValue();
-      if (R.VType() == varInteger) {
-        const Int64 Diff = Int64(Old) - R.UncheckedInteger();
-        if (Diff >= INT32_MIN && Diff <= INT32_MAX) {
-          V = Variant(Integer(Diff));
-          return;
-        }
-      }
-      FVar->SetValue(Variant(Old) - R);
-      return;
-    }
-  }
+  if (TfsCustomVariable* T = PlainTarget(); T && CountInPlace(T, -1)) return;
   const Variant L = FVar->GetValue();
   FVar->SetValue(L - FExpr->GetValue());
 }

@@ -77,6 +77,9 @@ class TfsAssignmentStmt : public TfsStatement {
   void JoinOnto(TfsCustomVariable* T, std::span<const TJoin> Joins);
   // Whether T holds text that joins may grow in place.
   static bool HoldsText(const TfsCustomVariable* T);
+  // x := x + n or x := x - n (Sign 1 or -1) on a plain target holding a whole number: counted in
+  // place, as SetValue would store the result. False when T holds no whole number of its own.
+  bool CountInPlace(TfsCustomVariable* T, int Sign);
 };
 
 class TfsAssignPlusStmt : public TfsAssignmentStmt {
