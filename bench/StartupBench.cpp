@@ -65,11 +65,17 @@ TProcessTimes RunProcess(const char* Program, std::vector<std::string> Args) {
 // once), then the mean of the others.
 void BM_WholeProcessToWindow(benchmark::State& state) {
   PrepareEnvironment();
+  // The real work: the window, closed, writes its options into the benchmark's home.
+  const std::filesystem::path options =
+      std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "QuorvinSoftware" / "Tessor2" / "options.ini";
   double mine = 0, theirs = 0, mineWall = 0, theirsWall = 0, mineFirst = 0, theirsFirst = 0;
   int runs = 0;
   for (auto _ : state) {
     try {
+      std::error_code ec;
+      std::filesystem::remove(options, ec);
       const TProcessTimes m = RunProcess(TESSOR_PROGRAM, {"--check-start"});
+      if (!std::filesystem::exists(options)) throw std::runtime_error("the program wrote no options");
       const TProcessTimes p = RunProcess(TESSOR_STARTUP_PEER, {});
       if (runs++ == 0) {
         mineFirst = m.Cpu;

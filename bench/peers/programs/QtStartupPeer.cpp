@@ -87,7 +87,10 @@ int main(int argc, char** argv) {
   window.resize(895, 543);
   window.show();
   app.processEvents();
+  // The real work: the window came up with its grid (the benchmark takes any other end as a
+  // failure).
+  const bool shown = window.isVisible() && grid->isVisible() && grid->rowCount() == 20;
   window.close();
   app.processEvents();
-  return 0;
+  return shown ? 0 : 1;
 }
