@@ -74,6 +74,18 @@ std::vector<String> OutputLines(const std::string& Utf8) {
   return out;
 }
 
+// The lines prepared as a report and exported to the test output's pdf folder as Name; the
+// file's path, empty when the export failed.
+std::string ExportedLines(const std::vector<String>& Lines, const std::string& Name, TfrxHAlign Align = haRight) {
+  TInvoiceReport r;
+  r.PrepareLines(Lines, Align);
+  TfrxPDFExport f(nullptr);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / Name).string();
+  return ExportToFile(r.Report.get(), f, path) ? path : std::string();
+}
+
 }  // namespace
 
 TEST(PdfCopyText, ExtractorOrderIsUndoneForEveryLine) {
@@ -93,13 +105,8 @@ TEST(PdfCopyText, ExtractorOrderIsUndoneForEveryLine) {
 
 TEST(PdfCopyText, MixedLinesCopyAsTyped) {
   REQUIRE_TOOLS("pdftotext", "qpdf");
-  TInvoiceReport r;
-  r.PrepareLines(MixedLines());
-  TfrxPDFExport f(nullptr);
-  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "mixed-lines.pdf").string();
-  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  const std::string path = ExportedLines(MixedLines(), "mixed-lines.pdf");
+  ASSERT_FALSE(path.empty());
   int code = 0;
   RunTool("qpdf --check '" + path + "' 2>&1", &code);
   EXPECT_EQ(code, 0);
@@ -118,13 +125,8 @@ TEST(PdfCopyText, MixedLinesCopyAsTyped) {
 // extractors that read by position need.)
 TEST(PdfCopyText, GlyphsAreWrittenInTheOrderOfTheirCharacters) {
   REQUIRE_TOOLS("mutool");
-  TInvoiceReport r;
-  r.PrepareLines(MixedLines());
-  TfrxPDFExport f(nullptr);
-  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "mixed-lines-drawn.pdf").string();
-  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  const std::string path = ExportedLines(MixedLines(), "mixed-lines-drawn.pdf");
+  ASSERT_FALSE(path.empty());
   const std::vector<String> got = OutputLines(RunTool("mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"));
   size_t checked = 0;
   for (const String& line : MixedLines()) {
@@ -142,13 +144,8 @@ TEST(PdfCopyText, GlyphsAreWrittenInTheOrderOfTheirCharacters) {
 TEST(PdfCopyText, GlyphsSharedByCharactersKeepEachText) {
   REQUIRE_TOOLS("mutool", "qpdf");
   const std::vector<String> lines = {u"Net total 120", u"Net\u200Ctotal\u200D120"};
-  TInvoiceReport r;
-  r.PrepareLines(lines, haLeft);
-  TfrxPDFExport f(nullptr);
-  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "shared-glyphs.pdf").string();
-  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  const std::string path = ExportedLines(lines, "shared-glyphs.pdf", haLeft);
+  ASSERT_FALSE(path.empty());
   int code = 0;
   RunTool("qpdf --check '" + path + "' 2>&1", &code);
   EXPECT_EQ(code, 0);
@@ -165,13 +162,8 @@ TEST(PdfCopyText, LatinPagesKeepPersianLinesInReadingOrder) {
   lines.push_back(u"تلفن: ۱۳۱۴۵-۶۷۸");
   lines.push_back(u"مبلغ کل 1,250,000 ریال");
   lines.push_back(u"(Order 17) سفارش");
-  TInvoiceReport r;
-  r.PrepareLines(lines, haLeft);
-  TfrxPDFExport f(nullptr);
-  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "latin-page.pdf").string();
-  ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+  const std::string path = ExportedLines(lines, "latin-page.pdf", haLeft);
+  ASSERT_FALSE(path.empty());
   const std::vector<String> got = OutputLines(RunTool("pdftotext '" + path + "' - 2>&1"));
   for (const String& line : lines) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
 }
