@@ -256,6 +256,9 @@ void BM_PdfRepeatedLarge(benchmark::State& State) {
   State.counters["again_over_first_cpu"] = second.Cpu / first.Cpu;
   State.counters["again_over_qt_cpu"] = second.Cpu / qt.Cpu;
   State.counters["ours_over_qt_cpu"] = first.Cpu / qt.Cpu;
+  State.counters["ours_KB"] = double(ours.size()) / 1024;
+  State.counters["plain_KB"] = double(uncompressed.size()) / 1024;
+  State.counters["qt_KB"] = double(theirs.size()) / 1024;
 }
 BENCHMARK(BM_PdfRepeatedLarge)
     ->ArgNames({"report", "pages"})
