@@ -151,32 +151,39 @@ void TfsDesignator::ResolveLateBinding() {
   Finalize();
 }
 
+namespace {
+
+// Passes two or more arguments: every argument is computed before any parameter is assigned.
+// The stack is cut back on an error too (a try, not a scope guard: that one asks for the
+// exceptions in flight on every call).
+void PassArguments(TfsDesignatorItem* Link, TfsProcVariable* Proc, Integer ArgCount,
+                   std::vector<Variant>& Stack) {
+  const size_t Base = Stack.size();
+  try {
+    for (Integer j = 0; j < ArgCount; ++j)
+      Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
+  } catch (...) {
+    if (Stack.size() > Base) Stack.resize(Base);
+    throw;
+  }
+  for (Integer j = 0; j < ArgCount; ++j)
+    static_cast<TfsParamItem*>(Proc->Child(j))->Value = std::move(Stack[Base + size_t(j)]);
+  Stack.resize(Base);
+}
+
+}  // namespace
+
 Variant TfsDesignator::CallProc(TfsDesignatorItem* Link) {
   TfsProcVariable* Proc = Link->FProc;
   const Integer ArgCount = std::min<Integer>(Integer(Link->FArgEval.size()), Proc->Count());
+  TfsScript* Root = Proc->Prog->RootScript();
   TfsLocalsGuard Guard(Proc);
-  if (ArgCount == 1) {
-    Variant A = Link->FArgEval[0]->GetValue();
-    static_cast<TfsParamItem*>(Proc->Child(0))->Value = std::move(A);
-  } else if (ArgCount > 1) {
-    // Every argument is computed before any parameter is assigned. The stack is cut back on
-    // an error too (a try, not a scope guard: that one asks for the exceptions in flight on
-    // every call).
-    std::vector<Variant>& Stack = FProgram->ValueStack();
-    const size_t Base = Stack.size();
-    try {
-      for (Integer j = 0; j < ArgCount; ++j)
-        Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
-    } catch (...) {
-      if (Stack.size() > Base) Stack.resize(Base);
-      throw;
-    }
-    for (Integer j = 0; j < ArgCount; ++j)
-      static_cast<TfsParamItem*>(Proc->Child(j))->Value = std::move(Stack[Base + size_t(j)]);
-    Stack.resize(Base);
-  }
+  if (ArgCount == 1)
+    static_cast<TfsParamItem*>(Proc->Child(0))->Value = Link->FArgEval[0]->GetValue();
+  else if (ArgCount > 1)
+    PassArguments(Link, Proc, ArgCount, TfsScript::ValueStackOn(Root));
   Proc->NeedResult = NeedResult;
-  return Proc->GetValue();
+  return Proc->Call(Root);
 }
 
 Variant TfsDesignator::DoCalc(const Variant* AValue) {

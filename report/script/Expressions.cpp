@@ -218,7 +218,7 @@ void TfsOperatorNode::Prepare() {
   FPrepared = true;
 }
 
-bool TfsOperatorNode::IsTrue() {
+bool TfsOperatorNode::IsTrueSlow() {
   if (!FPrepared) Prepare();
   if (FDirectCompare && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
     const Variant& L = FLeftDirect->Value;
@@ -292,6 +292,17 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
   return false;
 }
 
+// Whole-number addition and subtraction, the most frequent arithmetic (counters, a recursive
+// call's argument), decided before the other cases.
+inline bool AddSubWhole(TfsOperatorType Op, const Variant& L, const Variant& R, Int64& Out) {
+  if (!IsInt(L) || !IsInt(R)) return false;
+  const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
+  if (Op == opPlus) Out = a + b;
+  else if (Op == opMinus) Out = a - b;
+  else return false;
+  return true;
+}
+
 // A binary operator's value: the fast cases, else the Variant operators.
 Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
   Variant Fast;
@@ -324,9 +335,18 @@ Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
 }  // namespace
 
 Variant TfsOperatorNode::GetValue() {
-  if (!FPrepared) Prepare();
+  // Kept small, with the rest in GeneralValue: the frequent case needs no frame to speak of.
   if (FDirectBinary && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
     // Both operands read in place (n - 1, i mod 7): no copies of them, and no recursion.
+    Int64 Whole;
+    if (AddSubWhole(FOp, FLeftDirect->Value, FRightDirect->Value, Whole)) return FromInt64(Whole);
+  }
+  return GeneralValue();
+}
+
+Variant TfsOperatorNode::GeneralValue() {
+  if (!FPrepared) Prepare();
+  if (FDirectBinary && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
     Variant Fast;
     if (FastBinaryValue(FOp, FLeftDirect->Value, FRightDirect->Value, Fast)) return Fast;
   }
@@ -386,6 +406,8 @@ Variant TfsOperatorNode::GetValue() {
   const Variant& R = *RP;
 
   if (FStrCat) return ScriptJoinValue(L, R, true);
+  Int64 Whole;
+  if (AddSubWhole(FOp, L, R, Whole)) return FromInt64(Whole);
   return BinaryValue(FOp, L, R);
 }
 

@@ -100,7 +100,24 @@ class TfsOperatorNode : public TfsExpressionNode {
   Variant GetValue() override;
   // The value as a condition: a comparison of two whole numbers read in place is decided
   // without building a Variant.
-  bool IsTrue();
+  bool IsTrue() {
+    if (FDirectCompare && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
+      const Variant& L = FLeftDirect->Value;
+      const Variant& R = FRightDirect->Value;
+      if (L.VType() == varInteger && R.VType() == varInteger) {
+        const Integer a = L.UncheckedInteger(), b = R.UncheckedInteger();
+        switch (FOp) {
+          case opGreat: return a > b;
+          case opLess: return a < b;
+          case opLessEq: return a <= b;
+          case opGreatEq: return a >= b;
+          case opNonEq: return a != b;
+          default: return a == b;
+        }
+      }
+    }
+    return IsTrueSlow();
+  }
 
   TfsOperatorType FOp;
   bool FStrCat;  // "&" of Basic: joins texts
@@ -109,6 +126,8 @@ class TfsOperatorNode : public TfsExpressionNode {
 
  private:
   void Prepare();
+  bool IsTrueSlow();
+  Variant GeneralValue();
   bool FPrepared = false;
   bool FRightPure = false;
   bool FDirectBinary = false;   // a binary operator on two operands read in place

@@ -378,8 +378,11 @@ void TfsScript::MeasureMemory(TVarMemoryMeter& Meter) const {
       Meter.Add(V->Value);
       for (Integer j = 0; j < V->Count(); ++j)
         if (auto* P = dynamic_cast<TfsCustomVariable*>(V->Child(j))) Meter.Add(P->Value);
-      if (auto* Proc = dynamic_cast<TfsProcVariable*>(V); Proc && Proc->Prog)
+      if (auto* Proc = dynamic_cast<TfsProcVariable*>(V); Proc && Proc->Prog) {
         Scripts.push_back(Proc->Prog.get());
+        for (size_t k = 0; k < Proc->FSavedTop && k < Proc->FSaved.size(); ++k)
+          Meter.Add(Proc->FSaved[k]);
+      }
     }
     for (const Variant& V : S->FValueStack) Meter.Add(V);
   }

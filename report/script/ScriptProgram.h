@@ -304,11 +304,17 @@ class TfsScript : public TComponent {
   // Reports a statement to the nearest OnRunLine handler of the chain, counts the step and
   // applies a termination asked for from another thread. Inline: every statement passes here.
   void NotifyRunLine(const String& UnitName, const String& SourcePos) {
-    for (TfsScript* s = this; s; s = s->Parent)
+    // The walk up to a handler passes the outermost script when there is none.
+    for (TfsScript* s = this;; s = s->Parent) {
       if (s->OnRunLine) {
         s->OnRunLine(this, UnitName, SourcePos);
         break;
       }
+      if (!s->Parent) {
+        s->TickRoot();
+        return;
+      }
+    }
     RootScript()->TickRoot();
   }
   // One loop pass: counts the step and applies a pending termination.
@@ -323,18 +329,21 @@ class TfsScript : public TComponent {
   // No break, continue, exit or termination pending: how a run starts and is left.
   void ClearJumpFlags() { FBreakCalled = FContinueCalled = FExitCalled = FTerminated = false; }
   void SetProgRunning(TfsScript* Value) { FProgRunning = Value; }
-  void EnterCall() {
-    TfsScript* Root = RootScript();
+  void EnterCall() { EnterCallOn(RootScript()); }
+  void LeaveCall() { LeaveCallOn(RootScript()); }
+  // As EnterCall and LeaveCall with the outermost script already known (Root = RootScript()).
+  static void EnterCallOn(TfsScript* Root) {
     if (++Root->FCallDepth > Root->MaxCallDepth) CallTooDeep(Root);
     if (StackIsLow()) {
       --Root->FCallDepth;
       ScriptRunTooDeep();
     }
   }
-  void LeaveCall() { --RootScript()->FCallDepth; }
+  static void LeaveCallOn(TfsScript* Root) noexcept { --Root->FCallDepth; }
   // The run's value stack (kept by the outermost script): saved locals and argument values,
   // pushed and popped in call order, so that calls allocate nothing once it has grown.
   std::vector<Variant>& ValueStack() { return RootScript()->FValueStack; }
+  static std::vector<Variant>& ValueStackOn(TfsScript* Root) { return Root->FValueStack; }
   // Bumped whenever the item table changes (procedures cache their local lists).
   unsigned ItemsGeneration() const { return FItemsGeneration; }
 

@@ -57,6 +57,16 @@ TfsStatement::TfsStatement(TfsScript* AProgram, const String& UnitName, const St
 
 void TfsStatement::Execute() {
   if (StackIsLow()) ScriptRunTooDeep();
+  // A list of one statement (a branch, a procedure's body): nothing to check after it, and no
+  // frame of its own.
+  if (FItems.size() == 1) {
+    if (!FProgram->FTerminated) static_cast<TfsStatement*>(FItems[0])->Execute();
+    return;
+  }
+  ExecuteList();
+}
+
+void TfsStatement::ExecuteList() {
   TfsScript* P = FProgram;
   for (TObject* Item : FItems) {
     if (P->FTerminated) break;
@@ -73,6 +83,7 @@ TfsAssignmentStmt::~TfsAssignmentStmt() = default;
 void TfsAssignmentStmt::Optimize() {
   FVar = Designator.get();
   if (Designator->Kind == dkVariable) FVar = Designator->RefItem;
+  FPlainVar = FVar->ClassType() == TfsVariable::StaticClass();
   FExpr = ExpressionReader(Expression.get());
   auto* E = dynamic_cast<TfsExpression*>(Expression.get());
   FJoins.clear();
@@ -159,7 +170,14 @@ void TfsAssignmentStmt::Execute() {
       JoinOnto(T, FJoins);
       return;
     }
-  FVar->SetValue(FExpr->GetValue());
+  Variant V = FExpr->GetValue();
+  // What TfsVariable::SetValue stores without a conversion, stored here without the call.
+  if (FPlainVar && !FVar->IsReadOnly &&
+      (FVar->Typ == fvtVariant || (FVar->Typ == fvtInt && V.VType() == varInteger))) {
+    FVar->Value = std::move(V);
+    return;
+  }
+  FVar->SetValue(V);
 }
 
 bool TfsAssignmentStmt::CountInPlace(TfsCustomVariable* T, int Sign) {

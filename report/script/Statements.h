@@ -39,6 +39,8 @@ class TfsStatement : public TfsItemList {
   TfsStatement(TfsScript* AProgram, const String& UnitName, const String& SourcePos);
   // A plain statement is a list: its children run in order.
   virtual void Execute();
+  // Runs the children in order, stopping at a jump or a termination.
+  void ExecuteList();
   TfsStatement* GetItem(Integer Index) const { return static_cast<TfsStatement*>(FItems[size_t(Index)]); }
   void NotifyRunLine() { FProgram->NotifyRunLine(FUnitName, FSourcePos); }
 
@@ -60,6 +62,7 @@ class TfsAssignmentStmt : public TfsStatement {
   std::unique_ptr<TfsCustomExpression> Expression;
   TfsCustomVariable* FVar = nullptr;
   TfsCustomVariable* FExpr = nullptr;
+  bool FPlainVar = false;  // FVar is a TfsVariable (no subclass)
 
  protected:
   // One operand joined onto the target: x := x + a & b ... (& is Basic's concatenation).

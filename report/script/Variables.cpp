@@ -128,9 +128,9 @@ const std::vector<TfsCustomVariable*>& TfsProcVariable::RebuildLocals() {
   return FLocals;
 }
 
-Variant TfsProcVariable::GetValue() {
+Variant TfsProcVariable::Call(TfsScript* Root) {
   TfsScript* P = Prog.get();
-  P->EnterCall();
+  TfsScript::EnterCallOn(Root);
   const bool WasExecuting = Executing;
   Executing = true;
   TfsScript* Main = P;
@@ -145,7 +145,7 @@ Variant TfsProcVariable::GetValue() {
     P->SetIsRunning(false);
     Main->SetProgRunning(SavedRunning);
     Executing = WasExecuting;
-    P->LeaveCall();
+    TfsScript::LeaveCallOn(Root);
   };
   try {
     if (IsFunc) {
@@ -153,6 +153,7 @@ Variant TfsProcVariable::GetValue() {
       if (!FResultInitDone) {
         RefItem->SetValue(Unassigned());
         FResultInit = RefItem->Value;
+        FResultPlain = RefItem->ClassType() == TfsVariable::StaticClass();
         FResultInitDone = true;
       } else if (RefItem->IsReadOnly || RefItem->OnGetVarValue) {
         RefItem->SetValue(Unassigned());
@@ -163,31 +164,14 @@ Variant TfsProcVariable::GetValue() {
     P->ClearJumpFlags();
     P->SetIsRunning(true);
     P->Statement()->Execute();
-    Variant R = IsFunc ? RefItem->GetValue() : Null();
+    Variant R = !IsFunc                                   ? Null()
+                : FResultPlain && !RefItem->OnGetVarValue ? RefItem->Value
+                                                          : RefItem->GetValue();
     Leave();
     return R;
   } catch (...) {
     Leave();
     throw;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// TfsLocalsGuard
-
-void TfsLocalsGuard::RestoreSaved() noexcept {
-  // The list cannot change while the procedure runs: its items are fixed once compiled.
-  const std::vector<TfsCustomVariable*>& L = *FLocals;
-  std::vector<Variant>& S = *FStack;
-  FStack = nullptr;
-  if (S.size() != FBase + L.size()) {
-    // Something above was not popped (an exception between a push and its pop).
-    if (S.size() < FBase + L.size()) return;
-    S.resize(FBase + L.size());
-  }
-  for (size_t i = L.size(); i-- > 0;) {
-    L[i]->Value = std::move(S.back());
-    S.pop_back();
   }
 }
 

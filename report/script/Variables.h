@@ -54,7 +54,9 @@ class TfsProcVariable : public TfsCustomVariable {
 
   // Runs the body with the arguments already stored in the parameters: the function's result,
   // Null for a procedure.
-  Variant GetValue() override;
+  Variant GetValue() override { return Call(Prog->RootScript()); }
+  // GetValue with the outermost script of Prog's chain already known.
+  Variant Call(TfsScript* Root);
   // Procedures cannot be assigned to.
   void SetValue(const Variant&) override {}
 
@@ -67,6 +69,10 @@ class TfsProcVariable : public TfsCustomVariable {
   bool Executing = false;
   bool IsFunc;
   std::unique_ptr<TfsScript> Prog;
+  // The locals saved by the activations below the running one (TfsLocalsGuard): FSavedTop
+  // slots in use, the ones above empty.
+  std::vector<Variant> FSaved;
+  size_t FSavedTop = 0;
 
  private:
   const std::vector<TfsCustomVariable*>& RebuildLocals();
@@ -74,6 +80,7 @@ class TfsProcVariable : public TfsCustomVariable {
   unsigned FLocalsGeneration = ~0u;
   Variant FResultInit;
   bool FResultInitDone = false;
+  bool FResultPlain = false;  // Result is a TfsVariable: reading it is reading its Value
 };
 
 // Saves the values of a procedure's variables and parameters when it is already running (a
@@ -81,31 +88,49 @@ class TfsProcVariable : public TfsCustomVariable {
 // of the scope, also when the call fails.
 class TfsLocalsGuard {
  public:
-  // Saves only when Proc is running already. The values go on the run's value stack: calls
-  // nest, so the saves of inner calls sit above and are gone before this one restores.
+  // Saves only when Proc is running already. The values go to the procedure's save area, one
+  // slot per local and activation: calls nest, so the saves of inner calls sit above and are
+  // gone before this one restores, and a deep recursion allocates nothing once it has grown.
   [[nodiscard]] explicit TfsLocalsGuard(TfsProcVariable* Proc) {
-    if (!Proc || !Proc->Executing) return;
-    FLocals = &Proc->Locals();
-    FStack = &Proc->Prog->ValueStack();
-    FBase = FStack->size();
-    for (TfsCustomVariable* v : *FLocals) FStack->push_back(v->Value);
+    if (Proc && Proc->Executing) Save(Proc);
   }
   ~TfsLocalsGuard() { Restore(); }
   TfsLocalsGuard(const TfsLocalsGuard&) = delete;
   TfsLocalsGuard& operator=(const TfsLocalsGuard&) = delete;
   // Restores now (the destructor then does nothing).
   void Restore() noexcept {
-    if (FStack) RestoreSaved();
+    if (FProc) RestoreSaved();
   }
 
  private:
-  void RestoreSaved() noexcept;
+  void Save(TfsProcVariable* Proc) {
+    const std::vector<TfsCustomVariable*>& L = Proc->Locals();
+    const size_t n = L.size();
+    std::vector<Variant>& Area = Proc->FSaved;
+    FBase = Proc->FSavedTop;
+    if (Area.size() < FBase + n) Area.resize(FBase + n);
+    Variant* Slot = Area.data() + FBase;
+    TfsCustomVariable* const* Item = L.data();
+    // Slots above the top are empty: each copy is a plain store for scalar values.
+    for (Variant* End = Slot + n; Slot != End; ++Slot, ++Item) *Slot = (*Item)->Value;
+    Proc->FSavedTop = FBase + n;
+    FLocals = &L;
+    FProc = Proc;
+  }
+  void RestoreSaved() noexcept {
+    // The list cannot change while the procedure runs: its items are fixed once compiled.
+    const std::vector<TfsCustomVariable*>& L = *FLocals;
+    Variant* Slot = FProc->FSaved.data() + FBase;
+    TfsCustomVariable* const* Item = L.data();
+    for (Variant* End = Slot + L.size(); Slot != End; ++Slot, ++Item)
+      (*Item)->Value = std::move(*Slot);
+    FProc->FSavedTop = FBase;
+    FProc = nullptr;
+  }
+  TfsProcVariable* FProc = nullptr;
   const std::vector<TfsCustomVariable*>* FLocals = nullptr;
-  std::vector<Variant>* FStack = nullptr;
   size_t FBase = 0;
 };
-
-
 
 // Base of expressions (Expressions.h).
 class TfsCustomExpression : public TfsCustomVariable {
