@@ -156,8 +156,9 @@ namespace {
 // Passes two or more arguments: every argument is computed before any parameter is assigned.
 // The stack is cut back on an error too (a try, not a scope guard: that one asks for the
 // exceptions in flight on every call).
-void PassArguments(TfsDesignatorItem* Link, TfsProcVariable* Proc, Integer ArgCount,
-                   std::vector<Variant>& Stack) {
+// Out of line: inlined, it gives every call of one argument a larger frame.
+[[gnu::noinline]] void PassArguments(TfsDesignatorItem* Link, TfsProcVariable* Proc,
+                                     Integer ArgCount, std::vector<Variant>& Stack) {
   const size_t Base = Stack.size();
   try {
     for (Integer j = 0; j < ArgCount; ++j)

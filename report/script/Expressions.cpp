@@ -215,6 +215,14 @@ void TfsOperatorNode::Prepare() {
   FDirectBinary = FLeftDirect && FRightDirect && FRightPure && !FStrCat && FOp != opIn &&
                   FOp != opIs && FOp != opNot && FOp != opUnMinus && FOp != opNone;
   FDirectCompare = FDirectBinary && IsComparison(FOp);
+  // A designator operand is read through what it stands for (TfsDesignatorNode::GetValue).
+  const auto Reader = [](TfsExpressionNode* N) -> TfsCustomVariable* {
+    if (auto* D = dynamic_cast<TfsDesignatorNode*>(N); D && D->ClassType() == TfsDesignatorNode::StaticClass())
+      return D->FVar;
+    return N;
+  };
+  FLeftRead = Reader(FLeft.get());
+  FRightRead = Reader(FRight.get());
   FPrepared = true;
 }
 
@@ -258,15 +266,39 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
       case opAnd: return Set(Variant(Integer(a & b)));
       case opOr: return Set(Variant(Integer(a | b)));
       case opXor: return Set(Variant(Integer(a ^ b)));
+      // On the 32-bit width, the count modulo 32, shr logical: as the Variant shifts.
+      case opShl: return Set(Variant(Integer(uint32_t(a) << (unsigned(b) & 31))));
+      case opShr: return Set(Variant(Integer(uint32_t(a) >> (unsigned(b) & 31))));
       default: break;
     }
-  } else if (IsWhole(L) && IsWhole(R) && IsComparison(Op)) {
+  } else if (IsWhole(L) && IsWhole(R)) {
     // Whole numbers of either width (one at least an Int64) compare by value, as the Variant
-    // comparison orders them.
+    // comparison orders them, and work out to an Int64 as the Variant arithmetic does; an
+    // overflow, a division by 0 or by -1 is left to it.
     const auto Whole = [](const Variant& V) {
       return IsInt(V) ? Int64(V.UncheckedInteger()) : V.UncheckedInt64();
     };
-    return Set(Variant(Compares(Op, Whole(L), Whole(R))));
+    const Int64 a = Whole(L), b = Whole(R);
+    if (IsComparison(Op)) return Set(Variant(Compares(Op, a, b)));
+    long long r = 0;
+    switch (Op) {
+      case opPlus:
+        if (!__builtin_add_overflow(a, b, &r)) return Set(Variant(r));
+        break;
+      case opMinus:
+        if (!__builtin_sub_overflow(a, b, &r)) return Set(Variant(r));
+        break;
+      case opMul:
+        if (!__builtin_mul_overflow(a, b, &r)) return Set(Variant(r));
+        break;
+      case opMod:
+        if (b != 0 && b != -1) return Set(Variant(static_cast<long long>(a % b)));
+        break;
+      case opDivInt:
+        if (b != 0 && b != -1) return Set(Variant(static_cast<long long>(a / b)));
+        break;
+      default: break;
+    }
   } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
     const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
     const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
@@ -377,7 +409,7 @@ Variant TfsOperatorNode::GeneralValue() {
   if (FLeftDirect && FRightPure && !FLeftDirect->OnGetVarValue) {
     LP = &FLeftDirect->Value;
   } else {
-    LTmp = FLeft->GetValue();
+    LTmp = FLeftRead->GetValue();
     LP = &LTmp;
   }
   const Variant& L = *LP;
@@ -400,7 +432,7 @@ Variant TfsOperatorNode::GeneralValue() {
   if (FRightDirect && !FRightDirect->OnGetVarValue) {
     RP = &FRightDirect->Value;
   } else {
-    RTmp = FRight->GetValue();
+    RTmp = FRightRead->GetValue();
     RP = &RTmp;
   }
   const Variant& R = *RP;

@@ -134,6 +134,8 @@ class TfsOperatorNode : public TfsExpressionNode {
   bool FDirectCompare = false;  // ... that compares them
   TfsCustomVariable* FLeftDirect = nullptr;
   TfsCustomVariable* FRightDirect = nullptr;
+  TfsCustomVariable* FLeftRead = nullptr;   // what to read for the operands (Prepare)
+  TfsCustomVariable* FRightRead = nullptr;
 };
 
 // L + R as the operator works it out; StrCat: Basic's L & R, which joins the texts of any two
