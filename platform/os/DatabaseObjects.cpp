@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/os/SharedLibrary.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
@@ -77,6 +78,40 @@ namespace {
 
 // ---- The database library ------------------------------------------------------------------------
 
+// The library's functions, found when a database is first opened: the program starts without
+// loading the library.
+struct TMdbFunctions {
+  decltype(&::mdb_open) mdb_open = nullptr;
+  decltype(&::mdb_close) mdb_close = nullptr;
+  decltype(&::mdb_read_catalog) mdb_read_catalog = nullptr;
+  decltype(&::mdb_set_bind_size) mdb_set_bind_size = nullptr;
+  decltype(&::mdb_set_date_fmt) mdb_set_date_fmt = nullptr;
+  decltype(&::mdb_set_shortdate_fmt) mdb_set_shortdate_fmt = nullptr;
+  decltype(&::mdb_sql_init) mdb_sql_init = nullptr;
+  decltype(&::mdb_sql_exit) mdb_sql_exit = nullptr;
+  decltype(&::mdb_sql_run_query) mdb_sql_run_query = nullptr;
+  decltype(&::mdb_sql_fetch_row) mdb_sql_fetch_row = nullptr;
+  decltype(&::mdb_sql_bind_column) mdb_sql_bind_column = nullptr;
+};
+
+// Raises the automation error naming the missing library when it cannot be opened.
+const TMdbFunctions& Mdb() {
+  static TMdbFunctions F;
+  static TSharedLibrary Library(TESSOR_MDBSQL_SONAME, "libmdbsql3",
+                                "Access database files (*.mdb) cannot be read");
+  const String& error = Library.Load({{F.mdb_open, "mdb_open"}, {F.mdb_close, "mdb_close"},
+                                      {F.mdb_read_catalog, "mdb_read_catalog"},
+                                      {F.mdb_set_bind_size, "mdb_set_bind_size"},
+                                      {F.mdb_set_date_fmt, "mdb_set_date_fmt"},
+                                      {F.mdb_set_shortdate_fmt, "mdb_set_shortdate_fmt"},
+                                      {F.mdb_sql_init, "mdb_sql_init"}, {F.mdb_sql_exit, "mdb_sql_exit"},
+                                      {F.mdb_sql_run_query, "mdb_sql_run_query"},
+                                      {F.mdb_sql_fetch_row, "mdb_sql_fetch_row"},
+                                      {F.mdb_sql_bind_column, "mdb_sql_bind_column"}});
+  if (!error.empty()) FailAutomationCall(error);
+  return F;
+}
+
 // The query parser of the library keeps state of its own: one query at a time in the process.
 std::mutex& LibraryLock() {
   static std::mutex M;
@@ -110,15 +145,15 @@ String CheckDatabaseFile(const String& FileName) {
 }
 
 struct TSqlDeleter {
-  void operator()(MdbSQL* S) const { mdb_sql_exit(S); }
+  void operator()(MdbSQL* S) const { Mdb().mdb_sql_exit(S); }
 };
 using TSqlRef = std::unique_ptr<MdbSQL, TSqlDeleter>;
 
 // The tables a query of the library's dialect reads, found by running it without a database:
 // the parser names them only when the whole text parses (none: a syntax error).
 std::vector<std::string> QueryTables(const std::string& Query) {
-  TSqlRef scratch(mdb_sql_init());
-  mdb_sql_run_query(scratch.get(), Query.c_str());
+  TSqlRef scratch(Mdb().mdb_sql_init());
+  Mdb().mdb_sql_run_query(scratch.get(), Query.c_str());
   std::vector<std::string> tables;
   for (unsigned i = 0; scratch->tables && i < scratch->tables->len; ++i) {
     const auto* t = static_cast<MdbSQLTable*>(g_ptr_array_index(scratch->tables, i));
@@ -128,8 +163,8 @@ std::vector<std::string> QueryTables(const std::string& Query) {
 }
 
 // Table names ignore case, as in the queries.
-bool HasTable(MdbHandle* Mdb, const String& Name) {
-  GPtrArray* catalog = mdb_read_catalog(Mdb, MDB_TABLE);
+bool HasTable(MdbHandle* Db, const String& Name) {
+  GPtrArray* catalog = Mdb().mdb_read_catalog(Db, MDB_TABLE);
   for (unsigned i = 0; catalog && i < catalog->len; ++i) {
     const auto* e = static_cast<const MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
     if (e && e->object_type == MDB_TABLE && SameText(UTF8Decode(e->object_name), Name)) return true;
@@ -175,9 +210,9 @@ class TConnectionObject : public TDbPart {
     if (!problem.empty()) FailAutomationCall(problem);
     {
       std::lock_guard<std::mutex> G(LibraryLock());
-      MdbHandle* h = mdb_open(UTF8Encode(file).c_str(), MDB_NOFLAGS);
+      MdbHandle* h = Mdb().mdb_open(UTF8Encode(file).c_str(), MDB_NOFLAGS);
       if (!h) FailAutomationCall(u"'" + file + u"' is not a database file that can be read");
-      mdb_close(h);
+      Mdb().mdb_close(h);
     }
     FFileName = file;
     return Variant();
@@ -199,7 +234,7 @@ struct TCursor {
   void Fetch() {
     std::lock_guard<std::mutex> G(LibraryLock());
     for (int& l : Lengths) l = 0;
-    Eof = !mdb_sql_fetch_row(Sql.get(), Sql->cur_table);
+    Eof = !Mdb().mdb_sql_fetch_row(Sql.get(), Sql->cur_table);
   }
   String Value(size_t i) const {
     const auto* p = static_cast<const char*>(g_ptr_array_index(Sql->bound_values, guint(i)));
@@ -303,26 +338,26 @@ class TRecordSetObject : public TDbPart {
     std::lock_guard<std::mutex> G(LibraryLock());
     const std::vector<std::string> tables = QueryTables(query);
     if (tables.empty()) FailAutomationCall(u"Syntax error in query: " + queryText);
-    cursor->Sql.reset(mdb_sql_init());
+    cursor->Sql.reset(Mdb().mdb_sql_init());
     MdbSQL* sql = cursor->Sql.get();
-    sql->mdb = mdb_open(UTF8Encode(file).c_str(), MDB_NOFLAGS);
+    sql->mdb = Mdb().mdb_open(UTF8Encode(file).c_str(), MDB_NOFLAGS);
     if (!sql->mdb) FailAutomationCall(u"'" + file + u"' is not a database file that can be read");
-    mdb_set_bind_size(sql->mdb, FieldBufferSize);
-    mdb_set_date_fmt(sql->mdb, "%Y/%m/%d %H:%M:%S");
-    mdb_set_shortdate_fmt(sql->mdb, "%Y/%m/%d");
+    Mdb().mdb_set_bind_size(sql->mdb, FieldBufferSize);
+    Mdb().mdb_set_date_fmt(sql->mdb, "%Y/%m/%d %H:%M:%S");
+    Mdb().mdb_set_shortdate_fmt(sql->mdb, "%Y/%m/%d");
     for (const std::string& t : tables)
       if (!HasTable(sql->mdb, UTF8Decode(t))) FailAutomationCall(u"Table '" + UTF8Decode(t) + u"' not found");
-    if (!mdb_sql_run_query(sql, query.c_str()) || !sql->cur_table)
+    if (!Mdb().mdb_sql_run_query(sql, query.c_str()) || !sql->cur_table)
       FailAutomationCall(u"The query failed: " + UTF8Decode(mdb_sql_last_error(sql)));
     // Bound again with a length each, which tells a null or empty field.
     cursor->Lengths.assign(sql->num_columns, 0);
     for (unsigned i = 0; i < sql->num_columns; ++i) {
       const auto* col = static_cast<MdbSQLColumn*>(g_ptr_array_index(sql->columns, i));
       cursor->Names.push_back(UTF8Decode(col->name ? col->name : ""));
-      mdb_sql_bind_column(sql, int(i + 1), g_ptr_array_index(sql->bound_values, i), &cursor->Lengths[i]);
+      Mdb().mdb_sql_bind_column(sql, int(i + 1), g_ptr_array_index(sql->bound_values, i), &cursor->Lengths[i]);
     }
     for (int& l : cursor->Lengths) l = 0;
-    cursor->Eof = !mdb_sql_fetch_row(sql, sql->cur_table);
+    cursor->Eof = !Mdb().mdb_sql_fetch_row(sql, sql->cur_table);
     FCursor = std::move(cursor);
   }
 

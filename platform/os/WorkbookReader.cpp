@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "platform/os/OfficeXml.h"
+#include "platform/os/SharedLibrary.h"
 #include "platform/os/Workbook.h"
 #include "platform/os/ZipReader.h"
 #include "platform/rtl/Files.h"
@@ -416,8 +417,36 @@ class TChildWriter {
   std::string FBuffer;
 };
 
+// The legacy spreadsheet library's functions, found when such a file is first read (in this
+// process, before the child starts): the program starts without loading the library.
+struct TFreeXlFunctions {
+  decltype(&::freexl_open) freexl_open = nullptr;
+  decltype(&::freexl_close) freexl_close = nullptr;
+  decltype(&::freexl_get_info) freexl_get_info = nullptr;
+  decltype(&::freexl_get_worksheet_name) freexl_get_worksheet_name = nullptr;
+  decltype(&::freexl_select_active_worksheet) freexl_select_active_worksheet = nullptr;
+  decltype(&::freexl_worksheet_dimensions) freexl_worksheet_dimensions = nullptr;
+  decltype(&::freexl_get_cell_value) freexl_get_cell_value = nullptr;
+};
+
+// Raises EReadError naming the missing library when it cannot be opened.
+const TFreeXlFunctions& FreeXl() {
+  static TFreeXlFunctions F;
+  static TSharedLibrary Library(TESSOR_FREEXL_SONAME, "libfreexl1",
+                                "Legacy spreadsheet files (*.xls) cannot be read");
+  const String& error = Library.Load({{F.freexl_open, "freexl_open"}, {F.freexl_close, "freexl_close"},
+                                      {F.freexl_get_info, "freexl_get_info"},
+                                      {F.freexl_get_worksheet_name, "freexl_get_worksheet_name"},
+                                      {F.freexl_select_active_worksheet, "freexl_select_active_worksheet"},
+                                      {F.freexl_worksheet_dimensions, "freexl_worksheet_dimensions"},
+                                      {F.freexl_get_cell_value, "freexl_get_cell_value"}});
+  if (!error.empty()) throw EReadError(error);
+  return F;
+}
+
 // Runs in the child: reads the file with libfreexl and sends what it finds.
 int LegacyChild(const std::string& Path, int Fd) {
+  const TFreeXlFunctions& Xl = FreeXl();  // opened before the fork: no loading here
   TChildWriter W(Fd);
   auto Failure = [&](Cardinal Code) {
     W.Tag(LegacyFailure);
@@ -427,35 +456,35 @@ int LegacyChild(const std::string& Path, int Fd) {
   };
   const void* Handle = nullptr;
   errno = 0;
-  const int Rc = freexl_open(Path.c_str(), &Handle);
+  const int Rc = Xl.freexl_open(Path.c_str(), &Handle);
   if (Rc != FREEXL_OK || !Handle) {
     // A refused allocation leaves ENOMEM behind, whatever freexl itself answers.
     const bool NoMemory = Rc == FREEXL_INSUFFICIENT_MEMORY || errno == ENOMEM;
-    if (Handle) freexl_close(Handle);
+    if (Handle) Xl.freexl_close(Handle);
     return Failure(NoMemory ? LegacyOutOfMemory : LegacyCannotOpen);
   }
   unsigned int Password = 0, SheetCount = 0;
-  if (freexl_get_info(Handle, FREEXL_BIFF_PASSWORD, &Password) == FREEXL_OK && Password == FREEXL_BIFF_OBFUSCATED)
+  if (Xl.freexl_get_info(Handle, FREEXL_BIFF_PASSWORD, &Password) == FREEXL_OK && Password == FREEXL_BIFF_OBFUSCATED)
     return Failure(LegacyPassword);
-  if (freexl_get_info(Handle, FREEXL_BIFF_SHEET_COUNT, &SheetCount) != FREEXL_OK || SheetCount == 0)
+  if (Xl.freexl_get_info(Handle, FREEXL_BIFF_SHEET_COUNT, &SheetCount) != FREEXL_OK || SheetCount == 0)
     return Failure(LegacyNoSheets);
   if (SheetCount > unsigned(MaxSheets)) return Failure(LegacyTooManySheets);
   Int64 Cells = 0;
   for (unsigned short S = 0; S < SheetCount; ++S) {
     const char* Name = nullptr;
-    if (freexl_get_worksheet_name(Handle, S, &Name) != FREEXL_OK) Name = nullptr;
+    if (Xl.freexl_get_worksheet_name(Handle, S, &Name) != FREEXL_OK) Name = nullptr;
     W.Tag(LegacySheet);
     W.Bytes(Name);
     unsigned int Rows = 0;
     unsigned short Cols = 0;
-    if (freexl_select_active_worksheet(Handle, S) != FREEXL_OK ||
-        freexl_worksheet_dimensions(Handle, &Rows, &Cols) != FREEXL_OK)
+    if (Xl.freexl_select_active_worksheet(Handle, S) != FREEXL_OK ||
+        Xl.freexl_worksheet_dimensions(Handle, &Rows, &Cols) != FREEXL_OK)
       return Failure(LegacySheetUnreadable);
     if (Rows > unsigned(SheetMaxRows) || Cols > unsigned(SheetMaxColumns)) return Failure(LegacyTooLarge);
     for (unsigned int r = 0; r < Rows; ++r)
       for (unsigned short c = 0; c < Cols; ++c) {
         FreeXL_CellValue V;
-        if (freexl_get_cell_value(Handle, r, c, &V) != FREEXL_OK) return Failure(LegacyCellUnreadable);
+        if (Xl.freexl_get_cell_value(Handle, r, c, &V) != FREEXL_OK) return Failure(LegacyCellUnreadable);
         if (V.type == FREEXL_CELL_NULL) continue;
         if (++Cells > WorkbookReadLimit) return Failure(LegacyTooLarge);
         if (V.type == FREEXL_CELL_INT || V.type == FREEXL_CELL_DOUBLE) {
@@ -472,7 +501,7 @@ int LegacyChild(const std::string& Path, int Fd) {
         }
       }
   }
-  freexl_close(Handle);
+  Xl.freexl_close(Handle);
   W.Tag(LegacyDone);
   W.Flush();
   return 0;
@@ -544,6 +573,7 @@ std::string RunLegacyChild(const String& FileName, UInt64 Budget) {
 
 void ReadLegacyWorkbook(TSpreadsheetBook& Book, const String& FileName) {
   if (Book.SheetCount() != 0) throw EReadError(u"A workbook is read into an empty book only");
+  FreeXl();  // the child finds the library open
   // libfreexl trusts lengths inside the file in places: it reads in a child process, so that a
   // file made to break it breaks only the child.
   struct stat St {};

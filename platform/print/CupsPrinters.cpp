@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/os/SharedLibrary.h"
 #include "platform/print/internal/CupsPrinters.h"
 
 namespace {
@@ -15,20 +16,52 @@ namespace {
 std::string Utf8(const String& s) { return QString::fromStdU16String(s).toStdString(); }
 String FromUtf8(const char* s) { return QString::fromUtf8(s ? s : "").toStdU16String(); }
 
+// The scheduler's client library, opened when a printer is first asked about: the program starts
+// without loading it and the many libraries it brings.
+struct TCupsFunctions {
+  decltype(&::cupsGetDests2) cupsGetDests2 = nullptr;
+  decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+  decltype(&::cupsGetDest) cupsGetDest = nullptr;
+  decltype(&::cupsCopyDestInfo) cupsCopyDestInfo = nullptr;
+  decltype(&::cupsFreeDestInfo) cupsFreeDestInfo = nullptr;
+  decltype(&::cupsFindDestSupported) cupsFindDestSupported = nullptr;
+  decltype(&::cupsFindDestDefault) cupsFindDestDefault = nullptr;
+  decltype(&::ippGetCount) ippGetCount = nullptr;
+  decltype(&::ippGetString) ippGetString = nullptr;
+  decltype(&::ippGetResolution) ippGetResolution = nullptr;
+  decltype(&::cupsAddOption) cupsAddOption = nullptr;
+  decltype(&::cupsPrintFile2) cupsPrintFile2 = nullptr;
+  decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
+  decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
+} Cups;
+
+// Opens the library once; the message for the user when it is missing, else empty.
+const String& LoadCups() {
+  static TSharedLibrary Library(TESSOR_CUPS_SONAME, "libcups2", "Printers cannot be used");
+  return Library.Load({{Cups.cupsGetDests2, "cupsGetDests2"}, {Cups.cupsFreeDests, "cupsFreeDests"},
+                       {Cups.cupsGetDest, "cupsGetDest"}, {Cups.cupsCopyDestInfo, "cupsCopyDestInfo"},
+                       {Cups.cupsFreeDestInfo, "cupsFreeDestInfo"},
+                       {Cups.cupsFindDestSupported, "cupsFindDestSupported"},
+                       {Cups.cupsFindDestDefault, "cupsFindDestDefault"}, {Cups.ippGetCount, "ippGetCount"},
+                       {Cups.ippGetString, "ippGetString"}, {Cups.ippGetResolution, "ippGetResolution"},
+                       {Cups.cupsAddOption, "cupsAddOption"}, {Cups.cupsPrintFile2, "cupsPrintFile2"},
+                       {Cups.cupsFreeOptions, "cupsFreeOptions"}, {Cups.cupsLastErrorString, "cupsLastErrorString"}});
+}
+
 struct TDestList {
   cups_dest_t* Dests = nullptr;
   int Count = 0;
-  TDestList() { Count = cupsGetDests2(CUPS_HTTP_DEFAULT, &Dests); }
-  ~TDestList() { cupsFreeDests(Count, Dests); }
+  TDestList() { Count = Cups.cupsGetDests2(CUPS_HTTP_DEFAULT, &Dests); }
+  ~TDestList() { Cups.cupsFreeDests(Count, Dests); }
   TDestList(const TDestList&) = delete;
   TDestList& operator=(const TDestList&) = delete;
 };
 
 struct TDestInfo {
   cups_dinfo_t* Info;
-  explicit TDestInfo(cups_dest_t* Dest) : Info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, Dest)) {}
+  explicit TDestInfo(cups_dest_t* Dest) : Info(Cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, Dest)) {}
   ~TDestInfo() {
-    if (Info) cupsFreeDestInfo(Info);
+    if (Info) Cups.cupsFreeDestInfo(Info);
   }
   TDestInfo(const TDestInfo&) = delete;
   TDestInfo& operator=(const TDestInfo&) = delete;
@@ -45,7 +78,7 @@ String KeywordName(const std::string& Keyword) {
 Integer DpiOf(ipp_attribute_t* Attr, int Index) {
   ipp_res_t units;
   int y = 0;
-  int x = ippGetResolution(Attr, Index, &y, &units);
+  int x = Cups.ippGetResolution(Attr, Index, &y, &units);
   if (units == IPP_RES_PER_CM) x = int(x * 2.54 + 0.5);
   return x;
 }
@@ -71,17 +104,19 @@ TSystemBin CupsBinFor(const std::string& Keyword, size_t Index) {
 }
 
 std::optional<TCupsChoices> CupsPrinterChoices(const String& Printer) {
+  // Without the library the scheduler cannot be asked: as when it is not running.
+  if (!LoadCups().empty()) return std::nullopt;
   TDestList list;
-  cups_dest_t* dest = cupsGetDest(Utf8(Printer).c_str(), nullptr, list.Count, list.Dests);
+  cups_dest_t* dest = Cups.cupsGetDest(Utf8(Printer).c_str(), nullptr, list.Count, list.Dests);
   if (!dest) return std::nullopt;
   TDestInfo info(dest);
   if (!info.Info) return std::nullopt;
   TCupsChoices c;
-  auto supported = [&](const char* Name) { return cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info.Info, Name); };
-  auto fallback = [&](const char* Name) { return cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info.Info, Name); };
+  auto supported = [&](const char* Name) { return Cups.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info.Info, Name); };
+  auto fallback = [&](const char* Name) { return Cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info.Info, Name); };
   if (ipp_attribute_t* a = supported(CUPS_MEDIA_SOURCE)) {
-    for (int i = 0, n = ippGetCount(a); i < n; ++i) {
-      const char* k = ippGetString(a, i, nullptr);
+    for (int i = 0, n = Cups.ippGetCount(a); i < n; ++i) {
+      const char* k = Cups.ippGetString(a, i, nullptr);
       if (!k) continue;
       TSystemBin bin = CupsBinFor(k, c.Bins.size());
       // Two keywords mapped to one id (main and top) would be one tray to the user.
@@ -90,7 +125,7 @@ std::optional<TCupsChoices> CupsPrinterChoices(const String& Printer) {
       c.BinKeywords.push_back(k);
     }
     if (ipp_attribute_t* d = fallback(CUPS_MEDIA_SOURCE))
-      if (const char* k = ippGetString(d, 0, nullptr))
+      if (const char* k = Cups.ippGetString(d, 0, nullptr))
         for (size_t i = 0; i < c.BinKeywords.size(); ++i)
           if (c.BinKeywords[i] == k) c.DefaultBin = c.Bins[i].Id;
   }
@@ -99,15 +134,15 @@ std::optional<TCupsChoices> CupsPrinterChoices(const String& Printer) {
       }))
     c.DefaultBin = c.Bins.front().Id;
   if (ipp_attribute_t* a = supported(CUPS_SIDES))
-    for (int i = 0, n = ippGetCount(a); i < n; ++i)
-      if (const char* s = ippGetString(a, i, nullptr); s && std::strncmp(s, "two-sided", 9) == 0) c.Duplex = true;
+    for (int i = 0, n = Cups.ippGetCount(a); i < n; ++i)
+      if (const char* s = Cups.ippGetString(a, i, nullptr); s && std::strncmp(s, "two-sided", 9) == 0) c.Duplex = true;
   if (ipp_attribute_t* d = fallback(CUPS_SIDES))
-    if (const char* s = ippGetString(d, 0, nullptr)) {
+    if (const char* s = Cups.ippGetString(d, 0, nullptr)) {
       if (std::strcmp(s, CUPS_SIDES_TWO_SIDED_PORTRAIT) == 0) c.DefaultDuplex = DMDUP_VERTICAL;
       if (std::strcmp(s, CUPS_SIDES_TWO_SIDED_LANDSCAPE) == 0) c.DefaultDuplex = DMDUP_HORIZONTAL;
     }
   if (ipp_attribute_t* a = supported("printer-resolution"))
-    for (int i = 0, n = ippGetCount(a); i < n; ++i) {
+    for (int i = 0, n = Cups.ippGetCount(a); i < n; ++i) {
       Integer dpi = DpiOf(a, i);
       if (dpi > 0 && std::find(c.Resolutions.begin(), c.Resolutions.end(), dpi) == c.Resolutions.end())
         c.Resolutions.push_back(dpi);
@@ -136,15 +171,19 @@ std::vector<std::pair<std::string, std::string>> CupsJobOptions(const TJobPage& 
 
 Integer CupsSubmitPdf(const String& Printer, const std::string& File, const String& Title, const TJobPage& Page,
                       const TCupsChoices& Choices, String& Error) {
+  if (const String& missing = LoadCups(); !missing.empty()) {
+    Error = missing;
+    return 0;
+  }
   cups_option_t* options = nullptr;
   int count = 0;
   for (const auto& [name, value] : CupsJobOptions(Page, Choices))
-    count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+    count = Cups.cupsAddOption(name.c_str(), value.c_str(), count, &options);
   // The sheet is in the document already; the printer must not scale or turn it again.
-  count = cupsAddOption("fit-to-page", "false", count, &options);
-  int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, Utf8(Printer).c_str(), File.c_str(), Utf8(Title).c_str(), count,
+  count = Cups.cupsAddOption("fit-to-page", "false", count, &options);
+  int job = Cups.cupsPrintFile2(CUPS_HTTP_DEFAULT, Utf8(Printer).c_str(), File.c_str(), Utf8(Title).c_str(), count,
                            options);
-  cupsFreeOptions(count, options);
-  if (job <= 0) Error = u"The printer \"" + Printer + u"\" refused the document: " + FromUtf8(cupsLastErrorString());
+  Cups.cupsFreeOptions(count, options);
+  if (job <= 0) Error = u"The printer \"" + Printer + u"\" refused the document: " + FromUtf8(Cups.cupsLastErrorString());
   return job;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/os/SharedLibrary.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
 
@@ -30,6 +31,23 @@ THelpViewerHook& ViewerHook() {
 
 String HelpTextOf(const QString& S) { return String(reinterpret_cast<const Char*>(S.utf16()), size_t(S.size())); }
 
+// The help file library's functions, found when help is first shown: the program starts without
+// loading the library.
+struct TChmFunctions {
+  decltype(&::chm_open) chm_open = nullptr;
+  decltype(&::chm_close) chm_close = nullptr;
+  decltype(&::chm_resolve_object) chm_resolve_object = nullptr;
+  decltype(&::chm_retrieve_object) chm_retrieve_object = nullptr;
+} Chm;
+
+// Opens the library once; the message for the user when it is missing, else empty.
+const String& LoadChm() {
+  static TSharedLibrary Library(TESSOR_CHM_SONAME, "libchm1", "Help files cannot be shown");
+  return Library.Load({{Chm.chm_open, "chm_open"}, {Chm.chm_close, "chm_close"},
+                       {Chm.chm_resolve_object, "chm_resolve_object"},
+                       {Chm.chm_retrieve_object, "chm_retrieve_object"}});
+}
+
 // No page of a help file is larger than this; a file claiming one is not believed.
 constexpr LONGUINT64 MaxObjectSize = 32ull * 1024 * 1024;
 
@@ -39,10 +57,10 @@ class THelpFile {
   explicit THelpFile(const std::string& Path) : FPath(Path) {
     std::error_code ec;
     FSize = std::filesystem::file_size(Path, ec);
-    if (!ec && FSize > 0) FFile = chm_open(Path.c_str());
+    if (!ec && FSize > 0) FFile = Chm.chm_open(Path.c_str());
   }
   ~THelpFile() {
-    if (FFile) chm_close(FFile);
+    if (FFile) Chm.chm_close(FFile);
   }
   THelpFile(const THelpFile&) = delete;
   THelpFile& operator=(const THelpFile&) = delete;
@@ -55,13 +73,13 @@ class THelpFile {
   bool Read(const std::string& Name, QByteArray& Out) {
     if (!FFile || Name.empty()) return false;
     chmUnitInfo unit;
-    if (chm_resolve_object(FFile, Name.c_str(), &unit) != CHM_RESOLVE_SUCCESS) return false;
+    if (Chm.chm_resolve_object(FFile, Name.c_str(), &unit) != CHM_RESOLVE_SUCCESS) return false;
     // Pages are compressed at most a few hundred times: a larger claim is a damaged file.
     if (unit.length > MaxObjectSize || unit.length > LONGUINT64(FSize) * 500 + 65536) return false;
     Out.resize(qsizetype(unit.length));
     if (unit.length == 0) return true;
     const LONGINT64 got =
-        chm_retrieve_object(FFile, &unit, reinterpret_cast<unsigned char*>(Out.data()), 0, LONGINT64(unit.length));
+        Chm.chm_retrieve_object(FFile, &unit, reinterpret_cast<unsigned char*>(Out.data()), 0, LONGINT64(unit.length));
     return got == LONGINT64(unit.length);
   }
 
@@ -88,7 +106,7 @@ class THelpFile {
     }
     for (const char* name : {"/index.htm", "/index.html", "/default.htm"}) {
       chmUnitInfo unit;
-      if (chm_resolve_object(FFile, name, &unit) == CHM_RESOLVE_SUCCESS) return name;
+      if (Chm.chm_resolve_object(FFile, name, &unit) == CHM_RESOLVE_SUCCESS) return name;
     }
     return std::string();
   }
@@ -156,6 +174,15 @@ class THelpViewer : public QWidget {
 
   // Shows Page ("" the start page) of the file at Path; false when there is nothing to show.
   bool Show(const std::string& Path, const std::string& Page) {
+    if (const String& missing = LoadChm(); !missing.empty()) {
+      Browser->File.reset();
+      Browser->setPlainText(QString::fromStdU16String(missing));
+      UpdateTitle();
+      show();
+      raise();
+      activateWindow();
+      return true;
+    }
     if (!Browser->File || Browser->File->Path() != Path) {
       auto file = std::make_unique<THelpFile>(Path);
       if (!file->Valid()) return false;
