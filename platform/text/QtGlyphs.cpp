@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -138,59 +139,131 @@ void DesignOutline(const TFontFace* Face, Word Glyph, std::vector<float>& Out) {
 // Glyphs of a bold face that carry the regular face's outlines unchanged (a bold file may widen
 // the advances of a script and leave its outlines at regular weight, as Wine's Tahoma Bold does
 // for Latin and digits). Drawing thickens them as synthetic bold does, so a bold run looks bold
-// throughout. Found once per face by comparing the outlines of the characters both faces have
-// in the alphabetic scripts such files treat so (Latin, Greek, Cyrillic, Hebrew, Arabic and the
+// throughout. Found by comparing the outlines of the characters both faces have in the
+// alphabetic scripts such files treat so (Latin, Greek, Cyrillic, Hebrew, Arabic and the
 // full-width forms): a face of tens of thousands of ideographs is not compared glyph by glyph.
-std::vector<bool> FindLightGlyphs(const TTextFont* Font) {
-  std::vector<bool> light;
-  const TFontFace* face = Font->Face();
-  if (face->Weight < FW_SEMIBOLD || Font->SyntheticBold()) return light;
-  TFontDesc d;
-  d.FaceName = face->FamilyName;
-  d.Height = -static_cast<Integer>(std::lround(Font->PixelSize()));
-  d.Weight = FW_NORMAL;
-  d.Italic = face->Italic;
-  const TTextFont* regular = SelectTextFont(d);
-  if (!regular || regular->Face() == face || regular->SyntheticBold() || regular->Face()->Weight >= FW_SEMIBOLD ||
-      regular->Face()->FamilyName != face->FamilyName)
-    return light;
-  // Outlines compared in both faces' design units, as the files hold them.
-  if (face->UnitsPerEm != regular->Face()->UnitsPerEm) return light;
-  std::vector<float> outline, plain;
-  // Letters and digits only: rules, box drawing and the like rightly look the same in both.
-  // A face counts only where a good share of them are unchanged, not a stray few.
-  Integer shared = 0, same = 0;
-  static constexpr std::pair<char32_t, char32_t> Scripts[] = {
-      {0x0021, 0x024F}, {0x0370, 0x052F}, {0x0590, 0x06FF}, {0x0750, 0x077F},
-      {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}, {0xFF01, 0xFF5E}};
-  for (const auto& [from, to] : Scripts) {
-    for (char32_t ch = from; ch <= to; ++ch) {
-      if (!QChar::isLetterOrNumber(ch) || !face->HasChar(ch) || !regular->Face()->HasChar(ch)) continue;
-      ++shared;
-      const Word g = face->GlyphOf(ch), r = regular->Face()->GlyphOf(ch);
-      DesignOutline(face, g, outline);
-      if (outline.empty() || (DesignOutline(regular->Face(), r, plain), outline != plain)) continue;
-      ++same;
-      if (light.size() <= g) light.resize(static_cast<size_t>(g) + 1, false);
-      light[g] = true;
-    }
+// A face counts only where a good share of those characters are unchanged, not a stray few.
+//
+// Outlines are compared as drawing asks, not all at once when a face is first drawn: the face's
+// answer needs only as many characters as settle the share, and a glyph's only the characters
+// it draws. The answers are those of comparing every character at once.
+class TLightGlyphs {
+ public:
+  explicit TLightGlyphs(const TTextFont* Font) {
+    const TFontFace* face = Font->Face();
+    if (face->Weight < FW_SEMIBOLD || Font->SyntheticBold()) return;
+    TFontDesc d;
+    d.FaceName = face->FamilyName;
+    d.Height = -static_cast<Integer>(std::lround(Font->PixelSize()));
+    d.Weight = FW_NORMAL;
+    d.Italic = face->Italic;
+    const TTextFont* regular = SelectTextFont(d);
+    if (!regular || regular->Face() == face || regular->SyntheticBold() || regular->Face()->Weight >= FW_SEMIBOLD ||
+        regular->Face()->FamilyName != face->FamilyName)
+      return;
+    // Outlines compared in both faces' design units, as the files hold them.
+    if (face->UnitsPerEm != regular->Face()->UnitsPerEm) return;
+    FBold = face;
+    FRegular = regular->Face();
+    // Letters and digits only: rules, box drawing and the like rightly look the same in both.
+    static constexpr std::pair<char32_t, char32_t> Scripts[] = {
+        {0x0021, 0x024F}, {0x0370, 0x052F}, {0x0590, 0x06FF}, {0x0750, 0x077F},
+        {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}, {0xFF01, 0xFF5E}};
+    for (const auto& [from, to] : Scripts)
+      for (char32_t ch = from; ch <= to; ++ch)
+        if (QChar::isLetterOrNumber(ch) && FBold->HasChar(ch) && FRegular->HasChar(ch))
+          FShared.push_back({FBold->GlyphOf(ch), FRegular->GlyphOf(ch), TSame::Unknown});
+    FGlyphCount = hb_face_get_glyph_count(FBold->HbFace);
+    FGlyphs = std::make_unique<std::atomic<uint8_t>[]>(FGlyphCount);
   }
-  if (same * 10 < shared) light.clear();
-  return light;
-}
 
-const std::vector<bool>& LightGlyphs(const TTextFont* Font) {
-  thread_local std::unordered_map<const TTextFont*, const std::vector<bool>*> known;
+  // Whether the face has light glyphs at all.
+  bool Any() {
+    const uint8_t known = FAny.load(std::memory_order_acquire);
+    if (known != Unknown) return known == Yes;
+    std::lock_guard lock(FMutex);
+    return AnyLocked();
+  }
+
+  bool IsLight(Word Glyph) {
+    if (Glyph >= FGlyphCount) return false;
+    const uint8_t known = FGlyphs[Glyph].load(std::memory_order_acquire);
+    if (known != Unknown) return known == Yes;
+    std::lock_guard lock(FMutex);
+    bool light = false;
+    if (AnyLocked())
+      for (TChar& c : FShared)
+        if (c.Bold == Glyph && SameLocked(c) == TSame::Yes) {
+          light = true;
+          break;
+        }
+    FGlyphs[Glyph].store(light ? Yes : No, std::memory_order_release);
+    return light;
+  }
+
+ private:
+  enum : uint8_t { Unknown, No, Yes };
+  enum class TSame : uint8_t { Unknown, No, Yes };
+  struct TChar {
+    Word Bold, Regular;  // the character's glyph in each face
+    TSame Same;
+  };
+
+  TSame SameLocked(TChar& C) {
+    if (C.Same == TSame::Unknown) {
+      DesignOutline(FBold, C.Bold, FOutline);
+      bool same = !FOutline.empty();
+      if (same) {
+        DesignOutline(FRegular, C.Regular, FPlain);
+        same = FOutline == FPlain;
+      }
+      C.Same = same ? TSame::Yes : TSame::No;
+    }
+    return C.Same;
+  }
+
+  // The share of unchanged characters, compared only until it is settled either way.
+  bool AnyLocked() {
+    const uint8_t known = FAny.load(std::memory_order_relaxed);
+    if (known != Unknown) return known == Yes;
+    const size_t shared = FShared.size();
+    size_t same = 0, left = shared;
+    bool any = false;
+    for (TChar& c : FShared) {
+      if (SameLocked(c) == TSame::Yes) ++same;
+      --left;
+      if (same * 10 >= shared) {
+        any = true;
+        break;
+      }
+      if ((same + left) * 10 < shared) break;
+    }
+    FAny.store(any ? Yes : No, std::memory_order_release);
+    return any;
+  }
+
+  const TFontFace* FBold = nullptr;
+  const TFontFace* FRegular = nullptr;
+  std::vector<TChar> FShared;  // the characters both faces have, in the order of the scripts
+  unsigned FGlyphCount = 0;
+  std::unique_ptr<std::atomic<uint8_t>[]> FGlyphs;  // Unknown, No or Yes per glyph of the bold face
+  std::atomic<uint8_t> FAny{Unknown};
+  std::mutex FMutex;
+  std::vector<float> FOutline, FPlain;
+};
+
+TLightGlyphs& LightGlyphs(const TTextFont* Font) {
+  thread_local std::unordered_map<const TTextFont*, TLightGlyphs*> known;
   auto it = known.find(Font);
   if (it != known.end()) return *it->second;
   static std::mutex mutex;
   // By face: every size of a face shares the answer. Never freed, as the faces.
-  static auto* all = new std::unordered_map<const TFontFace*, std::unique_ptr<std::vector<bool>>>();
-  const std::vector<bool>* light = nullptr;
+  static auto* all = new std::unordered_map<const TFontFace*, std::unique_ptr<TLightGlyphs>>();
+  TLightGlyphs* light = nullptr;
   {
     std::lock_guard lock(mutex);
     auto& slot = (*all)[Font->Face()];
-    if (!slot) slot = std::make_unique<std::vector<bool>>(FindLightGlyphs(Font));
+    if (!slot) slot = std::make_unique<TLightGlyphs>(Font);
     light = slot.get();
   }
   known.emplace(Font, light);
@@ -199,13 +272,13 @@ const std::vector<bool>& LightGlyphs(const TTextFont* Font) {
 
 // The light glyphs of a run, at their positions; false when it has none.
 bool LightGlyphRun(const TGlyphRun& Run, const QRawFont& Raw, QGlyphRun& Out) {
-  const std::vector<bool>& light = LightGlyphs(Run.Font);
-  if (light.empty()) return false;
+  TLightGlyphs& light = LightGlyphs(Run.Font);
+  if (!light.Any()) return false;
   QList<quint32> ids;
   QList<QPointF> positions;
   for (size_t i = 0; i < Run.Glyphs.size(); ++i) {
     const Word g = Run.Glyphs[i];
-    if (g >= light.size() || !light[g]) continue;
+    if (!light.IsLight(g)) continue;
     ids.push_back(g);
     positions.push_back(QPointF(Run.Positions[i].X, Run.Positions[i].Y));
   }
@@ -218,7 +291,7 @@ bool LightGlyphRun(const TGlyphRun& Run, const QRawFont& Raw, QGlyphRun& Out) {
 
 }  // namespace
 
-bool HasLightGlyphs(const TTextFont* Font) { return !LightGlyphs(Font).empty(); }
+bool HasLightGlyphs(const TTextFont* Font) { return LightGlyphs(Font).Any(); }
 
 QRawFont QtRawFont(const TTextFont* Font) { return ThreadRawFont(Font); }
 
