@@ -497,11 +497,66 @@ BOOL GetCurrentPositionEx(HDC DC, TPoint* P) {
 
 namespace {
 
+// A solid opaque polyline of whole-pixel width whose segments run along the axes, on a raster
+// device with a whole-pixel offset, is filled as one rectangle a segment: the same pixels Qt's
+// stroker gives (a pixel is covered when its centre lies in (low, high] of the stroke's extent;
+// a square cap and a right-angled mitre join each add half the width beyond the point), at a
+// fraction of the cost. Frames of report objects are drawn this way. Short segments, turns back
+// and anything else go to the stroker.
+bool FillAxisPolyline(QPainter* P, const QPolygonF& Poly, const QPen& Pen) {
+  const qsizetype n = Poly.size();
+  const double w = Pen.widthF();
+  if (n < 2 || w < 1 || w != std::floor(w) || Pen.style() != Qt::SolidLine || Pen.joinStyle() != Qt::MiterJoin ||
+      (Pen.capStyle() != Qt::SquareCap && Pen.capStyle() != Qt::FlatCap) || Pen.brush().style() != Qt::SolidPattern ||
+      Pen.color().alpha() != 255)
+    return false;
+  if (!P->paintEngine() || P->paintEngine()->type() != QPaintEngine::Raster ||
+      P->compositionMode() != QPainter::CompositionMode_SourceOver || P->opacity() != 1 ||
+      P->testRenderHint(QPainter::Antialiasing))
+    return false;
+  const QTransform t = P->transform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    return false;
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    const QPointF a = Poly[i], b = Poly[i + 1];
+    if ((a.x() != b.x()) == (a.y() != b.y())) return false;
+    if (std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()) < w + 1) return false;
+    if (i > 0) {
+      const QPointF z = Poly[i - 1];
+      if ((a.x() - z.x()) * (b.x() - a.x()) + (a.y() - z.y()) * (b.y() - a.y()) < 0) return false;
+    }
+  }
+  const double h = w / 2, capExtent = Pen.capStyle() == Qt::SquareCap ? h : 0;
+  auto first = [](double Low) { return static_cast<int>(std::floor(Low - 0.5)) + 1; };
+  auto last = [](double High) { return static_cast<int>(std::floor(High - 0.5)); };
+  const QColor colour = Pen.color();
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    const QPointF a = Poly[i], b = Poly[i + 1];
+    const double ea = i == 0 ? capExtent : h, eb = i + 2 == n ? capExtent : h;
+    double l, r, top, bottom;
+    if (a.y() == b.y()) {
+      l = a.x() < b.x() ? a.x() - ea : b.x() - eb;
+      r = a.x() < b.x() ? b.x() + eb : a.x() + ea;
+      top = a.y() - h;
+      bottom = a.y() + h;
+    } else {
+      top = a.y() < b.y() ? a.y() - ea : b.y() - eb;
+      bottom = a.y() < b.y() ? b.y() + eb : a.y() + ea;
+      l = a.x() - h;
+      r = a.x() + h;
+    }
+    const int x0 = first(l), x1 = last(r), y0 = first(top), y1 = last(bottom);
+    if (x1 >= x0 && y1 >= y0) P->fillRect(QRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1), colour);
+  }
+  return true;
+}
+
 void StrokePolyline(TDeviceContext* dc, const TPoint* Points, Integer Count) {
   QPen pen;
   if (Count < 2 || !MakeQPen(dc, pen) || !dc->Begin()) return;
   QPolygonF poly;
   for (Integer i = 0; i < Count; ++i) poly << DevPoint(dc, Points[i].X, Points[i].Y);
+  if (FillAxisPolyline(dc->Painter, poly, pen)) return;
   dc->Painter->setPen(pen);
   dc->Painter->setBrush(Qt::NoBrush);
   dc->Painter->drawPolyline(poly);
