@@ -133,6 +133,7 @@ TfrxXMLItem::~TfrxXMLItem() {
 }
 
 void TfrxXMLItem::Clear() {
+  Changed();
   if (FItems) {
     for (TfrxXMLItem* child : *FItems) {
       child->FParent = nullptr;
@@ -145,6 +146,7 @@ void TfrxXMLItem::Clear() {
 
 void TfrxXMLItem::RemoveChild(TfrxXMLItem* Item) {
   if (!FItems) return;
+  Changed();
   auto it = std::find(FItems->begin(), FItems->end(), Item);
   if (it != FItems->end()) FItems->erase(it);
 }
@@ -164,6 +166,7 @@ TfrxXMLItem* TfrxXMLItem::Add(const String& AName) {
 void TfrxXMLItem::AddItem(TfrxXMLItem* Item) {
   for (TfrxXMLItem* p = this; p; p = p->FParent)
     if (p == Item) throw EInvalidOperation(u"An XML element cannot become a child of itself");
+  Changed();
   if (!FItems) FItems = std::make_unique<std::vector<TfrxXMLItem*>>();
   FItems->push_back(Item);
   // The first occurrence: the old place when the element was a child here already.
@@ -254,6 +257,7 @@ void TfrxXMLItem::SetProp(const String& AName, const String& AValue) {
   }
   if (at > 1 && FText[size_t(at - 2)] != u' ') attr.insert(0, u" ");
   Insert(attr, FText, at);
+  Changed();
 }
 
 void TfrxXMLItem::DeleteProp(const String& AName) {
@@ -544,10 +548,17 @@ void TfrxXMLDocument::LoadItem(TfrxXMLItem* Item) {
   reader.ReadRootItem(Item, true);
   Item->SetText(text);
   Item->FLoaded = true;
+  Item->FStored = true;
 }
 
 void TfrxXMLDocument::UnloadItem(TfrxXMLItem* Item) {
   if (!Item->Loaded() || !Item->Unloadable()) return;
+  // Unchanged since it was read: the copy at its offset still holds it (the attributes stay in
+  // memory either way), so a page shown again and again does not grow the paging file.
+  if (Item->FStored) {
+    Item->Clear();
+    return;
+  }
   // Paged-out descendants share the paging stream with what is written now: bring them in first.
   std::vector<TfrxXMLItem*> pending{Item};
   while (!pending.empty()) {

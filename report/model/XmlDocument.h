@@ -69,23 +69,36 @@ class TfrxXMLItem : public TObject {
   bool Modified() const { return FModified; }
   void SetModified(bool V) { FModified = V; }
   const String& Name() const { return FName; }
-  void SetName(const String& V) { FName = V; }
+  void SetName(const String& V) {
+    FName = V;
+    Changed();
+  }
   // Offsets are kept in 40 bits (a high byte and a low word).
   Int64 Offset() const { return (Int64(FHiOffset) << 32) | Int64(Cardinal(FLoOffset)); }
   void SetOffset(Int64 V);
   TfrxXMLItem* Parent() const { return FParent; }
   const String& Text() const { return FText; }
-  void SetText(const String& V) { FText = V; }
+  void SetText(const String& V) {
+    FText = V;
+    Changed();
+  }
   bool Unloadable() const { return FUnloadable; }
   void SetUnloadable(bool V) { FUnloadable = V; }
   const String& Value() const { return FValue; }
-  void SetValue(const String& V) { FValue = V; }
+  void SetValue(const String& V) {
+    FValue = V;
+    Changed();
+  }
 
  private:
   // 1-based position of the blank before the attribute in " " + FText (0 when absent); the
   // name starts at that position in FText.
   Integer PropPos(const String& AName) const;
   void RemoveChild(TfrxXMLItem* Item);
+  // The element or one below it changed: the paging stream no longer holds them as they are.
+  void Changed() {
+    for (TfrxXMLItem* p = this; p; p = p->FParent) p->FStored = false;
+  }
 
   void* FData = nullptr;
   Byte FHiOffset = 0;
@@ -97,6 +110,8 @@ class TfrxXMLItem : public TObject {
   TfrxXMLItem* FParent = nullptr;
   String FText;
   bool FUnloadable = false;
+  // Loaded from the paging stream and unchanged since: paging it out again writes nothing.
+  bool FStored = false;
   String FValue;
 
   friend class TfrxXMLDocument;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
@@ -579,6 +580,54 @@ TEST_F(XMLPaging, UnloadAndLoadKeepChildrenAndAttributeChanges) {
 
   doc.Clear();
   EXPECT_TRUE(FilesIn(pagingDir.path()).empty());
+}
+
+// Paging an element out again writes it only when it or anything below it changed since it was
+// read; whatever changed reads back.
+TEST_F(XMLPaging, OnlyChangedElementsAreWrittenAgain) {
+  TfrxXMLItem* page = doc.Root()->Items(1);
+  doc.UnloadItem(page);
+  auto pagingSize = [&] {
+    auto files = FilesIn(pagingDir.path());
+    return files.size() == 1 ? std::filesystem::file_size(pagingDir.path() / files[0]) : 0;
+  };
+  const auto written = pagingSize();
+  ASSERT_GT(written, 0u);
+  for (int round = 0; round < 3; ++round) {
+    doc.LoadItem(page);
+    doc.UnloadItem(page);
+  }
+  EXPECT_EQ(pagingSize(), written);
+  EXPECT_EQ(Save(doc), fullBytes);
+
+  const struct {
+    const char* What;
+    std::function<void(TfrxXMLItem*)> Change;
+    std::function<void(TfrxXMLItem*)> Check;
+  } cases[] = {
+      {"a child's attribute", [](TfrxXMLItem* p) { p->Items(7)->SetProp(u"Text", u"نو"); },
+       [](TfrxXMLItem* p) { EXPECT_EQ(p->Items(7)->GetProp(u"Text"), u"نو"); }},
+      {"a grandchild added", [](TfrxXMLItem* p) { p->Items(3)->Add(u"Sub")->SetText(u"k=\"1\""); },
+       [](TfrxXMLItem* p) {
+         ASSERT_EQ(p->Items(3)->Count(), 1);
+         EXPECT_EQ(p->Items(3)->Items(0)->GetProp(u"k"), u"1");
+       }},
+      {"a child freed", [](TfrxXMLItem* p) { delete p->Items(0); },
+       [](TfrxXMLItem* p) { EXPECT_EQ(p->Items(0)->GetProp(u"Text"), u"متن 101"); }},
+      {"a child renamed", [](TfrxXMLItem* p) { p->Items(5)->SetName(u"Other"); },
+       [](TfrxXMLItem* p) { EXPECT_EQ(p->Items(5)->Name(), u"Other"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    doc.LoadItem(page);
+    const auto before = pagingSize();
+    c.Change(page);
+    doc.UnloadItem(page);
+    EXPECT_GT(pagingSize(), before);
+    doc.LoadItem(page);
+    c.Check(page);
+    doc.UnloadItem(page);
+  }
 }
 
 TEST_F(XMLPaging, AttributeChangesOfAPagedOutElementAreSaved) {
