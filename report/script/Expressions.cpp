@@ -49,19 +49,6 @@ bool IsComparison(TfsOperatorType Op) {
          Op == opEq;
 }
 
-// A comparison operator applied to two numbers of one kind.
-template <class T>
-bool Compares(TfsOperatorType Op, T a, T b) {
-  switch (Op) {
-    case opGreat: return a > b;
-    case opLess: return a < b;
-    case opLessEq: return a <= b;
-    case opGreatEq: return a >= b;
-    case opNonEq: return a != b;
-    default: return a == b;
-  }
-}
-
 bool IsPlainVarDesignator(const TfsExpressionNode* N, const TfsCustomVariable* Var) {
   auto* D = dynamic_cast<const TfsDesignatorNode*>(N);
   return D && D->FDesignator->Kind == dkVariable && D->FDesignator->RefItem == Var;
@@ -231,7 +218,7 @@ bool TfsOperatorNode::IsTrueSlow() {
   if (FDirectCompare && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
     const Variant& L = FLeftDirect->Value;
     const Variant& R = FRightDirect->Value;
-    if (IsInt(L) && IsInt(R)) return Compares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
+    if (IsInt(L) && IsInt(R)) return ScriptCompares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
   }
   const Variant V = GetValue();
   return IsBool(V) ? V.UncheckedBoolean() : V.AsBoolean();
@@ -249,7 +236,7 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
   };
   if (IsInt(L) && IsInt(R)) {
     const Int64 a = L.UncheckedInteger(), b = R.UncheckedInteger();
-    if (IsComparison(Op)) return Set(Variant(Compares(Op, a, b)));
+    if (IsComparison(Op)) return Set(Variant(ScriptCompares(Op, a, b)));
     switch (Op) {
       case opPlus: return Set(FromInt64(a + b));
       case opMinus: return Set(FromInt64(a - b));
@@ -279,7 +266,7 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
       return IsInt(V) ? Int64(V.UncheckedInteger()) : V.UncheckedInt64();
     };
     const Int64 a = Whole(L), b = Whole(R);
-    if (IsComparison(Op)) return Set(Variant(Compares(Op, a, b)));
+    if (IsComparison(Op)) return Set(Variant(ScriptCompares(Op, a, b)));
     long long r = 0;
     switch (Op) {
       case opPlus:
@@ -302,7 +289,7 @@ inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant&
   } else if ((IsDbl(L) || IsInt(L)) && (IsDbl(R) || IsInt(R))) {
     const double a = IsDbl(L) ? L.UncheckedDouble() : double(L.UncheckedInteger());
     const double b = IsDbl(R) ? R.UncheckedDouble() : double(R.UncheckedInteger());
-    if (IsComparison(Op)) return Set(Variant(Compares(Op, a, b)));
+    if (IsComparison(Op)) return Set(Variant(ScriptCompares(Op, a, b)));
     switch (Op) {
       case opPlus: return Set(Variant(a + b));
       case opMinus: return Set(Variant(a - b));

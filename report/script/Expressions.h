@@ -93,6 +93,19 @@ class TfsSetNode : public TfsOperandNode {
   std::unique_ptr<TfsSetExpression> FSetExpression;
 };
 
+// A comparison operator applied to two numbers of one kind.
+template <class T>
+inline bool ScriptCompares(TfsOperatorType Op, T a, T b) {
+  switch (Op) {
+    case opGreat: return a > b;
+    case opLess: return a < b;
+    case opLessEq: return a <= b;
+    case opGreatEq: return a >= b;
+    case opNonEq: return a != b;
+    default: return a == b;
+  }
+}
+
 class TfsOperatorNode : public TfsExpressionNode {
   TESSOR_CLASS(TfsOperatorNode, TfsExpressionNode)
  public:
@@ -105,15 +118,7 @@ class TfsOperatorNode : public TfsExpressionNode {
       const Variant& L = FLeftDirect->Value;
       const Variant& R = FRightDirect->Value;
       if (L.VType() == varInteger && R.VType() == varInteger) {
-        const Integer a = L.UncheckedInteger(), b = R.UncheckedInteger();
-        switch (FOp) {
-          case opGreat: return a > b;
-          case opLess: return a < b;
-          case opLessEq: return a <= b;
-          case opGreatEq: return a >= b;
-          case opNonEq: return a != b;
-          default: return a == b;
-        }
+        return ScriptCompares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
       }
     }
     return IsTrueSlow();
