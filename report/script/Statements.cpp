@@ -172,10 +172,12 @@ void TfsAssignmentStmt::Execute() {
     }
   Variant V = FExpr->GetValue();
   // What TfsVariable::SetValue stores without a conversion, stored here without the call.
-  if (FPlainVar && !FVar->IsReadOnly &&
-      (FVar->Typ == fvtVariant || (FVar->Typ == fvtInt && V.VType() == varInteger))) {
-    FVar->Value = std::move(V);
-    return;
+  if (FPlainVar && !FVar->IsReadOnly) {
+    const TVarType To = static_cast<TfsVariable*>(FVar)->StoredType();
+    if (To == varEmpty || V.VType() == To) {
+      FVar->Value = std::move(V);
+      return;
+    }
   }
   FVar->SetValue(V);
 }

@@ -27,32 +27,9 @@ TESSOR_IMPLEMENT_CLASS(TfsRTTIModule, TObject)
 
 void TfsVariable::SetValue(const Variant& AValue) {
   if (IsReadOnly) return;
-  const TVarType T = AValue.VType();
-  switch (Typ) {
-    case fvtInt:
-      if (T == varInteger) Value = AValue;
-      else Value = VarAsType(AValue, varInteger);
-      break;
-    case fvtBool:
-      if (T == varBoolean) Value = AValue;
-      else Value = VarAsType(AValue, varBoolean);
-      break;
-    case fvtFloat:
-      if (T == varDouble) Value = AValue;
-      else Value = VarAsType(AValue, varDouble);
-      break;
-    case fvtString:
-      if (T == varUString) Value = AValue;
-      else Value = VarAsType(AValue, varUString);
-      break;
-    case fvtInt64:
-      if (T == varInt64) Value = AValue;
-      else Value = VarAsType(AValue, varInt64);
-      break;
-    default:
-      Value = AValue;
-      break;
-  }
+  const TVarType To = StoredType();
+  if (To == varEmpty || AValue.VType() == To) Value = AValue;
+  else Value = VarAsType(AValue, To);
 }
 
 Variant TfsVariable::GetValue() {

@@ -21,6 +21,17 @@ class TfsVariable : public TfsCustomVariable {
   // Converts to the type code (Int, Bool, Float, String, Int64); read-only ignores it.
   void SetValue(const Variant& AValue) override;
   Variant GetValue() override;
+  // The variant type SetValue converts to; varEmpty when it stores any value as it is.
+  TVarType StoredType() const {
+    switch (Typ) {
+      case fvtInt: return varInteger;
+      case fvtBool: return varBoolean;
+      case fvtFloat: return varDouble;
+      case fvtString: return varUString;
+      case fvtInt64: return varInt64;
+      default: return varEmpty;
+    }
+  }
 };
 
 // A named type (AddType).
