@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/BidiClass.h"
+#include "platform/text/ShapedLines.h"
 #include "platform/text/internal/HashSlots.h"
 #include "platform/text/internal/Shaper.h"
 
@@ -98,9 +100,24 @@ class TShapeCache {
       e.reset(std::exchange(*slot, nullptr));
       if (e) FBytes -= e->Bytes;
     }
+    // A line measured (left to right) before it is drawn in a right-to-left paragraph is
+    // mostly the same line: copied, not shaped again. Held here, it outlives its entry even if
+    // that entry makes room below.
+    std::shared_ptr<const TShapedLine> alike;
+    bool raised = false;
+    if (RTL) {
+      alike = Find(Font, Text, false);
+      if (alike && !ShapedAlikeInRtlParagraph(*alike, Text, &raised)) alike.reset();
+    }
     if (!e) e = std::make_unique<TEntry>();
     if (!e->Line || e->Line.use_count() != 1) e->Line = std::make_shared<TShapedLine>();
-    ShapeLineInto(*e->Line, Font, Text, RTL);
+    if (alike) {
+      *e->Line = *alike;
+      if (raised)
+        for (TGlyphRun& run : e->Line->Runs) run.Level = static_cast<Byte>(run.Level + 2);
+    } else {
+      ShapeLineInto(*e->Line, Font, Text, RTL);
+    }
     e->Hash = hash;
     e->Font = Font;
     e->RTL = RTL;
@@ -117,6 +134,16 @@ class TShapeCache {
       PushNewest(e.release());
     }
     return line;
+  }
+
+  // The line kept for the key, if any, without counting or reordering anything.
+  std::shared_ptr<const TShapedLine> Find(const TTextFont* Font, StringView Text, bool RTL) {
+    const uint64_t hash = KeyHash(Font, RTL, Text);
+    auto same = [&](const TEntry& e) { return e.Font == Font && e.RTL == RTL && e.Text == Text; };
+    if (TEntry* e = FIndex.Find(hash, same)) return e->Line;
+    for (TEntry* r : FRing)
+      if (r && r->Hash == hash && same(*r)) return r->Line;
+    return nullptr;
   }
 
   // Drops lines until at most Limit bytes are kept: the ring's oldest first (lines met once),
@@ -184,7 +211,47 @@ TShapeCache& ThreadCache() {
   return cache;
 }
 
+bool IsEuropeanDigit(Char C) { return (C >= u'0' && C <= u'9') || (C >= 0x06F0 && C <= 0x06F9); }
+
+// Characters whose handling depends on the paragraph's level however the rest comes out.
+bool HoldsDirectionControls(StringView Text) {
+  for (Char c : Text)
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == u'\t' || c == u'\n' || c == u'\r' ||
+        c == 0x2029 || (c >= 0x1C && c <= 0x1E) || c == 0x85)
+      return true;
+  return false;
+}
+
 }  // namespace
+
+bool ShapedAlikeInRtlParagraph(const TShapedLine& Line, StringView Text, bool* Raised) {
+  if (Raised) *Raised = false;
+  if (HoldsDirectionControls(Text)) return false;
+  bool anyOnBase = false, allOnBase = true;
+  for (const TGlyphRun& run : Line.Runs) {
+    anyOnBase = anyOnBase || run.Level == 0;
+    allOnBase = allOnBase && run.Level == 0;
+  }
+  if (!anyOnBase) return true;
+  if (!allOnBase || Text.empty()) return false;
+  // No right-to-left letter, Arabic number or separator of one, whatever the plane.
+  for (Char c : Text)
+    if ((c >= 0x0590 && c <= 0x08FF && !IsEuropeanDigit(c)) || (c >= 0xFB1D && c <= 0xFEFC) || (c >= 0xD800 && c <= 0xDFFF))
+      return false;
+  bool alike = CharBidiStrength(Text.front()) == TBidiStrength::Left &&
+               (CharBidiStrength(Text.back()) == TBidiStrength::Left || IsEuropeanDigit(Text.back()));
+  for (size_t i = 0; !alike && i < Text.size(); ++i) {
+    if (IsEuropeanDigit(Text[i])) {
+      alike = i + 1 == Text.size();
+      continue;
+    }
+    const bool separator = Text[i] == u',' || Text[i] == u'.' || Text[i] == u':' || Text[i] == u'/';
+    if (!separator || i == 0 || i + 1 == Text.size() || !IsEuropeanDigit(Text[i - 1]) || !IsEuropeanDigit(Text[i + 1]))
+      break;
+  }
+  if (alike && Raised) *Raised = true;
+  return alike;
+}
 
 std::shared_ptr<const TShapedLine> CachedShapedLine(const TTextFont* Font, StringView Text, bool RTLReading) {
   if (!Font) throw EArgumentException(u"No font to shape text with");

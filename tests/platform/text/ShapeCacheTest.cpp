@@ -2,6 +2,7 @@
 // shaping afresh gives.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
 #include "platform/text/ShapedLines.h"
@@ -215,6 +216,59 @@ TEST(ShapeCache, EachThreadHasItsOwn) {
   EXPECT_NE(line, here);
   ExpectSameLine(*line, *here);
   EXPECT_EQ(ShapeCacheStats().Entries, 1u);
+}
+
+// A line drawn in a right-to-left paragraph right after it was measured left to right is copied
+// from the measured line where the two come out alike; the copy must be what shaping the line
+// afresh for the right-to-left paragraph gives, levels included, and the lines that are not
+// alike must be shaped anew.
+TEST(ShapeCache, RightToLeftLineFromTheMeasuredOneEqualsShapingAfresh) {
+  TCacheScope scope(size_t(8) << 20);
+  const char16_t* const pieces[] = {
+      u"فاکتور", u"ریال", u"کالا", u"می\u200Cشود", u"سلامَ", u"Invoice", u"AVAWAY", u"Ty", u"12", u"۱۲۳",
+      u"١٢٣", u" ", u" ", u"  ", u",", u".", u":", u"/", u"-", u"(", u")", u"«", u"»", u"%", u"\u200F", u"\u200E",
+      u"\t", u"\u202B", u"\u202C", u"\U0001D400", u"+", u"#", u"'"};
+  std::vector<String> texts = {
+      u"فاکتور فروش کالا و خدمات", u"12,500", u"۱۲۵٬۰۰۰", u"1403/09/24", u"12:30", u"Total 1,250", u"Invoice 12",
+      u"ریال ۱۲", u"(فاکتور)", u"فاکتور:", u" فاکتور", u"Invoice فاکتور", u"فاکتور Invoice", u"12 فاکتور",
+      u"abc (def) ghi", u"a.b", u"1.", u".5", u"5", u"x"};
+  std::mt19937 random(20261215);
+  for (int i = 0; i < 600; ++i) {
+    String text;
+    const int n = 1 + int(random() % 6);
+    for (int k = 0; k < n; ++k) text += pieces[random() % std::size(pieces)];
+    texts.push_back(text);
+  }
+  size_t copied = 0;
+  for (const char16_t* face : {u"Tahoma", u"B Nazanin", u"Arial"})
+    for (const String& text : texts) {
+      SCOPED_TRACE(ToUtf8(face) + " [" + ToUtf8(text) + "]");
+      ClearShapeCache();
+      const TTextFont* font = Select(face, -15);
+      const auto measured = CachedShapedLine(font, text, false);
+      const bool alike = ShapedAlikeInRtlParagraph(*measured, text);
+      const TShapeCacheStats before = ShapeCacheStats();
+      const auto drawn = CachedShapedLine(font, text, true);
+      const TShapeCacheStats after = ShapeCacheStats();
+      ExpectSameLine(*drawn, ShapeLine(font, text, true, true));
+      // Copied lines shape nothing: no word is looked for.
+      const uint64_t words = after.WordHits + after.WordMisses - before.WordHits - before.WordMisses;
+      if (alike) {
+        EXPECT_EQ(words, 0u);
+        ++copied;
+      }
+      if (HasFailure()) return;
+    }
+  // The common lines of an invoice are among those copied.
+  EXPECT_GT(copied, 3 * 10u);
+  for (const char16_t* text : {u"فاکتور فروش کالا و خدمات", u"12,500", u"۱۲۵,۰۰۰", u"Total 1,250"}) {
+    const TTextFont* font = Select(u"Tahoma", -15);
+    EXPECT_TRUE(ShapedAlikeInRtlParagraph(*CachedShapedLine(font, text, false), text)) << ToUtf8(text);
+  }
+  for (const char16_t* text : {u"فاکتور:", u" فاکتور", u"Invoice فاکتور", u"a\tb", u"\u202Bab\u202C"}) {
+    const TTextFont* font = Select(u"Tahoma", -15);
+    EXPECT_FALSE(ShapedAlikeInRtlParagraph(*CachedShapedLine(font, text, false), text)) << ToUtf8(text);
+  }
 }
 
 }  // namespace
