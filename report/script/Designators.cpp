@@ -58,6 +58,7 @@ void TfsDesignator::Finalize() {
   const Integer n = Count();
   Kind = dkOther;
   FFastCall = nullptr;
+  FFastHost = nullptr;
   FRef1 = nullptr;
   FRef2 = nullptr;
   RefItem = nullptr;
@@ -77,9 +78,15 @@ void TfsDesignator::Finalize() {
       }
       L->FArgEval.push_back(A);
     }
-    if (L->Ref && !L->FIsDesignator)
-      for (Integer j = 0; j < L->Ref->Count(); ++j)
-        if (L->Ref->GetParam(j)->IsVarParam) L->FHasVarParams = true;
+    L->FPlainParams = false;
+    if (L->Ref && !L->FIsDesignator) {
+      L->FPlainParams = true;
+      for (Integer j = 0; j < L->Ref->Count(); ++j) {
+        TfsParamItem* Param = L->Ref->GetParam(j);
+        if (Param->IsVarParam) L->FHasVarParams = true;
+        if (Param->ClassType() != TfsParamItem::StaticClass()) L->FPlainParams = false;
+      }
+    }
   }
   // The most frequent chain, a call of a script procedure, runs without the general walk.
   {
@@ -87,6 +94,11 @@ void TfsDesignator::Finalize() {
     if (n == 1 && L->FProc && !L->FHasVarParams && L->FArgEval.size() == size_t(L->Count()) &&
         !LateBindingXmlSource)
       FFastCall = L;
+    // ... and a call of a host function with plain parameters.
+    if (n == 1 && L->FHelper && !L->FProc && !L->Ref->IsMacro && !L->FHasVarParams &&
+        L->FPlainParams && L->FArgEval.size() >= size_t(std::min(L->Count(), L->Ref->Count())) &&
+        !LateBindingXmlSource)
+      FFastHost = L;
   }
   TfsCustomVariable* LastRef = GetItem(n - 1)->Ref;
   if (!LastRef) return;
@@ -120,6 +132,8 @@ void TfsDesignator::Borrow(TfsDesignator* ADesignator) {
   std::swap(FItems, ADesignator->FItems);
   FFastCall = ADesignator->FFastCall;
   ADesignator->FFastCall = nullptr;
+  FFastHost = ADesignator->FFastHost;
+  ADesignator->FFastHost = nullptr;
   Kind = ADesignator->Kind;
   FRef1 = ADesignator->FRef1;
   FRef2 = ADesignator->FRef2;
@@ -187,10 +201,50 @@ Variant TfsDesignator::CallProc(TfsDesignatorItem* Link) {
   return Proc->Call(Root);
 }
 
+Variant TfsDesignator::CallHost(TfsDesignatorItem* Link) {
+  // The walk below for one link naming a host function whose parameters store what they are
+  // given, without the checks that cannot apply to it.
+  TfsCustomVariable* Ref = Link->Ref;
+  const Integer ArgCount = std::min(Link->Count(), Ref->Count());
+  // Parameter j < ArgCount exists: read without the checked look-up.
+  const auto Param = [Ref](Integer j) { return static_cast<TfsParamItem*>(Ref->Child(j)); };
+  if (ArgCount == 1) {
+    TfsParamItem* P0 = Param(0);
+    Variant V = Link->FArgEval[0]->GetValue();
+    if (!P0->IsReadOnly) P0->Value = std::move(V);
+    else P0->SetValue(V);
+  } else if (ArgCount > 1) {
+    // Every argument is computed before any parameter is assigned; the stack is cut back on
+    // an error too.
+    std::vector<Variant>& Stack = FProgram->ValueStack();
+    const size_t Base = Stack.size();
+    try {
+      for (Integer j = 0; j < ArgCount; ++j)
+        Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
+    } catch (...) {
+      if (Stack.size() > Base) Stack.resize(Base);
+      throw;
+    }
+    for (Integer j = 0; j < ArgCount; ++j) {
+      TfsParamItem* Pj = Param(j);
+      if (!Pj->IsReadOnly) Pj->Value = std::move(Stack[Base + size_t(j)]);
+      else Pj->SetValue(Stack[Base + size_t(j)]);
+    }
+    Stack.resize(Base);
+  }
+  TfsCustomHelper* H = Link->FHelper;
+  H->ParentRef = nullptr;
+  H->ParentValue = NullValue;
+  H->Prog = FProgram;
+  Ref->NeedResult = NeedResult;
+  return Ref->GetValue();
+}
+
 Variant TfsDesignator::DoCalc(const Variant* AValue) {
   if (StackIsLow()) ScriptRunTooDeep();
   if (LateBindingXmlSource) ResolveLateBinding();
   if (FFastCall && !AValue) return CallProc(FFastCall);
+  if (FFastHost && !AValue) return CallHost(FFastHost);
   Variant Val = NullValue;
   TfsCustomVariable* ParentItem = nullptr;
   const Integer n = Count();
@@ -273,6 +327,10 @@ Variant TfsDesignator::DoCalc(const Variant* AValue) {
 
 Variant TfsDesignator::GetValue() {
   if (FFastCall && !LateBindingXmlSource) return CallProc(FFastCall);
+  if (FFastHost && !LateBindingXmlSource) {
+    if (StackIsLow()) ScriptRunTooDeep();
+    return CallHost(FFastHost);
+  }
   return DoCalc(nullptr);
 }
 
@@ -299,15 +357,35 @@ void TfsStringDesignator::SetValue(const Variant& AValue) {
   S[size_t(i - 1)] = C[0];
 }
 
-Integer TfsArrayDesignator::Indexes(Integer* Out) {
-  const Integer n = std::min<Integer>(FRef2->Count(), 3);
+void TfsArrayDesignator::PrepareIndexes() {
+  FIndexCount = std::min<Integer>(FRef2->Count(), 3);
   // Each index read from the expression's single item or tree, as the general walk reads
-  // arguments; a whole number is taken as it is.
-  const bool Direct = FRef2->FArgEval.size() >= size_t(n);
-  for (Integer i = 0; i < n; ++i) {
+  // arguments.
+  const bool Direct = FRef2->FArgEval.size() >= size_t(FIndexCount);
+  for (Integer i = 0; i < FIndexCount; ++i) {
     TfsCustomVariable* A = Direct ? FRef2->FArgEval[size_t(i)] : FRef2->GetArg(i);
-    const Variant V = A->GetValue();
-    Out[i] = V.VType() == varInteger ? V.UncheckedInteger() : V.AsInteger();
+    FIndex[i] = A;
+    // A variable or parameter gives its stored value (unless a read hook is set when it is
+    // read): read in place, without a copy.
+    FIndexInPlace[i] = A->ClassType() == TfsVariable::StaticClass() ||
+                       A->ClassType() == TfsParamItem::StaticClass();
+  }
+  FIndexLink = FRef2;
+}
+
+Integer TfsArrayDesignator::Indexes(Integer* Out) {
+  if (FIndexLink != FRef2) PrepareIndexes();
+  const Integer n = FIndexCount;
+  for (Integer i = 0; i < n; ++i) {
+    TfsCustomVariable* A = FIndex[i];
+    // A whole number is taken as it is.
+    if (FIndexInPlace[i] && !A->OnGetVarValue) {
+      const Variant& V = A->Value;
+      Out[i] = V.VType() == varInteger ? V.UncheckedInteger() : V.AsInteger();
+    } else {
+      const Variant V = A->GetValue();
+      Out[i] = V.VType() == varInteger ? V.UncheckedInteger() : V.AsInteger();
+    }
   }
   return n;
 }
@@ -315,7 +393,11 @@ Integer TfsArrayDesignator::Indexes(Integer* Out) {
 Variant TfsArrayDesignator::GetValue() {
   Integer Idx[3];
   const Integer n = Indexes(Idx);
-  return TfsArrayHelper::Get(RefItem->Value, Idx, n);
+  const Variant& Arr = RefItem->Value;
+  // An element of an array: read at once; the helper decides the other cases.
+  if (n >= 1 && (Arr.VType() & varArray) != 0)
+    return Arr.GetElement(std::span<const Integer>(Idx, size_t(n)));
+  return TfsArrayHelper::Get(Arr, Idx, n);
 }
 
 void TfsArrayDesignator::SetValue(const Variant& AValue) {

@@ -30,6 +30,8 @@ class TfsDesignatorItem : public TfsItemList {
   TfsCustomHelper* FHelper = nullptr;   // Ref as a member or element helper
   bool FIsDesignator = false;
   bool FHasVarParams = false;
+  // Every parameter of Ref is a plain TfsParamItem, which stores what it is given.
+  bool FPlainParams = false;
   // What to read for each argument: the expression's single item or its tree.
   std::vector<TfsCustomVariable*> FArgEval;
 };
@@ -73,7 +75,9 @@ class TfsDesignator : public TfsCustomVariable {
  private:
   Variant DoCalc(const Variant* AValue);
   Variant CallProc(TfsDesignatorItem* Link);
+  Variant CallHost(TfsDesignatorItem* Link);
   TfsDesignatorItem* FFastCall = nullptr;
+  TfsDesignatorItem* FFastHost = nullptr;  // a call of a host function, as DoCalc makes it
 };
 
 class TfsVariableDesignator : public TfsDesignator {
@@ -101,4 +105,10 @@ class TfsArrayDesignator : public TfsDesignator {
 
  private:
   Integer Indexes(Integer* Out);
+  void PrepareIndexes();
+  // What to read for each index (PrepareIndexes, for the link FIndexLink).
+  TfsDesignatorItem* FIndexLink = nullptr;
+  Integer FIndexCount = 0;
+  TfsCustomVariable* FIndex[3] = {};
+  bool FIndexInPlace[3] = {};
 };

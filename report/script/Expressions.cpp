@@ -202,6 +202,7 @@ void TfsOperatorNode::Prepare() {
   FDirectBinary = FLeftDirect && FRightDirect && FRightPure && !FStrCat && FOp != opIn &&
                   FOp != opIs && FOp != opNot && FOp != opUnMinus && FOp != opNone;
   FDirectCompare = FDirectBinary && IsComparison(FOp);
+  FCompare = IsComparison(FOp) && !FStrCat && FLeft && FRight;
   // A designator operand is read through what it stands for (TfsDesignatorNode::GetValue).
   const auto Reader = [](TfsExpressionNode* N) -> TfsCustomVariable* {
     if (auto* D = dynamic_cast<TfsDesignatorNode*>(N); D && D->ClassType() == TfsDesignatorNode::StaticClass())
@@ -211,17 +212,6 @@ void TfsOperatorNode::Prepare() {
   FLeftRead = Reader(FLeft.get());
   FRightRead = Reader(FRight.get());
   FPrepared = true;
-}
-
-bool TfsOperatorNode::IsTrueSlow() {
-  if (!FPrepared) Prepare();
-  if (FDirectCompare && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
-    const Variant& L = FLeftDirect->Value;
-    const Variant& R = FRightDirect->Value;
-    if (IsInt(L) && IsInt(R)) return ScriptCompares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
-  }
-  const Variant V = GetValue();
-  return IsBool(V) ? V.UncheckedBoolean() : V.AsBoolean();
 }
 
 namespace {
@@ -352,6 +342,48 @@ Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
 }
 
 }  // namespace
+
+bool TfsOperatorNode::IsTrueSlow() {
+  if (!FPrepared) Prepare();
+  if (FDirectCompare && !FLeftDirect->OnGetVarValue && !FRightDirect->OnGetVarValue) {
+    const Variant& L = FLeftDirect->Value;
+    const Variant& R = FRightDirect->Value;
+    if (IsInt(L) && IsInt(R)) return ScriptCompares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
+  }
+  if (FCompare) {
+    // A comparison worked out as GeneralValue works it out (the operands read as it reads
+    // them, the same order and results), without a Boolean Variant in between.
+    if (StackIsLow()) ScriptRunTooDeep();
+    Variant LTmp, RTmp;
+    const Variant* LP;
+    if (FLeftDirect && FRightPure && !FLeftDirect->OnGetVarValue) {
+      LP = &FLeftDirect->Value;
+    } else {
+      LTmp = FLeftRead->GetValue();
+      LP = &LTmp;
+    }
+    const Variant* RP;
+    if (FRightDirect && !FRightDirect->OnGetVarValue) {
+      RP = &FRightDirect->Value;
+    } else {
+      RTmp = FRightRead->GetValue();
+      RP = &RTmp;
+    }
+    const Variant& L = *LP;
+    const Variant& R = *RP;
+    if (IsInt(L) && IsInt(R)) return ScriptCompares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
+    if (IsWhole(L) && IsWhole(R)) {
+      const auto Whole = [](const Variant& V) {
+        return IsInt(V) ? Int64(V.UncheckedInteger()) : V.UncheckedInt64();
+      };
+      return ScriptCompares(FOp, Whole(L), Whole(R));
+    }
+    const Variant V = BinaryValue(FOp, L, R);
+    return IsBool(V) ? V.UncheckedBoolean() : V.AsBoolean();
+  }
+  const Variant V = GetValue();
+  return IsBool(V) ? V.UncheckedBoolean() : V.AsBoolean();
+}
 
 Variant TfsOperatorNode::GetValue() {
   // Kept small, with the rest in GeneralValue: the frequent case needs no frame to speak of.

@@ -137,6 +137,7 @@ class TfsOperatorNode : public TfsExpressionNode {
   bool FRightPure = false;
   bool FDirectBinary = false;   // a binary operator on two operands read in place
   bool FDirectCompare = false;  // ... that compares them
+  bool FCompare = false;        // a comparison of two operands
   TfsCustomVariable* FLeftDirect = nullptr;
   TfsCustomVariable* FRightDirect = nullptr;
   TfsCustomVariable* FLeftRead = nullptr;   // what to read for the operands (Prepare)

@@ -57,13 +57,7 @@ TfsStatement::TfsStatement(TfsScript* AProgram, const String& UnitName, const St
 
 void TfsStatement::Execute() {
   if (StackIsLow()) ScriptRunTooDeep();
-  // A list of one statement (a branch, a procedure's body): nothing to check after it, and no
-  // frame of its own.
-  if (FItems.size() == 1) {
-    if (!FProgram->FTerminated) static_cast<TfsStatement*>(FItems[0])->Execute();
-    return;
-  }
-  ExecuteList();
+  ExecuteItems();
 }
 
 void TfsStatement::ExecuteList() {
@@ -71,7 +65,8 @@ void TfsStatement::ExecuteList() {
   for (TObject* Item : FItems) {
     if (P->FTerminated) break;
     static_cast<TfsStatement*>(Item)->Execute();
-    if (P->FBreakCalled || P->FContinueCalled || P->FExitCalled) break;
+    // One test for the three flags: a jump is rare.
+    if (P->FBreakCalled | P->FContinueCalled | P->FExitCalled) break;
   }
 }
 
@@ -274,7 +269,7 @@ void TfsIfStmt::Execute() {
   NotifyRunLine();
   if (FProgram->FTerminated) return;
   if (FCond.Holds(Condition.get())) TfsStatement::Execute();
-  else ElseStmt->Execute();
+  else if (ElseStmt->Count() != 0) ElseStmt->Execute();  // an absent else does nothing
 }
 
 TfsCaseSelector::~TfsCaseSelector() = default;

@@ -39,6 +39,16 @@ class TfsStatement : public TfsItemList {
   TfsStatement(TfsScript* AProgram, const String& UnitName, const String& SourcePos);
   // A plain statement is a list: its children run in order.
   virtual void Execute();
+  // Execute of a plain list without the stack check, for a caller that has just made it (a
+  // procedure's body).
+  void ExecuteItems() {
+    // A list of one statement (a branch, a procedure's body): nothing to check after it.
+    if (FItems.size() == 1) {
+      if (!FProgram->FTerminated) static_cast<TfsStatement*>(FItems[0])->Execute();
+      return;
+    }
+    ExecuteList();
+  }
   // Runs the children in order, stopping at a jump or a termination.
   void ExecuteList();
   TfsStatement* GetItem(Integer Index) const { return static_cast<TfsStatement*>(FItems[size_t(Index)]); }

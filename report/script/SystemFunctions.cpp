@@ -45,6 +45,12 @@ const String& TextArg(TfsMethodHelper* Caller, Integer Index, String& Scratch) {
   return Scratch;
 }
 
+// Argument Index as a whole number, read in place.
+Integer IntArg(TfsMethodHelper* Caller, Integer Index) {
+  const Variant& V = Caller->GetParam(Index)->Value;
+  return V.VType() == varInteger ? V.UncheckedInteger() : V.AsInteger();
+}
+
 String NameCase(const String& S) {
   if (S.empty()) return S;
   String R = AnsiLowerCase(S);
@@ -275,7 +281,7 @@ Variant TfsSysFunctions::CallString(const String& N, TfsMethodHelper* Caller) {
     return Integer(TextArg(Caller, 0, Scratch).size());
   }
   if (N == u"COPY"sv)
-    return Copy(TextArg(Caller, 0, Scratch), P(Caller, 1).AsInteger(), P(Caller, 2).AsInteger());
+    return Copy(TextArg(Caller, 0, Scratch), IntArg(Caller, 1), IntArg(Caller, 2));
   if (N == u"POS"sv) return Pos(TextArg(Caller, 0, Scratch), TextArg(Caller, 1, Scratch2));
   if (N == u"DELETE"sv || N == u"DELETESTR"sv) {
     String S = VarToStr(P(Caller, 0));

@@ -140,7 +140,8 @@ Variant TfsProcVariable::Call(TfsScript* Root) {
     }
     P->ClearJumpFlags();
     P->SetIsRunning(true);
-    P->Statement()->Execute();
+    // EnterCallOn has just checked the stack.
+    P->Statement()->ExecuteItems();
     Variant R = !IsFunc                                   ? Null()
                 : FResultPlain && !RefItem->OnGetVarValue ? RefItem->Value
                                                           : RefItem->GetValue();
@@ -275,13 +276,13 @@ Integer TfsArrayHelper::Indexes(Integer* Out) const {
 
 Variant TfsArrayHelper::Get(const Variant& Arr, const Integer* Idx, Integer Count) {
   if (Count < 1 || Count > 3) return Null();
-  if (!VarIsArray(Arr)) throw EfsScriptError(SArrayRequired);
+  if ((Arr.VType() & varArray) == 0) throw EfsScriptError(SArrayRequired);
   return Arr.GetElement(std::span<const Integer>(Idx, size_t(Count)));
 }
 
 void TfsArrayHelper::Put(Variant& Arr, const Integer* Idx, Integer Count, const Variant& AValue) {
   if (Count < 1 || Count > 3) return;
-  if (!VarIsArray(Arr)) throw EfsScriptError(SArrayRequired);
+  if ((Arr.VType() & varArray) == 0) throw EfsScriptError(SArrayRequired);
   // An array other values share is copied before it changes.
   ChargeScriptMemory(VarSharedBytes(Arr));
   Arr.PutElement(std::span<const Integer>(Idx, size_t(Count)), AValue);

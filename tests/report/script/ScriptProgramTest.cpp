@@ -67,6 +67,24 @@ TEST(ScriptItems, TypedAssignmentReadOnlyConstantsAndTheReadHook) {
   EXPECT_EQ(V->Value.AsInteger(), 1);
 }
 
+// An index or an operand read in place must still go through a read hook set later.
+TEST(ScriptItems, ReadHookSetAfterARunAppliesToIndexesAndComparisons) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  H.Register([](TfsScript* Reg) { Reg->AddVariable(u"Hooked", u"Integer", Variant(0)); });
+  ASSERT_TRUE(H.Compile(u"var a: array[0..3] of Integer; r: Integer;\n"
+                        u"begin a[0] := 10; a[2] := 30; r := a[Hooked];\n"
+                        u"  if a[Hooked] > 20 then r := r + 1; end."));
+  S->Execute();
+  EXPECT_EQ(S->GetVariables(u"r").AsInteger(), 10);
+  ASSERT_NE(S->Find(u"Hooked"), nullptr);
+  S->Find(u"Hooked")->OnGetVarValue = [](const String&, TfsVarType, const Variant&) {
+    return Variant(2);
+  };
+  S->Execute();
+  EXPECT_EQ(S->GetVariables(u"r").AsInteger(), 31);
+}
+
 TEST(ScriptItems, EnumSetsClearAndRtti) {
   TScriptTestHost H(u"ZoraduZivede");
   TfsScript* S = H.Script();
