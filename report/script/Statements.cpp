@@ -80,6 +80,7 @@ void TfsAssignmentStmt::Optimize() {
   if (Designator->Kind == dkVariable) FVar = Designator->RefItem;
   FPlainVar = FVar->ClassType() == TfsVariable::StaticClass();
   FExpr = ExpressionReader(Expression.get());
+  FConstExpr = FExpr->ClassType() == TfsOperandNode::StaticClass();
   auto* E = dynamic_cast<TfsExpression*>(Expression.get());
   FJoins.clear();
   if (!E || Designator->Kind != dkVariable) return;
@@ -181,6 +182,17 @@ bool TfsAssignmentStmt::CountInPlace(TfsCustomVariable* T, int Sign) {
   Variant& V = T->Value;
   if (V.VType() != varInteger || (T->Typ != fvtInt && T->Typ != fvtVariant)) return false;
   const Integer Old = V.UncheckedInteger();
+  if (FConstExpr) {
+    // x := x + 1: the constant read in place.
+    const Variant& C = FExpr->Value;
+    if (C.VType() == varInteger) {
+      const Int64 Result = Int64(Old) + Sign * Int64(C.UncheckedInteger());
+      if (Result >= INT32_MIN && Result <= INT32_MAX) {
+        V = Variant(Integer(Result));
+        return true;
+      }
+    }
+  }
   const Variant R = FExpr->GetValue();
   if (R.VType() == varInteger) {
     const Int64 Result = Int64(Old) + Sign * Int64(R.UncheckedInteger());

@@ -73,6 +73,7 @@ class TfsAssignmentStmt : public TfsStatement {
   TfsCustomVariable* FVar = nullptr;
   TfsCustomVariable* FExpr = nullptr;
   bool FPlainVar = false;  // FVar is a TfsVariable (no subclass)
+  bool FConstExpr = false;  // FExpr is a constant: its value is read in place
 
  protected:
   // One operand joined onto the target: x := x + a & b ... (& is Basic's concatenation).
