@@ -3,6 +3,7 @@
 // catalogue and the trailer.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -29,35 +30,68 @@ TESSOR_IMPLEMENT_CLASS(TfrxPDFExport, TfrxCustomExportFilter)
 // ---------------------------------------------------------------------------------------------
 // Number and object texts
 
+namespace {
+
+// "00" to "99", two characters each.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// X rounded to a whole number, halves away from zero (X is finite, |X| <= 1e18).
+long long RoundHalfAway(long double X) {
+  // Added to 1.5 * 2^63, X comes out rounded to the nearest whole number (halves to even), and
+  // the sum's 64-bit significand is that number plus 0xC000000000000000: no conversion through
+  // the processor's control word. A half is then moved away from zero; anything else (a reduced
+  // precision of the processor) goes the long way.
+  constexpr long double Magic = 0x1.8p63L;
+  const long double sum = X + Magic;
+  static_assert(sizeof(long double) >= 10);
+  uint64_t significand;
+  std::memcpy(&significand, &sum, sizeof significand);
+  long long r = static_cast<long long>(significand - 0xC000000000000000ULL);
+  const long double rest = X - (sum - Magic);
+  if (rest == 0.5L) return X > 0 ? r + 1 : r;
+  if (rest == -0.5L) return X < 0 ? r - 1 : r;
+  if (std::fabs(rest) < 0.5L) return r;
+  r = static_cast<long long>(X);
+  const long double whole = X - static_cast<long double>(r);
+  if (whole >= 0.5L)
+    ++r;
+  else if (whole <= -0.5L)
+    --r;
+  return r;
+}
+
+}  // namespace
+
 char* PutPDFNumber(char* To, Extended Value) {
-  // Two decimals, halves away from zero, no "-0.00".
+  // Two decimals, halves away from zero, no "-0.00"; nothing past 1e16 (or not a number): 0.
   const long double x = static_cast<long double>(Value) * 100.0L;
-  long long r = 0;
-  if (std::isfinite(static_cast<double>(x)) && std::fabs(static_cast<double>(x)) <= 1e18) {
-    // Rounded by hand: the whole part and the exact rest, without the library's rounding call.
-    r = static_cast<long long>(x);
-    const long double rest = x - static_cast<long double>(r);
-    if (rest >= 0.5L)
-      ++r;
-    else if (rest <= -0.5L)
-      --r;
-  }
-  const bool negative = r < 0;
-  unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(r) : static_cast<unsigned long long>(r);
-  char buf[24];
-  char* p = buf + sizeof buf;
-  *--p = char('0' + v % 10);
-  *--p = char('0' + v / 10 % 10);
-  *--p = '.';
+  const long long r = std::fabs(static_cast<double>(x)) <= 1e18 ? RoundHalfAway(x) : 0;
+  char* p = To;
+  if (r < 0) *p++ = '-';
+  const unsigned long long v = r < 0 ? 0ULL - static_cast<unsigned long long>(r) : static_cast<unsigned long long>(r);
   unsigned long long whole = v / 100;
-  do {
-    *--p = char('0' + whole % 10);
-    whole /= 10;
-  } while (whole);
-  if (negative && v != 0) *--p = '-';
-  const size_t n = size_t(buf + sizeof buf - p);
-  std::memcpy(To, p, n);
-  return To + n;
+  const size_t cents = size_t(v - whole * 100);
+  size_t digits = 1;
+  for (unsigned long long t = whole; t >= 10; t /= 10) ++digits;
+  char* const point = p + digits;
+  // The whole part from its last digits back, two at a time.
+  char* q = point;
+  while (whole >= 100) {
+    const size_t d = size_t(whole % 100);
+    whole /= 100;
+    q -= 2;
+    std::memcpy(q, DigitPairs + 2 * d, 2);
+  }
+  if (whole >= 10)
+    std::memcpy(q - 2, DigitPairs + 2 * whole, 2);
+  else
+    q[-1] = char('0' + whole);
+  *point = '.';
+  std::memcpy(point + 1, DigitPairs + 2 * cents, 2);
+  return point + 3;
 }
 
 String PDFNumber(Extended Value) {

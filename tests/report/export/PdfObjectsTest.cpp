@@ -2,8 +2,11 @@
 // placement (alignment, character spacing, rotation, drop shadows), lines with arrow heads,
 // shapes, views drawn as pictures, the page background, and links inside and outside the
 // document.
+#include <limits>
 #include <regex>
+#include <string>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
 #include "report/model/PictureView.h"
 #include "tests/report/export/PdfFixtures.h"
@@ -86,6 +89,51 @@ Integer Count(const std::string& S, const std::string& What) {
 }
 
 }  // namespace
+
+// Rounding at the last kept digit (halves away from zero, also where halves-to-even would go
+// the other way), values that round to zero and lose their sign, the largest written values and
+// those beyond them, which are written as zero.
+TEST(PdfObjects, NumberTextsAtTheEdges) {
+  const struct {
+    long double V;
+    const char* Text;
+  } numbers[] = {{-0.0L, "0.00"},
+                 {0.004999L, "0.00"},
+                 {-0.004999L, "0.00"},
+                 {0.005L, "0.01"},
+                 {-0.005L, "-0.01"},
+                 {0.125L, "0.13"},
+                 {-0.125L, "-0.13"},
+                 {0.375L, "0.38"},
+                 {-0.375L, "-0.38"},
+                 {2.675L, "2.68"},
+                 {0.995L, "1.00"},
+                 {-9.995L, "-10.00"},
+                 {99.995L, "100.00"},
+                 {999.996L, "1000.00"},
+                 {1 / 3.0L, "0.33"},
+                 {-2 / 3.0L, "-0.67"},
+                 {0.5L, "0.50"},
+                 {7, "7.00"},
+                 {-1234567.891L, "-1234567.89"},
+                 {12345678.904999L, "12345678.90"},
+                 {1e-20L, "0.00"},
+                 {-1e-300L, "0.00"},
+                 {1e16L, "10000000000000000.00"},
+                 {-1e16L, "-10000000000000000.00"},
+                 {9999999999999999.99L, "9999999999999999.99"},
+                 {1.5e16L, "0.00"},
+                 {1e300L, "0.00"},
+                 {std::numeric_limits<long double>::infinity(), "0.00"},
+                 {-std::numeric_limits<long double>::infinity(), "0.00"},
+                 {std::numeric_limits<long double>::quiet_NaN(), "0.00"}};
+  for (const auto& n : numbers) {
+    char buf[32];
+    const char* end = PutPDFNumber(buf, n.V);
+    EXPECT_EQ(std::string(static_cast<const char*>(buf), end), n.Text) << double(n.V);
+    EXPECT_EQ(AnsiOf(PDFNumber(n.V)), n.Text) << double(n.V);
+  }
+}
 
 TEST(PdfObjects, NumbersColoursAndDashes) {
   const struct {
