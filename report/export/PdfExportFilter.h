@@ -157,12 +157,21 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void PlaceMemoLines(TMemoBox& Box);
   // Where each of the memo's measured lines starts on the page.
   void PositionMemoLines(const TMemoBox& Box);
-  // What the memo's lines depend on besides where the memo stands: memos alike share them.
-  std::string MemoLinesKey(const TMemoBox& Box) const;
+  // What the memo's lines depend on besides where the memo stands (memos alike share them), with
+  // its hash, found once.
+  struct TMemoLinesKey {
+    std::string Bytes;
+    size_t Hash;
+    bool operator==(const TMemoLinesKey& Other) const { return Hash == Other.Hash && Bytes == Other.Bytes; }
+  };
+  struct TMemoLinesKeyHash {
+    size_t operator()(const TMemoLinesKey& Key) const { return Key.Hash; }
+  };
+  TMemoLinesKey MemoLinesKey(const TMemoBox& Box) const;
   // The lines of a memo alike met before (true), or nothing.
-  bool FindKnownMemoLines(const std::string& Key, TMemoBox& Box);
+  bool FindKnownMemoLines(const TMemoLinesKey& Key, TMemoBox& Box);
   // Keeps a memo's lines for memos alike, when its key was met before.
-  void KeepMemoLines(std::string&& Key, const TMemoBox& Box);
+  void KeepMemoLines(TMemoLinesKey&& Key, const TMemoBox& Box);
   // Whether every placed line lies inside the memo's clip with room for its glyphs; Within:
   // clear of the frame's lines too.
   bool LinesInside(const TMemoBox& Box, bool Within = false) const;
@@ -269,7 +278,7 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // Measured and shaped lines of memos met more than once (a quantity or a price column, the
   // headers of every page), by MemoLinesKey, and the keys met lately (one hash a slot).
   struct TKnownMemoLines;
-  std::unordered_map<std::string, std::shared_ptr<TKnownMemoLines>> FKnownMemoLines;
+  std::unordered_map<TMemoLinesKey, std::shared_ptr<TKnownMemoLines>, TMemoLinesKeyHash> FKnownMemoLines;
   std::vector<size_t> FSeenMemoKeys;
   // Where the current memo's lines start (PDF units).
   struct TLineOrigin {
@@ -305,6 +314,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
     std::shared_ptr<const TfrxPDFShapedLine> Shaped;
   };
   std::vector<TPageTextLine> FPageLines;
+  // The show operators of a text line as they are put together, kept with its room.
+  AnsiString FShow;
   Integer FPageLetterBalance = 0;
   std::unique_ptr<TMemoryStream> FAnnots;
   bool FProtection = false;

@@ -79,6 +79,37 @@ bool TfrxPDFShapedLine::ReadsAsTyped(bool RightToLeftPage) const {
   return known == 1;
 }
 
+Integer TfrxPDFShapedLine::SpaceCount() const {
+  if (FSpaceCount < 0) {
+    Integer n = 0;
+    for (const auto& p : Pieces) n += Integer(std::count(p.Spaces.begin(), p.Spaces.end(), true));
+    FSpaceCount = n;
+  }
+  return FSpaceCount;
+}
+
+Integer TfrxPDFShapedLine::LetterBalance() const {
+  if (!FHasLetterBalance) {
+    FLetterBalance = StrongLetterBalance(Text);
+    FHasLetterBalance = true;
+  }
+  return FLetterBalance;
+}
+
+const AnsiString& TfrxPDFShapedLine::ActualTextSpan(bool RightToLeftPage) const {
+  AnsiString& span = FActualTextSpans[RightToLeftPage ? 1 : 0];
+  if (span.empty()) {
+    static const char digits[] = "0123456789ABCDEF";
+    span = "/Span << /ActualText <FEFF";
+    for (Char ch : ExtractorPlacement(Text, RightToLeftPage)) {
+      const char h[4] = {digits[(ch >> 12) & 15], digits[(ch >> 8) & 15], digits[(ch >> 4) & 15], digits[ch & 15]};
+      span.append(h, 4);
+    }
+    span += "> >> BDC\r\n";
+  }
+  return span;
+}
+
 Integer TfrxPDFShapedLine::Width() const {
   Integer w = 0;
   for (const auto& p : Pieces)
@@ -472,8 +503,9 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   // The layout's advances serve only the layout's own line: a line shaped here has its own.
   const TTextFont* layoutFont = shaped ? Layout : nullptr;
   if (!shaped) shaped = SharedShapedText(FTextFont, Text, RTL);
-  std::vector<String> texts;
-  std::vector<Integer> starts;
+  // Kept from line to line with their room.
+  thread_local std::vector<String> texts;
+  thread_local std::vector<Integer> starts;
   // Each glyph's place in the writing order: its cluster, then its place in the cluster in the
   // run's direction.
   thread_local std::vector<std::pair<Int64, uint32_t>> order;

@@ -59,9 +59,20 @@ struct TfrxPDFShapedLine {
   // Whether extractors read the glyphs back as the source text on a page read right to left or
   // left to right (found once for each).
   bool ReadsAsTyped(bool RightToLeftPage) const;
+  // How many of the glyphs are spaces, and the strong letters of Text, right-to-left ones
+  // counted against left-to-right ones (each found once).
+  Integer SpaceCount() const;
+  Integer LetterBalance() const;
+  // The marked-content operator line that opens a span giving extractors the line's text on a
+  // page read right to left or left to right (made once for each).
+  const AnsiString& ActualTextSpan(bool RightToLeftPage) const;
 
  private:
   mutable signed char FReadsAsTyped[2] = {-1, -1};
+  mutable Integer FSpaceCount = -1;
+  mutable Integer FLetterBalance = 0;
+  mutable bool FHasLetterBalance = false;
+  mutable AnsiString FActualTextSpans[2];
 };
 
 class TfrxPDFFont : public TObject {

@@ -34,11 +34,14 @@ std::unique_ptr<TCriticalSection> PDFDrawLock;
 
 enum { cX1, cY1, cX2, cY2, cW, cH };
 
-// Appends v as four hexadecimal digits.
-void AppendHex4(AnsiString& To, Word v) {
+// Writes v at To as four hexadecimal digits; the end of what it wrote.
+char* PutHex4(char* To, Word v) {
   static const char digits[] = "0123456789ABCDEF";
-  const char h[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15], digits[v & 15]};
-  To.append(h, 4);
+  To[0] = digits[(v >> 12) & 15];
+  To[1] = digits[(v >> 8) & 15];
+  To[2] = digits[(v >> 4) & 15];
+  To[3] = digits[v & 15];
+  return To + 4;
 }
 
 String Pt(Extended x, Extended y) { return PDFNumber(x) + u" " + PDFNumber(y); }
@@ -286,17 +289,38 @@ TfrxHAlign LineAlign(TfrxCustomMemoView* Memo, Integer Marks) {
   return align;
 }
 
-void AppendGlyphHex(AnsiString& To, const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
-  To += '<';
-  for (size_t i = From; i < End; ++i) AppendHex4(To, Piece.Codes[i]);
-  To += '>';
+char* PutGlyphHex(char* To, const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
+  *To++ = '<';
+  for (size_t i = From; i < End; ++i) To = PutHex4(To, Piece.Codes[i]);
+  *To++ = '>';
+  return To;
 }
 
-// The show operator line of a piece, into To: glyphs whose advance here differs from their
-// recorded width (kerning) are moved into place, and each space moves the rest of the line on
-// by SpaceShift (thousandths of an em: a justified line's room spread over its spaces).
-void GlyphShowLine(AnsiString& To, const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
-  To.assign(1, '[');
+// Writes a whole number at To; the end of what it wrote.
+char* PutInteger(char* To, Integer V) {
+  char digits[12];
+  char* p = digits + sizeof digits;
+  unsigned v = V < 0 ? 0u - unsigned(V) : unsigned(V);
+  do {
+    *--p = char('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (V < 0) *--p = '-';
+  const size_t n = size_t(digits + sizeof digits - p);
+  std::memcpy(To, p, n);
+  return To + n;
+}
+
+// Room for the show operators of Glyphs glyphs: a move, a glyph's code and separators each.
+size_t ShowRoom(size_t Glyphs) { return Glyphs * 32 + 16; }
+
+// The show operator line of a piece, at To (with ShowRoom of its glyphs); the end of what it
+// wrote. Glyphs whose advance here differs from their recorded width (kerning) are moved into
+// place, and each space moves the rest of the line on by SpaceShift (thousandths of an em: a
+// justified line's room spread over its spaces).
+char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
+  char* p = To;
+  *p++ = '[';
   size_t from = 0;
   const size_t n = Piece.Glyphs.size();
   for (size_t k = 0; k < n; ++k) {
@@ -304,27 +328,22 @@ void GlyphShowLine(AnsiString& To, const TfrxPDFGlyphPiece& Piece, Extended Spac
     const Integer diff = recorded - Piece.Advances[k];
     const bool spread = SpaceShift != 0 && k < Piece.Spaces.size() && Piece.Spaces[k];
     if (spread || (diff != 0 && k + 1 < n)) {
-      AppendGlyphHex(To, Piece, from, k + 1);
-      To += ' ';
-      if (spread) {
-        char number[24];
-        To.append(number, PutPDFNumber(number, diff - SpaceShift));
-      } else {
-        To += std::to_string(diff);
-      }
-      To += ' ';
+      p = PutGlyphHex(p, Piece, from, k + 1);
+      *p++ = ' ';
+      p = spread ? PutPDFNumber(p, diff - SpaceShift) : PutInteger(p, diff);
+      *p++ = ' ';
       from = k + 1;
     }
   }
   if (from == 0) {
     // Nothing moved: the glyphs in one string.
-    To.clear();
-    AppendGlyphHex(To, Piece, 0, n);
-    To += " Tj\r\n";
-    return;
+    p = PutGlyphHex(To, Piece, 0, n);
+    std::memcpy(p, " Tj\r\n", 5);
+    return p + 5;
   }
-  if (from < n) AppendGlyphHex(To, Piece, from, n);
-  To += "] TJ\r\n";
+  if (from < n) p = PutGlyphHex(p, Piece, from, n);
+  std::memcpy(p, "] TJ\r\n", 6);
+  return p + 6;
 }
 
 }  // namespace
@@ -376,7 +395,7 @@ void TfrxPDFExport::DrawMemo(TfrxCustomMemoView* Memo, const Extended CoordsIn[6
     Memo->SetFont(Memo->Highlight()->Font());
     Memo->SetColor(Memo->Highlight()->Color());
   }
-  std::string key = MemoLinesKey(box);
+  TMemoLinesKey key = MemoLinesKey(box);
   if (!FindKnownMemoLines(key, box)) {
     box.M = std::make_shared<TKnownMemoLines>();
     LayOutMemoText(box);
@@ -600,7 +619,7 @@ constexpr size_t MaxKnownMemos = 8192;
 
 }  // namespace
 
-std::string TfrxPDFExport::MemoLinesKey(const TMemoBox& Box) const {
+TfrxPDFExport::TMemoLinesKey TfrxPDFExport::MemoLinesKey(const TMemoBox& Box) const {
   TfrxCustomMemoView* Memo = Box.Memo;
   TFont* font = Memo->Font();
   const LOGFONT lf = font->LogFont();
@@ -630,19 +649,20 @@ std::string TfrxPDFExport::MemoLinesKey(const TMemoBox& Box) const {
     AppendMemoKeyBytes(key, line.size());
     key.append(reinterpret_cast<const char*>(line.data()), line.size() * sizeof(Char));
   }
-  return key;
+  const size_t hash = std::hash<std::string>()(key);
+  return TMemoLinesKey{std::move(key), hash};
 }
 
-bool TfrxPDFExport::FindKnownMemoLines(const std::string& Key, TMemoBox& Box) {
+bool TfrxPDFExport::FindKnownMemoLines(const TMemoLinesKey& Key, TMemoBox& Box) {
   auto it = FKnownMemoLines.find(Key);
   if (it == FKnownMemoLines.end()) return false;
   Box.M = it->second;
   return true;
 }
 
-void TfrxPDFExport::KeepMemoLines(std::string&& Key, const TMemoBox& Box) {
+void TfrxPDFExport::KeepMemoLines(TMemoLinesKey&& Key, const TMemoBox& Box) {
   // Only a memo met before is kept: most rows of a table are met once.
-  const size_t hash = std::hash<std::string>()(Key);
+  const size_t hash = Key.Hash;
   if (FSeenMemoKeys.empty()) FSeenMemoKeys.assign(MemoKeySlots, 0);
   size_t& seen = FSeenMemoKeys[hash % MemoKeySlots];
   if (seen != hash) {
@@ -743,23 +763,22 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const Tf
     SetLineWidth(face->EmboldenOffset() / face->PixelSize() * Size);
   }
   const Int64 spanAt = s->Position();
-  Integer spaces = 0;
-  for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces)
-    spaces += Integer(std::count(piece.Spaces.begin(), piece.Spaces.end(), true));
+  const Integer spaces = Shaped.SpaceCount();
   const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
-  AnsiString show;
   if (Shaped.Order.empty() || Size <= 0) {
     for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
       if (piece.Glyphs.empty()) continue;
       if (piece.Font != PdfFont) PageFontIndex(piece.Font);
       SetTextFont(piece.Font, Size);
-      GlyphShowLine(show, piece, shift);
-      WriteA(s, show);
+      const size_t room = ShowRoom(piece.Glyphs.size());
+      if (FShow.size() < room) FShow.resize(room);
+      const char* end = PutGlyphShowLine(FShow.data(), piece, shift);
+      s->WriteBuffer(FShow.data(), Int64(end - FShow.data()));
     }
   } else {
     ShowGlyphsInOrder(Shaped, PdfFont, Size, shift);
   }
-  FPageLetterBalance += StrongLetterBalance(Shaped.Text);
+  FPageLetterBalance += Shaped.LetterBalance();
   FPageLines.push_back(TPageTextLine{spanAt, s->Position(), std::move(ShapedLine)});
   WriteA(s, "ET\r\n");
 }
@@ -787,7 +806,10 @@ void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFo
   // Written in the order of the characters, each moved to its place from where the one before
   // left the pen.
   TStream* s = OutStream.get();
-  AnsiString show;
+  const size_t room = ShowRoom(std::max(placed.size(), Shaped.Order.size()));
+  if (FShow.size() < room) FShow.resize(room);
+  char* const show = FShow.data();
+  char* p = show;
   const TfrxPDFFont* open = nullptr;
   Extended pen = 0;
   bool afterGlyph = false;
@@ -797,37 +819,36 @@ void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFo
     TfrxPDFFont* font = g.Piece->Font;
     if (font != open) {
       if (open) {
-        show += "] TJ\r\n";
-        WriteA(s, show);
+        std::memcpy(p, "] TJ\r\n", 6);
+        s->WriteBuffer(show, Int64(p + 6 - show));
       }
       if (font != PdfFont) PageFontIndex(font);
       SetTextFont(font, Size);
       open = font;
-      show.assign(1, '[');
+      p = show;
+      *p++ = '[';
       afterGlyph = false;
     }
     const Extended move = pen - g.At;
     if (std::fabs(double(move)) >= 0.005) {
-      char number[32];
-      if (afterGlyph) show += ' ';
-      show.append(number, PutPDFNumber(number, move));
-      show += ' ';
+      if (afterGlyph) *p++ = ' ';
+      p = PutPDFNumber(p, move);
+      *p++ = ' ';
       afterGlyph = false;
     }
     const Word glyph = g.Piece->Glyphs[g.Index], code = g.Piece->Codes[g.Index];
-    if (afterGlyph) {
-      show.pop_back();  // one string with the glyph before
-    } else {
-      show += '<';
-    }
-    AppendHex4(show, code);
-    show += '>';
+    if (afterGlyph)
+      --p;  // one string with the glyph before
+    else
+      *p++ = '<';
+    p = PutHex4(p, code);
+    *p++ = '>';
     afterGlyph = true;
     pen = g.At + font->WidthOf(glyph, code) + spacing;
   }
   if (open) {
-    show += "] TJ\r\n";
-    WriteA(s, show);
+    std::memcpy(p, "] TJ\r\n", 6);
+    s->WriteBuffer(show, Int64(p + 6 - show));
   }
 }
 
@@ -843,12 +864,10 @@ void TfrxPDFExport::SettlePageText() {
     // Glyphs that give back their line as extractors read the page need nothing more.
     if (line.Shaped->ReadsAsTyped(rightToLeft)) continue;
     content->WriteBuffer(bytes + copied, line.SpanAt - copied);
-    AnsiString span = "/Span << /ActualText <FEFF";
-    for (Char ch : ExtractorPlacement(line.Shaped->Text, rightToLeft)) AppendHex4(span, Word(ch));
-    span += "> >> BDC";
-    WriteLineA(content.get(), span);
+    const AnsiString& span = line.Shaped->ActualTextSpan(rightToLeft);
+    content->WriteBuffer(span.data(), Int64(span.size()));
     content->WriteBuffer(bytes + line.SpanAt, line.EndAt - line.SpanAt);
-    WriteLineA(content.get(), "EMC");
+    content->WriteBuffer("EMC\r\n", 5);
     copied = line.EndAt;
   }
   if (copied == 0) {
