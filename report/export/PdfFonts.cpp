@@ -52,10 +52,13 @@ size_t CodePointCount(StringView S) {
 // Appends S in reverse order of its code points: reversing UTF-16 units would tear the
 // surrogate pairs of the characters beyond the first plane (emoji) into invalid halves.
 void AppendReversedCodePoints(String& Out, StringView S) {
+  const size_t at = Out.size();
+  Out.resize(at + S.size());
+  Char* to = Out.data() + at;
   for (size_t i = S.size(); i > 0;) {
     const size_t n = CodePointBefore(S, i);
     i -= n;
-    Out.append(S.substr(i, n));
+    for (size_t k = 0; k < n; ++k) *to++ = S[i + k];
   }
 }
 
