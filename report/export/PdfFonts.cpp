@@ -13,7 +13,6 @@
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/text/BidiClass.h"
 #include "platform/text/ExtractorOrder.h"
 #include "platform/text/FontData.h"
 #include "platform/text/ShapedLines.h"
@@ -419,47 +418,6 @@ bool AdvancesAtSize(const TGlyphRun& Run, const TTextFont* From, const TTextFont
   return true;
 }
 
-// Characters that set a direction of their own: with them a line's levels may depend on the
-// paragraph's direction however they come out left to right.
-bool HoldsDirectionControls(StringView Text) {
-  for (Char c : Text)
-    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == u'\t' || c == u'\n' || c == u'\r' ||
-        c == 0x2029 || (c >= 0x1C && c <= 0x1E) || c == 0x85)
-      return true;
-  return false;
-}
-
-bool IsEuropeanDigit(Char C) { return (C >= u'0' && C <= u'9') || (C >= 0x06F0 && C <= 0x06F9); }
-
-// Whether a line shaped in a left-to-right paragraph has the levels a right-to-left paragraph
-// gives it (the same runs in the same order): when no character stays on the paragraph's level
-// (no left-to-right letter, no neutral at either end); when the line starts with a Latin letter,
-// ends with one or a digit and holds no right-to-left character (all of it one left-to-right
-// run either way); or when it is a number, digits with single separators between them.
-bool SameLevelsBothWays(const TShapedLine& Line, StringView Text) {
-  bool anyOnBase = false, allOnBase = true;
-  for (const TGlyphRun& run : Line.Runs) {
-    anyOnBase = anyOnBase || run.Level == 0;
-    allOnBase = allOnBase && run.Level == 0;
-  }
-  if (!anyOnBase) return true;
-  if (!allOnBase || Text.empty()) return false;
-  // No right-to-left letter, Arabic number or separator of one, whatever the plane.
-  for (Char c : Text)
-    if ((c >= 0x0590 && c <= 0x08FF && !IsEuropeanDigit(c)) || (c >= 0xFB1D && c <= 0xFEFC) || (c >= 0xD800 && c <= 0xDFFF))
-      return false;
-  if (CharBidiStrength(Text.front()) == TBidiStrength::Left &&
-      (CharBidiStrength(Text.back()) == TBidiStrength::Left || IsEuropeanDigit(Text.back())))
-    return true;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (IsEuropeanDigit(Text[i])) continue;
-    const bool separator = Text[i] == u',' || Text[i] == u'.' || Text[i] == u':' || Text[i] == u'/';
-    if (!separator || i == 0 || i + 1 == Text.size() || !IsEuropeanDigit(Text[i - 1]) || !IsEuropeanDigit(Text[i + 1]))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::shared_ptr<const TShapedLine> TfrxPDFFont::LayoutLine(const String& Text, bool RTL, const TTextFont* Layout) {
@@ -473,11 +431,10 @@ std::shared_ptr<const TShapedLine> TfrxPDFFont::LayoutLine(const String& Text, b
     (serves ? FLayoutServes : FLayoutFails) = Layout;
     if (!serves) return nullptr;
   }
-  if (RTL && HoldsDirectionControls(Text)) return nullptr;
   std::shared_ptr<const TShapedLine> line = SharedShapedText(Layout, Text, false);
   // Shaped left to right, a line with no character on the paragraph's level (none resolved left
   // to right) has the levels a right-to-left paragraph gives it.
-  if (RTL && !SameLevelsBothWays(*line, Text)) return nullptr;
+  if (RTL && !ShapedAlikeInRtlParagraph(*line, Text)) return nullptr;
   return line;
 }
 
