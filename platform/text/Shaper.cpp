@@ -24,21 +24,44 @@ bool IsNeutralScript(hb_script_t s) {
   return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
 
+bool IsMarkCategory(hb_unicode_general_category_t g) {
+  return g == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || g == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+         g == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+// Script and markness of the characters below U+0800 (Latin, Greek, Cyrillic, Hebrew, Arabic
+// and their marks), read from HarfBuzz once: most lines are made of them alone, and each of
+// them is asked about several times a line.
+struct TLowChars {
+  static constexpr char32_t Size = 0x800;
+  uint32_t Script[Size];
+  bool Mark[Size];
+  bool Stays[Size];  // StaysInRunFont
+
+  TLowChars() {
+    hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+    for (char32_t c = 0; c < Size; ++c) {
+      Script[c] = hb_unicode_script(uf, c);
+      Mark[c] = c >= 0x300 && IsMarkCategory(hb_unicode_general_category(uf, c));
+      Stays[c] = c < 0x20 || (c >= 0x7F && c < 0xA0) || Mark[c];
+    }
+  }
+};
+
+// Filled when the program loads (a few thousand look-ups), so that asking costs no check.
+const TLowChars LowCharTable;
+
+const TLowChars& LowChars() { return LowCharTable; }
+
 bool IsMark(char32_t c) {
   if (c < 0x300) return false;  // the combining marks start at U+0300
-  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
-    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-      return true;
-    default:
-      return false;
-  }
+  if (c < TLowChars::Size) return LowChars().Mark[c];
+  return IsMarkCategory(hb_unicode_general_category(hb_unicode_funcs_get_default(), c));
 }
 
 // Characters that belong with their neighbour rather than choosing a face of their own.
 bool StaysInRunFont(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return true;
+  if (c < TLowChars::Size) return LowChars().Stays[c];
   if (c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
       (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F) ||
       (c >= 0xE0100 && c <= 0xE01EF))
@@ -123,20 +146,30 @@ void LayoutRun(TGlyphRun& out, std::span<const Integer> Dx, TShapedLine& line, I
     return;
   }
   const Integer end = out.Start + out.Length;
+  // The arrays read through plain pointers: writes to the line's arrays cannot move them.
+  const Integer* clusters = out.Clusters.data();
+  const Integer* advances = out.Advances.data();
+  const Integer* offsetsX = out.OffsetsX.data();
+  const Integer* offsetsY = out.OffsetsY.data();
+  TGlyphPosition* positions = out.Positions.data();
+  Integer* charWidths = line.CharWidths.data();
   for (size_t i = 0; i < n;) {
-    const Integer v = out.Clusters[i];
+    const Integer v = clusters[i];
     size_t j = i;
     Integer natural = 0;
-    while (j < n && out.Clusters[j] == v) natural = PenAdd(natural, out.Advances[j++]);
-    const Integer vEnd = rtl ? (i > 0 ? out.Clusters[i - 1] : end) : (j < n ? out.Clusters[j] : end);
+    while (j < n && clusters[j] == v) natural = PenAdd(natural, advances[j++]);
+    const Integer vEnd = rtl ? (i > 0 ? clusters[i - 1] : end) : (j < n ? clusters[j] : end);
     const Integer width = Dx.empty() ? natural : SumDx(Dx, v, vEnd);
     Integer x = PenAdd(pen, rtl && !Dx.empty() ? Int64(width) - natural : 0);
     for (size_t k = i; k < j; ++k) {
-      out.Positions[k] = {static_cast<float>((double(x) + out.OffsetsX[k]) / 64.0),
-                          static_cast<float>(-out.OffsetsY[k] / 64.0)};
-      x = PenAdd(x, out.Advances[k]);
+      positions[k] = {static_cast<float>((double(x) + offsetsX[k]) / 64.0), static_cast<float>(-offsetsY[k] / 64.0)};
+      x = PenAdd(x, advances[k]);
     }
-    SplitWidth(line.CharWidths, v, vEnd, width);
+    if (vEnd - v == 1) {
+      charWidths[v] = width;  // a cluster of one character, as most are
+    } else {
+      SplitWidth(line.CharWidths, v, vEnd, width);
+    }
     line.ClusterStarts[static_cast<size_t>(v)] = true;
     pen = PenAdd(pen, width);
     i = j;
@@ -166,7 +199,10 @@ hb_buffer_t* ShapeInBuffer(const TTextFont* Font, StringView Text, Integer Start
                       static_cast<unsigned>(Start), Length);
   hb_buffer_set_direction(buf, RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_script(buf, static_cast<hb_script_t>(Script));
-  if (Script == HB_SCRIPT_ARABIC) hb_buffer_set_language(buf, hb_language_from_string("fa", 2));
+  if (Script == HB_SCRIPT_ARABIC) {
+    static const hb_language_t persian = hb_language_from_string("fa", 2);  // the same for the process
+    hb_buffer_set_language(buf, persian);
+  }
   unsigned flags = HB_BUFFER_FLAG_DEFAULT;
   if (Start == 0) flags |= HB_BUFFER_FLAG_BOT;
   if (Start + Length == static_cast<Integer>(Text.size())) flags |= HB_BUFFER_FLAG_EOT;
@@ -604,16 +640,16 @@ bool MovesOffLevel(FriBidiCharType t, bool RightToLeft) {
 // start and end of the sequence.
 void ResolveWeakTypes(std::vector<FriBidiCharType>& t, FriBidiCharType edge) {
   const size_t n = t.size();
-  // W1-W3.
+  // W1-W3 in one pass: a mark after an Arabic letter turns right to left with it (W3 after W1).
   FriBidiCharType prev = edge, strong = edge;
   for (size_t i = 0; i < n; ++i) {
-    if (t[i] == FRIBIDI_TYPE_NSM) t[i] = prev;
-    if (t[i] == FRIBIDI_TYPE_EN && strong == FRIBIDI_TYPE_AL) t[i] = FRIBIDI_TYPE_AN;
-    if (t[i] == FRIBIDI_TYPE_LTR || t[i] == FRIBIDI_TYPE_RTL || t[i] == FRIBIDI_TYPE_AL) strong = t[i];
-    prev = t[i];
+    FriBidiCharType c = t[i];
+    if (c == FRIBIDI_TYPE_NSM) c = prev;
+    if (c == FRIBIDI_TYPE_EN && strong == FRIBIDI_TYPE_AL) c = FRIBIDI_TYPE_AN;
+    if (c == FRIBIDI_TYPE_LTR || c == FRIBIDI_TYPE_RTL || c == FRIBIDI_TYPE_AL) strong = c;
+    prev = c;
+    t[i] = c == FRIBIDI_TYPE_AL ? FRIBIDI_TYPE_RTL : c;
   }
-  for (size_t i = 0; i < n; ++i)
-    if (t[i] == FRIBIDI_TYPE_AL) t[i] = FRIBIDI_TYPE_RTL;
   // W4: a single separator between two numbers of one kind.
   for (size_t i = 1; i + 1 < n; ++i) {
     if (t[i - 1] == FRIBIDI_TYPE_EN && t[i + 1] == FRIBIDI_TYPE_EN &&
@@ -677,17 +713,21 @@ bool ResolveSimpleLevels(const FriBidiCharType* Types, const FriBidiBracketType*
                          Byte* Levels) {
   thread_local std::vector<FriBidiCharType> t;
   thread_local std::vector<size_t> at;  // positions of the characters that count (not BN)
-  t.clear();
-  at.clear();
+  t.resize(N);
+  size_t n = 0;
   for (size_t i = 0; i < N; ++i) {
     const FriBidiCharType c = Types[i];
     if (FRIBIDI_IS_EXPLICIT(c) || FRIBIDI_IS_ISOLATE(c) || c == FRIBIDI_TYPE_BS || Brackets[i] != FRIBIDI_NO_BRACKET)
       return false;
-    if (c == FRIBIDI_TYPE_BN) continue;
-    t.push_back(c);
-    at.push_back(i);
+    if (c != FRIBIDI_TYPE_BN) t[n++] = c;
   }
-  const size_t n = t.size();
+  t.resize(n);
+  const bool removed = n < N;
+  if (removed) {
+    at.clear();
+    for (size_t i = 0; i < N; ++i)
+      if (Types[i] != FRIBIDI_TYPE_BN) at.push_back(i);
+  }
   const FriBidiCharType edge = RightToLeft ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;  // sos and eos
   ResolveWeakTypes(t, edge);
   ResolveNeutralTypes(t, edge);
@@ -702,10 +742,11 @@ bool ResolveSimpleLevels(const FriBidiCharType* Types, const FriBidiBracketType*
     } else if (c == FRIBIDI_TYPE_LTR || c == FRIBIDI_TYPE_AN || c == FRIBIDI_TYPE_EN) {
       level = 2;
     }
-    Levels[at[i]] = level;
+    Levels[removed ? at[i] : i] = level;
   }
-  for (size_t i = 0; i < N; ++i)
-    if (Types[i] == FRIBIDI_TYPE_BN) Levels[i] = i > 0 ? Levels[i - 1] : base;
+  if (removed)
+    for (size_t i = 0; i < N; ++i)
+      if (Types[i] == FRIBIDI_TYPE_BN) Levels[i] = i > 0 ? Levels[i - 1] : base;
   // L1: separators, and the white space (and removed characters) before them or at the end.
   bool trailing = true;
   for (size_t i = N; i-- > 0;) {
@@ -725,26 +766,28 @@ bool ResolveSimpleLevels(const FriBidiCharType* Types, const FriBidiBracketType*
 // AnalyseParagraph into P, reusing its arrays.
 void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p, bool ByLibrary = false) {
   const Integer n16 = static_cast<Integer>(Text.size());
-  p.Chars.clear();
-  p.Offsets.clear();
-  p.Chars.reserve(Text.size());
-  p.Offsets.reserve(Text.size() + 1);
-  for (Integer i = 0; i < n16;) {
+  p.Chars.resize(Text.size());
+  p.Offsets.resize(Text.size() + 1);
+  size_t count = 0;
+  for (Integer i = 0; i < n16; ++count) {
     char32_t c = Text[static_cast<size_t>(i)];
     Integer len = 1;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n16 && Text[static_cast<size_t>(i) + 1] >= 0xDC00 &&
-        Text[static_cast<size_t>(i) + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (Text[static_cast<size_t>(i) + 1] - 0xDC00);
-      len = 2;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c <= 0xDBFF && i + 1 < n16 && Text[static_cast<size_t>(i) + 1] >= 0xDC00 &&
+          Text[static_cast<size_t>(i) + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (Text[static_cast<size_t>(i) + 1] - 0xDC00);
+        len = 2;
+      } else {
+        c = 0xFFFD;
+      }
     }
-    p.Chars.push_back(c);
-    p.Offsets.push_back(i);
+    p.Chars[count] = c;
+    p.Offsets[count] = i;
     i += len;
   }
-  p.Offsets.push_back(n16);
-  const size_t count = p.Chars.size();
+  p.Offsets[count] = n16;
+  p.Chars.resize(count);
+  p.Offsets.resize(count + 1);
   const auto n = static_cast<FriBidiStrIndex>(count);
   const Byte base = RightToLeft ? 1 : 0;
   p.Levels.assign(count, base);
@@ -791,14 +834,13 @@ void AnalyseInto(StringView Text, bool RightToLeft, TParagraph& p, bool ByLibrar
   // Common and inherited characters take the script of what precedes them, leading ones the
   // script of what follows.
   hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+  const TLowChars& low = LowChars();
   p.Scripts.resize(count);
   hb_script_t last = HB_SCRIPT_COMMON;
   size_t firstReal = count;
   for (size_t i = 0; i < count; ++i) {
     const char32_t c = p.Chars[i];
-    // ASCII letters are Latin, the rest of ASCII is common to all scripts.
-    hb_script_t s = c < 0x80 ? (((c | 0x20) >= U'a' && (c | 0x20) <= U'z') ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON)
-                             : hb_unicode_script(uf, c);
+    hb_script_t s = c < TLowChars::Size ? static_cast<hb_script_t>(low.Script[c]) : hb_unicode_script(uf, c);
     if (IsNeutralScript(s)) {
       s = last;
     } else if (firstReal == count) {
@@ -819,10 +861,13 @@ TParagraph AnalyseParagraph(StringView Text, bool RightToLeft, bool ByLibrary) {
   return p;
 }
 
-std::vector<Integer> VisualRunOrder(const Byte* Levels, Integer Count) {
-  std::vector<Integer> order(static_cast<size_t>(std::max(0, Count)));
+namespace {
+
+// VisualRunOrder into Order, reusing its array.
+void VisualRunOrderInto(std::vector<Integer>& order, const Byte* Levels, Integer Count) {
+  order.resize(static_cast<size_t>(std::max(0, Count)));
   for (Integer i = 0; i < Count; ++i) order[static_cast<size_t>(i)] = i;
-  if (Count <= 0) return order;
+  if (Count <= 0) return;
   Byte maxLevel = 0, minOdd = 255;
   for (Integer i = 0; i < Count; ++i) {
     maxLevel = std::max(maxLevel, Levels[i]);
@@ -840,6 +885,13 @@ std::vector<Integer> VisualRunOrder(const Byte* Levels, Integer Count) {
       }
     }
   }
+}
+
+}  // namespace
+
+std::vector<Integer> VisualRunOrder(const Byte* Levels, Integer Count) {
+  std::vector<Integer> order;
+  VisualRunOrderInto(order, Levels, Count);
   return order;
 }
 
@@ -901,25 +953,32 @@ struct TLineRun {
 const std::vector<TLineRun>& SplitIntoRuns(const TTextFont* Font, StringView Text, bool RTLReading, TParagraph& p) {
   thread_local std::vector<const TTextFont*> fonts;
   thread_local std::vector<TLineRun> runs;
+  // The fallbacks met in this line (a few at most).
+  thread_local std::vector<std::pair<char32_t, const TTextFont*>> fallbackOf;
   AnalyseInto(Text, RTLReading, p);
   const size_t n = p.Chars.size();
 
   // Face per character: the font's own, a fallback, or the neighbour's for marks and controls.
-  fonts.assign(n, nullptr);
-  std::map<char32_t, const TTextFont*> fallbackOf;
+  const TFontFace* face = Font->Face();
+  fonts.resize(n);
+  fallbackOf.clear();
   for (size_t i = 0; i < n; ++i) {
     const char32_t c = p.Chars[i];
     const bool stays = StaysInRunFont(c);
-    if (stays && i > 0 && (fonts[i - 1]->HasChar(c) || !IsMark(c))) {
+    if (stays && i > 0 && (fonts[i - 1]->Face()->HasChar(c) || !IsMark(c))) {
       fonts[i] = fonts[i - 1];
-    } else if (Font->HasChar(c)) {
+    } else if (face->HasChar(c)) {
       fonts[i] = Font;
     } else if (stays) {
       fonts[i] = i > 0 ? fonts[i - 1] : Font;
     } else {
-      auto it = fallbackOf.find(c);
-      if (it == fallbackOf.end()) it = fallbackOf.emplace(c, FontForChar(Font, c)).first;
-      fonts[i] = it->second;
+      auto it = std::find_if(fallbackOf.begin(), fallbackOf.end(), [c](const auto& f) { return f.first == c; });
+      if (it != fallbackOf.end()) {
+        fonts[i] = it->second;
+      } else {
+        fonts[i] = FontForChar(Font, c);
+        if (fallbackOf.size() < 16) fallbackOf.emplace_back(c, fonts[i]);
+      }
     }
   }
   // Leading marks and controls take the face of what follows them.
@@ -927,7 +986,7 @@ const std::vector<TLineRun>& SplitIntoRuns(const TTextFont* Font, StringView Tex
   while (firstOwn < n && StaysInRunFont(p.Chars[firstOwn])) ++firstOwn;
   if (firstOwn < n)
     for (size_t i = 0; i < firstOwn; ++i)
-      if (!Font->HasChar(p.Chars[i]) || fonts[firstOwn]->HasChar(p.Chars[i])) fonts[i] = fonts[firstOwn];
+      if (!face->HasChar(p.Chars[i]) || fonts[firstOwn]->Face()->HasChar(p.Chars[i])) fonts[i] = fonts[firstOwn];
 
   runs.clear();
   for (size_t i = 0; i < n;) {
@@ -973,7 +1032,8 @@ void ShapeLineInto(TShapedLine& line, const TTextFont* Font, StringView Text, bo
   thread_local std::vector<Byte> levels;
   levels.resize(runs.size());
   for (size_t i = 0; i < runs.size(); ++i) levels[i] = runs[i].Level;
-  std::vector<Integer> order = VisualRunOrder(levels.data(), static_cast<Integer>(runs.size()));
+  thread_local std::vector<Integer> order;
+  VisualRunOrderInto(order, levels.data(), static_cast<Integer>(runs.size()));
 
   Integer pen = 0;
   line.Runs.resize(runs.size());

@@ -93,5 +93,6 @@ struct TTextFontFactory {
 
 // Scales design units to 26.6 pixels as the shaper does: floor(v * px * 64 / upem).
 inline Integer ScaleTo26(double Value, double PixelSize, Integer UnitsPerEm) {
+  if (Value == 0) return 0;  // most offsets: no rounding to do
   return static_cast<Integer>(std::floor(Value * PixelSize * 64.0 / UnitsPerEm));
 }
