@@ -1,5 +1,6 @@
 #include "report/model/XmlSerializer.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "platform/classes/Collections.h"
@@ -297,11 +298,12 @@ void TfrxXMLSerializer::XMLToObj(const String& s, TPersistent* Obj) {
 }
 
 void TfrxXMLSerializer::ApplyPropsText(const String& s, TfrxComponent* Obj) {
+  const TClass cls = Obj->ClassType();
   ForEachAttributeView(s, [&](StringView Name, StringView Value) {
-    const TfrxAttribute& way = WayOf(Obj, Name);
+    const TfrxAttribute& way = WayOf(Obj, cls, Name);
     try {
       if (way.Way != TfrxAttribute::TWay::AsText && ConvertValue(way, Value, FScratch) &&
-          ApplyPrepared(Obj, way, FScratch))
+          ApplyPrepared(Obj, cls, way, FScratch))
         return;
       ApplyAttribute(Obj, String(Name), String(Value));
     } catch (const Exception& e) {
@@ -538,9 +540,32 @@ bool SerializerPlainDecimal(StringView s, Extended& Value) {
   return true;
 }
 
-String SerializerUnescaped(StringView Value) {
-  String text(Value);
-  return text.find(u'&') == String::npos ? text : XMLUnescapeText(text);
+// Value unescaped into Into, whose storage is reused.
+void SerializerUnescaped(StringView Value, String& Into) {
+  Into.assign(Value.data(), Value.size());
+  if (Value.find(u'&') != StringView::npos) Into = XMLUnescapeText(Into);
+}
+
+// What SetOrdProp accepts without raising.
+bool SerializerOrdinalInRange(const TPropInfo* p, Int64 Value) {
+  const PTypeInfo t = p->PropType;
+  if (t->Kind == tkSet) {
+    const PTypeInfo comp = t->CompType;
+    uint64_t allowed =
+        comp->MaxValue >= 63 ? ~uint64_t(0) : ((uint64_t(1) << (comp->MaxValue + 1)) - 1);
+    allowed &= ~((uint64_t(1) << comp->MinValue) - 1);
+    return (static_cast<uint64_t>(Value) & ~allowed) == 0;
+  }
+  return t->OrdType == otUQWord || (Value >= t->MinValue && Value <= t->MaxValue);
+}
+
+// What SetFloatProp accepts without raising.
+bool SerializerFloatInRange(const TPropInfo* p, Extended Value) {
+  if (!std::isfinite(Value)) return true;
+  const TFloatType ft = p->PropType->FloatType;
+  const Extended magnitude = std::fabs(Value);
+  if (ft == ftSingle && magnitude > FLT_MAX) return false;
+  return ft == ftExtended || ft == ftCurr || magnitude <= DBL_MAX;
 }
 
 }  // namespace
@@ -561,11 +586,15 @@ bool TfrxXMLSerializer::ConvertValue(const TfrxAttribute& A, StringView Value,
           Into.Ordinal = GetEnumValue(A.Prop->PropType, String(Value));
         // An unknown name raises each time it is applied, as text.
         return Into.Ordinal >= 0;
-      case TConversion::Unescaped: Into.Text = SerializerUnescaped(Value); return true;
+      case TConversion::Unescaped: SerializerUnescaped(Value, Into.Text); return true;
       case TConversion::UnescapedOld:
         Into.Text = XMLUnescapeText(DecodeOldFormat(String(Value)));
         return true;
-      case TConversion::Lines: Into.Text = JoinedLines(SerializerUnescaped(Value)); return true;
+      case TConversion::Lines:
+        // As JoinedLines.
+        SerializerUnescaped(Value, Into.Text);
+        if (!Into.Text.empty()) Into.Text += u"\r\n";
+        return true;
       case TConversion::LinesOld:
         Into.Text = JoinedLines(XMLUnescapeText(DecodeOldFormat(String(Value))));
         return true;
@@ -584,15 +613,19 @@ void TfrxXMLSerializer::PrepareAttribute(TPersistent* Obj, TfrxAttribute& A) {
   if (!ConvertValue(A, A.Value, A.Converted)) A.Way = TfrxAttribute::TWay::AsText;
 }
 
-bool TfrxXMLSerializer::ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A,
+bool TfrxXMLSerializer::ApplyPrepared(TPersistent* Obj, TClass ObjClass, const TfrxAttribute& A,
                                       const TfrxAttribute::TConverted& Value) {
   using TWay = TfrxAttribute::TWay;
-  if (A.Way == TWay::AsText || A.Way == TWay::Unprepared || Obj->ClassType() != A.PreparedFor)
+  if (A.Way == TWay::AsText || A.Way == TWay::Unprepared || ObjClass != A.PreparedFor)
     return false;
+  // The way was worked out on objects of these very classes: each property on it is theirs,
+  // of its kind and with its accessor, so the checks of the property access functions hold
+  // and their accessors are called directly (a value out of the property's range still goes
+  // through them, to raise as they do).
   TPersistent* target = Obj;
   for (const auto& [p, cls] : A.Path) {
     // The class was a persistent one when the way was worked out: the same class still is.
-    TObject* next = GetObjectProp(target, p);
+    TObject* next = p->GetObj ? p->GetObj(target) : GetObjectProp(target, p);
     if (!next || next->ClassType() != cls) return false;
     target = static_cast<TPersistent*>(next);
   }
@@ -603,33 +636,60 @@ bool TfrxXMLSerializer::ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A,
     case TWay::Height: static_cast<TfrxComponent*>(target)->SetHeight(Value.Float); break;
     case TWay::MemoText: static_cast<TfrxCustomMemoView*>(target)->SetText(Value.Text); break;
     case TWay::ListText: static_cast<TStrings*>(target)->SetText(Value.Text); break;
-    case TWay::Ordinal: SetOrdProp(target, A.Prop, Value.Ordinal); break;
-    case TWay::Float: SetFloatProp(target, A.Prop, Value.Float); break;
-    case TWay::Str: SetStrProp(target, A.Prop, Value.Text); break;
+    case TWay::Ordinal:
+      if (A.Prop->SetOrd && SerializerOrdinalInRange(A.Prop, Value.Ordinal))
+        A.Prop->SetOrd(target, Value.Ordinal);
+      else
+        SetOrdProp(target, A.Prop, Value.Ordinal);
+      break;
+    case TWay::Float:
+      if (A.Prop->SetFloat && SerializerFloatInRange(A.Prop, Value.Float))
+        A.Prop->SetFloat(target, Value.Float);
+      else
+        SetFloatProp(target, A.Prop, Value.Float);
+      break;
+    case TWay::Str:
+      if (A.Prop->SetStr)
+        A.Prop->SetStr(target, Value.Text);
+      else
+        SetStrProp(target, A.Prop, Value.Text);
+      break;
     default: break;
   }
   return true;
 }
 
-const TfrxAttribute& TfrxXMLSerializer::WayOf(TPersistent* Obj, StringView Name) {
+const TfrxAttribute& TfrxXMLSerializer::WayOf(TPersistent* Obj, TClass ObjClass,
+                                              StringView Name) {
   TfrxAttributeWays& ways = FWays ? *FWays : FOwnWays;
-  const TClass cls = Obj->ClassType();
-  TfrxAttributeWays::TClassWays* found = nullptr;
-  for (auto& c : ways.Classes)
-    if (c.Class == cls && c.OldFormat == FOldFormat) {
-      found = &c;
-      break;
+  auto matches = [&](const TfrxAttributeWays::TClassWays& c) {
+    return c.Class == ObjClass && c.OldFormat == FOldFormat;
+  };
+  if (ways.LastClass >= ways.Classes.size() || !matches(ways.Classes[ways.LastClass])) {
+    size_t i = 0;
+    while (i < ways.Classes.size() && !matches(ways.Classes[i])) ++i;
+    if (i == ways.Classes.size()) {
+      auto& added = ways.Classes.emplace_back();
+      added.Class = ObjClass;
+      added.OldFormat = FOldFormat;
     }
-  if (!found) {
-    found = &ways.Classes.emplace_back();
-    found->Class = cls;
-    found->OldFormat = FOldFormat;
+    ways.LastClass = i;
+    ways.NextName = 0;
   }
-  for (const TfrxAttribute& a : found->Names)
-    if (a.Name == Name) return a;
-  TfrxAttribute& a = found->Names.emplace_back();
+  TfrxAttributes& names = ways.Classes[ways.LastClass].Names;
+  const size_t n = names.size();
+  size_t i = ways.NextName < n ? ways.NextName : 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (names[i].Name == Name) {
+      ways.NextName = i + 1;
+      return names[i];
+    }
+    if (++i == n) i = 0;
+  }
+  TfrxAttribute& a = names.emplace_back();
   a.Name = String(Name);
   ResolveAttribute(Obj, a);
+  ways.NextName = names.size();
   return a;
 }
 
@@ -840,13 +900,14 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentAttributes(TfrxComponent* Root, T
     if (!ownText) {
       ApplyAttributes(c, Base);
     } else {
+      const TClass cls = c->ClassType();
       for (TfrxAttribute& a : Base) {
-        if (a.Way == TfrxAttribute::TWay::Unprepared || a.PreparedFor != c->ClassType() ||
+        if (a.Way == TfrxAttribute::TWay::Unprepared || a.PreparedFor != cls ||
             a.PreparedOldFormat != FOldFormat)
           PrepareAttribute(c, a);
         if (a.Way == TfrxAttribute::TWay::MemoText) continue;
         try {
-          if (!ApplyPrepared(c, a)) ApplyAttribute(c, a.Name, a.Value);
+          if (!ApplyPrepared(c, cls, a)) ApplyAttribute(c, a.Name, a.Value);
         } catch (const Exception& e) {
           FErrors->Add(e.Message());
         }
@@ -857,12 +918,13 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentAttributes(TfrxComponent* Root, T
 }
 
 void TfrxXMLSerializer::ApplyAttributes(TfrxComponent* Obj, TfrxAttributes& Attributes) {
+  const TClass cls = Obj->ClassType();
   for (TfrxAttribute& a : Attributes) {
-    if (a.Way == TfrxAttribute::TWay::Unprepared || a.PreparedFor != Obj->ClassType() ||
+    if (a.Way == TfrxAttribute::TWay::Unprepared || a.PreparedFor != cls ||
         a.PreparedOldFormat != FOldFormat)
       PrepareAttribute(Obj, a);
     try {
-      if (!ApplyPrepared(Obj, a)) ApplyAttribute(Obj, a.Name, a.Value);
+      if (!ApplyPrepared(Obj, cls, a)) ApplyAttribute(Obj, a.Name, a.Value);
     } catch (const Exception& e) {
       FErrors->Add(e.Message());
     }

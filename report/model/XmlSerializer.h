@@ -85,6 +85,10 @@ struct TfrxAttributeWays {
     TfrxAttributes Names;
   };
   std::vector<TClassWays> Classes;
+  // Where the last look-up ended: objects of one class list their names in much the same
+  // order, so the next name is looked for after the last one found first.
+  size_t LastClass = 0;
+  size_t NextName = 0;
 };
 
 using TfrxGetAncestorEvent = std::function<void(const String& ComponentName, TPersistent*& Ancestor)>;
@@ -171,15 +175,16 @@ class TfrxXMLSerializer : public TObject {
                            TfrxAttribute::TConverted& Into);
   // Applies a prepared attribute; false (nothing done) when Obj or a sub-object on the way is
   // not of the class it was prepared on, or it must be applied as text.
-  static bool ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A) {
-    return ApplyPrepared(Obj, A, A.Converted);
+  // ObjClass is Obj's class.
+  static bool ApplyPrepared(TPersistent* Obj, TClass ObjClass, const TfrxAttribute& A) {
+    return ApplyPrepared(Obj, ObjClass, A, A.Converted);
   }
-  static bool ApplyPrepared(TPersistent* Obj, const TfrxAttribute& A,
+  static bool ApplyPrepared(TPersistent* Obj, TClass ObjClass, const TfrxAttribute& A,
                             const TfrxAttribute::TConverted& Value);
   // XMLToObj for an object being read: each name's way looked up once per class.
   void ApplyPropsText(const String& s, TfrxComponent* Obj);
-  // The resolved way of Name for objects of Obj's class, found or made.
-  const TfrxAttribute& WayOf(TPersistent* Obj, StringView Name);
+  // The resolved way of Name for objects of Obj's class (ObjClass), found or made.
+  const TfrxAttribute& WayOf(TPersistent* Obj, TClass ObjClass, StringView Name);
   // Applies each attribute, prepared for Obj's class on first use; a failure is one line in
   // Errors.
   void ApplyAttributes(TfrxComponent* Obj, TfrxAttributes& Attributes);
