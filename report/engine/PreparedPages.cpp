@@ -618,25 +618,34 @@ void TfrxPreviewPages::RebuildObjects(TfrxXMLSerializer& Serializer, TfrxXMLItem
       // An object printed without a source object is stored whole under its class name; only
       // objects that can stand on a page are made from it.
       TClass cls = GetClass(child->Name());
-      if (!IsPageObjectClass(cls))
+      if (!PageObjectClass(cls))
         throw EfrxPreparedPagesError(u"The prepared page holds an object of an unknown kind: " +
                                      child->Name());
       TfrxAttributes none;
       obj.reset(Serializer.ReadComponentAttributes(nullptr, cls, none, child->Text()));
     }
-    if (!IsPageObjectClass(obj->ClassType()))
+    const TPageObjectClass* kind = PageObjectClass(obj->ClassType());
+    if (!kind)
       throw EfrxPreparedPagesError(u"The prepared page holds an object of an unknown kind: " +
                                    obj->ClassName());
     if (source) obj->SetName(source->Name());
     obj->SetParent(Parent);
     TfrxComponent* made = obj.release();
-    if (made->Is<TfrxPictureView>()) {
+    if (kind->Picture) {
       auto* picture = static_cast<TfrxPictureView*>(made);
       TGraphic* graphic = picture->Picture()->Graphic();
       if (!graphic || graphic->Empty()) FPictureCache->GetPicture(picture);
     }
     RebuildObjects(Serializer, child, made, Depth + 1);
   }
+}
+
+const TfrxPreviewPages::TPageObjectClass* TfrxPreviewPages::PageObjectClass(TClass Class) {
+  for (const TPageObjectClass& c : FPageObjectClasses)
+    if (c.Class == Class) return &c;
+  if (!IsPageObjectClass(Class)) return nullptr;
+  return &FPageObjectClasses.emplace_back(
+      TPageObjectClass{Class, Class->InheritsFrom(TfrxPictureView::StaticClass())});
 }
 
 TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {

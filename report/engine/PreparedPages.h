@@ -9,6 +9,7 @@
 // source object, under a short alias ("m1", "b3") that names that object.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -178,6 +179,13 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   // splitting the same text again for every printed object.
   TfrxAttributes& BaseAttributes(TfrxXMLSerializer& Serializer, TfrxComponent* SourceObj);
   void FreeSourcePages();
+  // A class objects on a page may be of, and whether it is a picture's; nullptr for other
+  // classes. Worked out once per class: pages are rebuilt object by object.
+  struct TPageObjectClass {
+    TClass Class;
+    bool Picture;
+  };
+  const TPageObjectClass* PageObjectClass(TClass Class);
   // The source object of a page element's child, nullptr when its name is no alias.
   TfrxComponent* SourceOf(TfrxXMLItem* Item) const;
   TfrxXMLItem* CurPageItem();
@@ -205,6 +213,8 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   std::unordered_map<TfrxReportPage*, TfrxAttributes> FSourcePageForms;
   // How stored attribute names apply to each class, kept across rebuilt pages.
   TfrxAttributeWays FAttributeWays;
+  // Classes known to be page object classes (std::deque: what PageObjectClass returned stays).
+  std::deque<TPageObjectClass> FPageObjectClasses;
   std::unique_ptr<TfrxDictionary> FDictionary;
   // Most recently used first: the page index and the rebuilt page.
   std::vector<std::pair<Integer, std::unique_ptr<TfrxReportPage>>> FPageCache;
