@@ -13,6 +13,7 @@
 
 #include "platform/classes/IniFiles.h"
 #include "platform/print/TestPrinters.h"
+#include "platform/rtl/Files.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Help.h"

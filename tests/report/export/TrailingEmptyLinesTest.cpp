@@ -25,7 +25,7 @@ struct TTrailingLines : TInvoiceReport {
     InitRtfExportUnit();
     InitXlsExportUnit();
     Latin->SetBounds(0, 4, 300, 72);
-    Latin->SetVAlign(vaBottom);
+    Latin->SetVAlign(FrxAlign::vaBottom);
     String text = u"Top\r\n";
     for (int i = 0; i < Empty; ++i) text += u"\r\n";
     Latin->SetText(text);
