@@ -167,12 +167,10 @@ void TfsDesignator::ResolveLateBinding() {
 
 namespace {
 
-// Passes two or more arguments: every argument is computed before any parameter is assigned.
+// Computes the first ArgCount arguments onto the end of Stack and answers where they start.
 // The stack is cut back on an error too (a try, not a scope guard: that one asks for the
 // exceptions in flight on every call).
-// Out of line: inlined, it gives every call of one argument a larger frame.
-[[gnu::noinline]] void PassArguments(TfsDesignatorItem* Link, TfsProcVariable* Proc,
-                                     Integer ArgCount, std::vector<Variant>& Stack) {
+size_t PushArguments(TfsDesignatorItem* Link, Integer ArgCount, std::vector<Variant>& Stack) {
   const size_t Base = Stack.size();
   try {
     for (Integer j = 0; j < ArgCount; ++j)
@@ -181,6 +179,14 @@ namespace {
     if (Stack.size() > Base) Stack.resize(Base);
     throw;
   }
+  return Base;
+}
+
+// Passes two or more arguments: every argument is computed before any parameter is assigned.
+// Out of line: inlined, it gives every call of one argument a larger frame.
+[[gnu::noinline]] void PassArguments(TfsDesignatorItem* Link, TfsProcVariable* Proc,
+                                     Integer ArgCount, std::vector<Variant>& Stack) {
+  const size_t Base = PushArguments(Link, ArgCount, Stack);
   for (Integer j = 0; j < ArgCount; ++j)
     static_cast<TfsParamItem*>(Proc->Child(j))->Value = std::move(Stack[Base + size_t(j)]);
   Stack.resize(Base);
@@ -217,14 +223,7 @@ Variant TfsDesignator::CallHost(TfsDesignatorItem* Link) {
     // Every argument is computed before any parameter is assigned; the stack is cut back on
     // an error too.
     std::vector<Variant>& Stack = FProgram->ValueStack();
-    const size_t Base = Stack.size();
-    try {
-      for (Integer j = 0; j < ArgCount; ++j)
-        Stack.push_back(Link->FArgEval[size_t(j)]->GetValue());
-    } catch (...) {
-      if (Stack.size() > Base) Stack.resize(Base);
-      throw;
-    }
+    const size_t Base = PushArguments(Link, ArgCount, Stack);
     for (Integer j = 0; j < ArgCount; ++j) {
       TfsParamItem* Pj = Param(j);
       if (!Pj->IsReadOnly) Pj->Value = std::move(Stack[Base + size_t(j)]);

@@ -362,15 +362,8 @@ bool TfsOperatorNode::IsTrueSlow() {
       LTmp = FLeftRead->GetValue();
       LP = &LTmp;
     }
-    const Variant* RP;
-    if (FRightDirect && !FRightDirect->OnGetVarValue) {
-      RP = &FRightDirect->Value;
-    } else {
-      RTmp = FRightRead->GetValue();
-      RP = &RTmp;
-    }
     const Variant& L = *LP;
-    const Variant& R = *RP;
+    const Variant& R = RightOperand(RTmp);
     if (IsInt(L) && IsInt(R)) return ScriptCompares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
     if (IsWhole(L) && IsWhole(R)) {
       const auto Whole = [](const Variant& V) {
@@ -447,14 +440,7 @@ Variant TfsOperatorNode::GeneralValue() {
     if (D && D->FDesignator->Count() == 1) C = dynamic_cast<TfsClassVariable*>(D->FDesignator->GetItem(0)->Ref);
     return Variant(Obj && C && C->ClassRef && Obj->InheritsFrom(C->ClassRef));
   }
-  const Variant* RP;
-  if (FRightDirect && !FRightDirect->OnGetVarValue) {
-    RP = &FRightDirect->Value;
-  } else {
-    RTmp = FRightRead->GetValue();
-    RP = &RTmp;
-  }
-  const Variant& R = *RP;
+  const Variant& R = RightOperand(RTmp);
 
   if (FStrCat) return ScriptJoinValue(L, R, true);
   Int64 Whole;

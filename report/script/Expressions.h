@@ -133,6 +133,13 @@ class TfsOperatorNode : public TfsExpressionNode {
   void Prepare();
   bool IsTrueSlow();
   Variant GeneralValue();
+  // The right operand: a variable's value in place when nothing hooks its reading, else
+  // computed into Tmp.
+  const Variant& RightOperand(Variant& Tmp) {
+    if (FRightDirect && !FRightDirect->OnGetVarValue) return FRightDirect->Value;
+    Tmp = FRightRead->GetValue();
+    return Tmp;
+  }
   bool FPrepared = false;
   bool FRightPure = false;
   bool FDirectBinary = false;   // a binary operator on two operands read in place
