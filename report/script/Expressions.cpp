@@ -355,14 +355,7 @@ bool TfsOperatorNode::IsTrueSlow() {
     // them, the same order and results), without a Boolean Variant in between.
     if (StackIsLow()) ScriptRunTooDeep();
     Variant LTmp, RTmp;
-    const Variant* LP;
-    if (FLeftDirect && FRightPure && !FLeftDirect->OnGetVarValue) {
-      LP = &FLeftDirect->Value;
-    } else {
-      LTmp = FLeftRead->GetValue();
-      LP = &LTmp;
-    }
-    const Variant& L = *LP;
+    const Variant& L = LeftOperand(LTmp);
     const Variant& R = RightOperand(RTmp);
     if (IsInt(L) && IsInt(R)) return ScriptCompares(FOp, L.UncheckedInteger(), R.UncheckedInteger());
     if (IsWhole(L) && IsWhole(R)) {
@@ -417,14 +410,7 @@ Variant TfsOperatorNode::GeneralValue() {
   // Operands stored in variables are read in place, unless evaluating the right operand could
   // change the left one.
   Variant LTmp, RTmp;
-  const Variant* LP;
-  if (FLeftDirect && FRightPure && !FLeftDirect->OnGetVarValue) {
-    LP = &FLeftDirect->Value;
-  } else {
-    LTmp = FLeftRead->GetValue();
-    LP = &LTmp;
-  }
-  const Variant& L = *LP;
+  const Variant& L = LeftOperand(LTmp);
   if (FOptimizeBool && (FOp == opOr || FOp == opAnd) && IsBool(L)) {
     const bool b = L.UncheckedBoolean();
     if (FOp == opOr ? b : !b) return L;

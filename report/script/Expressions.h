@@ -133,8 +133,13 @@ class TfsOperatorNode : public TfsExpressionNode {
   void Prepare();
   bool IsTrueSlow();
   Variant GeneralValue();
-  // The right operand: a variable's value in place when nothing hooks its reading, else
-  // computed into Tmp.
+  // The operands: a variable's value in place when nothing hooks its reading (for the left
+  // one, when the right one cannot change it either), else computed into Tmp.
+  const Variant& LeftOperand(Variant& Tmp) {
+    if (FLeftDirect && FRightPure && !FLeftDirect->OnGetVarValue) return FLeftDirect->Value;
+    Tmp = FLeftRead->GetValue();
+    return Tmp;
+  }
   const Variant& RightOperand(Variant& Tmp) {
     if (FRightDirect && !FRightDirect->OnGetVarValue) return FRightDirect->Value;
     Tmp = FRightRead->GetValue();
