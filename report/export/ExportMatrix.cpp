@@ -425,6 +425,8 @@ void TfrxIEMatrix::AddDialogObject(TfrxReportComponent* Obj) {
 void TfrxIEMatrix::AddPage(TPrinterOrientation Orientation, Extended Width, Extended Height,
                            Extended LeftMargin, Extended TopMargin, Extended RightMargin,
                            Extended BottomMargin, bool MirrorMargins, Integer Index) {
+  // The page's bands go with it: a later page's band may come to stand at the same address.
+  FHeader = FFooter = nullptr;
   FDeltaY = FMaxHeight;
   auto page = std::make_unique<TfrxIEMPage>();
   page->Value = FMaxHeight;

@@ -130,6 +130,7 @@ class TfrxIEMatrix {
   void AddPage(TPrinterOrientation Orientation, Extended Width, Extended Height, Extended LeftMargin,
                Extended TopMargin, Extended RightMargin, Extended BottomMargin, bool MirrorMargins,
                Integer Index);
+  // The current page's header and footer bands, forgotten when the page is added.
   void SetPageHeader(TfrxBand* Band) { FHeader = Band; }
   void SetPageFooter(TfrxBand* Band) { FFooter = Band; }
   void Prepare();

@@ -176,6 +176,23 @@ TEST_F(ExportMatrix, HeaderAndFooterBandsMarkTheirObjects) {
   EXPECT_FALSE(m.GetObjectById(2)->Header || m.GetObjectById(2)->Footer);
 }
 
+// The bands are the page's own: once the page is added, an object of a later page whose parent
+// stands where a band of the earlier page stood (its memory taken again) is the body's.
+TEST_F(ExportMatrix, HeaderAndFooterBandsMarkOnlyTheirPagesObjects) {
+  PdfFixtures::TInvoiceReport r;
+  TfrxIEMatrix m;
+  m.SetPageHeader(r.Header);
+  m.SetPageFooter(r.Footer);
+  m.AddObject(r.Title);
+  m.AddObject(r.PageNo);
+  m.AddPage(poPortrait, 794, 1123, 10, 10, 10, 10, false, 0);
+  m.AddObject(r.Title);
+  m.AddObject(r.PageNo);
+  EXPECT_TRUE(m.GetObjectById(0)->Header);
+  EXPECT_TRUE(m.GetObjectById(1)->Footer);
+  for (Integer id : {2, 3}) EXPECT_FALSE(m.GetObjectById(id)->Header || m.GetObjectById(id)->Footer) << id;
+}
+
 TEST_F(ExportMatrix, EqualMemosShareOneStyle) {
   TfrxIEMatrix m;
   TfrxMemoView* a = Memo(0, 0, 50, 20, clYellow, u"یک");
