@@ -4,6 +4,7 @@
 // their refusals, the sizing permission of normal rows, Ctrl with the wheel, and proportional
 // columns that follow the grid's width.
 #include <algorithm>
+#include <cmath>
 
 #include "tests/grid/core/InputTestSupport.h"
 

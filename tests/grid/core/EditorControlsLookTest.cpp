@@ -18,6 +18,7 @@
 namespace {
 
 using GridTest::Pump;
+using GridAttachedLabel::lpRightCenter;
 
 struct TLookForm {
   TForm* Form = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/standard/Panels.h"
 #include "tests/grid/core/GridTestSupport.h"
+#include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
 
