@@ -162,7 +162,7 @@ TEST_F(ExportMatrix, LinkToAnAnchorBecomesItsPage) {
   EXPECT_EQ(m.GetObjectById(1)->URL, u"https://example.com/#top");
 }
 
-TEST_F(ExportMatrix, HeaderAndFooterBandsMarkTheirObjects) {
+TEST_F(ExportMatrix, HeaderAndFooterBandsMarkTheirPagesObjects) {
   PdfFixtures::TInvoiceReport r;
   TfrxIEMatrix m;
   m.SetPageHeader(r.Header);
@@ -174,23 +174,12 @@ TEST_F(ExportMatrix, HeaderAndFooterBandsMarkTheirObjects) {
   EXPECT_FALSE(m.GetObjectById(0)->Footer);
   EXPECT_TRUE(m.GetObjectById(1)->Footer);
   EXPECT_FALSE(m.GetObjectById(2)->Header || m.GetObjectById(2)->Footer);
-}
-
-// The bands are the page's own: once the page is added, an object of a later page whose parent
-// stands where a band of the earlier page stood (its memory taken again) is the body's.
-TEST_F(ExportMatrix, HeaderAndFooterBandsMarkOnlyTheirPagesObjects) {
-  PdfFixtures::TInvoiceReport r;
-  TfrxIEMatrix m;
-  m.SetPageHeader(r.Header);
-  m.SetPageFooter(r.Footer);
-  m.AddObject(r.Title);
-  m.AddObject(r.PageNo);
+  // The bands are the page's own: once the page is added, an object of a later page whose parent
+  // stands where a band of the earlier page stood (its memory taken again) is the body's.
   m.AddPage(poPortrait, 794, 1123, 10, 10, 10, 10, false, 0);
   m.AddObject(r.Title);
   m.AddObject(r.PageNo);
-  EXPECT_TRUE(m.GetObjectById(0)->Header);
-  EXPECT_TRUE(m.GetObjectById(1)->Footer);
-  for (Integer id : {2, 3}) EXPECT_FALSE(m.GetObjectById(id)->Header || m.GetObjectById(id)->Footer) << id;
+  for (Integer id : {3, 4}) EXPECT_FALSE(m.GetObjectById(id)->Header || m.GetObjectById(id)->Footer) << id;
 }
 
 TEST_F(ExportMatrix, EqualMemosShareOneStyle) {
