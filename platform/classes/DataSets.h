@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/classes/Component.h"
+#include "platform/classes/TypInfo.h"
 
 TESSOR_DECLARE_EXCEPTION(EDatabaseError, Exception)
 

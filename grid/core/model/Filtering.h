@@ -11,6 +11,7 @@
 
 #include "platform/classes/Collections.h"
 #include "platform/classes/Lists.h"
+#include "platform/classes/TypInfo.h"
 
 class TRavUvuzovOvaz;
 class TCheckListBox;
