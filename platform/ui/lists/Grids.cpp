@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -1172,9 +1169,6 @@ void TGridCellRow::Reserve(size_t Bytes, bool Ample) {
   auto* b = static_cast<TBlock*>(std::realloc(FBlock, cap));
   if (!b) throw std::bad_alloc();
   if (!FBlock) b->Count = 0;
-#ifdef __GLIBC__
-  cap = std::min(malloc_usable_size(b), size_t(UINT32_MAX));
-#endif
   b->Capacity = uint32_t(cap);
   FBlock = b;
 }
@@ -1203,11 +1197,7 @@ void TGridCellRow::Fit() {
   if (FBlock->Capacity < used + 16) return;
   auto* b = static_cast<TBlock*>(std::realloc(FBlock, used));
   if (!b) return;  // a block that cannot shrink keeps its room
-  size_t cap = used;
-#ifdef __GLIBC__
-  cap = std::min(malloc_usable_size(b), size_t(UINT32_MAX));
-#endif
-  b->Capacity = uint32_t(cap);
+  b->Capacity = uint32_t(used);
   FBlock = b;
 }
 

@@ -386,6 +386,9 @@ class TGridCellRow {
   void Exchange(size_t Index1, size_t Index2);
   // The block (for fetching a row ahead of use).
   const void* Data() const { return FBlock; }
+  // The room the row keeps, in bytes: what it asked the allocator for, whatever the allocator
+  // rounded the block up to (a realloc within that rounding stays in place anyway).
+  size_t Capacity() const { return FBlock ? FBlock->Capacity : 0; }
 
  private:
   struct TBlock {

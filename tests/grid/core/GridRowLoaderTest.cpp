@@ -5,8 +5,6 @@
 #include "grid/core/exchange/CsvFiles.h"
 #include "grid/core/exchange/GridTextFiles.h"
 
-#include <malloc.h>
-
 #include <cmath>
 #include <tuple>
 
@@ -74,9 +72,7 @@ void ExpectSameGrid(TRavUvuzovOvaz* w, TRavUvuzovOvaz* o, const std::string& Wha
       EXPECT_EQ(w->FindCellProperties(c, r) != nullptr, o->FindCellProperties(c, r) != nullptr)
           << What << " cell " << c << "," << r;
     }
-    EXPECT_LE(b.Cells.Data() ? malloc_usable_size(const_cast<void*>(b.Cells.Data())) : 0,
-              (a.Cells.Data() ? malloc_usable_size(const_cast<void*>(a.Cells.Data())) : 0))
-        << What << " row " << r;
+    EXPECT_LE(b.Cells.Capacity(), a.Cells.Capacity()) << What << " row " << r;
   }
 }
 

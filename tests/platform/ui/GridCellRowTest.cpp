@@ -3,7 +3,6 @@
 // shrink, with nulls and surrogate pairs), and cell views that survive rows moving.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <memory>
 #include <random>
@@ -178,8 +177,8 @@ TEST(GridCellRow, ABulkLoadGivesItsSpareRoomBack) {
   size_t oneBytes = 0, bulkBytes = 0;
   for (Integer r = 0; r < 300; ++r) {
     for (Integer c = 0; c < 6; ++c) ASSERT_EQ(bulk.Cells(c, r), one.Cells(c, r)) << c << "," << r;
-    oneBytes += malloc_usable_size(const_cast<void*>(one.StorageRows()[size_t(r)].Cells.Data()));
-    bulkBytes += malloc_usable_size(const_cast<void*>(bulk.StorageRows()[size_t(r)].Cells.Data()));
+    oneBytes += one.StorageRows()[size_t(r)].Cells.Capacity();
+    bulkBytes += bulk.StorageRows()[size_t(r)].Cells.Capacity();
   }
   EXPECT_LE(bulkBytes, oneBytes);
 }
@@ -237,8 +236,7 @@ TEST(GridCellRow, ARowFilledInOneStepMatchesCellByCell) {
           EXPECT_EQ(whole.Cells(c, r), one.Cells(c, r)) << c << "," << r;
           EXPECT_EQ(whole.Objects(c, r), one.Objects(c, r)) << c << "," << r;
         }
-        EXPECT_LE(b.Cells.Data() ? malloc_usable_size(const_cast<void*>(b.Cells.Data())) : 0,
-                  a.Cells.Data() ? malloc_usable_size(const_cast<void*>(a.Cells.Data())) : 0)
+        EXPECT_LE(b.Cells.Capacity(), a.Cells.Capacity())
             << "row " << r;
       }
     }
