@@ -10,6 +10,7 @@
 #include "platform/os/SpreadsheetServer.h"
 #include "platform/os/Workbook.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Strings.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;

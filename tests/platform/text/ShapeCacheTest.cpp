@@ -5,6 +5,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/rtl/Formatting.h"
 #include "platform/text/ShapedLines.h"
 #include "platform/text/TextEngine.h"
 #include "platform/text/internal/ShapeCache.h"

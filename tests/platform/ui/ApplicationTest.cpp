@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/standard/Panels.h"
 #include "platform/ui/controls/Timers.h"
 #include "platform/ui/window/internal/WindowHandle.h"
