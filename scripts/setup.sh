@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the program and its tests need on Debian 12, then configures and builds.
-# Idempotent and silent on prompts. Usage: scripts/setup.sh [--deps-only] [--tests]
+# Idempotent and silent on prompts. Usage: scripts/setup.sh [--deps-only | --configure-only] [--tests]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-deps_only=0; with_tests=0
+deps_only=0; configure_only=0; with_tests=0
 for a in "$@"; do
   case "$a" in
     --deps-only) deps_only=1 ;;
+    --configure-only) configure_only=1 ;;
     --tests) with_tests=1 ;;
   esac
 done
@@ -38,11 +39,11 @@ fi
 [ "$deps_only" = 1 ] && exit 0
 
 # Optimised, with line tables only (enough for a crash's stack to name files and lines; full
-# debug information would make the program several times larger), built in batches of files.
-# No precompiled headers: they would take most of the build folder's space and only speed up
-# builds that are repeated, which a user's single build is not.
+# debug information would make the program several times larger), built in batches of files:
+# the same batches scripts/test.sh compiles.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-g1" -DTESSOR_BUILD_TESTS=OFF \
-      -DTESSOR_UNITY=ON -DTESSOR_PCH=OFF
+      -DTESSOR_UNITY=ON
+[ "$configure_only" = 1 ] && exit 0
 cores=$(nproc 2>/dev/null || echo 1)
 echo "Building with $cores cores. The first build takes a long while: from about ten minutes on"
 echo "eight cores to an hour or more on two. The count [done/total] on each line shows how far it is."

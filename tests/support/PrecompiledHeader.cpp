@@ -1,1 +1,0 @@
-// The unit the test programs' shared precompiled header is built with.
