@@ -177,6 +177,13 @@ void TDropDownForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ACTIVATE: WMActivate(Message); return;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; return;
+    case WM_NCHITTEST: {
+      // The popup's own surface (its border, what no child covers) takes no mouse input; a
+      // sizeable popup sizes from its bottom-right corner.
+      const TPoint p = ScreenToClient(PointOfLParam(Message.LParam));
+      Message.Result = Sizeable && p.X > Width() - 10 && p.Y > Height() - 10 ? HTBOTTOMRIGHT : HTNOWHERE;
+      return;
+    }
     case WM_SIZING:
       TForm::Dispatch(Message);
       if (OnSizing) OnSizing(this);

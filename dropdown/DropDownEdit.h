@@ -62,6 +62,8 @@ class TDropDownForm : public TForm {
   bool Shadow() const { return FShadow; }
   void SetShadow(bool Value);
   bool CancelOnDeActivate = true;
+  // The hit test finds nothing on the popup's own surface; with Sizeable its bottom-right
+  // corner (the last nine pixels each way) sizes it.
   bool Sizeable = false;
   // While set, activation changes neither close the popup nor keep the owner's caption active.
   bool BlockActivate = false;

@@ -166,6 +166,46 @@ TEST(DropDownDialogKeys, DefaultHandlingIsCopiedByAssign) {
   EXPECT_FALSE(b->DefaultHandling());
 }
 
+// ---- The popup's hit test ---------------------------------------------------------------------
+
+// The popup's own surface takes no mouse input; a sizeable popup sizes from its bottom-right
+// corner (the last nine pixels each way). Points are asked in screen coordinates, as the window
+// system asks them.
+TEST(DropDownPopup, TheHitTestFindsNothingOnTheBodyAndTheSizeCornerWhenSizeable) {
+  struct Case {
+    bool Sizeable;
+    Integer FromRight, FromBottom;  // the point, from the popup's right and bottom edges
+    LRESULT Hit;
+  };
+  const Case cases[] = {
+      {true, 5, 5, HTBOTTOMRIGHT},  {true, 1, 1, HTBOTTOMRIGHT}, {true, 9, 9, HTBOTTOMRIGHT},
+      {true, 10, 5, HTNOWHERE},     {true, 5, 10, HTNOWHERE},    {true, 60, 40, HTNOWHERE},
+      {true, 5, 40, HTNOWHERE},     {false, 5, 5, HTNOWHERE},    {false, 60, 40, HTNOWHERE},
+  };
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 360, 200);
+    form.SetBiDiMode(mode);
+    auto* e = new TAdvCustomDropDown(&form);
+    e->SetParent(&form);
+    e->SetBounds(20, 20, 200, 22);
+    e->SetDropDownHeight(120);
+    TestInput::ShowAndActivate(&form);
+    e->ShowDropDown();
+    TestInput::Pump();
+    ASSERT_TRUE(e->DroppedDown());
+    TDropDownForm* popup = e->DropDownForm();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(OrderName(mode)) + (c.Sizeable ? ", sizeable " : ", fixed ") +
+                   std::to_string(c.FromRight) + "," + std::to_string(c.FromBottom));
+      popup->Sizeable = c.Sizeable;
+      const TPoint at = popup->ClientToScreen(TPoint(popup->Width() - c.FromRight, popup->Height() - c.FromBottom));
+      EXPECT_EQ(popup->Perform(WM_NCHITTEST, 0, MAKELPARAM(at.X, at.Y)), c.Hit);
+    }
+    e->HideDropDown(true);
+  }
+}
+
 // ---- The rest of the base -------------------------------------------------------------------
 
 struct Shown {
