@@ -828,15 +828,21 @@ void TAdvCustomDropDown::ToggleDropDown() {
 }
 
 void TAdvCustomDropDown::CloseOrToggleKey(Word Key) {
-  if (Key == VK_RETURN) DoHideDropDown(false);
-  else if (Key == VK_ESCAPE) DoHideDropDown(true);
-  else if (Key == VK_F4) ToggleDropDown();
+  if (Key == VK_RETURN) {
+    DoHideDropDown(false);
+  } else if (Key == VK_ESCAPE) {
+    FEscClosedDropDown = FDroppedDown;
+    DoHideDropDown(true);
+  } else if (Key == VK_F4) {
+    ToggleDropDown();
+  }
 }
 
 // ---- Keys ----------------------------------------------------------------------------------
 
 void TAdvCustomDropDown::WMKeyDown(TMessage& Message) {
   if (ComponentState().Contains(csDesigning)) return;
+  FEscClosedDropDown = false;
   const Word key = Word(Message.WParam);
   const TShiftState shift = KeyboardShift();
   if (shift.Contains(ssAlt) && (key == VK_UP || key == VK_DOWN)) {
@@ -896,7 +902,10 @@ void TAdvCustomDropDown::WMChar(TMessage& Message) {
     if (!FDefaultHandling && Parent()) PostKeyToParent(VK_RETURN, true, !ParentFormKeyPreview());
     return;
   }
-  if (EditorEnabled() && typed == 27 && !FDefaultHandling && Parent()) {
+  // The Esc that closed the popup was the popup's: the dialog does not hear it as well.
+  const bool popupsEsc = typed == 27 && FEscClosedDropDown;
+  FEscClosedDropDown = false;
+  if (EditorEnabled() && typed == 27 && !FDefaultHandling && Parent() && !popupsEsc) {
     // The form's preview has had Esc; otherwise the form gets it (its cancel button answers).
     if (ParentFormKeyPreview()) {
       DoKeyPress(Message);
@@ -967,14 +976,17 @@ void TAdvCustomDropDown::CMWantSpecialKey(TMessage& Message) {
   if (!form) return;
   const bool preview = form->KeyPreview();
   Word key = Message.CharCode();
-  if (key == VK_ESCAPE && CanUndo() && !preview) {
-    // Esc undoes: the value is selected and counts as unchanged. It stays the edit's own key
-    // (with DefaultHandling off the typed Esc goes on to the form).
+  // While the popup is open, Esc is the popup's: it closes it, and nothing else.
+  if (key == VK_ESCAPE && CanUndo() && !preview && !FDroppedDown) {
+    // Esc undoes: the value is selected and counts as unchanged. With DefaultHandling the
+    // dialog hears the Esc as well (its cancel button answers); without it the typed Esc goes
+    // on to the form instead.
     SelectAll();
     SetIsModified(false);
     key = 0;
     Message.SetCharCode(0);
     Message.Result = 0;
+    if (FDefaultHandling) PostKeyToParent(VK_ESCAPE, true, true);
   }
   if (key == VK_RETURN && FDefaultHandling && !preview && Parent() && Parent()->HandleAllocated() &&
       GetFocus() == Parent()->Handle())

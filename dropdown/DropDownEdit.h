@@ -421,6 +421,8 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   Integer FButtonWidth = 17;
   bool FDroppedDown = false;
   bool FButtonDown = false;
+  // The Esc being handled closed the popup: its typed character is the popup's too.
+  bool FEscClosedDropDown = false;
   bool FDefaultHandling = true;
   std::unique_ptr<THeaderAppearance> FDropDownHeader;
   std::unique_ptr<TFooterAppearance> FDropDownFooter;

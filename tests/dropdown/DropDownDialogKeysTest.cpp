@@ -1,6 +1,8 @@
-// The drop-down edit on a dialog, driven by real key presses in both reading orders: Enter and
-// Esc press the default and cancel buttons only without DefaultHandling, the form's key preview
-// sees them first, Esc with an undo selects the value and forgets the change; and the edit's
+// The drop-down edit on a dialog, driven by real key presses in both reading orders: Enter
+// presses the default button only without DefaultHandling, Esc presses the cancel button either
+// way (with DefaultHandling only while there is an undo, which selects the value and forgets the
+// change), the form's key preview sees them first, Esc that closes the popup is the popup's;
+// the popup's hit test (nothing on its body, the size corner when sizeable); and the edit's
 // other base behaviour: its least height, the button's glyph and caption, a press inside the
 // selection, the selection on focus, the popup's wheel, and the enabled and read-only states
 // reaching the button.
@@ -69,12 +71,12 @@ struct KeyCase {
   Integer Ok, Cancel;
 };
 
-TEST(DropDownDialogKeys, EnterAndEscReachTheDialogOnlyWithoutDefaultHandling) {
+TEST(DropDownDialogKeys, EnterReachesTheDialogOnlyWithoutDefaultHandlingAndEscEitherWay) {
   const KeyCase cases[] = {
       {false, VK_RETURN, 1, 0},
       {false, VK_ESCAPE, 0, 1},
       {true, VK_RETURN, 0, 0},
-      {true, VK_ESCAPE, 0, 0},
+      {true, VK_ESCAPE, 0, 1},
   };
   for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft})
     for (const KeyCase& c : cases) {
@@ -130,11 +132,12 @@ TEST(DropDownDialogKeys, EscWithAnUndoSelectsTheValueAndForgetsTheChange) {
     EXPECT_EQ(d.Edit->SelStart(), 0);
     EXPECT_EQ(d.Edit->SelLength(), 4);
     EXPECT_FALSE(d.Edit->IsModified());
-    EXPECT_EQ(d.CancelClicks, 0);
+    // With DefaultHandling the dialog hears the Esc as well: its cancel button answers.
+    EXPECT_EQ(d.CancelClicks, 1);
   }
 }
 
-TEST(DropDownDialogKeys, WithoutAnUndoEscLeavesTheSelection) {
+TEST(DropDownDialogKeys, WithoutAnUndoEscLeavesTheSelectionAndTheDialog) {
   Dialog d(bdLeftToRight, true);
   d.Edit->SetCanUndo(false);
   d.Edit->SetText(u"abc");
@@ -143,6 +146,54 @@ TEST(DropDownDialogKeys, WithoutAnUndoEscLeavesTheSelection) {
   d.Press(VK_ESCAPE);
   EXPECT_EQ(d.Edit->SelStart(), 1);
   EXPECT_EQ(d.Edit->SelLength(), 0);
+  EXPECT_EQ(d.CancelClicks, 0);
+}
+
+// The special-key query alone, as the platform asks it before a key goes to the edit: Esc with
+// an undo selects the value, forgets the change and, with DefaultHandling, posts Esc down and up
+// to the parent. Without DefaultHandling it posts nothing (the typed Esc goes on instead); the
+// form's key preview keeps it out of the query's hands.
+TEST(DropDownDialogKeys, TheSpecialKeyQueryPostsEscToTheParentWithDefaultHandling) {
+  struct Case {
+    bool DefaultHandling, CanUndo, KeyPreview;
+    bool Selects;
+    Integer CancelClicks;
+  };
+  const Case cases[] = {
+      {true, true, false, true, 1},
+      {false, true, false, true, 0},
+      {true, false, false, false, 0},
+      {true, true, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.DefaultHandling ? "default handling" : "no default handling") +
+                 (c.CanUndo ? ", undo" : ", no undo") + (c.KeyPreview ? ", key preview" : ""));
+    Dialog d(bdRightToLeft, c.DefaultHandling, c.KeyPreview);
+    d.Edit->SetCanUndo(c.CanUndo);
+    d.Edit->SetText(u"abc");
+    d.Edit->SetSelStart(1);
+    d.Edit->SetSelLength(0);
+    d.Edit->SetIsModified(true);
+    EXPECT_EQ(d.Edit->Perform(CM_WANTSPECIALKEY, VK_ESCAPE, 0), 0);
+    TestInput::Pump();
+    EXPECT_EQ(d.Edit->SelLength(), c.Selects ? 3 : 0);
+    EXPECT_EQ(d.Edit->IsModified(), !c.Selects);
+    EXPECT_EQ(d.CancelClicks, c.CancelClicks);
+  }
+}
+
+TEST(DropDownDialogKeys, EscThatClosesThePopupLeavesTheDialogOpen) {
+  for (bool defaultHandling : {true, false}) {
+    SCOPED_TRACE(defaultHandling ? "default handling" : "no default handling");
+    Dialog d(bdRightToLeft, defaultHandling);
+    d.Edit->SetText(u"abc");
+    d.Edit->ShowDropDown();
+    TestInput::Pump();
+    ASSERT_TRUE(d.Edit->DroppedDown());
+    d.Press(VK_ESCAPE);
+    EXPECT_FALSE(d.Edit->DroppedDown());
+    EXPECT_EQ(d.CancelClicks, 0);
+  }
 }
 
 TEST(DropDownDialogKeys, TheEditWantsEscOnlyWhileItsPopupIsOpen) {

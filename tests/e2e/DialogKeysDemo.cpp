@@ -1,10 +1,10 @@
 // A small program for the end-to-end test of Enter and Esc in a drop-down editor on a dialog: a
-// right-to-left form with two drop-down edits, the first with DefaultHandling (Enter and Esc are
-// its own), the second without (they go on to the dialog), an OK button (the default) and a
-// Cancel button (the cancel one). Every event is appended at once to the output file, a line
-// each: "focus 1" / "focus 2" when an edit takes the focus, "up 1 <key>" / "up 2 <key>" when a key
-// is released in one, "ok" and "cancel" for the buttons. Ctrl+Q closes the form. The ready file
-// is written once the first edit has the focus.
+// right-to-left form with two drop-down edits, the first with DefaultHandling (Enter is its own,
+// Esc undoes and goes on to the dialog), the second without (both go on to the dialog), an OK
+// button (the default) and a Cancel button (the cancel one). Every event is appended at once to
+// the output file, a line each: "focus 1" / "focus 2" when an edit takes the focus, "up 1 <key>" /
+// "up 2 <key>" when a key is released in one, "ok" and "cancel" for the buttons. Ctrl+Q closes
+// the form. The ready file is written once the first edit has the focus.
 #include <fstream>
 
 #include "dropdown/DropDownEdit.h"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the dialog keys demo on a virtual X display and presses Enter and Esc in its two
-# drop-down edits: in the one with DefaultHandling neither the OK nor the Cancel button may
-# answer, in the one without Enter presses OK and Esc presses Cancel. Every step waits for the
-# demo's own log line instead of a fixed time; a screenshot is left to look at.
+# drop-down edits: in the one with DefaultHandling Enter stays the edit's (OK does not answer)
+# and Esc, which has an undo, reaches the dialog (Cancel answers); in the one without, Enter
+# presses OK and Esc presses Cancel. Every step waits for the demo's own log line instead of a
+# fixed time; a screenshot is left to look at.
 # Usage: dialog-keys-demo.sh <dialog_keys_demo binary> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
@@ -27,24 +28,26 @@ run() {
   xdotool mousemove $((X + 300)) $((Y + 140))
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   wait_for_path "$ready" 300 "$pid" "the first edit never took the focus" || return 1
-  # The edit with DefaultHandling keeps Enter and Esc.
+  # The edit with DefaultHandling keeps Enter; its Esc undoes and goes on to the dialog.
   xdotool key Return
   await "up 1 13" || return 1
   xdotool key Escape
+  await cancel || return 1
   await "up 1 27" || return 1
   # Moving on to the other edit: anything the keys had sent on is handled by now.
   xdotool key Tab
   await "focus 2" || return 1
-  if logged ok || logged cancel; then
-    echo "a button answered a key the first edit kept" >&2
+  if logged ok; then
+    echo "OK answered the Enter the first edit kept" >&2
     kill "$pid"
     return 1
   fi
-  # Without DefaultHandling the dialog's buttons answer.
+  # Without DefaultHandling the dialog's buttons answer both.
   xdotool key Return
   await ok || return 1
   xdotool key Escape
-  await cancel || return 1
+  cancelled_twice() { [ "$(count cancel)" = 2 ]; }
+  wait_until 300 "$pid" "Cancel did not answer the second edit's Esc" cancelled_twice || return 1
   import -window root "$shot"
   xdotool key ctrl+q
   wait_for_exit "$pid"
@@ -53,5 +56,5 @@ on_display run 640x480x24 "$@"
 
 [ -s "$shot" ] || { echo "no screenshot" >&2; exit 1; }
 [ "$(count ok)" = 1 ] || { echo "OK answered $(count ok) times, expected once" >&2; exit 1; }
-[ "$(count cancel)" = 1 ] || { echo "Cancel answered $(count cancel) times, expected once" >&2; exit 1; }
-echo "DefaultHandling kept Enter and Esc; without it OK and Cancel answered; screenshot $shot"
+[ "$(count cancel)" = 2 ] || { echo "Cancel answered $(count cancel) times, expected twice" >&2; exit 1; }
+echo "DefaultHandling kept Enter and passed Esc on; without it OK and Cancel answered; screenshot $shot"
