@@ -5,8 +5,11 @@
 // and compare events included), and the published settings through a form description.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "drawing/HintInfo.h"
 #include "dropdown/GridDropDown.h"
 #include "tests/dropdown/GridDropDownUnits.h"
 #include "platform/classes/FormText.h"
@@ -592,6 +595,83 @@ TEST(GridDropDown, TheGridsEventsAreRaisedOnTheEditor) {
   EXPECT_EQ(raised, (std::vector<std::string>{"AnchorEnter", "RightClickCell", "SpinClick", "CheckBoxClick",
                                                "CanDeleteRow", "MouseMove", "RawCompare"}));
   EXPECT_EQ(topLeftSender, h.Edit);
+}
+
+// Four more of the popup grid's events: each reaches the editor's event of the same meaning,
+// with the popup grid as Sender, the arguments in the order the grid gives them, and what the
+// handler answers back in the grid's hands.
+TEST(GridDropDown, RowSizeEditorPropOfficeHintAndInsertColReachTheEditor) {
+  Host h;
+  h.Edit->ShowDropDown();
+  ASSERT_TRUE(h.Open());
+  TAdvColGrid* g = h.Grid();
+  std::string heard;
+  auto who = [&](TObject* s) { return s == g ? std::string("grid") : std::string("other"); };
+  struct Case {
+    const char* Name;
+    std::function<void()> Arm;
+    std::function<std::string()> Fire;  // raises the grid's event; what the grid got back
+    const char* Heard;
+    const char* Answer;
+  };
+  const Case cases[] = {
+      {"row size",
+       [&] {
+         h.Edit->OnGridRowSize = [&](TObject* s, Integer r, bool& a) {
+           heard = who(s) + " row " + std::to_string(r);
+           a = false;
+         };
+       },
+       [&] {
+         bool allow = true;
+         g->OnRowSize(g, 4, allow);
+         return std::string(allow ? "allowed" : "refused");
+       },
+       "grid row 4", "refused"},
+      {"editor properties",
+       [&] {
+         h.Edit->OnGridGetEditorProp = [&](TObject* s, Integer r, Integer c) {
+           heard = who(s) + " row " + std::to_string(r) + " col " + std::to_string(c);
+         };
+       },
+       [&] {
+         g->OnGetEditorPropInt(g, 3, 1);
+         return std::string();
+       },
+       "grid row 3 col 1", ""},
+      {"office hint",
+       [&] {
+         h.Edit->OnGridOfficeHint = [&](TObject* s, Integer c, Integer r, TAdvHintInfo* i) {
+           heard = who(s) + " col " + std::to_string(c) + " row " + std::to_string(r) +
+                   (i == g->OfficeHint() ? " the grid's hint" : " another hint");
+           i->SetTitle(u"عنوان");
+         };
+       },
+       [&] {
+         g->OnOfficeHint(g, 2, 5, g->OfficeHint());
+         return ToUtf8(g->OfficeHint()->Title());
+       },
+       "grid col 2 row 5 the grid's hint", "عنوان"},
+      {"inserted column",
+       [&] { h.Edit->OnGridInsertCol = [&](TObject* s, Integer c) { heard = who(s) + " col " + std::to_string(c); }; },
+       [&] {
+         g->OnAutoInsertCol(g, 3);
+         return std::string();
+       },
+       "grid col 3", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    heard.clear();
+    c.Arm();
+    // The popup hooks its grid at every opening: the editor's events set meanwhile count.
+    h.Edit->HideDropDown(false);
+    h.Edit->ShowDropDown();
+    ASSERT_TRUE(h.Open());
+    const std::string answer = c.Fire();
+    EXPECT_EQ(heard, c.Heard);
+    EXPECT_EQ(answer, c.Answer);
+  }
 }
 
 TEST(GridDropDown, KeysInTheClosedEdit) {
