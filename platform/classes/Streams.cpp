@@ -20,6 +20,7 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/classes/Resources.h"
 #include "platform/rtl/Files.h"
@@ -551,16 +552,44 @@ TSafeFileStream::TSafeFileStream(const String& AFileName) : THandleStream(-1), F
   FTempName = tmpl;
 }
 
+namespace {
+
+// The folders this thread holds locked, by the handle that holds each. A thread that holds a
+// folder's lock may take it again (a save inside a longer read, change and save): a second
+// flock on another handle of the same folder would wait for the first one forever, so the inner
+// lock holds nothing of its own and the folder stays locked until the outer one ends. Other
+// threads and programs wait.
+struct THeldFolder {
+  dev_t Device;
+  ino_t Inode;
+  int Handle;
+};
+thread_local std::vector<THeldFolder> HeldFolders;
+
+}  // namespace
+
 TFolderLock::TFolderLock(const String& FileName) {
   const std::filesystem::path dir = std::filesystem::path(ToUtf8(FileName)).parent_path();
   FHandle = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (FHandle < 0) return;
+  struct stat st {};
+  const bool known = ::fstat(FHandle, &st) == 0;
+  if (known)
+    for (const THeldFolder& f : HeldFolders)
+      if (f.Device == st.st_dev && f.Inode == st.st_ino) {
+        ::close(FHandle);
+        FHandle = -1;
+        return;
+      }
   while (::flock(FHandle, LOCK_EX) != 0 && errno == EINTR) {
   }
+  if (known) HeldFolders.push_back({st.st_dev, st.st_ino, FHandle});
 }
 
 TFolderLock::~TFolderLock() {
-  if (FHandle >= 0) ::close(FHandle);
+  if (FHandle < 0) return;
+  std::erase_if(HeldFolders, [this](const THeldFolder& f) { return f.Handle == FHandle; });
+  ::close(FHandle);
 }
 
 TSafeFileStream::~TSafeFileStream() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -193,6 +194,44 @@ TEST(FileStream, PositionsAndSizesAre64Bit) {
   s.SetSize(10);
   EXPECT_EQ(s.Position(), 10);  // moved back to the new end
   EXPECT_THROW(s.Seek(-1, soBeginning), EStreamError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFolderLock
+
+// The folder stays locked while a lock of it lives: another handle of the folder (another
+// program, another thread) cannot take it. The thread that holds it takes it again without
+// waiting (a save inside a longer read, change and save), and the folder stays locked until the
+// outer lock ends; a second folder is a lock of its own.
+TEST(FolderLock, TheHolderTakesItAgainAndOthersWaitForTheOuterOne) {
+  TestSupport::TempDir dir;
+  fs::create_directories(dir / "other");
+  auto lockedElsewhere = [](const fs::path& Folder) {
+    const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return !taken;
+  };
+  const String file = Name(dir / "options.ini");
+  {
+    const TFolderLock outer(file);
+    EXPECT_TRUE(lockedElsewhere(dir.path()));
+    {
+      const TFolderLock inner(file);
+      const TFolderLock third(Name(dir / "." / "options.ini"));
+      EXPECT_TRUE(lockedElsewhere(dir.path()));
+      EXPECT_FALSE(lockedElsewhere(dir / "other"));
+      const TFolderLock other(Name(dir / "other" / "x.ini"));
+      EXPECT_TRUE(lockedElsewhere(dir / "other"));
+    }
+    EXPECT_TRUE(lockedElsewhere(dir.path())) << "the inner locks ended, the outer one holds";
+    EXPECT_FALSE(lockedElsewhere(dir / "other"));
+  }
+  EXPECT_FALSE(lockedElsewhere(dir.path()));
+  // Taken afresh after all ended.
+  const TFolderLock again(file);
+  EXPECT_TRUE(lockedElsewhere(dir.path()));
 }
 
 // ---------------------------------------------------------------------------------------------
