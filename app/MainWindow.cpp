@@ -350,23 +350,28 @@ void TfrmTessorMain::StoreSettings(TRzPropertyStore* Store, bool Save) {
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
-    if (FSettingsErrorShown) return;
-    FSettingsErrorShown = true;
-    MessageBox(u"تنظیمات برنامه خوانده یا نوشته نشد:\n" + e.Message(), Application->Title(),
-               MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
+    SettingsFailed(e);
   }
 }
 
+void TfrmTessorMain::SettingsFailed(const Exception& E) {
+  if (FSettingsErrorShown) return;
+  FSettingsErrorShown = true;
+  MessageBox(u"تنظیمات برنامه خوانده یا نوشته نشد:\n" + E.Message(), Application->Title(),
+             MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
+}
+
 void TfrmTessorMain::AddtoRecent(const String& FileName) {
-  // Another window of the program may have added files since this one read the list: it is
-  // read again first, so that neither loses the other's.
-  if (!FileName.empty()) {
-    rzrgnfl1->Reread();
-    StoreSettings(PropertyRecents, false);
+  // Another window of the program may add files at the same time: the list is read again,
+  // changed and saved in one go, so that neither loses the other's.
+  try {
+    AddRecentFile(PropertyRecents, lstRecents->Items(), FileName);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    SettingsFailed(e);
   }
-  AddtoRecentList(lstRecents->Items(), FileName);
   ShowRecentFiles(rbn1->RecentItems(), lstRecents->Items());
-  StoreSettings(PropertyRecents, true);
 }
 
 // ---------------------------------------------------------------------------------------------

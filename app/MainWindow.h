@@ -238,6 +238,8 @@ class TfrmTessorMain : public TForm {
   void ClearInvoice();
   void SaveSettings();
   void StoreSettings(TRzPropertyStore* Store, bool Save);
+  // Tells of a settings file that cannot be read or written, once.
+  void SettingsFailed(const Exception& E);
   void UpdateRibbonCaption();
   // The sum of the valid rows' line totals as money (MainWindowRows.cpp, with the rest of the
   // item rows' checks, marks and undo).

@@ -1,5 +1,6 @@
 #include "app/RecentFiles.h"
 
+#include "app/SettingsStore.h"
 #include "platform/classes/Lists.h"
 
 void AddtoRecentList(TStrings* Items, const String& FileName) {
@@ -18,4 +19,16 @@ void AddtoRecentList(TStrings* Items, const String& FileName) {
     Items->Add(FileName);
   }
   while (Items->Count() > MaxRecentFiles) Items->Delete(0);
+}
+
+void AddRecentFile(TRzPropertyStore* Store, TStrings* Items, const String& FileName) {
+  auto add = [&] {
+    if (!FileName.empty()) Store->Load();
+    AddtoRecentList(Items, FileName);
+    Store->Save();
+  };
+  if (TRzRegIniFile* ini = Store->RegIniFile())
+    ini->UpdateExclusively(add);
+  else
+    add();
 }

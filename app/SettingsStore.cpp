@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "platform/classes/Encoding.h"
@@ -204,6 +206,15 @@ void TRzRegIniFile::Changed() {
   if (FUpdateCount == 0) Flush();
 }
 
+void TRzRegIniFile::UpdateExclusively(const std::function<void()>& Change) {
+  RefreshStore();
+  if (FPathType == ptRegistry) return Change();
+  const TFolderLock lock(FPath);
+  Reread();
+  RefreshStore();
+  Change();
+}
+
 void TRzRegIniFile::BeginUpdate() { ++FUpdateCount; }
 
 void TRzRegIniFile::EndUpdate() {
@@ -378,6 +389,38 @@ TRzPropertyItem* TRzPropertyCollection::Add() {
 // ---------------------------------------------------------------------------------------------
 // Values by property kind
 
+// (Named, not anonymous: the property store keeps units of its own.)
+namespace StoredSettings {
+
+// One stored value as the store writes it.
+struct TStoredValue {
+  enum TKind { Int, Float, Text } Kind = Text;
+  String Key;
+  Integer I = 0;
+  Double F = 0;
+  String S;
+  bool operator==(const TStoredValue& O) const {
+    return Kind == O.Kind && Key == O.Key && I == O.I && F == O.F && S == O.S;
+  }
+};
+
+// What one property (or, for an object, one of its simple properties) stores: its values, the
+// key whose presence says the store holds it, and for a list or collection the key whose former
+// longer entries go. A unit is saved whole or not at all: lines of two windows' lists never mix.
+struct TStoredUnit {
+  String Key;
+  String Probe;
+  std::vector<TStoredValue> Values;
+  enum TTrim { None, Lines, Items } Trim = None;
+  Integer Count = 0;
+  bool operator==(const TStoredUnit& O) const { return Values == O.Values; }
+};
+
+}  // namespace StoredSettings
+
+using StoredSettings::TStoredUnit;
+using StoredSettings::TStoredValue;
+
 namespace {
 
 bool IsSimpleKind(TTypeKind Kind) {
@@ -396,49 +439,36 @@ bool IsSimpleKind(TTypeKind Kind) {
   }
 }
 
-void WriteSimple(TRzRegIniFile& Ini, const String& Section, const String& Key, TObject* Obj,
-                 const TPropInfo* Prop) {
-  switch (Prop->Kind()) {
-    case tkInteger:
-    case tkChar:
-    case tkWChar: Ini.WriteInteger(Section, Key, Integer(GetOrdProp(Obj, Prop))); break;
-    case tkEnumeration: Ini.WriteString(Section, Key, GetEnumProp(Obj, Prop)); break;
-    case tkFloat: Ini.WriteFloat(Section, Key, Double(GetFloatProp(Obj, Prop))); break;
-    case tkString:
-    case tkLString:
-    case tkWString:
-    case tkUString: Ini.WriteString(Section, Key, GetStrProp(Obj, Prop)); break;
-    case tkSet: Ini.WriteString(Section, Key, GetSetProp(Obj, Prop, false)); break;
-    default: break;
-  }
-}
-
 // Sets the property from Key when the key exists. A value that does not convert to the
-// property, or that the property refuses, is skipped so the other settings still load.
-void ReadSimple(TRzRegIniFile& Ini, const String& Section, const String& Key, TObject* Obj,
+// property, or that the property refuses, is skipped so the other settings still load; false
+// then (the stored value is damaged).
+bool ReadSimple(TRzRegIniFile& Ini, const String& Section, const String& Key, TObject* Obj,
                 const TPropInfo* Prop) {
-  if (!Prop->HasSetter() || !IsSimpleKind(Prop->Kind()) || !Ini.ValueExists(Section, Key)) return;
+  if (!Prop->HasSetter() || !IsSimpleKind(Prop->Kind()) || !Ini.ValueExists(Section, Key)) return true;
   try {
     switch (Prop->Kind()) {
       case tkInteger:
       case tkChar:
       case tkWChar: {
         Integer v;
-        if (TryStrToInt(Ini.ReadString(Section, Key, String()), v)) SetOrdProp(Obj, Prop, v);
+        if (!TryStrToInt(Ini.ReadString(Section, Key, String()), v)) return false;
+        SetOrdProp(Obj, Prop, v);
         break;
       }
       case tkEnumeration: SetEnumProp(Obj, Prop, Ini.ReadString(Section, Key, String())); break;
       case tkFloat: {
         const Double v = Ini.ReadFloat(Section, Key, std::numeric_limits<Double>::quiet_NaN());
-        if (!std::isnan(v)) SetFloatProp(Obj, Prop, v);
+        if (std::isnan(v)) return false;
+        SetFloatProp(Obj, Prop, v);
         break;
       }
       case tkSet: SetSetProp(Obj, Prop, Ini.ReadString(Section, Key, String())); break;
       default: SetStrProp(Obj, Prop, Ini.ReadString(Section, Key, String())); break;
     }
   } catch (const Exception&) {
-    // Skipped: the property keeps its value.
+    return false;  // skipped: the property keeps its value
   }
+  return true;
 }
 
 String IndexedKey(const String& Key, Integer Index) {
@@ -485,30 +515,6 @@ class TSectionKeys {
   bool FLoaded = false;
 };
 
-void SaveObject(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section, const String& Key,
-                TObject* Obj) {
-  if (auto* list = dynamic_cast<TStrings*>(Obj)) {
-    const Integer count = list->Count();
-    Ini.WriteInteger(Section, Key + u"_Count", count);
-    for (Integer i = 0; i < count; ++i) Ini.WriteString(Section, IndexedKey(Key, i), list->Strings(i));
-    Keys.DeleteFrom(Key, count, false);
-  } else if (auto* collection = dynamic_cast<TCollection*>(Obj)) {
-    const Integer count = collection->Count();
-    Ini.WriteInteger(Section, Key + u"_Count", count);
-    for (Integer i = 0; i < count; ++i) {
-      TCollectionItem* item = collection->Items(i);
-      for (const TPropInfo* p : GetPropList(item))
-        if (p->HasGetter() && IsSimpleKind(p->Kind()))
-          WriteSimple(Ini, Section, IndexedKey(Key, i) + u"." + p->Name, item, p);
-    }
-    Keys.DeleteFrom(Key, count, true);
-  } else if (Obj && !dynamic_cast<TComponent*>(Obj)) {
-    for (const TPropInfo* p : GetPropList(Obj))
-      if (p->HasGetter() && IsSimpleKind(p->Kind()))
-        WriteSimple(Ini, Section, Key + u"." + p->Name, Obj, p);
-  }
-}
-
 // The stored count of a list or collection, or -1 when it is missing or cannot be right: a
 // count beyond the number of keys in the section comes from a damaged file.
 Integer ReadCount(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section,
@@ -521,36 +527,41 @@ Integer ReadCount(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section,
   return count;
 }
 
-void LoadObject(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section, const String& Key,
+// Loads a list, a collection or an object's simple properties; false when a stored value of
+// it was damaged (skipped).
+bool LoadObject(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section, const String& Key,
                 TObject* Obj) {
   if (auto* list = dynamic_cast<TStrings*>(Obj)) {
     const Integer count = ReadCount(Ini, Keys, Section, Key);
-    if (count < 0) return;
+    if (count < 0) return !Ini.ValueExists(Section, Key + u"_Count");
     std::vector<String> lines;
     lines.reserve(size_t(count));
     for (Integer i = 0; i < count; ++i) lines.push_back(Ini.ReadString(Section, IndexedKey(Key, i), String()));
     TStringsUpdateGuard update(list);
     list->Clear();
     for (const String& l : lines) list->Add(l);
-  } else if (auto* collection = dynamic_cast<TCollection*>(Obj)) {
+    return true;
+  }
+  if (auto* collection = dynamic_cast<TCollection*>(Obj)) {
     const Integer count = ReadCount(Ini, Keys, Section, Key);
-    if (count < 0) return;
+    if (count < 0) return !Ini.ValueExists(Section, Key + u"_Count");
+    bool whole = true;
     collection->BeginUpdate();
     try {
       collection->Clear();
       for (Integer i = 0; i < count; ++i) {
         TCollectionItem* item = collection->Add();
         for (const TPropInfo* p : GetPropList(item))
-          ReadSimple(Ini, Section, IndexedKey(Key, i) + u"." + p->Name, item, p);
+          whole = ReadSimple(Ini, Section, IndexedKey(Key, i) + u"." + p->Name, item, p) && whole;
       }
     } catch (...) {
       collection->EndUpdate();
       throw;
     }
     collection->EndUpdate();
-  } else if (Obj && !dynamic_cast<TComponent*>(Obj)) {
-    for (const TPropInfo* p : GetPropList(Obj)) ReadSimple(Ini, Section, Key + u"." + p->Name, Obj, p);
+    return whole;
   }
+  return true;  // an object's properties are read one by one (see StoredUnits)
 }
 
 // The published property an item names, or nullptr when the item names none.
@@ -573,13 +584,112 @@ void ForEachStoredProperty(const TRzPropertyCollection* Properties, F Visit) {
   }
 }
 
+TStoredValue ValueOf(const String& Key, TObject* Obj, const TPropInfo* Prop) {
+  TStoredValue v;
+  v.Key = Key;
+  switch (Prop->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+      v.Kind = TStoredValue::Int;
+      v.I = Integer(GetOrdProp(Obj, Prop));
+      break;
+    case tkEnumeration: v.S = GetEnumProp(Obj, Prop); break;
+    case tkFloat:
+      v.Kind = TStoredValue::Float;
+      v.F = Double(GetFloatProp(Obj, Prop));
+      break;
+    case tkSet: v.S = GetSetProp(Obj, Prop, false); break;
+    default: v.S = GetStrProp(Obj, Prop); break;
+  }
+  return v;
+}
+
+TStoredValue CountOf(const String& Key, Integer Count) {
+  TStoredValue v;
+  v.Kind = TStoredValue::Int;
+  v.Key = Key + u"_Count";
+  v.I = Count;
+  return v;
+}
+
+// The units of the listed properties, in the order Save writes them.
+std::vector<TStoredUnit> StoredUnits(const TRzPropertyCollection* Properties) {
+  std::vector<TStoredUnit> units;
+  ForEachStoredProperty(Properties, [&](TComponent* c, const TPropInfo* p, const String& key) {
+    if (p->Kind() != tkClass) {
+      if (IsSimpleKind(p->Kind())) units.push_back({key, key, {ValueOf(key, c, p)}});
+      return;
+    }
+    TObject* obj = GetObjectProp(c, p);
+    if (auto* list = dynamic_cast<TStrings*>(obj)) {
+      TStoredUnit u{key, key + u"_Count", {CountOf(key, list->Count())}, TStoredUnit::Lines, list->Count()};
+      for (Integer i = 0; i < list->Count(); ++i) {
+        TStoredValue line;
+        line.Key = IndexedKey(key, i);
+        line.S = list->Strings(i);
+        u.Values.push_back(std::move(line));
+      }
+      units.push_back(std::move(u));
+    } else if (auto* collection = dynamic_cast<TCollection*>(obj)) {
+      TStoredUnit u{key, key + u"_Count", {CountOf(key, collection->Count())}, TStoredUnit::Items,
+                    collection->Count()};
+      for (Integer i = 0; i < collection->Count(); ++i) {
+        TCollectionItem* item = collection->Items(i);
+        for (const TPropInfo* ip : GetPropList(item))
+          if (ip->HasGetter() && IsSimpleKind(ip->Kind()))
+            u.Values.push_back(ValueOf(IndexedKey(key, i) + u"." + ip->Name, item, ip));
+      }
+      units.push_back(std::move(u));
+    } else if (obj && !dynamic_cast<TComponent*>(obj)) {
+      // Each simple property of an object is a value of its own (components are not expanded).
+      for (const TPropInfo* op : GetPropList(obj))
+        if (op->HasGetter() && IsSimpleKind(op->Kind())) {
+          const String sub = key + u"." + op->Name;
+          units.push_back({sub, sub, {ValueOf(sub, obj, op)}});
+        }
+    }
+  });
+  return units;
+}
+
+void WriteUnit(TRzRegIniFile& Ini, TSectionKeys& Keys, const String& Section, const TStoredUnit& Unit) {
+  for (const TStoredValue& v : Unit.Values) {
+    switch (v.Kind) {
+      case TStoredValue::Int: Ini.WriteInteger(Section, v.Key, v.I); break;
+      case TStoredValue::Float: Ini.WriteFloat(Section, v.Key, v.F); break;
+      case TStoredValue::Text: Ini.WriteString(Section, v.Key, v.S); break;
+    }
+  }
+  if (Unit.Trim != TStoredUnit::None) Keys.DeleteFrom(Unit.Key, Unit.Count, Unit.Trim == TStoredUnit::Items);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TRzPropertyStore
 
+// The values of the properties as the store last loaded or saved them.
+struct TRzPropertyStore::TKnownValues {
+  bool Known = false;
+  std::map<String, TStoredUnit> Units;
+
+  bool Changed(const TStoredUnit& Unit) const {
+    if (!Known) return true;
+    auto it = Units.find(Unit.Key);
+    return it == Units.end() || !(it->second == Unit);
+  }
+  void Take(std::vector<TStoredUnit>& Now) {
+    Units.clear();
+    for (TStoredUnit& u : Now) Units.emplace(u.Key, std::move(u));
+    Known = true;
+  }
+};
+
 TRzPropertyStore::TRzPropertyStore(TComponent* AOwner)
-    : TComponent(AOwner), FProperties(std::make_unique<TRzPropertyCollection>(this)) {
+    : TComponent(AOwner),
+      FProperties(std::make_unique<TRzPropertyCollection>(this)),
+      FKnown(std::make_unique<TKnownValues>()) {
   FProperties->SetPropName(u"Properties");
 }
 
@@ -623,16 +733,20 @@ void TRzPropertyStore::Save() {
   }
   TRzRegIniFile& ini = *FRegIniFile;
   const String section = SectionName();
-  TSectionKeys keys(ini, section);
-  ini.BeginUpdate();
-  // On a failure the update ends without writing the store out.
-  TScopeExit cancel([&ini] { ini.CancelUpdate(); });
-  ForEachStoredProperty(FProperties.get(), [&](TComponent* c, const TPropInfo* p, const String& key) {
-    if (p->Kind() == tkClass) SaveObject(ini, keys, section, key, GetObjectProp(c, p));
-    else WriteSimple(ini, section, key, c, p);
+  std::vector<TStoredUnit> now = StoredUnits(FProperties.get());
+  // Another program may have saved since these values were read: only what changed here (and
+  // what the store lacks) is written, on the store as it is now.
+  ini.UpdateExclusively([&] {
+    TSectionKeys keys(ini, section);
+    ini.BeginUpdate();
+    // On a failure the update ends without writing the store out.
+    TScopeExit cancel([&ini] { ini.CancelUpdate(); });
+    for (const TStoredUnit& u : now)
+      if (FKnown->Changed(u) || !ini.ValueExists(section, u.Probe)) WriteUnit(ini, keys, section, u);
+    cancel.Dismiss();
+    ini.EndUpdate();
   });
-  cancel.Dismiss();
-  ini.EndUpdate();
+  FKnown->Take(now);
 }
 
 void TRzPropertyStore::Load() {
@@ -651,10 +765,23 @@ void TRzPropertyStore::Load() {
   }
   const String section = SectionName();
   TSectionKeys keys(ini, section);
+  std::set<String> damaged;
   ForEachStoredProperty(FProperties.get(), [&](TComponent* c, const TPropInfo* p, const String& key) {
-    if (p->Kind() == tkClass) LoadObject(ini, keys, section, key, GetObjectProp(c, p));
-    else ReadSimple(ini, section, key, c, p);
+    if (p->Kind() != tkClass) {
+      if (!ReadSimple(ini, section, key, c, p)) damaged.insert(key);
+      return;
+    }
+    TObject* obj = GetObjectProp(c, p);
+    if (!LoadObject(ini, keys, section, key, obj)) damaged.insert(key);
+    if (obj && !dynamic_cast<TStrings*>(obj) && !dynamic_cast<TCollection*>(obj) && !dynamic_cast<TComponent*>(obj))
+      for (const TPropInfo* op : GetPropList(obj))
+        if (!ReadSimple(ini, section, key + u"." + op->Name, obj, op)) damaged.insert(key + u"." + op->Name);
   });
+  // What this window now holds is what it read; a damaged stored value counts as unread, so
+  // that the next save mends it.
+  std::vector<TStoredUnit> now = StoredUnits(FProperties.get());
+  std::erase_if(now, [&](const TStoredUnit& u) { return damaged.count(u.Key) > 0; });
+  FKnown->Take(now);
 }
 
 // ---------------------------------------------------------------------------------------------

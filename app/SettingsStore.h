@@ -13,8 +13,14 @@
 // stored value that does not convert back is skipped and the property keeps its value. One
 // Save writes the file once: the store batches the values of a Save (BeginUpdate/EndUpdate)
 // and replaces the file atomically.
+//
+// Several windows of the program share the file. A Save writes only the properties that
+// changed since the store last loaded or saved them, merged under the folder's lock with what
+// the file holds then, so that one window never writes back over another's newer values the
+// ones it read at start.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/classes/Collections.h"
@@ -113,6 +119,10 @@ class TRzRegIniFile : public TComponent {
   // Reads the store again at the next operation, so that what another program saved to it
   // since shows (changes not written yet are written first).
   void Reread() { SetRefresh(); }
+  // Runs Change with the INI file's folder locked and the store read anew: what Change reads
+  // is the file as it is, and no other program saves between that and what Change writes (a
+  // list two windows add to keeps both additions). Calls nest. Registry mode: runs Change.
+  void UpdateExclusively(const std::function<void()>& Change);
 
  private:
   TCustomIniFile* Store();
@@ -187,9 +197,13 @@ class TRzPropertyStore : public TComponent {
   void SetSection(const String& Value) { FSection = Value; }
 
   // Items without a component, without a property name or naming a property the component
-  // does not publish are passed over.
+  // does not publish are passed over. After a Load or Save only what changed since then is
+  // written (and what the store lacks): another program's values of the properties this one
+  // left alone stay. A list or collection is written whole when any of it changed. The save is
+  // made on the store as it is now (UpdateExclusively).
   void Save();
-  // A missing or unreadable store leaves every property as it is.
+  // A missing or unreadable store leaves every property as it is. Remembers what it read, for
+  // the next Save; a damaged stored value counts as unread, so that the next Save mends it.
   void Load();
   void AddProperty(TComponent* AComponent, const String& PropertyName);
 
@@ -201,7 +215,9 @@ class TRzPropertyStore : public TComponent {
 
  private:
   friend class TRzPropertyItem;
+  struct TKnownValues;
   std::unique_ptr<TRzPropertyCollection> FProperties;
+  std::unique_ptr<TKnownValues> FKnown;
   TRzRegIniFile* FRegIniFile = nullptr;
   String FSection;
 };

@@ -2,6 +2,7 @@
 // and the registry, and the damaged and missing cases.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,12 +11,14 @@
 #include <optional>
 #include <vector>
 
+#include "app/RecentFiles.h"
 #include "app/SettingsStore.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/ui/controls/MessageBoxes.h"
 #include "tests/support/FuzzInputs.h"
 #include "tests/support/TestSupport.h"
@@ -196,11 +199,14 @@ struct TTestWindow {
   TTestAction* actPageA4 = Make<TTestAction>(Root.get(), u"actPageA4");
   TTestAction* actPageA5 = Make<TTestAction>(Root.get(), u"actPageA5");
   TTestListBox* lstRecents = Make<TTestListBox>(Root.get(), u"lstRecents");
+  TTestEdit* txtCustName = Make<TTestEdit>(Root.get(), u"txtCustName");
   TTestGrid* Grid = Make<TTestGrid>(Root.get(), u"Grid");
   TRzPropertyStore* rzprprtystr1 = Make<TRzPropertyStore>(Root.get(), u"rzprprtystr1");
   TRzPropertyStore* PropertySettings = Make<TRzPropertyStore>(Root.get(), u"PropertySettings");
   TRzPropertyStore* PropertyRecents = Make<TRzPropertyStore>(Root.get(), u"PropertyRecents");
   TRzPropertyStore* PropertyGrid = Make<TRzPropertyStore>(Root.get(), u"PropertyGrid");
+  // Saved with each invoice, loaded for each new one (not part of LoadAll and SaveAll).
+  TRzPropertyStore* PropertyActive = Make<TRzPropertyStore>(Root.get(), u"PropertyActive");
 
   TTestWindow() {
     rzrgnfl1->SetPath(u"QuorvinSoftware\\Tessor2\\options.ini");
@@ -227,6 +233,9 @@ struct TTestWindow {
     PropertyGrid->SetRegIniFile(rzrgnfl1);
     for (const char16_t* p : {u"Columns", u"Font", u"Buddy", u"Align", u"Styles", u"Ratio", u"Letter"})
       PropertyGrid->AddProperty(Grid, p);
+    PropertyActive->SetSection(u"Actives");
+    PropertyActive->SetRegIniFile(rzrgnfl1);
+    PropertyActive->AddProperty(txtCustName, u"Text");
   }
   void LoadAll() {
     for (TRzPropertyStore* s : {rzprprtystr1, PropertySettings, PropertyRecents, PropertyGrid}) s->Load();
@@ -348,6 +357,129 @@ TEST_F(SettingsStoreTest, WritesTheSectionsAndKeysOfTheWindow) {
                 "actPageA4.Checked=True\r\n"
                 "actPageA5.Checked=False\r\n"
                 "\r\n");
+}
+
+// Two windows of the program started side by side write only what each changed since it read
+// its settings: neither puts back over the other's newer values the ones it read at start,
+// whether or not the file held them then, and whether or not a save of its own (its invoice)
+// brought the other's values into its copy of the file meanwhile.
+TEST_F(SettingsStoreTest, TwoWindowsWriteOnlyWhatEachChanged) {
+  for (bool savedBefore : {false, true}) {
+    SCOPED_TRACE(savedBefore ? "the file held every setting" : "a first start: the file held none");
+    std::filesystem::remove_all(Folder());
+    if (savedBefore) {
+      TTestWindow first;
+      first.LoadAll();
+      first.SaveAll();
+      first.PropertyActive->Save();
+    }
+    TTestWindow a, b;
+    for (TTestWindow* w : {&a, &b}) {
+      w->LoadAll();
+      w->PropertyActive->Load();
+    }
+    // A moves the top margin from 5 to 8 and closes; B saves its invoice, then closes.
+    a.spnTop->Value = 8;
+    a.PropertySettings->Save();
+    b.txtCustName->Text = u"خریدار";
+    b.PropertyActive->Save();
+    b.PropertySettings->Save();
+    // A saves the seller's name; B, which still shows the old one, saves a new phone number.
+    SetLines(a.txtComName->Lines(), {u"شرکت کوروین", u"Quorvin Co."});
+    a.rzprprtystr1->Save();
+    b.txtComTell->Text = u"021-5555";
+    b.rzprprtystr1->Save();
+    TTestWindow c;
+    c.LoadAll();
+    c.PropertyActive->Load();
+    EXPECT_EQ(c.spnTop->Value, 8);
+    EXPECT_EQ(LinesOf(c.txtComName->Lines()), (std::vector<String>{u"شرکت کوروین", u"Quorvin Co."}));
+    EXPECT_EQ(c.txtComTell->Text, u"021-5555");
+    EXPECT_EQ(c.txtCustName->Text, u"خریدار");
+    // What a window changes again is written again, over the other's.
+    b.spnTop->Value = 9;
+    b.PropertySettings->Save();
+    TTestWindow d;
+    d.LoadAll();
+    EXPECT_EQ(d.spnTop->Value, 9);
+  }
+}
+
+// Two windows add recent files: each addition is made on the list as the file holds it then,
+// so both stay, in the order they were made.
+TEST_F(SettingsStoreTest, TwoWindowsAddingRecentFilesKeepBoth) {
+  TTestWindow a, b;
+  a.LoadAll();
+  b.LoadAll();
+  AddRecentFile(a.PropertyRecents, a.lstRecents->Items(), u"/docs/a.ZVT");
+  AddRecentFile(b.PropertyRecents, b.lstRecents->Items(), u"/docs/ب.ZVT");
+  AddRecentFile(a.PropertyRecents, a.lstRecents->Items(), u"/docs/c.ZVT");
+  EXPECT_EQ(LinesOf(a.lstRecents->Items()), (std::vector<String>{u"/docs/a.ZVT", u"/docs/ب.ZVT", u"/docs/c.ZVT"}));
+  // An empty name trims what this window holds and takes nothing away from the file.
+  AddRecentFile(b.PropertyRecents, b.lstRecents->Items(), String());
+  TTestWindow c;
+  c.LoadAll();
+  EXPECT_EQ(LinesOf(c.lstRecents->Items()), (std::vector<String>{u"/docs/a.ZVT", u"/docs/ب.ZVT", u"/docs/c.ZVT"}));
+}
+
+// Programs saving at the same moment: each of four processes, started together, adds recent
+// files and changes a setting of its own several times, every time in a window that read the
+// settings just before. Every addition and every last value lands: each read, change and save
+// waits for the others.
+TEST_F(SettingsStoreTest, ProgramsSavingAtOnceLoseNothing) {
+  {
+    TTestWindow first;
+    first.LoadAll();
+    first.SaveAll();
+  }
+  constexpr int Programs = 4, Saves = 2;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < Programs; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(start[1]);
+      char go;
+      (void)!::read(start[0], &go, 1);  // all start when the pipe closes
+      int failed = 0;
+      for (int i = 0; i < Saves; ++i) {
+        try {
+          TTestWindow w;
+          w.LoadAll();
+          AddRecentFile(w.PropertyRecents, w.lstRecents->Items(), u"/docs/" + IntToStr(p) + u"-" + IntToStr(i) + u".ZVT");
+          TTestSpin* own[] = {w.spnBotton, w.spnLeft, w.spnTop, nullptr};
+          if (own[p]) own[p]->Value = 100 + i;
+          else w.cmbPriceUnit->Text = u"ریال " + IntToStr(i);
+          w.PropertySettings->Save();
+        } catch (...) {
+          ++failed;
+        }
+      }
+      ::_exit(failed);
+    }
+    children.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  TTestWindow w;
+  w.LoadAll();
+  std::vector<String> files = LinesOf(w.lstRecents->Items());
+  std::sort(files.begin(), files.end());
+  std::vector<String> want;
+  for (int p = 0; p < Programs; ++p)
+    for (int i = 0; i < Saves; ++i) want.push_back(u"/docs/" + IntToStr(p) + u"-" + IntToStr(i) + u".ZVT");
+  EXPECT_EQ(files, want);
+  EXPECT_EQ(w.spnBotton->Value, 100 + Saves - 1);
+  EXPECT_EQ(w.spnLeft->Value, 100 + Saves - 1);
+  EXPECT_EQ(w.spnTop->Value, 100 + Saves - 1);
+  EXPECT_EQ(w.cmbPriceUnit->Text, u"ریال " + IntToStr(Saves - 1));
 }
 
 // Two windows of the program, each started with the same settings: a save of one keeps what
