@@ -3,6 +3,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 #include "platform/graphics/GdiGuards.h"
@@ -281,6 +282,15 @@ bool FitSource(TDeviceContext* dc, const QImage& Surface, const QRect& Dr, QImag
   return true;
 }
 
+// Does Data hold the rows of Img as PixelBytes lays them out?
+bool SamePixels(const TRecordData& Data, const QImage& Img) {
+  const size_t row = static_cast<size_t>(Img.width()) * 4;
+  if (Data.empty() || Data.size() != row * static_cast<size_t>(Img.height())) return false;
+  for (int y = 0; y < Img.height(); ++y)
+    if (std::memcmp(Data.data() + row * static_cast<size_t>(y), Img.constScanLine(y), row) != 0) return false;
+  return true;
+}
+
 void RecordBlit(HDC DC, TDeviceContext* dc, Integer X, Integer Y, Integer W, Integer H, const QImage* Src, DWORD Rop,
                 bool Blend) {
   QPointF a = dc->ToDevice(X, Y), b = dc->ToDevice(static_cast<double>(X) + W, static_cast<double>(Y) + H);
@@ -293,7 +303,15 @@ void RecordBlit(HDC DC, TDeviceContext* dc, Integer X, Integer Y, Integer W, Int
     // Pictures with alpha keep it: the record is replayed blended.
     QImage s = Src->convertToFormat(Blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     rec.Params.insert(rec.Params.end(), {s.width(), s.height(), Blend ? 1 : 0});
-    rec.Data = PixelBytes(s);
+    // The same pixels as the picture before (a pattern of tiles, a repeated shading) are not
+    // kept twice.
+    TMetaRecorder* recorder = RecorderOf(DC);
+    if (SamePixels(recorder->LastPicture, s)) {
+      rec.Data = recorder->LastPicture;
+    } else {
+      rec.Data = PixelBytes(s);
+      recorder->LastPicture = rec.Data;
+    }
   }
   RecordRecord(DC, std::move(rec));
 }
@@ -401,6 +419,14 @@ bool BlitImage(HDC DC, Integer X, Integer Y, Integer W, Integer H, const QImage*
 }
 
 }  // namespace
+
+TRecordData PatternRecordData(const TBrushObj* Brush) {
+  // Brushes may be recorded from more than one thread.
+  static std::mutex lock;
+  std::lock_guard guard(lock);
+  if (Brush->RecordedPattern.empty() && !Brush->Pattern.isNull()) Brush->RecordedPattern = PixelBytes(Brush->Pattern);
+  return Brush->RecordedPattern;
+}
 
 // ---- Pens and brushes in Qt terms ----------------------------------------------------------
 
@@ -812,7 +838,7 @@ void RecordBrushRect(HDC DC, TEmrType Type, const TRect& R, HBRUSH Brush) {
       rec.Brush.lbHatch = b->MonoPattern ? 1 : 0;
       rec.Params.push_back(b->Pattern.width());
       rec.Params.push_back(b->Pattern.height());
-      rec.Data = PixelBytes(b->Pattern);
+      rec.Data = PatternRecordData(b);
     }
   }
   RecordRecord(DC, std::move(rec));

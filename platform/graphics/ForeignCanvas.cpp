@@ -22,6 +22,11 @@ namespace CanvasDetail {
 constexpr double FineUnits = 16;        // fine units per reference pixel
 constexpr double ReferenceDpi = 96;     // the recording's resolution
 constexpr Int64 PixelBudget = Int64(24) << 20;  // pixels of pictures one file may hold
+// Bytes a file may make: a floor for small files, then in proportion to the file. Drawing
+// records take some 20 times their size once recorded, pictures their pixels' four bytes; a
+// file that makes far more repeats what it holds (a picture, a region, a pattern) to no end.
+constexpr Int64 MadeFloor = Int64(16) << 20;
+constexpr Int64 MadePerFileByte = 128;
 constexpr size_t MaxSavedStates = 10000;
 constexpr double RegionLimit = 100000;  // reference pixels: coordinates of regions are held to this
 constexpr double RegionWork = 8e6;      // edges times rows a clip path may take to scan
@@ -424,8 +429,9 @@ bool SplitPackedDib(const TRecordBytes& Dib, UINT Usage, TRecordBytes& Info, TRe
 
 // ---- The canvas ----------------------------------------------------------------------------
 
-TForeignCanvas::TForeignCanvas(const TRect& Frame, TPointD DeviceToMm, const String& Description)
-    : FDeviceToMm(DeviceToMm) {
+TForeignCanvas::TForeignCanvas(const TRect& Frame, TPointD DeviceToMm, const String& Description, size_t FileBytes)
+    : FDeviceToMm(DeviceToMm),
+      FBudget(MadeFloor + MadePerFileByte * Int64(std::min<size_t>(FileBytes, size_t(1) << 40))) {
   // The picture in reference pixels, with a margin.
   auto px = [](Integer V) { return double(V) * ReferenceDpi / 2540; };
   FFrameBox = QRectF(QPointF(px(Frame.Left), px(Frame.Top)), QPointF(px(Frame.Right), px(Frame.Bottom))).adjusted(-4, -4, 4, 4);
@@ -463,6 +469,24 @@ HENHMETAFILE TForeignCanvas::Finish() {
 void TForeignCanvas::ChargePixels(Int64 Pixels) {
   FPixels += std::max<Int64>(Pixels, 0);
   if (FPixels > PixelBudget) Refuse(u"The metafile holds more pictures than can be drawn");
+  Charge(4 * std::max<Int64>(Pixels, 0));
+}
+
+void TForeignCanvas::Charge(Int64 Bytes) {
+  FMadeBytes += std::max<Int64>(Bytes, 0);
+  if (FMadeBytes > FBudget) Refuse(u"The metafile makes far more than a file of its size holds");
+}
+
+void TForeignCanvas::Played() {
+  TMetaRecorder* r = RecorderOf(FDC);
+  if (!r) return;
+  Int64 made = 0;
+  for (size_t i = FRecordsCharged; i < r->Records.size(); ++i) {
+    const TEnhMetaRecord& rec = r->Records[i];
+    made += Int64(sizeof(TEnhMetaRecord) + rec.Params.capacity() * sizeof(Integer) + rec.Text.capacity() * sizeof(Char));
+  }
+  FRecordsCharged = r->Records.size();
+  Charge(made);
 }
 
 // ---- Mapping -------------------------------------------------------------------------------
@@ -635,6 +659,7 @@ void TForeignCanvas::Touched() {
 
 void TForeignCanvas::SaveDC() {
   if (FSaved.size() >= MaxSavedStates) Refuse(u"The metafile saves more drawing states than it can hold");
+  Charge(Int64(sizeof(TState) + FState.Pen.UserStyle.size() * sizeof(DWORD)));
   FSaved.push_back(FState);
   ::SaveDC(FDC);
 }
@@ -678,18 +703,28 @@ void TForeignCanvas::SetBrushOrg(double DeviceX, double DeviceY) {
   ::SetBrushOrgEx(FDC, p.X, p.Y, nullptr);
 }
 
+const std::vector<COLORREF>& TForeignCanvas::Palette() const {
+  static const std::vector<COLORREF> none;
+  return FState.PaletteColors ? *FState.PaletteColors : none;
+}
+
 COLORREF TForeignCanvas::Color(COLORREF C) const {
   const Byte kind = Byte(C >> 24);
   if (kind == 1) {  // an index into the palette in use
     const size_t i = C & 0xFFFF;
-    return i < FState.PaletteColors.size() ? FState.PaletteColors[i] & 0xFFFFFF : 0;
+    return i < Palette().size() ? Palette()[i] & 0xFFFFFF : 0;
   }
   return C & 0xFFFFFF;
 }
 
 // ---- Objects -------------------------------------------------------------------------------
 
-void TForeignCanvas::PutObject(Cardinal Index, TForeignObject Obj) { FObjects[Index] = std::move(Obj); }
+void TForeignCanvas::PutObject(Cardinal Index, TForeignObject Obj) {
+  // A palette or region is made once: what it holds is charged here, not where it is used.
+  Charge(Int64(Obj.RegionRects.size() * sizeof(TRect)) +
+         (Obj.PaletteData ? Int64(Obj.PaletteData->size() * sizeof(COLORREF)) : 0));
+  FObjects[Index] = std::move(Obj);
+}
 
 const TForeignObject* TForeignCanvas::Object(Cardinal Index) const {
   auto it = FObjects.find(Index);
@@ -751,7 +786,7 @@ void TForeignCanvas::SelectStock(Integer Stock) {
   } else if (Stock >= OEM_FIXED_FONT && Stock <= DEFAULT_GUI_FONT && Stock != DEFAULT_PALETTE) {
     StockFont(Stock);
   } else if (Stock == DEFAULT_PALETTE) {
-    FState.PaletteColors.clear();
+    FState.PaletteColors.reset();
   }
 }
 

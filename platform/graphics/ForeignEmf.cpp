@@ -339,11 +339,13 @@ class TEmfPlayer {
     if (!Slot(ih)) return;
     TForeignObject o;
     o.Kind = TForeignObject::Palette;
+    std::vector<COLORREF> colors(count);
     for (Word i = 0; i < count; ++i) {
       const size_t at = 16 + 4 * size_t(i);
-      o.PaletteData.push_back(RGB(R.U8(at), R.U8(at + 1), R.U8(at + 2)));
+      colors[i] = RGB(R.U8(at), R.U8(at + 1), R.U8(at + 2));
     }
-    C.PutObject(ih, o);
+    o.PaletteData = std::make_shared<const std::vector<COLORREF>>(std::move(colors));
+    C.PutObject(ih, std::move(o));
   }
 
   void SetPaletteEntries(const TRecordBytes& R) {
@@ -351,12 +353,15 @@ class TEmfPlayer {
     if (count > (R.Size() - 20) / 4 || start > 0xFFFF) Refuse(u"A record of the metafile is damaged");
     const TForeignObject* old = C.Object(ih);
     if (!old || old->Kind != TForeignObject::Palette) return;
+    // A palette selected before keeps its colours: the changed one is a new palette.
     TForeignObject o = *old;
-    for (Cardinal i = 0; i < count && start + i < o.PaletteData.size(); ++i) {
+    std::vector<COLORREF> colors = old->PaletteData ? *old->PaletteData : std::vector<COLORREF>();
+    for (Cardinal i = 0; i < count && start + i < colors.size(); ++i) {
       const size_t at = 20 + 4 * size_t(i);
-      o.PaletteData[start + i] = RGB(R.U8(at), R.U8(at + 1), R.U8(at + 2));
+      colors[start + i] = RGB(R.U8(at), R.U8(at + 1), R.U8(at + 2));
     }
-    C.PutObject(ih, o);
+    o.PaletteData = std::make_shared<const std::vector<COLORREF>>(std::move(colors));
+    C.PutObject(ih, std::move(o));
   }
 
 
@@ -562,6 +567,7 @@ class TEmfPlayer {
       const size_t at = 36 + 16 * size_t(i);
       v[i] = {Pt(R, at), qRgb(R.U16(at + 8) >> 8, R.U16(at + 10) >> 8, R.U16(at + 12) >> 8)};
     }
+    Cardinal lastA = vertices, lastB = vertices, lastMode = 3;
     for (Cardinal k = 0; k < shapes; ++k) {
       const size_t at = shapeAt + each * size_t(k);
       if (mode == 2) {
@@ -590,6 +596,9 @@ class TEmfPlayer {
       if (a >= vertices || b >= vertices) continue;
       const bool horizontal = mode == 0;
       const int steps = 256;
+      // The shading's pixels, kept once when the colours repeat (the recording shares them).
+      if (a != lastA || b != lastB || mode != lastMode) C.Charge(steps * 4);
+      lastA = a, lastB = b, lastMode = mode;
       QImage img(horizontal ? steps : 1, horizontal ? 1 : steps, QImage::Format_RGB32);
       for (int i = 0; i < steps; ++i) {
         const double t = (i + 0.5) / steps;
@@ -663,13 +672,14 @@ HENHMETAFILE ReadForeignEnhancedMetafile(const Byte* Data, size_t Size) {
       description = title;
     }
   }
-  TForeignCanvas canvas(frame, toMm, description);
+  TForeignCanvas canvas(frame, toMm, description, Size);
   TEmfPlayer player(canvas, file.U16(56));
   for (size_t at = headerSize; at + 8 <= total;) {
     const Cardinal type = file.U32(at), size = file.U32(at + 4);
     if (type == kEof) break;
     try {
       player.Play(file.Slice(at, size));
+      canvas.Played();
     } catch (const EInvalidImage& e) {
       // Where it went wrong, for whoever looks at the file.
       throw EInvalidImage(e.Message() + u" (record " + IntToStr(Int64(type)) + u" at byte " + IntToStr(Int64(at)) + u")");

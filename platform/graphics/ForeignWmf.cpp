@@ -202,11 +202,13 @@ class TWmfPlayer {
     R.Need(10, size_t(count) * 4);
     TForeignObject o;
     o.Kind = TForeignObject::Palette;
+    std::vector<COLORREF> colors(count);
     for (Word i = 0; i < count; ++i) {
       const size_t at = 10 + 4 * size_t(i);
-      o.PaletteData.push_back(RGB(R.U8(at), R.U8(at + 1), R.U8(at + 2)));
+      colors[i] = RGB(R.U8(at), R.U8(at + 1), R.U8(at + 2));
     }
-    Add(o);
+    o.PaletteData = std::make_shared<const std::vector<COLORREF>>(std::move(colors));
+    Add(std::move(o));
   }
 
   // A region object: bands of rectangles in logical units.
@@ -432,7 +434,7 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
     Refuse(u"The metafile's picture size is out of range");
   auto hundredths = [&](Integer V) { return Integer(std::lround(double(V) * 2540 / unitsPerInch)); };
   const TRect frame(hundredths(box.Left), hundredths(box.Top), hundredths(box.Right), hundredths(box.Bottom));
-  TForeignCanvas canvas(frame, {25.4 / unitsPerInch, 25.4 / unitsPerInch}, String());
+  TForeignCanvas canvas(frame, {25.4 / unitsPerInch, 25.4 / unitsPerInch}, String(), Size);
   canvas.StartWindowsMapping(box);
   TWmfPlayer player(canvas);
   for (size_t at = start + 18; at + 6 <= end;) {
@@ -441,6 +443,7 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
     if (function == kEof) break;
     try {
       player.Play(file.Slice(at, size));
+      canvas.Played();
     } catch (const EInvalidImage& e) {
       // Where it went wrong, for whoever looks at the file.
       throw EInvalidImage(e.Message() + u" (record " + IntToHex(Integer(function), 4) + u" at byte " + IntToStr(Int64(at)) + u")");

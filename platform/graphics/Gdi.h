@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/Colors.h"
@@ -863,6 +864,24 @@ enum TEmrType : DWORD {
 constexpr TEmrType EMR_EXTTEXTOUTW = EMR_EXTTEXTOUT;
 constexpr TEmrType EMR_EXTTEXTOUTA = EMR_EXTTEXTOUT;
 
+// The bytes a record carries (pixels, a played metafile). They are never changed once made, so
+// copies of a record, and records of one pattern or picture, share them.
+class TRecordData {
+ public:
+  TRecordData() = default;
+  TRecordData(std::vector<Byte> Bytes)
+      : FBytes(Bytes.empty() ? nullptr : std::make_shared<const std::vector<Byte>>(std::move(Bytes))) {}
+  const Byte* data() const { return FBytes ? FBytes->data() : nullptr; }
+  size_t size() const { return FBytes ? FBytes->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const std::vector<Byte>& Bytes() const;
+  // Do both hold the same bytes, made once?
+  bool SharedWith(const TRecordData& Other) const { return FBytes && FBytes == Other.FBytes; }
+
+ private:
+  std::shared_ptr<const std::vector<Byte>> FBytes;
+};
+
 // One record: what the call drew, in the metafile's logical units. Text records carry the text
 // and the device bounds of the drawn text in the metafile's reference pixels.
 struct TEnhMetaRecord {
@@ -873,7 +892,7 @@ struct TEnhMetaRecord {
   LOGFONT Font;
   EXTLOGPEN Pen;
   LOGBRUSH Brush;
-  std::vector<Byte> Data;
+  TRecordData Data;
 };
 
 struct TEnhMetaHeader {

@@ -1,6 +1,7 @@
 // Recording metafiles: the recording DC, replay on any DC, enumeration and the stream form.
 #include <QFile>
 #include <cmath>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -34,6 +35,16 @@ HENHMETAFILE RegisterMetafile(TEnhMetaFile* Mf) {
 constexpr TSize ReferenceScreen{1920, 1080};
 
 }  // namespace
+
+const std::vector<Byte>& TRecordData::Bytes() const {
+  static const std::vector<Byte> none;
+  return FBytes ? *FBytes : none;
+}
+
+const std::vector<TEnhMetaRecord>& TEnhMetaFile::Records() const {
+  static const std::vector<TEnhMetaRecord> none;
+  return FRecords ? *FRecords : none;
+}
 
 bool IsLiveMetaFile(HENHMETAFILE Mf) {
   if (!Mf) return false;
@@ -104,13 +115,9 @@ void RecordSelect(HDC DC, HGDIOBJ Obj) {
     rec.iType = EMR_SELECTBRUSH;
     rec.Brush = b->Log;
     if (b->Log.lbStyle == BS_PATTERN) {
-      QImage t = b->Pattern;
       rec.Brush.lbHatch = b->MonoPattern ? 1 : 0;
-      rec.Params = {t.width(), t.height()};
-      rec.Data.resize(static_cast<size_t>(t.width()) * t.height() * 4);
-      for (int y = 0; y < t.height(); ++y)
-        std::memcpy(rec.Data.data() + static_cast<size_t>(y) * t.width() * 4, t.constScanLine(y),
-                    static_cast<size_t>(t.width()) * 4);
+      rec.Params = {b->Pattern.width(), b->Pattern.height()};
+      rec.Data = PatternRecordData(b);
     }
   } else {
     return;
@@ -178,7 +185,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC DC) {
   if (!r) return nullptr;
   auto mf = std::make_unique<TEnhMetaFile>();
   mf->Header = r->Header;
-  mf->Records = std::move(r->Records);
+  mf->SetRecords(std::move(r->Records));
   QRect b = r->Bounds.toAlignedRect();
   mf->Header.rclBounds = FromQRect(b);
   if (!r->HasFrame) {
@@ -187,7 +194,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC DC) {
     mf->Header.rclFrame = TRect(mm(b.left(), r->Header.DpiX), mm(b.top(), r->Header.DpiY),
                                 mm(b.left() + b.width(), r->Header.DpiX), mm(b.top() + b.height(), r->Header.DpiY));
   }
-  mf->Header.nRecords = static_cast<DWORD>(mf->Records.size());
+  mf->Header.nRecords = static_cast<DWORD>(mf->Records().size());
   String file = r->FileName;
   DeleteDC(DC);
   if (!file.empty() && !WriteFile(file, Serialize(*mf))) return nullptr;
@@ -219,6 +226,7 @@ struct TPlayer {
   // The objects the records made. They outlive the saved state the playback restores (which
   // selects the DC's own objects back), so they are no longer selected when they are freed.
   std::vector<TGdiHandle<HGDIOBJ>> Created;
+  std::map<std::pair<const Byte*, bool>, HBRUSH> Patterns;
 
   void PlayNested(TEnhMetaFile* Mf, const TRect& R);
 
@@ -229,21 +237,34 @@ struct TPlayer {
     SelectObject(DC, Obj);
   }
 
-  HBRUSH BrushOf(const TEnhMetaRecord& R, size_t ParamAt) {
+  // A pattern brush of a record, made once a playback for all the records that share its
+  // pixels (and kept in Created); null when the record's pattern is damaged.
+  HBRUSH PatternOf(const TEnhMetaRecord& R, size_t ParamAt) {
+    if (R.Params.size() < ParamAt + 2) return nullptr;
+    Integer w = R.Params[ParamAt], h = R.Params[ParamAt + 1];
+    if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) return nullptr;
+    const auto key = std::make_pair(R.Data.data(), R.Brush.lbHatch == 1);
+    if (auto it = Patterns.find(key); it != Patterns.end()) return it->second;
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(img.scanLine(y), R.Data.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+    TGdiHandle<HBITMAP> bmp(CreateBitmapFromImage(img));
+    if (!bmp) return nullptr;
+    if (R.Brush.lbHatch == 1) static_cast<TBitmapObj*>(static_cast<TGdiObject*>(bmp.Get()))->BitCount = 1;
+    HBRUSH b = CreatePatternBrush(bmp);
+    if (!b) return nullptr;
+    Created.emplace_back(b);
+    Patterns.emplace(key, b);
+    return b;
+  }
+
+  void SelectBrush(const TEnhMetaRecord& R) {
     if (R.Brush.lbStyle == BS_PATTERN) {
-      if (R.Params.size() < ParamAt + 2) return nullptr;
-      Integer w = R.Params[ParamAt], h = R.Params[ParamAt + 1];
-      if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) return nullptr;
-      QImage img(w, h, QImage::Format_RGB32);
-      for (int y = 0; y < h; ++y)
-        std::memcpy(img.scanLine(y), R.Data.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
-      TGdiHandle<HBITMAP> bmp(CreateBitmapFromImage(img));
-      if (!bmp) return nullptr;
-      if (R.Brush.lbHatch == 1) static_cast<TBitmapObj*>(static_cast<TGdiObject*>(bmp.Get()))->BitCount = 1;
-      return CreatePatternBrush(bmp);
+      if (HBRUSH b = PatternOf(R, 0)) SelectObject(DC, b);
+      return;
     }
     LOGBRUSH lb = R.Brush;
-    return CreateBrushIndirect(&lb);
+    Select(CreateBrushIndirect(&lb));
   }
 
   Integer P(const TEnhMetaRecord& R, size_t i) const { return i < R.Params.size() ? R.Params[i] : 0; }
@@ -326,7 +347,15 @@ struct TPlayer {
   }
 
   void PlayRectBrush(const TEnhMetaRecord& R) {
-    TGdiHandle<HBRUSH> b(BrushOf(R, 4));
+    TGdiHandle<HBRUSH> own;
+    HBRUSH b;
+    if (R.Brush.lbStyle == BS_PATTERN) {
+      b = PatternOf(R, 4);
+    } else {
+      LOGBRUSH lb = R.Brush;
+      own.Reset(CreateBrushIndirect(&lb));
+      b = own;
+    }
     TRect r(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
     if (!b) return;
     if (R.iType == EMR_FILLRECT) FillRect(DC, &r, b);
@@ -358,7 +387,7 @@ struct TPlayer {
     switch (R.iType) {
       case EMR_SELECTFONT: Select(CreateFontIndirect(&R.Font)); break;
       case EMR_SELECTPEN: Select(PenOf(R)); break;
-      case EMR_SELECTBRUSH: Select(BrushOf(R, 0)); break;
+      case EMR_SELECTBRUSH: SelectBrush(R); break;
       case EMR_SELECTSTOCK: SelectObject(DC, GetStockObject(P(R, 0))); break;
       case EMR_SAVEDC: SaveDC(DC); break;
       case EMR_RESTOREDC: RestoreLevel(P(R, 0)); break;
@@ -427,7 +456,7 @@ bool PlayWith(HDC DC, HENHMETAFILE Mf, const TRect* R, const std::function<bool(
 bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
                  const std::function<bool(const TEnhMetaRecord&)>* Proc) {
   if (!DC) {
-    for (const auto& rec : Mf->Records)
+    for (const auto& rec : Mf->Records())
       if (Proc && !(*Proc)(rec)) return false;
     return true;
   }
@@ -486,7 +515,7 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
   s.PlayDx = a.x() - fx0 * sx;
   s.PlayDy = a.y() - fy0 * sy;
   bool completed = true;
-  for (const auto& rec : Mf->Records) {
+  for (const auto& rec : Mf->Records()) {
     player.Play(rec);
     if (Proc && !(*Proc)(rec)) {
       completed = false;
@@ -617,8 +646,8 @@ std::vector<Byte> Serialize(const TEnhMetaFile& Mf) {
   w.I32(h.DpiX);
   w.I32(h.DpiY);
   w.Str(h.Description);
-  w.U32(static_cast<Cardinal>(Mf.Records.size()));
-  for (const TEnhMetaRecord& r : Mf.Records) {
+  w.U32(static_cast<Cardinal>(Mf.Records().size()));
+  for (const TEnhMetaRecord& r : Mf.Records()) {
     w.U32(r.iType);
     w.U32(static_cast<Cardinal>(r.Params.size()));
     for (Integer v : r.Params) w.I32(v);
@@ -648,7 +677,7 @@ std::vector<Byte> Serialize(const TEnhMetaFile& Mf) {
       w.U32(r.Brush.lbColor);
       w.U64(r.Brush.lbHatch);
     }
-    w.Bytes(r.Data);
+    w.Bytes(r.Data.Bytes());
   }
   Cardinal total = static_cast<Cardinal>(w.Out.size());
   for (int i = 0; i < 4; ++i) w.Out[4 + i] = static_cast<Byte>(total >> (8 * i));
@@ -682,7 +711,8 @@ TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
   h.Description = r.Str();
   Cardinal count = r.U32();
   if (count > Size / 16) TMetaReader::Fail();
-  mf->Records.reserve(count);
+  std::vector<TEnhMetaRecord> records;
+  records.reserve(count);
   for (Cardinal k = 0; k < count; ++k) {
     TEnhMetaRecord rec;
     Cardinal type = r.U32();
@@ -724,9 +754,10 @@ TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
       rec.Brush.lbHatch = r.U64();
     }
     rec.Data = r.Bytes();
-    mf->Records.push_back(std::move(rec));
+    records.push_back(std::move(rec));
   }
   if (r.Pos() != Size) TMetaReader::Fail();
+  mf->SetRecords(std::move(records));
   h.nRecords = count;
   return mf.release();
 }

@@ -129,9 +129,9 @@ TRect TMapping::ToLogical(const TRect& Device) const {
 // ---- Text advances -------------------------------------------------------------------------
 
 std::vector<std::vector<Integer>> TextAdvances(const TEnhMetaFile& Mf) {
-  std::vector<std::vector<Integer>> out(Mf.Records.size());
+  std::vector<std::vector<Integer>> out(Mf.Records().size());
   bool needed = false;
-  for (const TEnhMetaRecord& r : Mf.Records)
+  for (const TEnhMetaRecord& r : Mf.Records())
     if (r.iType == EMR_EXTTEXTOUT && r.Params.size() <= 8 && !r.Text.empty()) needed = true;
   if (!needed) return out;
   // Played onto a memory DC at the recording's own scale: the DC then holds each text's
@@ -209,16 +209,24 @@ QImage Rendered(const TEnhMetaFile& Mf, const TRect& Target, QRgb Ground) {
 
 TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index) {
   TDrawnRecord out;
-  if (Index >= Mf.Records.size()) return out;
+  if (Index >= Mf.Records().size()) return out;
   TEnhMetaFile one;
   one.Header = Mf.Header;
+  std::vector<TEnhMetaRecord> records;
   for (size_t i = 0; i < Index; ++i)
-    if (!Draws(Mf.Records[i].iType)) one.Records.push_back(Mf.Records[i]);
-  one.Records.push_back(Mf.Records[Index]);
+    if (!Draws(Mf.Records()[i].iType)) records.push_back(Mf.Records()[i]);
+  records.push_back(Mf.Records()[Index]);
+  one.SetRecords(std::move(records));
   const TRect area = AreaOf(Mf).Pixels;
   const double w = double(area.Right) - area.Left, h = double(area.Bottom) - area.Top;
-  // Pictures larger than 16 megapixels are drawn smaller (the bitmap record stretches them).
-  const double scale = std::min(1.0, std::sqrt(16e6 / (w * h)));
+  // Pictures larger than 16 megapixels, or than a metafile of its size pays for, are drawn
+  // smaller (the bitmap record stretches them): a small metafile whose frame claims a huge
+  // picture is not drawn at the frame's size again for each such record.
+  size_t bytes = 0;
+  for (const TEnhMetaRecord& r : Mf.Records())
+    bytes += 16 + r.Params.size() * sizeof(Integer) + r.Text.size() * sizeof(Char) + r.Data.size();
+  const double most = std::clamp(256.0 * double(bytes), 1e6, 16e6);
+  const double scale = std::min(1.0, std::sqrt(most / (w * h)));
   const TRect target(0, 0, std::max(1, int(w * scale)), std::max(1, int(h * scale)));
   const QImage white = Rendered(one, target, qRgb(255, 255, 255));
   const QImage black = Rendered(one, target, qRgb(0, 0, 0));
@@ -380,8 +388,8 @@ std::vector<Integer> TObjectSlots::Restore(size_t Keep) {
 // ---- Record writers ------------------------------------------------------------------------
 
 void TRecordWriter::WriteRecords() {
-  for (FIndex = 0; FIndex < FMf.Records.size(); ++FIndex) {
-    const TEnhMetaRecord& r = FMf.Records[FIndex];
+  for (FIndex = 0; FIndex < FMf.Records().size(); ++FIndex) {
+    const TEnhMetaRecord& r = FMf.Records()[FIndex];
     Record(r);
     FMap.Track(r);
   }

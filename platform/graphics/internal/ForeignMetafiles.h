@@ -31,6 +31,9 @@ namespace ForeignMetafile {
 
 [[noreturn]] void Refuse(const char16_t* Why);
 
+// Colours of a palette: made once by the file, shared by the saved states that select it.
+using TPaletteColors = std::shared_ptr<const std::vector<COLORREF>>;
+
 // Bytes of a file or of one of its records; every read is checked against the end.
 class TRecordBytes {
  public:
@@ -113,7 +116,7 @@ struct TForeignObject {
   TForeignBrush BrushData;
   LOGFONT FontData;
   std::vector<TRect> RegionRects;  // WMF regions, logical units
-  std::vector<COLORREF> PaletteData;
+  TPaletteColors PaletteData;
 };
 
 // The drawing state a file sets up and the translation of its records onto a recording DC.
@@ -121,8 +124,9 @@ struct TForeignObject {
 // one device unit of the file covers.
 class TForeignCanvas {
  public:
-  // Frame: the picture's frame in 0.01 mm.
-  TForeignCanvas(const TRect& Frame, TPointD DeviceToMm, const String& Description);
+  // Frame: the picture's frame in 0.01 mm; FileBytes: the size of the file, which bounds what
+  // it may make.
+  TForeignCanvas(const TRect& Frame, TPointD DeviceToMm, const String& Description, size_t FileBytes);
   ~TForeignCanvas();
   TForeignCanvas(const TForeignCanvas&) = delete;
   TForeignCanvas& operator=(const TForeignCanvas&) = delete;
@@ -130,9 +134,13 @@ class TForeignCanvas {
   // The recording, once every record was played.
   HENHMETAFILE Finish();
 
-  // Pictures count against one budget per file (their pixels are kept in the recording);
-  // raises EInvalidImage when it is spent.
+  // What a file makes (pictures, palettes, regions, saved states and the records it draws
+  // with) counts against a budget in proportion to its size, pictures' pixels also against
+  // one of their own; raises EInvalidImage when either is spent.
   void ChargePixels(Int64 Pixels);
+  void Charge(Int64 Bytes);
+  // After each record of the file: what it recorded is charged.
+  void Played();
 
   // ---- Mapping ----
   void SetMapMode(Integer Mode);
@@ -171,7 +179,7 @@ class TForeignCanvas {
   void DeleteObject(Cardinal Index);
   const TForeignObject* Object(Cardinal Index) const;
   // The colours DIB_PAL_COLORS and palette-index colours refer to.
-  const std::vector<COLORREF>& Palette() const { return FState.PaletteColors; }
+  const std::vector<COLORREF>& Palette() const;
   void SelectPalette(Cardinal Index);
   COLORREF Color(COLORREF C) const;  // a palette-index colour made plain
 
@@ -253,7 +261,7 @@ class TForeignCanvas {
     bool FontInFine = false;  // a stock font: already in fine units
     bool StockPen = true, StockBrush = true;
     Integer StockPenIndex = BLACK_PEN, StockBrushIndex = WHITE_BRUSH;
-    std::vector<COLORREF> PaletteColors;
+    TPaletteColors PaletteColors;
   };
 
   HDC FDC = nullptr;
@@ -266,6 +274,8 @@ class TForeignCanvas {
   TRect FWindowsBox;
   bool FWindowsMapping = false;
   Int64 FPixels = 0;
+  Int64 FMadeBytes = 0, FBudget = 0;
+  size_t FRecordsCharged = 0;
 
   // The transform from logical to fine units, made again when the mapping changes.
   TXForm FToFine;

@@ -34,6 +34,9 @@ class TBrushObj : public TGdiBrush {
   LOGBRUSH Log;
   QImage Pattern;        // BS_PATTERN: RGB32 copy of the bitmap
   bool MonoPattern = false;
+  // The pattern's pixels as records carry them: made when the brush is first recorded, then
+  // shared by every record of it (see PatternRecordData).
+  mutable TRecordData RecordedPattern;
 };
 
 class TBitmapObj : public TGdiBitmap {
@@ -100,12 +103,21 @@ class TMetaRecorder {
   bool PrinterReference = false;  // made for a printer: it answers as that printer does
   QRectF Bounds;  // device pixels drawn on
   String FileName;
+  // The pixels of the picture recorded last: a picture drawn again shares them.
+  TRecordData LastPicture;
 };
 
+// A recorded metafile. Its records never change once recorded: copies share them.
 class TEnhMetaFile {
  public:
   TEnhMetaHeader Header;
-  std::vector<TEnhMetaRecord> Records;
+  const std::vector<TEnhMetaRecord>& Records() const;
+  void SetRecords(std::vector<TEnhMetaRecord> Records) {
+    FRecords = std::make_shared<const std::vector<TEnhMetaRecord>>(std::move(Records));
+  }
+
+ private:
+  std::shared_ptr<const std::vector<TEnhMetaRecord>> FRecords;
 };
 bool IsLiveMetaFile(HENHMETAFILE Mf);
 
@@ -215,6 +227,8 @@ void RecordSimple(HDC DC, TEmrType Type, std::initializer_list<Integer> Params);
 void RecordPoints(HDC DC, TEmrType Type, const TPoint* Points, Integer Count);
 void RecordRecord(HDC DC, TEnhMetaRecord&& Rec);
 void RecordSelect(HDC DC, HGDIOBJ Obj);
+// A pattern brush's pixels as its records carry them, the same bytes for every record.
+TRecordData PatternRecordData(const TBrushObj* Brush);
 void RecordBounds(HDC DC, const QRectF& DeviceRect);
 // The pixels of a rectangle of a source DC as 32-bit, as drawn onto a destination.
 QImage SourcePixels(TDeviceContext* Src, const QRect& DevRect);

@@ -14,7 +14,10 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
+#include "platform/graphics/internal/GdiInternal.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/HostilePictures.h"
+#include "tests/support/MetafileBuilders.h"
 #include "tests/support/PictureMutations.h"
 #include "tests/support/TestSupport.h"
 
@@ -57,124 +60,15 @@ std::filesystem::path Output(const std::string& Name) {
 
 // ---- Files built here ------------------------------------------------------------------------
 
-// Little-endian bytes.
-struct TBytes {
-  std::string B;
-  TBytes& U8(unsigned V) {
-    B += char(V & 0xFF);
-    return *this;
-  }
-  TBytes& U16(unsigned V) { return U8(V).U8(V >> 8); }
-  TBytes& U32(uint32_t V) { return U16(V & 0xFFFF).U16(V >> 16); }
-  TBytes& I32(int32_t V) { return U32(uint32_t(V)); }
-  TBytes& I16(int V) { return U16(unsigned(V) & 0xFFFF); }
-  TBytes& F32(float V) {
-    uint32_t u;
-    std::memcpy(&u, &V, 4);
-    return U32(u);
-  }
-  TBytes& Ints(std::initializer_list<int32_t> V) {
-    for (int32_t v : V) I32(v);
-    return *this;
-  }
-  TBytes& Raw(const std::string& S) {
-    B += S;
-    return *this;
-  }
-  TBytes& Pad(size_t To) {
-    while (B.size() % To) B += '\0';
-    return *this;
-  }
-};
-
-constexpr int32_t Stock(int N) { return int32_t(0x80000000u | unsigned(N)); }
-constexpr uint32_t Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Yellow = 0x00FFFF, White = 0xFFFFFF;
-
-// An EMF of a 100 by 100 pixel picture whose device is a 96 dpi screen: logical units are
-// pixels until a record maps them otherwise.
-class TEmf {
- public:
-  TEmf& Add(uint32_t Type, const std::string& Body) {
-    TBytes r;
-    r.U32(Type).U32(uint32_t(8 + ((Body.size() + 3) & ~size_t(3)))).Raw(Body).Pad(4);
-    FRecords.push_back(r.B);
-    return *this;
-  }
-  TEmf& Ints(uint32_t Type, std::initializer_list<int32_t> V) { return Add(Type, TBytes().Ints(V).B); }
-  // Common records.
-  TEmf& Brush(int32_t Slot, uint32_t Color, uint32_t Style = 0, uint32_t Hatch = 0) {
-    return Ints(39, {Slot, int32_t(Style), int32_t(Color), int32_t(Hatch)});
-  }
-  TEmf& Pen(int32_t Slot, uint32_t Color, int32_t Width) {
-    return Add(95, TBytes().Ints({Slot, 0, 0, 0, 0, int32_t(0x00010000 | 0x2000 | 0x200), Width, 0, int32_t(Color), 0, 0}).B);
-  }
-  TEmf& Select(int32_t Slot) { return Ints(37, {Slot}); }
-  TEmf& NoPen() { return Select(Stock(8)); }
-  TEmf& Fill(uint32_t Color) { return Brush(1, Color).Select(1).NoPen(); }
-  TEmf& Rect(int32_t L, int32_t T, int32_t R, int32_t B) { return Ints(43, {L, T, R, B}); }
-  TEmf& Points(uint32_t Type, std::initializer_list<std::pair<int, int>> P, bool Short) {
-    TBytes b;
-    b.Ints({0, 0, 100, 100}).U32(uint32_t(P.size()));
-    for (auto [x, y] : P) Short ? b.I16(x).I16(y) : b.I32(x).I32(y);
-    return Add(Type, b.B);
-  }
-  TEmf& XForm(uint32_t Type, float M11, float M12, float M21, float M22, float Dx, float Dy, int32_t Mode = -1) {
-    TBytes b;
-    b.F32(M11).F32(M12).F32(M21).F32(M22).F32(Dx).F32(Dy);
-    if (Mode >= 0) b.I32(Mode);
-    return Add(Type, b.B);
-  }
-  TEmf& ClipRects(int32_t Mode, std::initializer_list<std::array<int32_t, 4>> Rects) {
-    TBytes rgn;
-    rgn.U32(32).U32(1).U32(uint32_t(Rects.size())).U32(uint32_t(16 * Rects.size())).Ints({0, 0, 100, 100});
-    for (const auto& r : Rects) rgn.Ints({r[0], r[1], r[2], r[3]});
-    return Add(75, TBytes().U32(uint32_t(rgn.B.size())).I32(Mode).Raw(rgn.B).B);
-  }
-  TEmf& Font(int32_t Slot, const std::u16string& Face, int32_t Height, int Charset = 0, int32_t Escapement = 0) {
-    TBytes b;
-    b.I32(Slot).Ints({Height, 0, Escapement, Escapement, 400}).U8(0).U8(0).U8(0).U8(unsigned(Charset)).U8(0).U8(0).U8(0).U8(0);
-    for (size_t i = 0; i < 32; ++i) b.U16(i < Face.size() ? Face[i] : 0);
-    return Add(82, b.B);
-  }
-  TEmf& Text(int32_t X, int32_t Y, const std::u16string& S) {
-    TBytes b;
-    b.Ints({0, 0, 100, 100}).U32(1).F32(0).F32(0).Ints({X, Y}).U32(uint32_t(S.size())).U32(76).U32(0).Ints({0, 0, 0, 0});
-    b.U32(0);
-    for (char16_t c : S) b.U16(c);
-    return Add(84, b.B);
-  }
-  TEmf& AnsiText(int32_t X, int32_t Y, const std::string& S) {
-    TBytes b;
-    b.Ints({0, 0, 100, 100}).U32(1).F32(0).F32(0).Ints({X, Y}).U32(uint32_t(S.size())).U32(76).U32(0).Ints({0, 0, 0, 0});
-    b.U32(0).Raw(S);
-    return Add(83, b.B);
-  }
-  // STRETCHDIBITS of a DIB (header and colours, pixels) onto (X, Y, W, H) from its source
-  // rectangle.
-  TEmf& StretchDib(const std::pair<std::string, std::string>& Dib, int32_t X, int32_t Y, int32_t W, int32_t H,
-                   std::array<int32_t, 4> Src, uint32_t Rop = 0x00CC0020) {
-    const auto& [bmi, bits] = Dib;
-    TBytes b;
-    b.Ints({0, 0, 100, 100, X, Y, Src[0], Src[1], Src[2], Src[3]});
-    b.U32(80).U32(uint32_t(bmi.size())).U32(uint32_t(80 + bmi.size())).U32(uint32_t(bits.size()));
-    b.U32(0).U32(Rop).I32(W).I32(H).Raw(bmi).Raw(bits);
-    return Add(81, b.B);
-  }
-  std::string Bytes(int Handles = 16) const {
-    size_t total = 108 + 20;
-    for (const auto& r : FRecords) total += r.size();
-    TBytes h;
-    h.U32(1).U32(108).Ints({0, 0, 99, 99, 0, 0, 2645, 2645}).U32(0x464D4520).U32(0x10000).U32(uint32_t(total));
-    h.U32(uint32_t(FRecords.size() + 2)).U16(unsigned(Handles)).U16(0).U32(0).U32(0).U32(0);
-    h.Ints({960, 960, 254, 254}).U32(0).U32(0).U32(0).Ints({254000, 254000});
-    for (const auto& r : FRecords) h.Raw(r);
-    h.U32(14).U32(20).U32(0).U32(16).U32(20);
-    return h.B;
-  }
-
- private:
-  std::vector<std::string> FRecords;
-};
+using MetafileBuilders::Blue;
+using MetafileBuilders::Green;
+using MetafileBuilders::Red;
+using MetafileBuilders::Stock;
+using MetafileBuilders::TBytes;
+using MetafileBuilders::TEmf;
+using MetafileBuilders::TWmf;
+using MetafileBuilders::White;
+using MetafileBuilders::Yellow;
 
 // 2 by 2 DIBs: red and green on top, blue and yellow below (1 bit: red and green crosswise).
 enum class TDib { Bits1, Bits4, Bits8, Rle4, Rle8, Bits16, Bits16Masks, Bits24, Bits24TopDown, Bits24Core, Bits32, Bits32Masks };
@@ -267,49 +161,6 @@ void ExpectColors(const std::string& Name, const std::string& Bytes, std::initia
     EXPECT_EQ(At(*bmp, p.X, p.Y), p.Color) << "at " << p.X << "," << p.Y << std::hex;
 }
 
-
-// A WMF of a 100 by 100 unit picture (96 units an inch when placeable: pixels).
-class TWmf {
- public:
-  TWmf& Add(uint16_t Function, const std::string& Params) {
-    TBytes r;
-    r.U32(uint32_t(3 + (Params.size() + 1) / 2)).U16(Function).Raw(Params).Pad(2);
-    FRecords.push_back(r.B);
-    return *this;
-  }
-  TWmf& Words(uint16_t Function, std::initializer_list<int> V) {
-    TBytes b;
-    for (int v : V) b.I16(v);
-    return Add(Function, b.B);
-  }
-  TWmf& Brush(uint32_t Color, int Style = 0, int Hatch = 0) {
-    return Add(0x02FC, TBytes().U16(unsigned(Style)).U32(Color).U16(unsigned(Hatch)).B);
-  }
-  TWmf& NullPen() { return Add(0x02FA, TBytes().U16(5).I16(0).I16(0).U32(0).B); }
-  TWmf& Select(int Slot) { return Words(0x012D, {Slot}); }
-  // A red brush in slot 0 and no pen in slot 1, selected.
-  TWmf& FillRed() { return Brush(Red).Select(0).NullPen().Select(1); }
-  TWmf& Rect(int L, int T, int R, int B) { return Words(0x041B, {B, R, T, L}); }
-  std::string Bytes(bool Placeable = true, int Objects = 8) const {
-    TBytes f;
-    if (Placeable) {
-      f.U32(0x9AC6CDD7).U16(0).I16(0).I16(0).I16(100).I16(100).U16(96).U32(0);
-      uint16_t sum = 0;
-      for (size_t i = 0; i < 20; i += 2) sum ^= uint16_t(Byte(f.B[i]) | Byte(f.B[i + 1]) << 8);
-      f.U16(sum);
-    }
-    size_t words = 9 + 3;
-    size_t longest = 3;
-    for (const auto& r : FRecords) words += r.size() / 2, longest = std::max(longest, r.size() / 2);
-    f.U16(1).U16(9).U16(0x0300).U32(uint32_t(words)).U16(unsigned(Objects)).U32(uint32_t(longest)).U16(0);
-    for (const auto& r : FRecords) f.Raw(r);
-    f.U32(3).U16(0);
-    return f.B;
-  }
-
- private:
-  std::vector<std::string> FRecords;
-};
 
 // A DIB packed as WMF records carry it.
 std::string PackedDib(TDib Kind) {
@@ -761,7 +612,7 @@ TEST_F(ForeignMetafileTest, DamagedFilesAreRefusedBeforeTheyTakeMemory) {
     for (int i = 0; i < 10001; ++i) f.Ints(33, {});
     flood = f.Bytes();
   }
-  std::string pictures;
+  std::string pictures, paddedPictures;
   {
     // Three run-length coded pictures of 3000 by 3000 pixels in a few kilobytes: more than a
     // file may hold.
@@ -773,6 +624,10 @@ TEST_F(ForeignMetafileTest, DamagedFilesAreRefusedBeforeTheyTakeMemory) {
     TEmf f;
     for (int i = 0; i < 3; ++i) f.StretchDib({h.B, rows.B}, 0, 0, 100, 100, {0, 0, 3000, 3000});
     pictures = f.Bytes();
+    // The same in a file large enough for them (a long comment): still more pixels than any
+    // file may hold.
+    f.Add(70, TBytes().U32(1 << 20).Raw(std::string(1 << 20, 'c')).B);
+    paddedPictures = f.Bytes();
   }
   struct TCase {
     const char* Name;
@@ -809,7 +664,8 @@ TEST_F(ForeignMetafileTest, DamagedFilesAreRefusedBeforeTheyTakeMemory) {
       {"picture of 30000 by 30000 pixels in 12 bytes", dibFile(30000, 30000, 0, std::string(12, '\0')), u"cut short"},
       {"picture wider than any", dibFile(100000, 2, 0, std::string(12, '\0')), u"too large"},
       {"run-length picture of 20000 by 20000 pixels", dibFile(20000, 20000, 1, std::string(8, '\0')), u"too large"},
-      {"pictures beyond what a file may hold", pictures, u"more pictures"},
+      {"pictures beyond what a file of their size may hold", pictures, u"far more than a file of its size"},
+      {"pictures beyond what any file may hold", paddedPictures, u"more pictures"},
       {"text longer than its record", TEmf().Add(84, TBytes().Ints({0, 0, 9, 9, 1, 0, 0, 5, 5}).U32(0x7FFFFFFF).U32(76).Ints({0, 0, 0, 0, 0, 0}).B).Bytes(), u"damaged"},
       {"font record cut short", TEmf().Add(82, std::string(20, '\0')).Bytes(), u"damaged"},
       {"region of more rectangles than it holds", TEmf().Add(75, TBytes().U32(48).I32(5).U32(32).U32(1).U32(1000).U32(16).Ints({0, 0, 9, 9, 0, 0, 9, 9}).B).Bytes(), u"damaged"},
@@ -886,6 +742,103 @@ TEST_F(ForeignMetafileTest, DamagedWindowsMetafilesAreRefused) {
       Drawn(*mf, 40, 40);
     }
   }
+}
+
+// ---- Files that make far more than they hold ------------------------------------------------
+
+// A file makes no more than its size allows: one that would is refused with a plain message,
+// one that repeats its palette into every saved state is read (the states share it).
+TEST_F(ForeignMetafileTest, FilesMakeNoMoreThanTheirSizeAllows) {
+  using namespace HostilePictures;
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char16_t* Refused;  // the message's words, or null when it is read and drawn
+  } cases[] = {
+      {"a 4 KB pattern of 16 million pixels used five times", PatternBrushUsedOften(5), u"far more than a file of its size"},
+      {"a 4 KB run-length picture of 16 million pixels", RlePictureStretched(), u"far more than a file of its size"},
+      {"a region of 2000 squares painted 2000 times", RegionPaintedOften(2000, 2000), u"far more than a file of its size"},
+      {"a palette of 65535 colours in 10000 saved states", PaletteInSavedStates(false, 10000), nullptr},
+      {"the same in a WMF", PaletteInSavedStates(true, 10000), nullptr},
+      {"a region of 100 squares painted 100 times", RegionPaintedOften(100, 100), nullptr},
+      {"256 KB of gradient rectangles", GradientFills(256 << 10), nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    String error;
+    auto mf = Load(c.Bytes, &error);
+    if (c.Refused) {
+      EXPECT_FALSE(mf);
+      EXPECT_NE(error.find(c.Refused), String::npos) << ToUtf8(error);
+    } else {
+      ASSERT_TRUE(mf) << ToUtf8(error);
+      Drawn(*mf, 40, 40);
+    }
+  }
+  // What is read draws as it should: the shading runs from red to blue, the region is blue.
+  auto near = [](TColor C, int R, int G, int B) {
+    return std::abs(int(C & 0xFF) - R) <= 16 && std::abs(int((C >> 8) & 0xFF) - G) <= 16 &&
+           std::abs(int((C >> 16) & 0xFF) - B) <= 16;
+  };
+  auto shaded = Drawn(*Load(GradientFills(4096)), 100, 100);
+  EXPECT_TRUE(near(shaded->Canvas()->Pixels(2, 50), 255, 0, 0)) << std::hex << shaded->Canvas()->Pixels(2, 50);
+  EXPECT_TRUE(near(shaded->Canvas()->Pixels(97, 50), 0, 0, 255)) << std::hex << shaded->Canvas()->Pixels(97, 50);
+  auto painted = Drawn(*Load(RegionPaintedOften(100, 3)), 100, 100);
+  EXPECT_EQ(painted->Canvas()->Pixels(50, 0) & 0xFFFFFF, Blue);
+  EXPECT_EQ(painted->Canvas()->Pixels(50, 1) & 0xFFFFFF, White);
+}
+
+// About a kilobyte of our own form whose frame claims 8.7 by 8.7 metres and which plays a small
+// metafile five times: read, and stored as an EMF file (each played metafile drawn into a
+// bitmap at no more pixels than so small a file pays for), which reads back.
+TEST_F(ForeignMetafileTest, OurOwnFormOfAHugeFrameIsStored) {
+  const std::string own = HostilePictures::OwnFormOfNestedPictures();
+  EXPECT_LT(own.size(), 1200u);
+  String error;
+  auto mf = Load(own, &error);
+  ASSERT_TRUE(mf) << ToUtf8(error);
+  TMemoryStream stored;
+  mf->SaveToStream(&stored);
+  const std::string bytes(static_cast<const char*>(stored.Memory()), size_t(stored.Size()));
+  auto back = Load(bytes, &error);
+  ASSERT_TRUE(back) << ToUtf8(error);
+  EXPECT_EQ(back->Width(), mf->Width());
+}
+
+// A pattern brush is kept once however often the file uses it, and copies of the metafile
+// share its records instead of copying them.
+TEST_F(ForeignMetafileTest, PatternsAndRecordsAreSharedNotCopied) {
+  TBytes dib;
+  dib.U32(40).I32(8).I32(8).U16(1).U16(24).U32(0).U32(0).I32(3780).I32(3780).U32(0).U32(0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) (x + y) % 2 ? dib.U8(0).U8(0).U8(0xFF) : dib.U8(0xFF).U8(0xFF).U8(0xFF);
+  TEmf f;
+  f.Add(94, TBytes().U32(1).U32(0).U32(32).U32(40).U32(72).U32(8 * 8 * 3).Raw(dib.B).B);
+  for (int i = 0; i < 20; ++i)
+    f.Add(71, TBytes().Ints({0, 0, 100, 100}).U32(48).U32(1).U32(32).U32(1).U32(1).U32(16).Ints({0, 0, 100, 100}).Ints({0, 5 * i, 100, 5 * i + 5}).B);
+  f.Select(1).NoPen().Rect(0, 0, 100, 100).Ints(33, {}).Ints(34, {-1}).Rect(0, 0, 100, 100);
+  String error;
+  auto mf = Load(f.Bytes(), &error);
+  ASSERT_TRUE(mf) << ToUtf8(error);
+  std::vector<TRecordData> patterns;
+  EnumEnhMetaFile(nullptr, mf->Handle(), [&](const TEnhMetaRecord& R) {
+    if (R.Brush.lbStyle == BS_PATTERN && !R.Data.empty()) patterns.push_back(R.Data);
+    return true;
+  }, nullptr);
+  ASSERT_GE(patterns.size(), 21u);
+  for (const TRecordData& p : patterns) EXPECT_TRUE(p.SharedWith(patterns[0]));
+  // The checkered pattern shows: every other pixel of a row is red.
+  auto drawn = Drawn(*mf, 100, 100);
+  int red = 0;
+  for (int x = 0; x < 100; ++x) red += (drawn->Canvas()->Pixels(x, 2) & 0xFFFFFF) == Red;
+  EXPECT_NEAR(red, 50, 2);
+
+  TMetafile copy;
+  copy.Assign(mf.get());
+  const auto* a = static_cast<const TEnhMetaFile*>(mf->Handle());
+  const auto* b = static_cast<const TEnhMetaFile*>(copy.Handle());
+  ASSERT_NE(a, b);
+  EXPECT_EQ(&a->Records(), &b->Records());
 }
 
 // Mutated copies of every file here (a fixed count from a fixed seed) load and draw or are

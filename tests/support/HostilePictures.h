@@ -1,0 +1,198 @@
+// Small picture files that claim or make far more than they hold, built here for the readers'
+// tests and the benchmarks that measure what they cost: metafiles whose objects are used again
+// and again, run-length pictures of millions of pixels in a few kilobytes, a TIFF file whose one
+// tile is far larger than its picture, and a large drawing of many small shapes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics/Gdi.h"
+#include "tests/support/MetafileBuilders.h"
+
+namespace HostilePictures {
+
+using MetafileBuilders::Blue;
+using MetafileBuilders::Green;
+using MetafileBuilders::Red;
+using MetafileBuilders::Stock;
+using MetafileBuilders::TBytes;
+using MetafileBuilders::TEmf;
+using MetafileBuilders::TWmf;
+using MetafileBuilders::White;
+using MetafileBuilders::Yellow;
+
+// A 4096 by 4096 run-length coded 8-bit DIB in 4 KB: its runs end the picture at once, the rest
+// is padding (a picture is refused when its runs cannot fill it, so the padding is needed).
+inline std::pair<std::string, std::string> SparseRleDib(int32_t Side = 4096) {
+  TBytes h;
+  h.U32(40).I32(Side).I32(Side).U16(1).U16(8).U32(1).U32(0).I32(3780).I32(3780).U32(1).U32(0).U32(0x00FF8000);
+  TBytes bits;
+  bits.U8(0).U8(1);
+  while (bits.B.size() < 4032) bits.U8(0);
+  return {h.B, bits.B};
+}
+
+// An EMF whose pattern brush is that DIB, used by Uses region fills.
+inline std::string PatternBrushUsedOften(int Uses) {
+  const auto [bmi, bits] = SparseRleDib();
+  TEmf f;
+  TBytes brush;
+  brush.U32(1).U32(0).U32(32).U32(uint32_t(bmi.size())).U32(uint32_t(32 + bmi.size())).U32(uint32_t(bits.size()));
+  f.Add(94, brush.Raw(bmi).Raw(bits).B);
+  for (int i = 0; i < Uses; ++i) {
+    TBytes rgn;
+    rgn.Ints({0, 0, 50, 50}).U32(48).U32(1);
+    rgn.U32(32).U32(1).U32(1).U32(16).Ints({i, i, 50, 50}).Ints({i, i, 50, 50});
+    f.Add(71, rgn.B);
+  }
+  return f.Bytes();
+}
+
+// A palette of Colours entries selected, then States drawing states saved one inside the other;
+// an EMF or a placeable WMF.
+inline std::string PaletteInSavedStates(bool Wmf, int States, int Colours = 65535) {
+  TBytes entries;
+  for (int i = 0; i < Colours; ++i) entries.U8(unsigned(i)).U8(unsigned(i >> 8)).U8(0x40).U8(0);
+  if (Wmf) {
+    TWmf f;
+    f.Add(0x00F7, TBytes().U16(0x300).U16(unsigned(Colours)).Raw(entries.B).B);
+    f.Words(0x0234, {0});
+    for (int i = 0; i < States; ++i) f.Words(0x001E, {});
+    return f.Bytes();
+  }
+  TEmf f;
+  f.Add(49, TBytes().U32(1).U16(0x300).U16(unsigned(Colours)).Raw(entries.B).B);
+  f.Ints(48, {1});
+  for (int i = 0; i < States; ++i) f.Ints(33, {});
+  return f.Bytes();
+}
+
+// A WMF region of Rects one-unit squares (one a scan line), painted Fills times.
+inline std::string RegionPaintedOften(int Rects, int Fills) {
+  TWmf f;
+  f.Brush(Blue).Select(0);
+  TBytes rgn;
+  rgn.I16(0).I16(6).I32(0).I16(0).U16(unsigned(Rects)).I16(2).Ints({});
+  rgn.I16(0).I16(0).I16(100).I16(100);
+  for (int i = 0; i < Rects; ++i) {
+    const int x = i % 100, y = (i / 100) % 100;
+    rgn.U16(2).I16(y).I16(y + 1).I16(x).I16(x + 1).U16(2);
+  }
+  f.Add(0x06FF, rgn.B);
+  for (int i = 0; i < Fills; ++i) f.Words(0x012B, {1});
+  return f.Bytes();
+}
+
+// An EMF that stretches the 4096 by 4096 run-length picture onto its 100 by 100 pixels.
+inline std::string RlePictureStretched() {
+  return TEmf().StretchDib(SparseRleDib(), 0, 0, 100, 100, {0, 0, 4096, 4096}).Bytes();
+}
+
+// An EMF of about Bytes bytes: one gradient-fill record of rectangles shaded red to blue.
+inline std::string GradientFills(size_t Bytes) {
+  const size_t rects = Bytes > 256 ? (Bytes - 256) / 8 : 1;
+  TBytes g;
+  g.Ints({0, 0, 100, 100}).U32(2).U32(uint32_t(rects)).U32(0);
+  g.I32(0).I32(0).U16(0xFF00).U16(0).U16(0).U16(0);
+  g.I32(100).I32(100).U16(0).U16(0).U16(0xFF00).U16(0);
+  for (size_t i = 0; i < rects; ++i) g.U32(0).U32(1);
+  return TEmf().Add(118, g.B).Bytes();
+}
+
+// An EMF of 128 bytes: a header whose frame claims about 8.7 by 8.7 metres, and no records.
+inline std::string EmptyEmfOfHugeFrame() {
+  std::string b = TEmf().Bytes();
+  const auto put = [&](size_t At, uint32_t V) {
+    for (int i = 0; i < 4; ++i) b[At + size_t(i)] = char((V >> (8 * i)) & 0xFF);
+  };
+  put(32, 866000);
+  put(36, 866000);
+  return b;
+}
+
+// A 1 by 1 RGBA TIFF picture whose one LZW tile claims Side by Side pixels; the tile holds the
+// least data such a tile may come with (the reader refuses less): its first pixel is
+// (10, 20, 30) with alpha 255, the rest is zeros.
+inline std::string TiffOfHugeTile(uint32_t Side = 11585) {
+  const uint64_t want = uint64_t(Side) * Side * 4;
+  const uint32_t data = uint32_t(want / 3000 + 1);
+  TBytes f;
+  f.U8('I').U8('I').U16(42).U32(8);
+  struct TEntry {
+    uint16_t Tag, Type;
+    uint32_t Count, Value;
+  };
+  const uint32_t entries = 11;
+  const uint32_t after = 8 + 2 + entries * 12 + 4;  // the four sample sizes, then the tile
+  const TEntry dir[] = {{256, 3, 1, 1},     {257, 3, 1, 1},         {258, 3, 4, after},  {259, 3, 1, 5},
+                        {262, 3, 1, 2},     {277, 3, 1, 4},         {322, 4, 1, Side},   {323, 4, 1, Side},
+                        {324, 4, 1, after + 8}, {325, 4, 1, data}, {338, 3, 1, 2}};
+  f.U16(entries);
+  for (const TEntry& e : dir) {
+    f.U16(e.Tag).U16(e.Type).U32(e.Count);
+    if (e.Type == 3 && e.Count == 1) f.U16(e.Value).U16(0);
+    else f.U32(e.Value);
+  }
+  f.U32(0);
+  f.U16(8).U16(8).U16(8).U16(8);
+  // Four 9-bit codes, most significant bit first: the pixel's samples.
+  uint64_t bits = 0;
+  for (unsigned code : {10u, 20u, 30u, 255u}) bits = bits << 9 | code;
+  bits <<= 4;  // 36 bits in five bytes
+  std::string tile;
+  for (int i = 4; i >= 0; --i) tile += char((bits >> (8 * i)) & 0xFF);
+  tile.resize(data, '\0');
+  f.B += tile;
+  return f.B;
+}
+
+// A placeable WMF of about Bytes bytes drawing small triangles in a grid in four colours, as a
+// large legitimate drawing does: the size of its records, not its claims, makes it costly.
+inline std::string LargeDrawing(size_t Bytes) {
+  TWmf f;
+  const uint32_t colours[] = {Red, Green, Blue, Yellow};
+  for (uint32_t c : colours) f.Brush(c);  // slots 0 to 3
+  f.NullPen();                            // slot 4
+  f.Select(4);
+  size_t size = 22 + 18 + 6;
+  for (size_t i = 0; size < Bytes; ++i) {
+    const int x = int(i % 100), y = int((i / 100) % 100);
+    if (i % 7 == 0) {
+      f.Select(int((i / 7) % 4));
+      size += 8;
+    }
+    f.Words(0x0324, {3, x, y, x + 1, y, x, y + 1});
+    size += 20;
+  }
+  return f.Bytes();
+}
+
+// A metafile in our own stream form: a frame (0.01 mm) and records of a type, parameters and
+// data each.
+inline std::string OwnForm(const std::array<int32_t, 4>& Frame,
+                           const std::vector<std::pair<TEmrType, std::pair<std::vector<int32_t>, std::string>>>& Records) {
+  TBytes b;
+  b.Raw("TEMF").U32(0).U32(1);
+  b.Ints({0, 0, 100, 100}).Ints({Frame[0], Frame[1], Frame[2], Frame[3]});
+  b.Ints({1920, 1080, 508, 286, 96, 96}).U32(0).U32(uint32_t(Records.size()));
+  for (const auto& [type, rec] : Records) {
+    b.U32(type).U32(uint32_t(rec.first.size()));
+    for (int32_t v : rec.first) b.I32(v);
+    b.U32(0).Ints({0, 0, 0, 0}).U8(0).U32(uint32_t(rec.second.size())).Raw(rec.second);
+  }
+  const uint32_t size = uint32_t(b.B.size());
+  for (int i = 0; i < 4; ++i) b.B[4 + size_t(i)] = char((size >> (8 * i)) & 0xFF);
+  return b.B;
+}
+
+// About a kilobyte of our own form: a picture of 8.7 by 8.7 metres that plays a small metafile
+// (a red rectangle) five times, as a metafile played onto a recording keeps it.
+inline std::string OwnFormOfNestedPictures() {
+  const std::string inner = OwnForm({0, 0, 2645, 2645}, {{EMR_RECTANGLE, {{10, 10, 90, 90}, ""}}});
+  std::vector<std::pair<TEmrType, std::pair<std::vector<int32_t>, std::string>>> records;
+  for (int i = 0; i < 5; ++i) records.push_back({EMR_PLAYMETAFILE, {{i * 100, 0, i * 100 + 100, 100}, inner}});
+  return OwnForm({0, 0, 866000, 866000}, records);
+}
+
+}  // namespace HostilePictures
