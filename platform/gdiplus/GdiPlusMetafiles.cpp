@@ -38,6 +38,10 @@ QImage DrawnOn(HENHMETAFILE Mf, Integer W, Integer H, QRgb Ground) {
 
 }  // namespace GdiPlusMetafiles
 
+Int64 MetafileImagePixels(size_t FileBytes) {
+  return std::clamp<Int64>(Int64(std::min<size_t>(FileBytes, size_t(1) << 32)) * 256, Int64(4) << 20, Int64(16) << 20);
+}
+
 bool IsMetafileImage(const std::vector<Byte>& Bytes) {
   return GdiPlusMetafiles::Enhanced(Bytes) || (Bytes.size() >= 22 && GdiPlusMetafiles::U32(Bytes, 0) == 0x9AC6CDD7) ||
          (Bytes.size() >= 18 && IsPlainWindowsMetafileHeader(Bytes.data(), Bytes.size()));
@@ -56,8 +60,9 @@ GpStatus DecodeMetafileBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
     return UnknownImageFormat;
   }
   Integer w = std::max(1, mf.Width()), h = std::max(1, mf.Height());
-  // A picture larger than a bitmap may be is drawn smaller.
-  const double scale = std::min(1.0, std::sqrt(double(MaxGraphicPixels) / (double(w) * h)));
+  // Drawn at no more pixels than the file can pay for: a picture larger than that (a small file
+  // whose header claims a huge frame, say) is drawn smaller, the same picture at fewer pixels.
+  const double scale = std::min(1.0, std::sqrt(double(MetafileImagePixels(Bytes.size())) / (double(w) * h)));
   w = std::max(1, Integer(w * scale));
   h = std::max(1, Integer(h * scale));
   const QImage white = DrawnOn(mf.Handle(), w, h, qRgb(255, 255, 255));

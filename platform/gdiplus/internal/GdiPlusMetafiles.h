@@ -7,6 +7,10 @@
 
 // Do the bytes start an EMF or WMF file?
 bool IsMetafileImage(const std::vector<Byte>& Bytes);
-// The metafile drawn once at its own size (at most MaxGraphicPixels), transparent where it
-// draws nothing; UnknownImageFormat when it cannot be read.
+// The metafile drawn once at its own size, transparent where it draws nothing; a picture of
+// more pixels than MetafileImagePixels allows its file is drawn smaller. UnknownImageFormat
+// when it cannot be read.
 GpStatus DecodeMetafileBytes(const std::vector<Byte>& Bytes, GpImage*& Image);
+// Pixels a metafile image of FileBytes bytes is drawn at, at most: 256 a byte of the file, no
+// fewer than 4 and no more than 16 million.
+Int64 MetafileImagePixels(size_t FileBytes);

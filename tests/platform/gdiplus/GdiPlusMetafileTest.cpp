@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/gdiplus/internal/GdiPlusMetafiles.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace GdiPlusMetafileTests {
@@ -92,6 +96,29 @@ TEST_F(GdiPlusMetafile, DamagedMetafilesAreUnknownImages) {
   EXPECT_EQ(GdipLoadImageFromStream(s, &img), UnknownImageFormat);
   EXPECT_EQ(img, nullptr);
   s->Release();
+}
+
+// An empty 128-byte EMF whose header claims a frame of 8.7 by 8.7 metres is drawn at the
+// pixels so small a file pays for, its shape kept, not at the frame's billion pixels.
+TEST_F(GdiPlusMetafile, AHugeFrameIsDrawnAtASizeTheFileCanPayFor) {
+  const std::string bytes = HostilePictures::EmptyEmfOfHugeFrame();
+  ASSERT_EQ(bytes.size(), 128u);
+  const auto file = TestSupport::OutputPath("gdiplus/empty-huge-frame.emf");
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  GpImage* img = nullptr;
+  ASSERT_EQ(GdipLoadImageFromFile(UTF8ToString(file.string()).c_str(), &img), Ok);
+  UINT w = 0, h = 0;
+  GdipGetImageWidth(img, &w);
+  GdipGetImageHeight(img, &h);
+  EXPECT_LE(Int64(w) * h, MetafileImagePixels(bytes.size()));
+  EXPECT_GT(Int64(w) * h, MetafileImagePixels(bytes.size()) * 9 / 10);
+  EXPECT_NEAR(double(w) / h, 1.0, 0.01);
+  // Nothing drawn: clear everywhere.
+  ARGB px = 0;
+  GdipBitmapGetPixel(static_cast<GpBitmap*>(img), w / 2, h / 2, &px);
+  EXPECT_EQ(px >> 24, 0u);
+  GdipDisposeImage(img);
 }
 
 }  // namespace GdiPlusMetafileTests
