@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -110,22 +111,65 @@ class TTiffDirectory {
   std::vector<std::pair<Word, TTiffEntry>> FEntries;
 };
 
-// PackBits runs into Out, which is filled up to its size; a short strip leaves zeros.
-void UnpackBits(const Byte* In, size_t Len, std::vector<Byte>& Out) {
-  size_t i = 0, o = 0;
-  while (i < Len && o < Out.size()) {
+// The rows of a piece as its decoder makes them: each row, once full, is handed to Take; the
+// decoder stops when Rows rows are done. Only the rows wanted are decoded, and only one row is
+// held: a piece far larger than its picture takes no more memory than a row of it.
+class TRowSink {
+ public:
+  TRowSink(size_t RowBytes, size_t Rows, const std::function<void(Byte*)>& Take)
+      : FRow(RowBytes, 0), FLeft(RowBytes ? Rows : 0), FTake(Take) {}
+  bool Full() const { return FLeft == 0; }
+  void Put(const Byte* P, size_t N) {
+    while (N && FLeft) {
+      const size_t n = std::min(N, FRow.size() - FAt);
+      std::memcpy(&FRow[FAt], P, n);
+      P += n, N -= n;
+      Advance(n);
+    }
+  }
+  void Fill(Byte V, size_t N) {
+    while (N && FLeft) {
+      const size_t n = std::min(N, FRow.size() - FAt);
+      std::memset(&FRow[FAt], V, n);
+      N -= n;
+      Advance(n);
+    }
+  }
+  // A short piece: the row begun is handed on with zeros after what it got.
+  void Finish() {
+    if (FAt && FLeft) {
+      std::memset(&FRow[FAt], 0, FRow.size() - FAt);
+      FTake(FRow.data());
+      FAt = 0;
+      --FLeft;
+    }
+  }
+
+ private:
+  void Advance(size_t N) {
+    FAt += N;
+    if (FAt < FRow.size()) return;
+    FTake(FRow.data());
+    FAt = 0;
+    --FLeft;
+  }
+  std::vector<Byte> FRow;
+  size_t FAt = 0, FLeft;
+  const std::function<void(Byte*)>& FTake;
+};
+
+// PackBits runs into Out until it has its rows; a short strip leaves zeros.
+void UnpackBits(const Byte* In, size_t Len, TRowSink& Out) {
+  size_t i = 0;
+  while (i < Len && !Out.Full()) {
     const int n = int(int8_t(In[i++]));
     if (n >= 0) {
-      size_t run = size_t(n) + 1;
-      run = std::min({run, Len - i, Out.size() - o});
-      std::memcpy(&Out[o], In + i, run);
+      const size_t run = std::min(size_t(n) + 1, Len - i);
+      Out.Put(In + i, run);
       i += size_t(n) + 1;
-      o += run;
     } else if (n != -128) {
       if (i >= Len) break;
-      const size_t run = std::min(size_t(1 - n), Out.size() - o);
-      std::memset(&Out[o], In[i++], run);
-      o += run;
+      Out.Fill(In[i++], size_t(1 - n));
     }
   }
 }
@@ -134,7 +178,7 @@ void UnpackBits(const Byte* In, size_t Len, std::vector<Byte>& Out) {
 // most significant bit first with the width growing one code early; the old style, written
 // before TIFF 6.0 (its strips start with a clear code in least-significant-first order), comes
 // least significant bit first with the width growing when the table reaches it.
-void Unlzw(const Byte* In, size_t Len, std::vector<Byte>& Out) {
+void Unlzw(const Byte* In, size_t Len, TRowSink& Out) {
   const bool oldStyle = Len >= 2 && In[0] == 0 && (In[1] & 1);
   const int early = oldStyle ? 0 : 1;
   struct TCode {
@@ -145,7 +189,6 @@ void Unlzw(const Byte* In, size_t Len, std::vector<Byte>& Out) {
   std::vector<TCode> table(4096);
   for (int c = 0; c < 256; ++c) table[size_t(c)] = {-1, Byte(c), Byte(c), 1};
   int next = 258, width = 9, previous = -1;
-  size_t o = 0;
   unsigned long long bits = 0;
   int have = 0;
   size_t i = 0;
@@ -154,11 +197,9 @@ void Unlzw(const Byte* In, size_t Len, std::vector<Byte>& Out) {
     const int len = table[size_t(Code)].Length;
     scratch.resize(size_t(len));
     for (int c = Code, k = len - 1; k >= 0; c = table[size_t(c)].Prefix, --k) scratch[size_t(k)] = table[size_t(c)].Last;
-    const size_t n = std::min(scratch.size(), Out.size() - o);
-    std::memcpy(&Out[o], scratch.data(), n);
-    o += n;
+    Out.Put(scratch.data(), scratch.size());
   };
-  while (o < Out.size()) {
+  while (!Out.Full()) {
     while (have < width && i < Len) {
       if (oldStyle) bits |= static_cast<unsigned long long>(In[i++]) << have;
       else bits = bits << 8 | In[i++];
@@ -345,33 +386,36 @@ std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, cons
   // The planes, one after the other (a single one holding whole pixels when not planar).
   const size_t planeRowBytes = L.Planar ? (size_t(L.Width) * L.Bits + 7) / 8 : L.RowBytes();
   std::vector<Byte> image(planeRowBytes * L.Height * planes);
-  std::vector<Byte> buffer, flipped;
+  std::vector<Byte> flipped;
   for (size_t p = 0; p < total; ++p) {
     const size_t plane = p / perPlane, at = p % perPlane;
     const size_t x0 = at % across * pieceWidth, y0 = at / across * pieceHeight;
-    const size_t rows = rowsOf(p);
+    // What of the piece lies in the picture: a tile reaching past it is cut to it before any
+    // of it is decoded.
+    const size_t shownRows = std::min<size_t>(rowsOf(p), L.Height - y0);
+    const size_t shownWidth = std::min<size_t>(pieceWidth, L.Width - x0);
+    const size_t shownBits = shownWidth * pieceSamples * L.Bits;
     R.Need(offsets[p], counts[p]);
     const Byte* in = R.D + offsets[p];
-    buffer.assign(rows * pieceRowBytes, 0);
     if (L.Reversed) {
       flipped.assign(in, in + counts[p]);
       for (Byte& b : flipped) b = Reverse(b);
       in = flipped.data();
     }
-    // An empty piece leaves its pixels blank (its copy may have no buffer at all).
-    if (L.Compression == 1 && counts[p]) std::memcpy(buffer.data(), in, std::min<size_t>(counts[p], buffer.size()));
-    else if (L.Compression == 32773) UnpackBits(in, counts[p], buffer);
-    else if (L.Compression == 5) Unlzw(in, counts[p], buffer);
-    if (L.Predictor == 2)
-      for (size_t y = 0; y < rows; ++y) {
-        Byte* row = &buffer[y * pieceRowBytes];
-        for (size_t x = pieceSamples; x < size_t(pieceWidth) * pieceSamples; ++x) row[x] = Byte(row[x] + row[x - pieceSamples]);
-      }
-    const size_t shownRows = std::min<size_t>(rows, L.Height - y0);
-    const size_t shownBits = std::min<size_t>(pieceWidth, L.Width - x0) * pieceSamples * L.Bits;
     Byte* planeStart = &image[plane * planeRowBytes * L.Height];
-    for (size_t y = 0; y < shownRows; ++y)
-      CopyBits(&buffer[y * pieceRowBytes], shownBits, planeStart + (y0 + y) * planeRowBytes, x0 * pieceSamples * L.Bits);
+    size_t y = 0;
+    const std::function<void(Byte*)> take = [&](Byte* Row) {
+      if (L.Predictor == 2)
+        for (size_t x = pieceSamples; x < shownWidth * pieceSamples; ++x) Row[x] = Byte(Row[x] + Row[x - pieceSamples]);
+      CopyBits(Row, shownBits, planeStart + (y0 + y) * planeRowBytes, x0 * pieceSamples * L.Bits);
+      ++y;
+    };
+    TRowSink rows(pieceRowBytes, shownRows, take);
+    // An empty piece leaves its pixels blank.
+    if (L.Compression == 1) rows.Put(in, counts[p]);
+    else if (L.Compression == 32773) UnpackBits(in, counts[p], rows);
+    else if (L.Compression == 5) Unlzw(in, counts[p], rows);
+    rows.Finish();
   }
   if (!L.Planar) return image;
   // Planes take 8 bits a sample: their samples interleave into pixels.

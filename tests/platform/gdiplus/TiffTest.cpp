@@ -10,6 +10,7 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/gdiplus/internal/TiffDecoder.h"
 #include "platform/rtl/Strings.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -222,6 +223,19 @@ TEST(Tiff, DamagedAndHostileFilesAreRefusedWithAMessage) {
       } catch (const ETiffError&) {
       }
     }
+  }
+}
+
+// A 1 by 1 picture whose one tile claims 11585 by 11585 pixels (half a gigabyte): the tile is
+// cut to the picture before it is decoded, and the picture's pixel is the tile's first.
+TEST(Tiff, ATileLargerThanItsPictureIsCutToIt) {
+  for (uint32_t side : {11585u, 300u}) {
+    SCOPED_TRACE(side);
+    const std::string b = HostilePictures::TiffOfHugeTile(side);
+    const TTiffImage img = DecodeTiff(reinterpret_cast<const Byte*>(b.data()), b.size());
+    ASSERT_EQ(img.Pixels.width(), 1);
+    ASSERT_EQ(img.Pixels.height(), 1);
+    EXPECT_EQ(Hex(img.Pixels.pixel(0, 0)), Hex(qRgba(10, 20, 30, 255)));
   }
 }
 
