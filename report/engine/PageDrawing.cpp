@@ -14,12 +14,14 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/window/Shell.h"
 #include "platform/ui/window/WindowFunctions.h"
+#include "report/engine/PictureCache.h"
 #include "report/engine/PixelRounding.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PrinterLayer.h"
 #include "report/model/Bands.h"
 #include "report/model/MemoViews.h"
+#include "report/model/PictureView.h"
 #include "report/model/Report.h"
 #include "report/model/ReportPages.h"
 #include "report/model/ReportRegistries.h"
@@ -133,6 +135,12 @@ void TfrxPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
     }
     view->SetIsPrinting(printing);
     TScopeExit viewDone([view] { view->SetIsPrinting(false); });
+    // On the screen a metafile is copied from its drawing at the size shown, made once.
+    auto* picture = dynamic_cast<TfrxPictureView*>(view);
+    if (picture && !printing && !metafile) picture->SetShownPictures(FPictureCache.get());
+    TScopeExit pictureDone([picture] {
+      if (picture) picture->SetShownPictures(nullptr);
+    });
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) {
       memo->FTotalPages = GetCount();
       memo->FCopyNo = FCopyNo;

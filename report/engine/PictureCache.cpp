@@ -1,5 +1,6 @@
 #include "report/engine/PictureCache.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/graphics/Graphics.h"
@@ -92,7 +93,40 @@ void TfrxPictureCache::Clear() {
   FItems.clear();
   FDecoded.reset();
   FDecodedIndex = 0;
+  FShown.clear();
   FGeneration = ++PictureCacheGenerations;
+}
+
+TBitmap* TfrxPictureCache::ShownPicture(TfrxPictureView* View, Integer W, Integer H, TColor Ground) {
+  const UInt64 identity = View ? View->PictureIdentity() : 0;
+  TGraphic* graphic = View ? View->Picture()->Graphic() : nullptr;
+  // Identities of this cache's entries carry its generation.
+  if (!identity || identity >> 32 != FGeneration || !graphic || graphic->Empty() || W <= 0 || H <= 0 ||
+      Int64(W) * H > ShownPixelLimit)
+    return nullptr;
+  for (size_t i = 0; i < FShown.size(); ++i) {
+    TShown& s = FShown[i];
+    if (s.Identity == identity && s.W == W && s.H == H && s.Ground == Ground) {
+      std::rotate(FShown.begin(), FShown.begin() + long(i), FShown.begin() + long(i) + 1);
+      return FShown.front().Drawn.get();
+    }
+  }
+  auto drawn = std::make_unique<TBitmap>();
+  drawn->SetSize(W, H);
+  drawn->Canvas()->Brush()->SetColor(Ground);
+  drawn->Canvas()->FillRect(TRect(0, 0, W, H));
+  drawn->Canvas()->StretchDraw(TRect(0, 0, W, H), graphic);
+  FShown.insert(FShown.begin(), TShown{identity, W, H, Ground, std::move(drawn)});
+  // Four drawings at most, and together no more than twice the largest kept.
+  Int64 pixels = 0;
+  size_t keep = 0;
+  while (keep < FShown.size() && keep < 4) {
+    pixels += Int64(FShown[keep].W) * FShown[keep].H;
+    if (keep > 0 && pixels > 2 * ShownPixelLimit) break;
+    ++keep;
+  }
+  FShown.resize(keep);
+  return FShown.front().Drawn.get();
 }
 
 UInt64 TfrxPictureCache::Identity(Integer Index) const {

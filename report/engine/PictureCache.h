@@ -1,6 +1,7 @@
 // TfrxPictureCache: the pictures of the picture views on prepared pages, each stored once in
 // its own file format at the end of a segment stream (in memory, or in temporary files), and
-// found again by its number (the view's ImageIndex, from 1; 0 means none).
+// found again by its number (the view's ImageIndex, from 1; 0 means none). It also keeps the
+// metafiles the screen shows drawn once at the size shown (see TfrxShownPictures).
 #pragma once
 
 #include <memory>
@@ -8,12 +9,12 @@
 
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
+#include "report/model/PictureView.h"
 
 class TGraphic;
-class TfrxPictureView;
 class TfrxXMLItem;
 
-class TfrxPictureCache : public TObject {
+class TfrxPictureCache : public TObject, public TfrxShownPictures {
   TESSOR_CLASS(TfrxPictureCache, TObject)
  public:
   TfrxPictureCache();
@@ -34,6 +35,13 @@ class TfrxPictureCache : public TObject {
   // The entries of SaveToXML's element; a "stream" that is not hexadecimal raises
   // EConvertError (the cache is then empty).
   void LoadFromXML(TfrxXMLItem* Item);
+
+  // The view's metafile drawn at W by H on Ground, made on first use and kept for the views of
+  // the same entry; null for a view whose picture did not come from this cache, and for
+  // drawings larger than ShownPixelLimit.
+  TBitmap* ShownPicture(TfrxPictureView* View, Integer W, Integer H, TColor Ground) override;
+  Integer ShownCount() const { return Integer(FShown.size()); }
+  static constexpr Int64 ShownPixelLimit = Int64(8) << 20;
 
   Integer Count() const { return Integer(FItems.size()); }
   Integer SegmentCount() const { return Integer(FCacheStreamList.size()); }
@@ -65,6 +73,15 @@ class TfrxPictureCache : public TObject {
   // per page read back.
   Integer FDecodedIndex = 0;
   std::unique_ptr<TGraphic> FDecoded;
+  // Drawings kept for the screen, the last used first; a few, and no more pixels than a page
+  // or two at a large zoom.
+  struct TShown {
+    UInt64 Identity;
+    Integer W, H;
+    TColor Ground;
+    std::unique_ptr<TBitmap> Drawn;
+  };
+  std::vector<TShown> FShown;
   std::vector<std::unique_ptr<TStream>> FCacheStreamList;
   std::vector<String> FTempFile;
   String FTempDir;

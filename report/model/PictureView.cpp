@@ -173,6 +173,15 @@ String TfrxPictureView::Diff(TfrxComponent* AComponent) {
   return s;
 }
 
+TBitmap* TfrxPictureView::ShownPicture(TGraphic* Graphic, const TRect& R) {
+  // Only where the ground under the picture is the view's own solid fill: the kept drawing is
+  // made on that colour and is then the same pixels as a drawing on the screen.
+  if (!FShownPictures || !Graphic->Is<TMetafile>() || IsPrinting() || FTransparent || Color() == clNone ||
+      BrushStyle() != bsSolid || R.Right <= R.Left || R.Bottom <= R.Top)
+    return nullptr;
+  return FShownPictures->ShownPicture(this, R.Right - R.Left, R.Bottom - R.Top, Color());
+}
+
 void TfrxPictureView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
                            Extended OffsetY) {
   SetupDrawArea(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
@@ -191,8 +200,11 @@ void TfrxPictureView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Ex
         if (FCenter)
           OffsetRect(&r, (FDX + r.Left - r.Right) / 2, (FDY + r.Top - r.Bottom) / 2);
       }
-      DrawGraphicInRect(Canvas, r, graphic, FTransparentColor, FTransparent, FHightQuality,
-                        IsPrinting());
+      if (TBitmap* shown = ShownPicture(graphic, r))
+        Canvas->Draw(r.Left, r.Top, shown);
+      else
+        DrawGraphicInRect(Canvas, r, graphic, FTransparentColor, FTransparent, FHightQuality,
+                          IsPrinting());
     } else {
       // At its own size, cut to the object.
       TSavedDC saved(Canvas->Handle());

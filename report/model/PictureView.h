@@ -1,12 +1,26 @@
 // TfrxPictureView: a picture in the view's bounds, stretched (keeping its aspect ratio or not),
 // centred or at its natural size, optionally with a transparent colour; stored in the report,
 // loaded from a file named by FileLink or read from a data field. Report pages draw their
-// background through one.
+// background through one. TfrxShownPictures: where a view finds its metafile drawn once at the
+// size it is shown.
 #pragma once
 
 #include <memory>
 
+#include "platform/graphics/Graphics.h"
 #include "report/model/Views.h"
+
+class TfrxPictureView;
+
+// A keeper of pictures drawn once at the size they are shown (the preview's picture cache): a
+// metafile that takes long to play is then copied to the screen, not played on every paint.
+class TfrxShownPictures {
+ public:
+  virtual ~TfrxShownPictures() = default;
+  // The view's picture drawn at W by H pixels on a ground of colour Ground, or null when it is
+  // not kept (a picture the keeper does not know, or too large to keep).
+  virtual TBitmap* ShownPicture(TfrxPictureView* View, Integer W, Integer H, TColor Ground) = 0;
+};
 
 class TfrxPictureView : public TfrxView {
   TESSOR_CLASS(TfrxPictureView, TfrxView)
@@ -77,8 +91,14 @@ class TfrxPictureView : public TfrxView {
   UInt64 PictureIdentity() const { return FPictureIdentity; }
   void SetPictureIdentity(UInt64 Value) { FPictureIdentity = Value; }
 
+  // Where a metafile drawn on the screen on its own opaque fill is found drawn already (null:
+  // it is played each time). Set by whoever draws the page, for that drawing.
+  void SetShownPictures(TfrxShownPictures* Value) { FShownPictures = Value; }
+
  private:
   void HandlePictureChange();
+  // The picture drawn once at R's size, when a keeper has it for this drawing.
+  TBitmap* ShownPicture(TGraphic* Graphic, const TRect& R);
 
   bool FAutoSize = false;
   bool FCenter = false;
@@ -94,6 +114,7 @@ class TfrxPictureView : public TfrxView {
   bool FHightQuality = false;
   bool FTransparent = false;
   TColor FTransparentColor = clWhite;
+  TfrxShownPictures* FShownPictures = nullptr;
 };
 
 void RegisterPictureProps();

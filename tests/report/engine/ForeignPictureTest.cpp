@@ -89,4 +89,54 @@ TEST(ForeignPicture, AViewWithAnotherProgramsMetafilePreparesStoresAndDraws) {
   }
 }
 
+// The logo case: a metafile on every page is drawn once at the size shown and copied on every
+// later paint, the same pixels as playing it each time.
+TEST(ForeignPicture, AMetafileOnTheScreenIsDrawnOnceAtTheSizeShown) {
+  StoreFixtures::TStoreReport r;
+  auto* picture = new TfrxPictureView(r.Data);
+  picture->SetName(u"Drawing");
+  picture->SetBounds(400, 0, 302, 151);
+  const std::string bytes = OfficeFile("office-shapes.emf");
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), Int64(bytes.size()));
+  ASSERT_EQ(picture->LoadPictureFromStream(&s, true), 0);
+  TfrxPreviewPages* pages = r.Pages();
+  pages->Initialize();
+  pages->AddSourcePage(r.Page);
+  pages->BeginPass();
+  for (int page = 0; page < 2; ++page) {
+    pages->AddPage(r.Page);
+    picture->SetPictureChanged(page == 0);
+    r.Data->SetTop(0);
+    r.Name->SetText(u"Row");
+    pages->AddObject(r.Data);
+  }
+  pages->Finish();
+  ASSERT_EQ(pages->Count(), 2);
+  ASSERT_EQ(pages->PictureCache()->Count(), 1);
+
+  auto first = DrawnPage(pages, 0);
+  EXPECT_EQ(pages->PictureCache()->ShownCount(), 1);
+  auto second = DrawnPage(pages, 1);
+  auto again = DrawnPage(pages, 0);
+  // Both pages' views show the one drawing.
+  EXPECT_EQ(pages->PictureCache()->ShownCount(), 1);
+  EXPECT_GT(BluePixels(*first), 4500);
+
+  // Played directly (a view whose picture the cache does not know) it draws the same pixels.
+  TfrxReportPage* shown = pages->GetPage(0);
+  auto* view = dynamic_cast<TfrxPictureView*>(shown->FindObject(u"Drawing"));
+  ASSERT_TRUE(view);
+  view->SetPictureIdentity(0);
+  auto direct = DrawnPage(pages, 0);
+  int differ = 0;
+  for (int y = 0; y < direct->Height(); ++y)
+    for (int x = 0; x < direct->Width(); ++x) {
+      differ += direct->Canvas()->Pixels(x, y) != first->Canvas()->Pixels(x, y);
+      differ += again->Canvas()->Pixels(x, y) != first->Canvas()->Pixels(x, y);
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(BluePixels(*second), BluePixels(*first));
+}
+
 }  // namespace ForeignPictureTests
