@@ -227,6 +227,7 @@ struct TPlayer {
   // selects the DC's own objects back), so they are no longer selected when they are freed.
   std::vector<TGdiHandle<HGDIOBJ>> Created;
   std::map<std::pair<const Byte*, bool>, HBRUSH> Patterns;
+  QImage LastPicture;
 
   void PlayNested(TEnhMetaFile* Mf, const TRect& R);
 
@@ -366,8 +367,14 @@ struct TPlayer {
     Integer w = P(R, 5), h = P(R, 6);
     if (w <= 0 || h <= 0 || R.Data.size() != static_cast<size_t>(w) * h * 4) return;
     bool blend = P(R, 7) == 1;
-    // Wraps the record's pixels without copying them (the record outlives the drawing).
-    QImage img(R.Data.data(), w, h, w * 4, blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // Wraps the record's pixels without copying them (the record outlives the drawing). Records
+    // that share their pixels share the wrapping too, so the picture scaled for one is found
+    // again for the next.
+    const QImage::Format format = blend ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (LastPicture.constBits() != R.Data.data() || LastPicture.width() != w || LastPicture.height() != h ||
+        LastPicture.format() != format)
+      LastPicture = QImage(R.Data.data(), w, h, w * 4, format);
+    const QImage& img = LastPicture;
     if (blend) BlendImage(DC, TRect(P(R, 0), P(R, 1), P(R, 0) + P(R, 2), P(R, 1) + P(R, 3)), img);
     else StretchImage(DC, P(R, 0), P(R, 1), P(R, 2), P(R, 3), img, static_cast<DWORD>(P(R, 4)));
   }
