@@ -1,0 +1,171 @@
+// What small hostile picture files cost, each read the way a picture in a report reads it: EMF
+// and WMF files through the metafile class (read, then drawn once at 200 by 200 pixels), a
+// metafile and a TIFF file as GDI+ images, and a 20 MB WMF as the A4 invoice's logo shown in the
+// preview (the first page drawn as a paint draws it, again and again). The fixtures are built by
+// tests/support/HostilePictures.h. Each case reports the file's size, whether it was refused, and
+// the process's peak memory so far (run one case a process, --benchmark_filter, for its own
+// peak). A case that neither draws nor is refused with a message is an error.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/support/BenchSupport.h"
+#include "bench/support/PreparedReports.h"
+#include "platform/classes/Streams.h"
+#include "platform/gdiplus/GdiPlus.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/Strings.h"
+#include "report/engine/PreparedPages.h"
+#include "report/model/PictureView.h"
+#include "report/model/Report.h"
+#include "tests/support/HostilePictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Setup() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  BenchSupport::StartProgram();
+}
+
+void Report(benchmark::State& State, size_t FileBytes, bool Refused) {
+  State.counters["file_KB"] = double(FileBytes) / 1024;
+  State.counters["refused"] = Refused ? 1 : 0;
+  State.counters["peak_MB"] = double(BenchSupport::StatusKb("VmHWM")) / 1024;
+}
+
+fs::path Written(const std::string& Name, const std::string& Bytes) {
+  const fs::path dir = fs::temp_directory_path() / ("hostile-pictures-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / Name;
+  std::ofstream(file, std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
+  return file;
+}
+
+// Read through the metafile class and drawn once; false when refused with a message.
+bool ReadAndDraw(benchmark::State& State, const std::string& Bytes) {
+  TMemoryStream s;
+  s.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
+  s.SetPosition(0);
+  TMetafile mf;
+  try {
+    mf.LoadFromStream(&s);
+  } catch (const Exception& e) {
+    if (e.Message().empty()) State.SkipWithError("refused without a message");
+    return false;
+  }
+  TBitmap bmp;
+  bmp.SetSize(200, 200);
+  bmp.Canvas()->StretchDraw(TRect(0, 0, 200, 200), &mf);
+  if (mf.Empty()) State.SkipWithError("nothing read");
+  return true;
+}
+
+const std::map<std::string, std::function<std::string()>>& Metafiles() {
+  using namespace HostilePictures;
+  static const std::map<std::string, std::function<std::string()>> files = {
+      {"emf_pattern_brush_5_uses", [] { return PatternBrushUsedOften(5); }},
+      {"emf_pattern_brush_15_uses", [] { return PatternBrushUsedOften(15); }},
+      {"emf_palette_10000_states", [] { return PaletteInSavedStates(false, 10000); }},
+      {"wmf_palette_10000_states", [] { return PaletteInSavedStates(true, 10000); }},
+      {"wmf_region_painted_often", [] { return RegionPaintedOften(2000, 2000); }},
+      {"emf_rle_picture", [] { return RlePictureStretched(); }},
+      {"emf_gradient_fills_1MB", [] { return GradientFills(1 << 20); }},
+  };
+  return files;
+}
+
+void BM_Metafile(benchmark::State& State, const std::string& Name) {
+  Setup();
+  const std::string bytes = Metafiles().at(Name)();
+  bool refused = false;
+  for (auto _ : State) refused = !ReadAndDraw(State, bytes);
+  Report(State, bytes.size(), refused);
+}
+
+// Loaded as a GDI+ image from its file.
+void BM_GdiPlusImage(benchmark::State& State, const std::string& Name, const std::string& Bytes) {
+  Setup();
+  const fs::path file = Written(Name, Bytes);
+  ULONG_PTR token = 0;
+  GdiplusStartupInput in;
+  GdiplusStartup(&token, &in, nullptr);
+  bool refused = false;
+  for (auto _ : State) {
+    GpImage* img = nullptr;
+    const GpStatus st = GdipLoadImageFromFile(FromUtf8(file.string()).c_str(), &img);
+    refused = st != Ok;
+    if (img) {
+      UINT w = 0, h = 0;
+      GdipGetImageWidth(img, &w);
+      GdipGetImageHeight(img, &h);
+      if (!w || !h) State.SkipWithError("an image of no size");
+      GdipDisposeImage(img);
+    }
+  }
+  GdiplusShutdown(token);
+  Report(State, Bytes.size(), refused);
+}
+
+// The invoice with a 20 MB WMF as its logo: prepared, then its first page drawn on a screen
+// bitmap as the preview paints it, Paints times.
+void BM_LogoInPreview(benchmark::State& State) {
+  Setup();
+  const std::string bytes = HostilePictures::LargeDrawing(20u << 20);
+  const fs::path file = Written("logo.wmf", bytes);
+  for (auto _ : State) {
+    TBenchInvoice invoice;
+    auto* logo = dynamic_cast<TfrxPictureView*>(invoice.Report()->FindObject(u"imgArm"));
+    if (!logo) {
+      State.SkipWithError("no logo in the layout");
+      return;
+    }
+    logo->SetFileLink(FromUtf8(file.string()));
+    invoice.Prepare(5);
+    TBitmap page;
+    page.SetSize(800, 1130);
+    for (int i = 0; i < State.range(0); ++i) invoice.Pages()->DrawPage(0, page.Canvas(), 1, 1, 0, 0);
+    // The logo's corner of the page is drawn on.
+    bool drawn = false;
+    for (int y = 0; y < 200 && !drawn; ++y)
+      for (int x = 600; x < 800 && !drawn; ++x) drawn = (page.Canvas()->Pixels(x, y) & 0xFFFFFF) == 0x0000FF;
+    if (!drawn) State.SkipWithError("the logo was not drawn");
+  }
+  Report(State, bytes.size(), false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const auto& [name, make] : Metafiles())
+    benchmark::RegisterBenchmark(("BM_Metafile/" + name).c_str(), BM_Metafile, name)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_GdiPlusImage/emf_empty_huge_frame", BM_GdiPlusImage, std::string("empty.emf"),
+                               HostilePictures::EmptyEmfOfHugeFrame())
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_GdiPlusImage/tiff_huge_tile", BM_GdiPlusImage, std::string("tile.tif"),
+                               HostilePictures::TiffOfHugeTile())
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_LogoInPreview", BM_LogoInPreview)
+      ->Arg(1)
+      ->Arg(5)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
