@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -20,9 +21,11 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "platform/classes/Resources.h"
+#include "platform/classes/SafeFileCleanup.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 
@@ -84,13 +87,13 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-time_t ReadProcessStartTime();
+time_t ReadProcessStartTime(const std::string& StatFile);
 
 // When this process started, in seconds since the epoch (0 when it cannot be told).
 time_t ProcessStartTime() {
   static const time_t start = []() -> time_t {
     try {
-      return ReadProcessStartTime();
+      return ReadProcessStartTime("/proc/self/stat");
     } catch (const std::exception&) {
       return 0;
     }
@@ -98,12 +101,14 @@ time_t ProcessStartTime() {
   return start;
 }
 
-time_t ReadProcessStartTime() {
-  std::ifstream stat("/proc/self/stat");
+// When the process of a /proc/<pid>/stat file started, rounded down to seconds since the epoch
+// (0 when it cannot be told).
+time_t ReadProcessStartTime(const std::string& StatFile) {
+  std::ifstream stat(StatFile);
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   // The fields after the command name, which may hold blanks and parentheses itself.
   const size_t close = text.rfind(')');
-  if (close == std::string::npos) return time_t(0);
+  if (close == std::string::npos || close + 2 > text.size()) return time_t(0);
   std::istringstream fields(text.substr(close + 2));
   std::string field;
   unsigned long long ticks = 0;
@@ -128,47 +133,64 @@ bool IsTempSuffix(std::string_view S) {
   return true;
 }
 
-// A temporary file that a writer killed before this process started left beside a target:
-// ".<name>.tmp-XXXXXX", a regular file last changed before the start. Nothing else qualifies.
-bool IsStaleTemporary(const std::string& Path, time_t Start) {
-  struct stat st {};
-  return Start > 0 && ::lstat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < Start - 1;
+// A temporary's name is ".<target>.tmp-<pid>-XXXXXX": the writer's process id and a random
+// part. Older writers left ".<target>.tmp-XXXXXX", without the process. Gives the target's name
+// and the process id (0 for the older form); false for any other name.
+bool ParseTemporaryName(std::string_view N, std::string_view& Target, long& Pid) {
+  if (N.size() < 2 || N[0] != '.' || !IsTempSuffix(N.substr(N.size() > 6 ? N.size() - 6 : 0))) return false;
+  std::string_view rest = N.substr(1, N.size() - 7);  // ".<target>.tmp-" or ".<target>.tmp-<pid>-"
+  Pid = 0;
+  if (!rest.empty() && rest.back() == '-') {
+    size_t digits = rest.size() - 1;
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(rest[digits - 1]))) --digits;
+    if (digits < rest.size() - 1 && rest.size() - 1 - digits <= 9 && digits >= 5 &&
+        rest.substr(digits - 5, 5) == ".tmp-") {
+      Pid = std::stol(std::string(rest.substr(digits, rest.size() - 1 - digits)));
+      Target = rest.substr(0, digits - 5);
+      return Pid > 0 && !Target.empty();
+    }
+  }
+  if (rest.size() < 6 || rest.substr(rest.size() - 5) != ".tmp-") return false;
+  Target = rest.substr(0, rest.size() - 5);
+  return !Target.empty();
 }
 
-// Removes the stale temporaries of Name in Dir. Each folder is listed once in a process: what
-// is stale was there before it started, so later listings would find nothing new.
-void RemoveStaleTemporaries(const std::filesystem::path& Dir, const std::string& Name) {
-  static std::mutex lock;
-  static std::map<std::string, std::vector<std::string>> stale;
-  const time_t start = ProcessStartTime();
-  if (start == 0) return;
-  const std::string dir = Dir.empty() ? std::string(".") : Dir.string();
-  std::lock_guard<std::mutex> hold(lock);
-  auto found = stale.find(dir);
-  if (found == stale.end()) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
-        const std::string_view n(e->d_name);
-        if (n.size() > 12 && n[0] == '.' && n.substr(n.size() - 11, 5) == ".tmp-" && IsTempSuffix(n.substr(n.size() - 6)) &&
-            IsStaleTemporary(dir + "/" + std::string(n), start))
-          names.emplace_back(n);
-      }
-      ::closedir(d);
-    }
-    found = stale.emplace(dir, std::move(names)).first;
+// Whether the writer of a temporary file is gone, so that nobody will finish it: its process no
+// longer runs, or its id now belongs to a process started after the file was last written. A
+// temporary of the older form, without a process, counts as gone once it is older than this
+// process. This process's own temporaries are never gone. Only regular files qualify.
+bool WriterIsGone(const std::string& Path, long Pid) {
+  struct stat st {};
+  if (::lstat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (Pid == 0) {
+    const time_t start = ProcessStartTime();
+    return start > 0 && st.st_mtime < start - 1;
   }
-  std::vector<std::string>& names = found->second;
-  const std::string prefix = "." + Name + ".tmp-";
-  for (auto it = names.begin(); it != names.end();) {
-    if (it->size() == prefix.size() + 6 && it->compare(0, prefix.size(), prefix) == 0) {
-      const std::string path = dir + "/" + *it;
-      if (IsStaleTemporary(path, start)) ::unlink(path.c_str());
-      it = names.erase(it);
-    } else {
-      ++it;
-    }
+  if (Pid == long(::getpid())) return false;
+  if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH) return true;
+  const time_t started = ReadProcessStartTime("/proc/" + std::to_string(Pid) + "/stat");
+  // The start time is rounded down to whole seconds: only a clear gap counts.
+  return started > 0 && started > st.st_mtime + 1;
+}
+
+// Removes from Dir the temporaries whose writer is gone and whose target Matches; the count.
+template <class F>
+Integer RemoveTemporariesOf(const std::string& Dir, F&& Matches) {
+  Integer removed = 0;
+  DIR* d = ::opendir(Dir.c_str());
+  if (!d) return 0;
+  std::vector<std::pair<std::string, long>> found;
+  while (const dirent* e = ::readdir(d)) {
+    std::string_view target;
+    long pid = 0;
+    if (ParseTemporaryName(e->d_name, target, pid) && Matches(target)) found.emplace_back(e->d_name, pid);
   }
+  ::closedir(d);
+  for (const auto& [name, pid] : found) {
+    const std::string path = Dir + "/" + name;
+    if (WriterIsGone(path, pid) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace
@@ -545,8 +567,10 @@ TSafeFileStream::TSafeFileStream(const String& AFileName) : THandleStream(-1), F
   fs::path dir = target.parent_path();
   std::string name = target.filename().string();
   if (name.empty()) fail(SysErrorMessage(EISDIR));
-  RemoveStaleTemporaries(dir, name);
-  std::string tmpl = (dir.empty() ? fs::path(".") : dir) / ("." + name + ".tmp-XXXXXX");
+  // What a writer of this file killed part way left (SafeFileCleanup.h).
+  RemoveTemporariesOf(dir.empty() ? std::string(".") : dir.string(), [&](std::string_view T) { return T == name; });
+  std::string tmpl =
+      (dir.empty() ? fs::path(".") : dir) / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX");
   FHandle = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (FHandle < 0) fail(SysErrorMessage(errno));
   FTempName = tmpl;
@@ -653,6 +677,15 @@ void TSafeFileStream::Commit() {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+Integer RemoveAbandonedTemporaries(const String& Folder, const String& Prefix, const String& Suffix) {
+  const std::string dir = Folder.empty() ? std::string(".") : ToUtf8(Folder);
+  const std::string prefix = ToUtf8(Prefix), suffix = ToUtf8(Suffix);
+  return RemoveTemporariesOf(dir, [&](std::string_view T) {
+    return T.size() >= prefix.size() + suffix.size() && T.substr(0, prefix.size()) == prefix &&
+           T.substr(T.size() - suffix.size()) == suffix;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "platform/classes/Streams.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
@@ -403,6 +404,77 @@ TEST(SafeFileStream, StaleTemporariesOfTheTargetAreRemoved) {
   for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
   EXPECT_TRUE(fs::is_directory(dir / ".doc.tmp-Folder"));
   EXPECT_TRUE(fs::is_symlink(dir / ".doc.tmp-Link12"));
+}
+
+// The writer of the child cases below: writes Target's temporary, seals it, says so with the
+// file Ready, waits for the file Go, then replaces Target. Exits 0 when the file was replaced.
+TEST(SafeFileStreamChild, DISABLED_WritesAndWaits) {
+  const char* target = std::getenv("TESSOR_TARGET");
+  const char* ready = std::getenv("TESSOR_READY");
+  const char* go = std::getenv("TESSOR_GO");
+  if (!target || !ready) GTEST_SKIP();
+  try {
+    TSafeFileStream s(FromUtf8(target));
+    s.WriteBuffer("child", 5);
+    s.Seal();
+    Spit(ready, "");
+    if (!go) {
+      // A writer killed part way: its process ends without a word.
+      std::fflush(nullptr);
+      ::_exit(0);
+    }
+    while (!fs::exists(go)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    s.Commit();
+  } catch (const Exception& e) {
+    FAIL() << ToUtf8(e.Message());
+  }
+}
+
+// Another program writing the same file finds the temporary of a writer still at work and
+// leaves it: the first writer still replaces the file. Once a writer's process has ended
+// without finishing, the next writer of that file removes its temporary, however recent.
+TEST(SafeFileStream, TemporariesOfAWriterStillAtWorkStayThoseOfAGoneOneGo) {
+  TestSupport::TempDir dir;
+  const fs::path target = dir / "doc";
+  auto temporaries = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind(".doc.tmp-", 0) == 0) ++n;
+    return n;
+  };
+  const pid_t first = TestSupport::SpawnSelf("SafeFileStreamChild.*", {{"TESSOR_TARGET", target.string()},
+                                                                        {"TESSOR_READY", (dir / "ready1").string()},
+                                                                        {"TESSOR_GO", (dir / "go1").string()}});
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(TestSupport::WaitForFile(dir / "ready1", first));
+  // The second writer starts well after the first wrote its temporary, as a later program does.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const pid_t second = TestSupport::SpawnSelf("SafeFileStreamChild.*", {{"TESSOR_TARGET", target.string()},
+                                                                         {"TESSOR_READY", (dir / "ready2").string()},
+                                                                         {"TESSOR_GO", (dir / "go2").string()}});
+  ASSERT_GT(second, 0);
+  ASSERT_TRUE(TestSupport::WaitForFile(dir / "ready2", second));
+  EXPECT_EQ(temporaries(), 2);
+  Spit(dir / "go1", "");
+  EXPECT_EQ(TestSupport::WaitChild(first), 0);
+  EXPECT_EQ(TestSupport::ReadFile(target), "child");
+  Spit(dir / "go2", "");
+  EXPECT_EQ(TestSupport::WaitChild(second), 0);
+  EXPECT_EQ(temporaries(), 0);
+
+  // A writer that ended part way: its temporary goes at the next write of the file, even from
+  // a program that was already running.
+  const pid_t killed = TestSupport::SpawnSelf("SafeFileStreamChild.*", {{"TESSOR_TARGET", target.string()},
+                                                                         {"TESSOR_READY", (dir / "ready3").string()}});
+  ASSERT_GT(killed, 0);
+  EXPECT_EQ(TestSupport::WaitChild(killed), 0);
+  ASSERT_EQ(temporaries(), 1);
+  TSafeFileStream again(Name(target));
+  EXPECT_EQ(temporaries(), 1);  // its own
+  again.WriteBuffer("again", 5);
+  again.Commit();
+  EXPECT_EQ(temporaries(), 0);
+  EXPECT_EQ(TestSupport::ReadFile(target), "again");
 }
 
 // A write that the system refuses names the file and the system's reason.
