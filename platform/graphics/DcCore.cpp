@@ -9,6 +9,7 @@
 
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/PdfTextLayer.h"
+#include "platform/graphics/internal/SafePdfFile.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -268,14 +269,28 @@ HDC CreatePdfPrinterDC(const String& FileName, double PageWidthMM, double PageHe
   page.Physical = TSize(px(PageWidthMM), px(PageHeightMM));
   page.Offset = TPoint(px(MarginMM), px(MarginMM));
   page.Printable = TSize(page.Physical.cx - 2 * page.Offset.X, page.Physical.cy - 2 * page.Offset.Y);
+  // The writer writes beside the file, which is replaced only when the document ends: a
+  // cancelled or killed print leaves it as it was.
+  auto out = std::make_shared<std::unique_ptr<TSafePdfFile>>();
   auto writer = std::make_shared<std::unique_ptr<QPdfWriter>>();
   auto painter = std::make_shared<std::unique_ptr<QPainter>>();
   auto text = std::make_shared<TPdfTextLayer>();
   TPrinterHooks hooks;
   String file = FileName;
+  auto drop = [=]() {
+    if (*painter && (*painter)->isActive()) (*painter)->end();
+    painter->reset();
+    writer->reset();
+    out->reset();
+  };
   hooks.BeginDoc = [=](const String& DocName) -> QPainter* {
     *text = TPdfTextLayer();
-    *writer = std::make_unique<QPdfWriter>(QString::fromStdU16String(file));
+    try {
+      *out = std::make_unique<TSafePdfFile>(file);
+    } catch (const Exception&) {
+      return nullptr;
+    }
+    *writer = std::make_unique<QPdfWriter>(out->get());
     QPdfWriter& w = **writer;
     w.setResolution(Dpi);
     w.setPageSize(QPageSize(QSizeF(PageWidthMM, PageHeightMM), QPageSize::Millimeter));
@@ -284,8 +299,7 @@ HDC CreatePdfPrinterDC(const String& FileName, double PageWidthMM, double PageHe
     w.setCreator(QString());
     *painter = std::make_unique<QPainter>();
     if (!(*painter)->begin(&w)) {
-      painter->reset();
-      writer->reset();
+      drop();
       return nullptr;
     }
     return painter->get();
@@ -300,10 +314,12 @@ HDC CreatePdfPrinterDC(const String& FileName, double PageWidthMM, double PageHe
     bool ok = *painter && (*painter)->end();
     painter->reset();
     writer->reset();
-    // Without its text layer the document is still whole: copied text reads as the glyphs do.
-    if (ok) text->Apply(file);
+    String error;
+    ok = ok && *out && (*out)->Finish(*text, error);
+    out->reset();
     return ok;
   };
+  hooks.Abort = drop;
   return CreatePrinterDC(page, std::move(hooks));
 }
 

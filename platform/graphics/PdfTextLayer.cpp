@@ -5,8 +5,6 @@
 
 #include <zlib.h>
 
-#include <QFile>
-#include <QSaveFile>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -78,23 +76,6 @@ bool TPdfTextLayer::Empty() const {
     for (const TLine& l : page)
       if (!l.Text.empty()) return false;
   return true;
-}
-
-bool TPdfTextLayer::Apply(const String& FileName) const {
-  if (Empty()) return true;
-  QFile in(QString::fromStdU16String(FileName));
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = in.readAll();
-  in.close();
-  std::string pdf(bytes.constData(), size_t(bytes.size()));
-  if (!ApplyTo(pdf)) return false;
-  QSaveFile out(QString::fromStdU16String(FileName));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(pdf.data(), qint64(pdf.size())) != qint64(pdf.size())) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
 }
 
 bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {

@@ -1,10 +1,10 @@
 // The printer list, device modes, capabilities, printer DCs and raw output.
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
 
+#include "platform/classes/Streams.h"
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/print/internal/PrintSystem.h"
 #include "platform/print/internal/PrinterOptions.h"
@@ -168,6 +168,9 @@ HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
   TPrinterPage geo;
   if (!Resolve(st->Printer, st->Mode, st->Page, geo)) return nullptr;
   TPrinterHooks h;
+  // A document to a file (the PDF printer's, or any printer's output file) is written beside the
+  // file and put in its place when it ends: AbortDoc, a failure or a process killed while
+  // printing leaves an existing file of that name as it was (CreatePdfJob).
   h.BeginDocTo = [st](const String& DocName, const String& Output) -> QPainter* {
     if (st->Info) {
       Fail(u"An information context cannot print");
@@ -282,7 +285,7 @@ BOOL EnumPrinters(DWORD Flags, std::vector<PRINTER_INFO_5>& Printers) {
 
 struct TPrinterHandle {
   String Name;
-  std::unique_ptr<QFile> Out;
+  std::unique_ptr<TSafeFileStream> Out;  // replaces its file at EndDocPrinter
   bool InPage = false;
 };
 
@@ -431,9 +434,13 @@ DWORD StartDocPrinter(HPRINTER Printer, DWORD Level, const DOC_INFO_1* Info) {
     Fail(u"The printer \"" + h->Name + u"\" takes raw data only into a file");
     return 0;
   }
-  auto out = std::make_unique<QFile>(QString::fromStdU16String(file));
-  if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Fail(u"Cannot write the file \"" + file + u"\": " + out->errorString().toStdU16String());
+  // Written beside the file and put in its place when the document ends: a document not ended,
+  // or a process killed while printing, leaves an existing file as it was.
+  std::unique_ptr<TSafeFileStream> out;
+  try {
+    out = std::make_unique<TSafeFileStream>(file);
+  } catch (const Exception& e) {
+    Fail(u"Cannot write the file \"" + file + u"\": " + e.Message());
     return 0;
   }
   h->Out = std::move(out);
@@ -452,13 +459,14 @@ BOOL WritePrinter(HPRINTER Printer, const void* Buf, DWORD Count, DWORD* Written
   if (Written) *Written = 0;
   TPrinterHandle* h = LiveHandle(Printer);
   if (!h || !h->Out || (Count > 0 && !Buf)) return false;
-  qint64 n = h->Out->write(static_cast<const char*>(Buf), Count);
-  if (n < 0) {
-    Fail(u"Writing the raw data failed: " + h->Out->errorString().toStdU16String());
+  try {
+    h->Out->WriteBuffer(Buf, Int64(Count));
+  } catch (const Exception& e) {
+    Fail(u"Writing the raw data failed: " + e.Message());
     return false;
   }
-  if (Written) *Written = DWORD(n);
-  return DWORD(n) == Count;
+  if (Written) *Written = Count;
+  return true;
 }
 
 BOOL EndPagePrinter(HPRINTER Printer) {
@@ -471,11 +479,16 @@ BOOL EndPagePrinter(HPRINTER Printer) {
 BOOL EndDocPrinter(HPRINTER Printer) {
   TPrinterHandle* h = LiveHandle(Printer);
   if (!h || !h->Out) return false;
-  bool ok = h->Out->flush();
-  h->Out->close();
-  ok = ok && h->Out->error() == QFileDevice::NoError;
+  bool ok = true;
+  String why;
+  try {
+    h->Out->Commit();
+  } catch (const Exception& e) {
+    ok = false;
+    why = e.Message();
+  }
   h->Out.reset();
   h->InPage = false;
-  if (!ok) Fail(u"The raw document could not be finished");
+  if (!ok) Fail(u"The raw document could not be finished: " + why);
   return ok;
 }

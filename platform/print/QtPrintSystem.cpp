@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include "platform/graphics/internal/PdfTextLayer.h"
+#include "platform/graphics/internal/SafePdfFile.h"
 #include "platform/print/internal/CupsPrinters.h"
 #include "platform/print/internal/PrintSystem.h"
 
@@ -25,7 +26,7 @@ QPageSize PageSizeOf(const TJobPage& Page) {
   return QPageSize(QSizeF(w / 10.0, h / 10.0), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// Whether File can be created or replaced, with a message saying why not.
+// Whether File can be created or replaced, with a message saying why not. Nothing is written.
 bool CanWrite(const String& File, String& Error) {
   QFileInfo info(Q(File));
   QFileInfo dir(info.absolutePath());
@@ -33,14 +34,11 @@ bool CanWrite(const String& File, String& Error) {
     Error = u"Cannot write the file \"" + S(info.absoluteFilePath()) + u"\": the folder does not exist";
     return false;
   }
-  QFile probe(info.absoluteFilePath());
-  bool existed = probe.exists();
-  if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    Error = u"Cannot write the file \"" + S(info.absoluteFilePath()) + u"\": " + S(probe.errorString());
+  // A file its owner made read-only is not printed over.
+  if (info.exists() && info.isFile() && !info.isWritable()) {
+    Error = u"Cannot write the file \"" + S(info.absoluteFilePath()) + u"\": it is read-only";
     return false;
   }
-  probe.close();
-  if (!existed) probe.remove();
   return true;
 }
 
@@ -56,24 +54,22 @@ class TPainterJob : public TPrintJob {
   void Abort() override {
     if (FPainter.isActive()) FPainter.end();
     FDevice = nullptr;
-    if (!FFile.isEmpty()) QFile::remove(FFile);
   }
-  bool Begin(QPagedPaintDevice* Device, const QString& File) {
+  bool Begin(QPagedPaintDevice* Device) {
     FDevice = Device;
-    FFile = File;
     return FPainter.begin(Device);
   }
 
  protected:
   QPainter FPainter;
   QPagedPaintDevice* FDevice = nullptr;
-  QString FFile;  // removed when the job is aborted
 };
 
-// The PDF printer's job: the writer's file, given its text layer when the document ends.
+// The PDF printer's job: the writer writes beside the file, which it replaces with its text
+// layer given when the document ends. Aborted, failed or killed, it leaves the file as it was.
 class TPdfJob : public TPainterJob {
  public:
-  explicit TPdfJob(const QString& File) : FWriter(File) {}
+  explicit TPdfJob(const String& File) : FFile(File), FWriter(&FFile) {}
   ~TPdfJob() override {
     if (FPainter.isActive()) FPainter.end();
   }
@@ -83,17 +79,28 @@ class TPdfJob : public TPainterJob {
     return true;
   }
   bool End() override {
-    const QString file = FFile;
-    if (!TPainterJob::End()) return false;
-    // Without its text layer the document is still whole: copied text reads as the glyphs do.
-    FText.Apply(S(file));
-    return true;
+    if (!TPainterJob::End()) {
+      FFile.Discard();
+      return false;
+    }
+    return FFile.Finish(FText, FError);
   }
+  void Abort() override {
+    TPainterJob::Abort();
+    FFile.Discard();
+  }
+  String LastError() const override { return FError; }
   void TextLine(StringView Text, bool RightToLeft, Integer Runs) override { FText.Line(Text, RightToLeft, Runs); }
+
+ private:
+  TSafePdfFile FFile;  // made before the writer, which writes into it
+
+ public:
   QPdfWriter FWriter;
 
  private:
   TPdfTextLayer FText;
+  String FError;
 };
 
 class TQtJob : public TPainterJob {
@@ -131,7 +138,7 @@ class TCupsJob : public TPainterJob {
                                        QMarginsF(0, 0, 0, 0)));
     FWriter->setTitle(Q(FTitle));
     FWriter->setCreator(QString());
-    if (!Begin(FWriter.get(), QString())) {
+    if (!Begin(FWriter.get())) {
       Error = u"The printer \"" + FPrinterName + u"\" could not start the document";
       return false;
     }
@@ -257,7 +264,7 @@ class TQtPrintSystem : public TPrintSystem {
                 : Page.Duplex == DMDUP_HORIZONTAL ? QPrinter::DuplexShortSide
                                                   : QPrinter::DuplexNone);
     p.setDocName(Q(DocName));
-    if (!job->Begin(&p, QString())) {
+    if (!job->Begin(&p)) {
       Error = u"The printer \"" + Printer + u"\" could not start the document";
       return nullptr;
     }
@@ -292,14 +299,20 @@ std::unique_ptr<TPrintJob> CreatePdfJob(const String& File, const TJobPage& Page
   }
   if (!CanWrite(File, Error)) return nullptr;
   QString file = QFileInfo(Q(File)).absoluteFilePath();
-  auto job = std::make_unique<TPdfJob>(file);
+  std::unique_ptr<TPdfJob> job;
+  try {
+    job = std::make_unique<TPdfJob>(S(file));
+  } catch (const Exception& e) {
+    Error = u"Cannot write the file \"" + S(file) + u"\": " + e.Message();
+    return nullptr;
+  }
   QPdfWriter& w = job->FWriter;
   w.setResolution(Page.Dpi);
   w.setPageLayout(QPageLayout(PageSizeOf(Page), Page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                               QMarginsF(0, 0, 0, 0)));
   w.setTitle(Q(DocName));
   w.setCreator(QString());
-  if (!job->Begin(&w, file)) {
+  if (!job->Begin(&w)) {
     Error = u"Cannot write the file \"" + S(file) + u"\"";
     return nullptr;
   }

@@ -5,6 +5,7 @@
 // its presentation form and a line's characters in the order they stand on the page.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -17,11 +18,9 @@ class TPdfTextLayer {
   // empty Text: glyphs that stand for no text.
   void Line(StringView Text, bool RightToLeft, Integer Runs);
   bool Empty() const;
-  // Rewrites the finished file: each line's first text object carries the line's text, the
-  // others of the line none. A page whose text objects do not match its lines is left as it is.
-  // False when the file cannot be read, understood or written (it is then left as it was).
-  bool Apply(const String& FileName) const;
-  // The same on the file's bytes; false when they are left as they are.
+  // Rewrites the finished file's bytes: each line's first text object carries the line's text,
+  // the others of the line none. A page whose text objects do not match its lines is left as it
+  // is. False when the bytes cannot be understood (they are then left as they are).
   bool ApplyTo(std::string& Pdf) const;
 
  private:

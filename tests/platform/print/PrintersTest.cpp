@@ -6,19 +6,23 @@
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/PdfPrinter.h"
 #include "platform/print/Printers.h"
 #include "platform/print/internal/PrintSystem.h"
 #include "platform/rtl/Formatting.h"
 #include "tests/platform/print/PrintTestApp.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -378,6 +382,147 @@ TEST_F(PrintersTest, AbortLeavesNoFileAndRawDataGoesToTheFileUnchanged) {
   EXPECT_TRUE(ClosePrinter(h));
   EXPECT_EQ(TestSupport::ReadFile(Tmp / "job.prn"), bytes);
   EXPECT_FALSE(WritePrinter(h, bytes.data(), 1, &written));  // a closed handle is refused
+}
+
+// Printing over an existing file that is cancelled, or whose raw document is never ended, leaves
+// that file as it was, and nothing beside it.
+TEST_F(PrintersTest, ACancelledPrintLeavesAnExistingFileAsItWas) {
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Tmp.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto pdf = Tmp / "invoice.pdf";
+  TestSupport::WriteFile(pdf, "the old invoice");
+  {
+    TPrinter p;
+    p.SetFileName(PathText(pdf));
+    p.BeginDoc();
+    p.Canvas()->TextOut(10, 10, u"draft");
+    p.NewPage();
+    p.Canvas()->TextOut(10, 10, u"draft");
+    p.Abort();
+  }
+  EXPECT_EQ(TestSupport::ReadFile(pdf), "the old invoice");
+  EXPECT_EQ(entries(), std::vector<std::string>{"invoice.pdf"});
+  {
+    HDC dc = CreatePdfPrinterDC(PathText(pdf), 100, 50, 96);
+    DOCINFO di;
+    di.lpszDocName = u"draft";
+    ASSERT_GT(StartDoc(dc, &di), 0);
+    StartPage(dc);
+    EXPECT_EQ(AbortDoc(dc), 1);
+    DeleteDC(dc);
+  }
+  EXPECT_EQ(TestSupport::ReadFile(pdf), "the old invoice");
+  const auto prn = Tmp / "job.prn";
+  TestSupport::WriteFile(prn, "the old job");
+  {
+    HPRINTER h = nullptr;
+    ASSERT_TRUE(OpenPrinter(PdfPrinterName, &h, nullptr));
+    const String out = PathText(prn);
+    DOC_INFO_1 di{u"raw", out.c_str(), u"RAW"};
+    ASSERT_GT(StartDocPrinter(h, 1, &di), 0u);
+    DWORD written = 0;
+    EXPECT_TRUE(WritePrinter(h, "new", 3, &written));
+    EXPECT_TRUE(ClosePrinter(h));
+  }
+  EXPECT_EQ(TestSupport::ReadFile(prn), "the old job");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"invoice.pdf", "job.prn"}));
+  // Finished, the print replaces the file.
+  TPrinter p;
+  p.SetFileName(PathText(pdf));
+  p.BeginDoc();
+  p.Canvas()->TextOut(10, 10, u"final");
+  p.EndDoc();
+  EXPECT_EQ(TestSupport::ReadFile(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"invoice.pdf", "job.prn"}));
+}
+
+namespace {
+
+// Whether a file printed to is whole: the old one, or a PDF that ends as a finished one does.
+bool PrintedFileIsWhole(const std::string& Bytes, const std::string& Old) {
+  if (Bytes == Old) return true;
+  std::string end = Bytes.substr(Bytes.size() > 32 ? Bytes.size() - 32 : 0);
+  while (!end.empty() && (end.back() == '\n' || end.back() == '\r')) end.pop_back();
+  return Bytes.rfind("%PDF-", 0) == 0 && end.size() >= 5 && end.substr(end.size() - 5) == "%%EOF";
+}
+
+}  // namespace
+
+// The printing process of the kill test below: prints a few pages to the file over and over
+// until it is killed.
+TEST(PrintToFileChild, DISABLED_PrintsOverAndOver) {
+  const char* target = std::getenv("TESSOR_TARGET");
+  if (!target) GTEST_SKIP();
+  PrintTest::EnsureApp();
+  for (int round = 0;; ++round) {
+    TPrinter p;
+    p.SetPrinterIndex(p.Printers()->IndexOf(PdfPrinterName));
+    p.SetFileName(QString::fromUtf8(target).toStdU16String());
+    p.BeginDoc();
+    for (int page = 0; page < 6; ++page) {
+      if (page > 0) p.NewPage();
+      for (int line = 0; line < 40; ++line)
+        p.Canvas()->TextOut(100, 100 + 60 * line, u"فاکتور " + IntToStr(round) + u" سطر " + IntToStr(line));
+    }
+    p.EndDoc();
+  }
+}
+
+// A process killed at any point while printing over a file leaves the old file or the new one,
+// whole, and the next print to that file clears what it left beside it.
+TEST_F(PrintersTest, APrintKilledPartWayLeavesTheOldFileOrTheNewOne) {
+  const auto pdf = Tmp / "killed.pdf";
+  const std::string old = "the old invoice";
+  std::mt19937 random(20261215);
+  int torn = 0;
+  constexpr int Kills = 4;
+  for (int i = 0; i < Kills; ++i) {
+    TestSupport::WriteFile(pdf, old);
+    const pid_t child = TestSupport::SpawnSelf("PrintToFileChild.*", {{"TESSOR_TARGET", pdf.string()}});
+    ASSERT_GT(child, 0);
+    // Past the child's start-up, somewhere in its first prints.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500 + random() % 1500));
+    ::kill(child, SIGKILL);
+    EXPECT_EQ(TestSupport::WaitChild(child), 128 + SIGKILL);
+    if (!PrintedFileIsWhole(TestSupport::ReadFile(pdf), old)) ++torn;
+  }
+  EXPECT_EQ(torn, 0);
+  TPrinter p;
+  p.SetFileName(PathText(pdf));
+  p.BeginDoc();
+  p.EndDoc();
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Tmp.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+// Not a test: kills prints over an existing file at random points many times and prints how
+// many left a torn file (tests/platform/print/measure-print-kills.sh).
+TEST(PrintKillsMeasure, DISABLED_KillAtRandom) {
+  const int kills = std::getenv("TESSOR_KILLS") ? std::atoi(std::getenv("TESSOR_KILLS")) : 40;
+  TestSupport::TempDir dir;
+  const auto pdf = dir / "killed.pdf";
+  const std::string old = "the old invoice";
+  std::mt19937 random(1);
+  int torn = 0, replaced = 0;
+  for (int i = 0; i < kills; ++i) {
+    TestSupport::WriteFile(pdf, old);
+    const pid_t child = TestSupport::SpawnSelf("PrintToFileChild.*", {{"TESSOR_TARGET", pdf.string()}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 2000));
+    ::kill(child, SIGKILL);
+    TestSupport::WaitChild(child);
+    const std::string now = TestSupport::ReadFile(pdf);
+    if (!PrintedFileIsWhole(now, old)) ++torn;
+    if (now != old) ++replaced;
+  }
+  int left = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++left;
+  std::printf("print to file: %d kills, torn %d, replaced by a whole new file %d, files in the folder %d\n", kills, torn,
+              replaced - torn, left);
 }
 
 TEST_F(PrintersTest, ThePdfPrinterNamesTheFileItChoseItself) {
