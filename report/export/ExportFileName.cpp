@@ -1,7 +1,9 @@
 #include "report/export/ExportFileName.h"
 
+#include "platform/classes/SafeFileCleanup.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 #include "report/model/Report.h"
 #include "report/model/ReportUtils.h"
 
@@ -32,14 +34,39 @@ String NothingReplacedMessage(const String& Reason) {
   return Reason + u" No file of the export was replaced: the old files are kept.";
 }
 
-void CommitExportFiles(const std::vector<std::unique_ptr<TSafeFileStream>>& Files) {
+namespace {
+
+TExportCommitHook& CommitHook() {
+  static TExportCommitHook hook;
+  return hook;
+}
+
+}  // namespace
+
+TExportCommitHook SetExportCommitHook(TExportCommitHook Hook) {
+  TExportCommitHook old = std::move(CommitHook());
+  CommitHook() = std::move(Hook);
+  return old;
+}
+
+void CommitExportFiles(const std::vector<std::unique_ptr<TSafeFileStream>>& Files, const String& Target) {
   size_t done = 0;
   try {
-    for (; done < Files.size(); ++done) Files[done]->Commit();
+    for (; done < Files.size(); ++done) {
+      if (CommitHook()) CommitHook()(Files[done]->FileName());
+      Files[done]->Commit();
+    }
   } catch (const Exception& e) {
     if (done == 0) throw EWriteError(NothingReplacedMessage(e.Message()));
-    String replaced;
-    for (size_t i = 0; i < done; ++i) replaced += (i ? u", \"" : u"\"") + Files[i]->FileName() + u"\"";
-    throw EWriteError(e.Message() + u" Already replaced: " + replaced + u"; the others are kept as they were.");
+    // One name and two counts: a list of every file would grow with the pages.
+    const size_t kept = Files.size() - done;
+    throw EWriteError(e.Message() + u" Of the " + IntToStr(Integer(Files.size())) + u" files of the export to \"" +
+                      Target + u"\", " + IntToStr(Integer(done)) + (done == 1 ? u" was" : u" were") +
+                      u" replaced and " + IntToStr(Integer(kept)) + (kept == 1 ? u" is" : u" are") +
+                      u" kept as " + (kept == 1 ? u"it was." : u"they were."));
   }
+}
+
+void RemoveAbandonedExportFiles(const String& Folder, const String& Prefix, const String& Suffix) {
+  RemoveAbandonedTemporaries(Folder, Prefix, Suffix);
 }

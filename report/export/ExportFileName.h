@@ -1,6 +1,7 @@
 // The output file name the file exports settle on when they start.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,19 @@ bool CompleteExportFileName(TfrxCustomExportFilter* Filter);
 // Both of the above, in that order.
 bool PrepareExportFileName(TfrxCustomExportFilter* Filter, const String& SlaveExt);
 
-// Puts the complete files of an export in place, in order. A failure raises EWriteError with
-// the reason and what was kept: none replaced, or the ones already replaced named.
-void CommitExportFiles(const std::vector<std::unique_ptr<TSafeFileStream>>& Files);
+// Puts the complete files of an export in place in the order given, which ends with the file a
+// reader opens first, so that it is replaced only once every file it leads to is. A failure
+// raises EWriteError with the reason and, naming Target, how many files were replaced and how
+// many kept as they were.
+void CommitExportFiles(const std::vector<std::unique_ptr<TSafeFileStream>>& Files, const String& Target);
 // The message of a failure before any file of an export was replaced.
 String NothingReplacedMessage(const String& Reason);
+
+// Removes what exports to Target killed part way left behind: the temporaries beside the
+// files of the export, in Folder, named Prefix...Suffix, whose writing process is gone.
+void RemoveAbandonedExportFiles(const String& Folder, const String& Prefix, const String& Suffix);
+
+// Called with each file's name just before it replaces its target; a test's way to see the
+// order, or to fail one step. Returns the hook it replaces.
+using TExportCommitHook = std::function<void(const String& FileName)>;
+TExportCommitHook SetExportCommitHook(TExportCommitHook Hook);

@@ -92,14 +92,27 @@ TStream* TfrxHTMLExport::NewOutputFile(const String& FileName, bool Picture) {
 
 void TfrxHTMLExport::DiscardOutputFiles() { FOutput.clear(); }
 
+String TfrxHTMLExport::EntryFileName() const {
+  return FMultipage && !FNavigator ? OutputFolderPrefix() + u"1.html" : FileName();
+}
+
 void TfrxHTMLExport::CommitOutputFiles() {
   TScopeExit discard([this] { DiscardOutputFiles(); });
-  // Pictures first: a document never stands on disk before the pictures it shows.
+  // Pictures first, then the documents that show them, and last the one a reader opens first:
+  // once it is replaced, every file it leads to is new too.
+  const String entry = EntryFileName();
   std::stable_partition(FOutput.begin(), FOutput.end(), [](const TOutputFile& f) { return f.Picture; });
+  std::stable_partition(FOutput.begin(), FOutput.end(), [&](const TOutputFile& f) { return f.FileName != entry; });
   // Every file is written beside its target first; the targets are replaced only once all of
   // them are complete, so that a full disk or a failed file leaves the old set whole.
   std::vector<std::unique_ptr<TSafeFileStream>> files;
   try {
+    // What exports to this name killed part way left is cleared once here, not file by file.
+    RemoveAbandonedExportFiles(ExtractFileDir(FileName()), ExtractFileName(FileName()), String());
+    if (FPicsInSameFolder)
+      RemoveAbandonedExportFiles(ExtractFileDir(FileName()), BaseName() + u".", String());
+    else
+      RemoveAbandonedExportFiles(ExtractFileDir(OutputFolderPrefix()), String(), String());
     for (TOutputFile& f : FOutput) {
       const String dir = ExtractFileDir(f.FileName);
       if (!dir.empty() && !DirectoryExists(dir) && !ForceDirectories(dir))
@@ -114,7 +127,7 @@ void TfrxHTMLExport::CommitOutputFiles() {
   } catch (const Exception& e) {
     throw EWriteError(NothingReplacedMessage(e.Message()));
   }
-  CommitExportFiles(files);
+  CommitExportFiles(files, FileName());
 }
 
 String TfrxHTMLExport::SavePicture(TGraphic* Graphic, const String& Name) {
@@ -232,7 +245,7 @@ void TfrxHTMLExport::Finish() {
   }
   CommitOutputFiles();
   if (FOpenAfterExport && !Stream())
-    ShellOpenDocument(FMultipage && !FNavigator ? OutputFolderPrefix() + u"1.html" : FileName());
+    ShellOpenDocument(EntryFileName());
 }
 
 // ---------------------------------------------------------------------------------------------

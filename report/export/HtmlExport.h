@@ -89,6 +89,9 @@ class TfrxHTMLExport : public TfrxCustomExportFilter {
   String LinkPrefix() const;
   String FrameFolderPrefix() const;
   String BaseName() const;
+  // The file a reader opens first: the export file, or the first page's of a multipage export
+  // without navigator.
+  String EntryFileName() const;
 
   // ---- Writing
   // One document from the prepared matrix into Exp.

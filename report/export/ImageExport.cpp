@@ -64,6 +64,10 @@ bool TfrxCustomImageExport::Start() {
   FYOffset = 0;
   DiscardOutput();
   if (!CompleteExportFileName(this)) return false;
+  // What exports to this name killed part way left beside its pages is cleared once here.
+  if (!Stream())
+    RemoveAbandonedExportFiles(ExtractFileDir(FileName()), ChangeFileExt(ExtractFileName(FileName()), String()) + u".",
+                               ExtractFileExt(FileName()));
   if (FResolution < 1)
     throw EArgumentOutOfRangeException(u"The resolution must be at least 1 dpi; it is " + IntToStr(FResolution) + u".");
   FCurrentRes = TBitmap().Canvas()->Font()->PixelsPerInch();
@@ -157,10 +161,12 @@ void TfrxCustomImageExport::Finish() {
   }
   try {
     if (!FSeparate && FBitmap) CropAndSaveImage();
-    // Every file of the export replaces its target only now, when all of them are complete.
+    // Every file of the export replaces its target only now, when all of them are complete,
+    // the first page's last: a reader who finds it new finds every page new.
     std::vector<std::unique_ptr<TSafeFileStream>> files = std::move(FPendingFiles);
     FPendingFiles.clear();
-    CommitExportFiles(files);
+    std::reverse(files.begin(), files.end());
+    CommitExportFiles(files, FileName());
   } catch (...) {
     DiscardOutput();
     throw;
@@ -193,14 +199,24 @@ void TfrxCustomImageExport::CropAndSaveImage() {
   }
   if (FMonochrome) FBitmap->SetMonochrome(true);
   const size_t pending = FPendingFiles.size();
-  SaveImage();
-  // The finished file is closed now; it replaces its target when the export ends.
-  if (FPendingFiles.size() > pending) FPendingFiles.back()->Seal();
+  try {
+    SaveImage();
+    // The finished file is closed now; it replaces its target when the export ends.
+    if (FPendingFiles.size() > pending) FPendingFiles.back()->Seal();
+  } catch (const EWriteError& e) {
+    if (FPendingFiles.size() == pending) throw;
+    throw EWriteError(NothingReplacedMessage(e.Message()));
+  }
 }
 
 TStream* TfrxCustomImageExport::ImageStream(const String& Ext) {
   if (Stream()) return Stream();
-  FPendingFiles.push_back(std::make_unique<TSafeFileStream>(ChangeFileExt(FileName(), FFileSuffix + Ext)));
+  try {
+    FPendingFiles.push_back(std::make_unique<TSafeFileStream>(ChangeFileExt(FileName(), FFileSuffix + Ext)));
+  } catch (const Exception& e) {
+    // Nothing is replaced before the last page is written.
+    throw EFCreateError(NothingReplacedMessage(e.Message()));
+  }
   return FPendingFiles.back().get();
 }
 
