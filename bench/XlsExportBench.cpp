@@ -1,13 +1,15 @@
-// The spreadsheet export of the 1,000-page invoice (20,000 goods) beside libxlsxwriter writing
-// the same cells, formats, merges, sizes and page breaks. Reported: the whole export's time, our
-// writer's time for the finished workbook, the peer's time for the same sheet, the two file
-// sizes and the ratios (ours / peer). A run that wrote the wrong thing is skipped with an error.
+// The spreadsheet export of the invoice at 5,000, 10,000 and 20,000 goods (about 260, 530 and
+// 1,050 pages, the logo on each) beside libxlsxwriter writing the same cells, formats, merges,
+// sizes and page breaks. Reported: the whole export's time, our writer's time for the finished
+// workbook, the peer's time for the same sheet, all as processor time of this thread, the two
+// file sizes and the ratios (ours / peer); a ratio that stays level from size to size means our
+// writer grows as the peer's does. A run that wrote the wrong thing is skipped with an error.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "bench/peers/XlsxWriterPeer.h"
@@ -23,9 +25,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using TClock = std::chrono::steady_clock;
+// Processor time of this thread, in seconds: the measure is not swayed by other work on the
+// machine.
+double CpuNow() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
 
-double Since(TClock::time_point Start) { return std::chrono::duration<double>(TClock::now() - Start).count(); }
+double Since(double Start) { return CpuNow() - Start; }
 
 uint32_t Rgb(Cardinal Bgr) { return ((Bgr & 0xFF) << 16) | (Bgr & 0xFF00) | ((Bgr >> 16) & 0xFF); }
 
@@ -82,7 +90,7 @@ TXlsxPeerSheet Describe(const TSpreadsheetBook& Book) {
 void BM_XlsExportBesideLibxlsxwriter(benchmark::State& State) {
   BenchSupport::StartProgram();
   InitXlsExportUnit();
-  TBenchInvoice& Invoice = KeptInvoice(20000);
+  TBenchInvoice& Invoice = KeptInvoice(Integer(State.range(0)));
   const fs::path Dir = fs::temp_directory_path() / ("xls-bench-" + std::to_string(::getpid()));
   fs::create_directories(Dir);
   // The export's application stays reachable for the comparison.
@@ -92,13 +100,13 @@ void BM_XlsExportBesideLibxlsxwriter(benchmark::State& State) {
     return App.AsDispatch();
   });
   double Export = 0, Ours = 0, Peer = 0;
-  Int64 OurSize = 0, PeerSize = 0, Cells = 0;
+  Int64 OurSize = 0, PeerSize = 0, Cells = 0, Pictures = 0;
   for (auto _ : State) {
     TfrxXLSExport F(nullptr);
     F.SetShowDialog(false);
     F.SetShowProgress(false);
     F.SetFileName(FromUtf8((Dir / "export.xlsx").string()));
-    auto Start = TClock::now();
+    double Start = CpuNow();
     if (!Invoice.Pages()->Export(&F)) {
       State.SkipWithError(("the spreadsheet export failed: " + ToUtf8(Invoice.Report()->Errors()->Text())).c_str());
       break;
@@ -109,13 +117,19 @@ void BM_XlsExportBesideLibxlsxwriter(benchmark::State& State) {
       State.SkipWithError("the export left no workbook");
       break;
     }
-    Start = TClock::now();
+    // The logo stands on every page.
+    Pictures = Int64(Book->Sheet(0)->Pictures().size());
+    if (Pictures < Invoice.PageCount()) {
+      State.SkipWithError("the export placed fewer logos than there are pages");
+      break;
+    }
+    Start = CpuNow();
     Book->SaveToFile(FromUtf8((Dir / "ours.xlsx").string()));
     Ours += Since(Start);
     const TXlsxPeerSheet Sheet = Describe(*Book);
     Cells = Int64(Sheet.Cells.size());
     std::string Error;
-    Start = TClock::now();
+    Start = CpuNow();
     if (!XlsxWriterWrite(Sheet, (Dir / "peer.xlsx").string(), Error)) {
       State.SkipWithError(("libxlsxwriter failed: " + Error).c_str());
       break;
@@ -130,6 +144,7 @@ void BM_XlsExportBesideLibxlsxwriter(benchmark::State& State) {
   const double n = double(State.iterations());
   State.counters["pages"] = double(Invoice.PageCount());
   State.counters["cells"] = double(Cells);
+  State.counters["pictures"] = double(Pictures);
   State.counters["export_s"] = Export / n;
   State.counters["write_s"] = Ours / n;
   State.counters["peer_s"] = Peer / n;
@@ -138,7 +153,7 @@ void BM_XlsExportBesideLibxlsxwriter(benchmark::State& State) {
   State.counters["peer_kb"] = double(PeerSize) / 1024;
   State.counters["size_ratio"] = PeerSize > 0 ? double(OurSize) / double(PeerSize) : 0;
 }
-BENCHMARK(BM_XlsExportBesideLibxlsxwriter)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsExportBesideLibxlsxwriter)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/os/Workbook.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
@@ -247,6 +248,7 @@ void TSpreadsheetSheet::SetRowHeight(Integer Row, double Points) {
   if (!(Points >= 0 && Points <= SheetMaxRowHeight))
     throw ERangeError(u"Row height out of range: " + FloatToStr(Points));
   RowAt(Row).Height = Points;
+  FHeightMarksValid = false;
 }
 
 double TSpreadsheetSheet::RowHeight(Integer Row) const {
@@ -287,18 +289,61 @@ double TSpreadsheetSheet::ColumnLeft(Integer Col) const {
   return X + (Col - Next) * ColumnWidthPoints(0);
 }
 
-double TSpreadsheetSheet::RowTop(Integer Row) const {
-  double Y = 0;
-  auto Kept = FRows.begin();
-  for (Integer r = 0; r < Row; ++r) {
-    double H = 0;
-    if (Kept != FRows.end() && Kept->first == r) {
-      H = Kept->second.Height;
-      ++Kept;
+const std::vector<TSpreadsheetSheet::THeightMark>& TSpreadsheetSheet::HeightMarks() const {
+  if (!FHeightMarksValid) {
+    FHeightMarks.clear();
+    double Top = 0;
+    Integer Next = 0;
+    for (const auto& [r, R] : FRows) {
+      if (R.Height <= 0) continue;
+      Top += (r - Next) * DefaultRowHeight();
+      FHeightMarks.push_back({r, Top, R.Height});
+      Top += R.Height;
+      Next = r + 1;
     }
-    Y += H > 0 ? H : DefaultRowHeight();
+    FHeightMarksValid = true;
   }
-  return Y;
+  return FHeightMarks;
+}
+
+double TSpreadsheetSheet::RowTop(Integer Row) const {
+  const std::vector<THeightMark>& Marks = HeightMarks();
+  // The last row of its own height above Row; the rows after it have the default height.
+  auto It = std::lower_bound(Marks.begin(), Marks.end(), Row,
+                             [](const THeightMark& M, Integer R) { return M.Row < R; });
+  if (It == Marks.begin()) return Row * DefaultRowHeight();
+  --It;
+  return It->Top + It->Height + (Row - It->Row - 1) * DefaultRowHeight();
+}
+
+Integer TSpreadsheetSheet::RowAtPosition(double Y, double& Offset) const {
+  const std::vector<THeightMark>& Marks = HeightMarks();
+  const double D = DefaultRowHeight();
+  // The last row of its own height that starts at or above Y.
+  auto It = std::upper_bound(Marks.begin(), Marks.end(), Y, [](double V, const THeightMark& M) { return V < M.Top; });
+  Integer Row = 0;
+  double Top = 0;
+  if (It != Marks.begin()) {
+    const THeightMark& M = *std::prev(It);
+    if (Y < M.Top + M.Height) {
+      Offset = std::max(0.0, Y - M.Top);
+      return M.Row;
+    }
+    Row = M.Row + 1;
+    Top = M.Top + M.Height;
+  }
+  // Rows of the default height from there, up to the next row of its own height.
+  if (Y > Top) {
+    Int64 Rows = Int64(std::floor((Y - Top) / D));
+    if (Top + double(Rows + 1) * D <= Y) ++Rows;
+    while (Rows > 0 && Top + double(Rows) * D > Y) --Rows;
+    if (It != Marks.end()) Rows = std::min<Int64>(Rows, It->Row - Row - 1);
+    Rows = std::min<Int64>(Rows, Int64(SheetMaxRows - 1) - Row);
+    Row += Integer(Rows);
+    Top += double(Rows) * D;
+  }
+  Offset = std::max(0.0, Y - Top);
+  return Row;
 }
 
 void TSpreadsheetSheet::Merge(const TSheetRect& Area) {

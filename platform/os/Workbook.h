@@ -134,6 +134,9 @@ class TSpreadsheetSheet {
   // Points from the sheet's left (top) edge to the given column (row).
   double ColumnLeft(Integer Col) const;
   double RowTop(Integer Row) const;
+  // The row that holds the point Y points below the sheet's top edge (the last row when Y lies
+  // beyond the sheet), and how far into it Y lies.
+  Integer RowAtPosition(double Y, double& Offset) const;
 
   // An area that overlaps one merged already raises ERangeError.
   void Merge(const TSheetRect& Area);
@@ -178,9 +181,21 @@ class TSpreadsheetSheet {
   TSheetCell& CellAt(Integer Col, Integer Row);
   template <class F> void ForEachCell(const TSheetRect& Area, F&& Change);
 
+  // The rows of a height of their own, top to bottom, each with its top in points. The rows
+  // between them have the default height, so a row's top, or the row at a position, is found by
+  // a search instead of a walk from the first row. Made again when first needed after a row's
+  // height changed.
+  struct THeightMark {
+    Integer Row;
+    double Top, Height;
+  };
+  const std::vector<THeightMark>& HeightMarks() const;
+
   TSpreadsheetBook* FBook;
   String FName;
   std::map<Integer, TSheetRow> FRows;
+  mutable std::vector<THeightMark> FHeightMarks;
+  mutable bool FHeightMarksValid = false;
   std::map<Integer, double> FColumnWidths;
   std::vector<TSheetRect> FMerges;
   std::vector<TSheetPicture> FPictures;

@@ -196,20 +196,20 @@ std::string StylesPart(const TSpreadsheetBook& Book, bool WrapAll) {
 // Column and offset (EMU) of a position in points along the columns; likewise for rows.
 void ColumnAt(const TSpreadsheetSheet& Sh, double X, Integer& Col, Int64& Offset) {
   Col = 0;
-  while (Col + 1 < SheetMaxColumns && Sh.ColumnLeft(Col + 1) <= X) ++Col;
-  Offset = Int64(std::max(0.0, X - Sh.ColumnLeft(Col)) * EmuPerPoint);
+  double Left = 0;
+  for (;;) {
+    const double Next = Sh.ColumnLeft(Col + 1);
+    if (Col + 1 >= SheetMaxColumns || Next > X) break;
+    Left = Next;
+    ++Col;
+  }
+  Offset = Int64(std::max(0.0, X - Left) * EmuPerPoint);
 }
 
 void RowAt(const TSpreadsheetSheet& Sh, double Y, Integer& Row, Int64& Offset) {
-  double Top = 0;
-  Row = 0;
-  while (Row + 1 < SheetMaxRows) {
-    const double H = Sh.RowHeight(Row) > 0 ? Sh.RowHeight(Row) : Sh.DefaultRowHeight();
-    if (Top + H > Y) break;
-    Top += H;
-    ++Row;
-  }
-  Offset = Int64(std::max(0.0, Y - Top) * EmuPerPoint);
+  double Points = 0;
+  Row = Sh.RowAtPosition(Y, Points);
+  Offset = Int64(Points * EmuPerPoint);
 }
 
 // Pictures of one sheet: the drawing relationship of each picture, and the book-wide image

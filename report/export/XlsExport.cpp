@@ -358,6 +358,7 @@ void TfrxXLSExport::Finish() {
     FExcel.reset();
     FProgress.reset();
     FMatrix.reset();
+    FEncoded.clear();
     ClearSpreadsheetPastePicture();
   });
   // Called from the driver's error handler too: a failed or cancelled export writes nothing.
@@ -377,6 +378,8 @@ void TfrxXLSExport::Finish() {
   if (FRightToLeft) OleSet(OleGet(FExcel->Excel, u"ActiveWindow"), u"DisplayRightToLeft", true);
   FPageBreakCounter = 0;
   FPictureCount = 0;
+  FEncodedPictures = 0;
+  FEncoded.clear();
   if (FFastExport)
     FastExportCells();
   else
@@ -527,15 +530,36 @@ void TfrxXLSExport::PastePicture(TfrxIEMObject* Obj, Integer x, Integer y, Integ
   TBitmap* Image = Obj->Image();
   const bool Recorded = Metafile && !Metafile->Empty() && Metafile->Width() >= 1 && Metafile->Height() >= 1;
   if (!Recorded && (!Image || Image->Width() < 1 || Image->Height() < 1)) return;
-  std::string Png;
-  Integer Width = 0, Height = 0;
-  if (Recorded) {
-    Png = MetafilePngBytes(Metafile, Width, Height);
-  } else {
-    Png = PngBytes(Image);
-    Width = Image->Width();
-    Height = Image->Height();
+  // The picture's own bytes tell it again: the same drawing replays, and the same pixels
+  // encode, to the same PNG.
+  TMemoryStream Source;
+  Source.WriteBuffer(Recorded ? "M" : "B", 1);
+  if (Recorded)
+    Metafile->SaveToStream(&Source);
+  else
+    Image->SaveToStream(&Source);
+  const std::string_view Key(static_cast<const char*>(Source.Memory()), size_t(Source.Size()));
+  auto Found = std::find_if(FEncoded.begin(), FEncoded.end(), [&](const TEncodedPicture& E) { return E.Source == Key; });
+  if (Found == FEncoded.end()) {
+    TEncodedPicture E;
+    E.Source = std::string(Key);
+    ++FEncodedPictures;
+    if (Recorded) {
+      E.Png = MetafilePngBytes(Metafile, E.Width, E.Height);
+    } else {
+      E.Png = PngBytes(Image);
+      E.Width = Image->Width();
+      E.Height = Image->Height();
+    }
+    constexpr size_t KeptPictures = 8;
+    if (FEncoded.size() >= KeptPictures) FEncoded.pop_back();
+    Found = FEncoded.insert(FEncoded.begin(), std::move(E));
+  } else if (Found != FEncoded.begin()) {
+    std::rotate(FEncoded.begin(), Found, Found + 1);
+    Found = FEncoded.begin();
   }
+  std::string Png = Found->Png;
+  const Integer Width = Found->Width, Height = Found->Height;
   FExcel->SetRange(x, y, dx, dy);
   ++FPictureCount;
   // The picture goes through the process's own channel: the user's clipboard is not touched.

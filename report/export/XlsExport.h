@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/print/Printers.h"
@@ -31,6 +32,9 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   void Finish() override;
   void FinishPage(TfrxReportPage* Page, Integer Index) override;
   void StartPage(TfrxReportPage* Page, Integer Index) override;
+  // Pictures the last export placed, and how many of them it had to encode as PNG.
+  Integer PlacedPictures() const { return FPictureCount; }
+  Integer EncodedPictures() const { return FEncodedPictures; }
 
   // ---- Settings
   bool ExportEMF() const { return FExportEMF; }
@@ -128,6 +132,15 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   bool FRightToLeft = false;
   Integer FPageBreakCounter = 0;
   Integer FPictureCount = 0;
+  Integer FEncodedPictures = 0;
+  // The last few pictures encoded, most recent first: a picture met again (a logo on every
+  // page) takes the PNG made the first time instead of being encoded again.
+  struct TEncodedPicture {
+    std::string Source;  // the drawing's or the bitmap's own bytes
+    std::string Png;
+    Integer Width = 0, Height = 0;
+  };
+  std::vector<TEncodedPicture> FEncoded;
   Integer FCutTexts = 0;
   String FFirstCutCell;
 };

@@ -297,3 +297,50 @@ TEST(Workbook, EqualPicturesShareOneImagePart) {
                            "picture 0,20 +0,0 381000x190500", "picture 0,40 +0,0 381000x190500"})
     EXPECT_TRUE(Contains(R, Line)) << Line << "\n--- read back:\n" << R;
 }
+
+// A row's top and the row at a position, found by search, agree with a walk down the rows: at
+// rows of their own height and between them, on the edges, past the last row and at the end of
+// the sheet; and they follow a height changed afterwards.
+TEST(Workbook, RowTopsAndRowsAtPositionsAgreeWithAWalk) {
+  TSpreadsheetBook Book;
+  TSpreadsheetSheet& Sh = *Book.AddSheet();
+  Sh.SetNumber(0, 3, 1);  // a kept row of the default height
+  Sh.SetRowHeight(1, 30.25);
+  Sh.SetRowHeight(2, 7.5);
+  Sh.SetRowHeight(10, 100);
+  Sh.SetRowHeight(5000, 0.75);
+  auto Walk = [&](double Y, double& Offset) {
+    double Top = 0;
+    Integer Row = 0;
+    while (Row + 1 < SheetMaxRows) {
+      const double H = Sh.RowHeight(Row) > 0 ? Sh.RowHeight(Row) : Sh.DefaultRowHeight();
+      if (Top + H > Y) break;
+      Top += H;
+      ++Row;
+    }
+    Offset = Y - Top;
+    return Row;
+  };
+  auto WalkTop = [&](Integer Row) {
+    double Y = 0;
+    for (Integer r = 0; r < Row; ++r) Y += Sh.RowHeight(r) > 0 ? Sh.RowHeight(r) : Sh.DefaultRowHeight();
+    return Y;
+  };
+  auto Check = [&] {
+    for (Integer Row : {0, 1, 2, 3, 9, 10, 11, 4999, 5000, 5001, 70000})
+      EXPECT_EQ(Sh.RowTop(Row), WalkTop(Row)) << Row;
+    for (double Y : {0.0, 14.9, 15.0, 45.25, 45.24, 52.75, 60.0, 200.0, 242.75, 342.75, 343.0, 75000.0, 75127.0,
+                     75127.5, 75128.0, 1e6, 16e6}) {
+      double Offset = 0, Expected = 0;
+      EXPECT_EQ(Sh.RowAtPosition(Y, Offset), Walk(Y, Expected)) << Y;
+      EXPECT_EQ(Offset, Expected) << Y;
+    }
+  };
+  Check();
+  Sh.SetRowHeight(2, 0);
+  Sh.SetRowHeight(4, 409);
+  Check();
+  // Beyond the sheet: the last row.
+  double Offset = 0;
+  EXPECT_EQ(Sh.RowAtPosition(1048576.0 * 409, Offset), SheetMaxRows - 1);
+}

@@ -373,6 +373,32 @@ TEST(XlsExport, PicturesLeaveTheClipboardAlone) {
   Clipboard()->Clear();
 }
 
+TEST(XlsExport, ALogoOnEveryPageIsEncodedOnceAndPlacedOnEachPage) {
+  REQUIRE_TOOLS("unzip");
+  REQUIRE_OPENPYXL();
+  TXlsInvoice Inv;
+  Inv.AddLogo();
+  Inv.Prepare(3, 2);
+  TestSupport::TempDir Dir;
+  for (bool Emf : {true, false}) {
+    SCOPED_TRACE(Emf);
+    TfrxXLSExport F(nullptr);
+    F.SetExportEMF(Emf);
+    ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "logos.xlsx"));
+    EXPECT_EQ(F.PlacedPictures(), 3);
+    EXPECT_EQ(F.EncodedPictures(), 1);
+    // Three anchors on three different rows, all showing the one image.
+    const std::string R = ReadBack(Dir / "logos.xlsx");
+    size_t Anchors = 0;
+    for (size_t At = R.find("picture "); At != std::string::npos; At = R.find("picture ", At + 1)) ++Anchors;
+    EXPECT_EQ(Anchors, 3u) << R;
+    int Code = 0;
+    const std::string List = RunTool("unzip -l '" + (Dir / "logos.xlsx").string() + "'", &Code);
+    EXPECT_NE(List.find("xl/media/image1.png"), std::string::npos) << List;
+    EXPECT_EQ(List.find("xl/media/image2.png"), std::string::npos) << List;
+  }
+}
+
 TEST(XlsExport, AnEmfPictureIsTheDrawingReplayedAtTwiceItsSize) {
   REQUIRE_TOOLS("unzip");
   REQUIRE_OPENPYXL();
