@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,8 @@ namespace TestSupport {
 // Starts this program again running only Filter's cases (disabled ones included) with the given
 // environment variables added; its output goes to /dev/null. The child's process id, or -1.
 inline pid_t SpawnSelf(const std::string& Filter, const std::vector<std::pair<std::string, std::string>>& Env) {
+  // What this program has not yet written out must not be written twice by the child.
+  std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   for (const auto& [k, v] : Env) ::setenv(k.c_str(), v.c_str(), 1);
