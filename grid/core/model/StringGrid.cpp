@@ -39,8 +39,12 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FFilter = std::make_unique<TFilter>(this);
   FShowModified->OnChange = [this](TObject*) { Invalidate(); };
   FMouseActions->OnInvalidate = [this](TObject*) { Invalidate(); };
-  FColumnHeaders->OnChange = [this](TObject*) { ShowHeaders(); };
-  FRowHeaders->OnChange = [this](TObject*) { ShowHeaders(); };
+  FColumnHeaders->OnChange = [this](TObject*) {
+    if (ComponentState().Contains(csLoading)) return;
+    ColumnHeadersChanged();
+    ShowColumnHeaders();
+  };
+  FRowHeaders->OnChange = [this](TObject*) { ShowRowHeaders(); };
   FOfficeHint = std::make_unique<TAdvHintInfo>();
   FMergedColumns = std::make_unique<TIntList>();
   FMergedColumns->OnChange = [this](TObject*, Integer, Integer) { ApplyMergedColumns(); };
@@ -115,7 +119,9 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
 void TRavUvuzovOvaz::Loaded() {
   TBaseGrid::Loaded();
   FOldCursor = Cursor();
-  ShowHeaders();
+  ColumnHeadersChanged();
+  ShowColumnHeaders();
+  ShowRowHeaders();
   FFixedRowsMin = TBaseGrid::FixedRows();
   FFixedColsMin = TBaseGrid::FixedCols();
   FMaxRowCount = RowCount();
@@ -161,23 +167,46 @@ void TGridProperties::SetHighlightTextColor(TColor Value) {
   Invalidate();
 }
 
+// A new list replaces the header row whole: a shorter one leaves none of the old texts. (The
+// list's change shows it.)
 void TRavUvuzovOvaz::SetColumnHeaders(TStringList* Value) {
+  if (TBaseGrid::FixedRows() > 0) ClearColumnHeaders();
   FColumnHeaders->Assign(Value);
 }
 
-void TRavUvuzovOvaz::SetRowHeaders(TStringList* Value) { FRowHeaders->Assign(Value); }
+// At run time the rest of column 0 stays: the invoice writes its item count into the totals
+// row's header before it numbers the rows. In the designer the list replaces the column whole.
+void TRavUvuzovOvaz::SetRowHeaders(TStringList* Value) {
+  if (ComponentState().Contains(csDesigning) && TBaseGrid::FixedCols() > 0) ClearRowHeaders();
+  FRowHeaders->Assign(Value);
+}
+
+void TRavUvuzovOvaz::ClearColumnHeaders() {
+  if (RowCount() == 0) return;
+  for (Integer c = 0; c < TotalColCount(); ++c) SetGridCells(c, 0, String());
+}
+
+void TRavUvuzovOvaz::ClearRowHeaders() {
+  if (TotalColCount() == 0) return;
+  for (Integer r = 0; r < RowCount(); ++r) SetGridCells(0, r, String());
+}
 
 void TRavUvuzovOvaz::SetLookupItems(TStringList* Value) { FLookupItems->Assign(Value); }
 
-void TRavUvuzovOvaz::ShowHeaders() {
-  if (ComponentState().Contains(csLoading)) return;
-  ColumnHeadersChanged();
-  // A written "\n" in an entry breaks the header's line.
+// The lists' texts in the header row and column, while there are fixed ones to hold them. A
+// written "\n" in an entry breaks the header's line.
+void TRavUvuzovOvaz::ShowColumnHeaders() {
+  if (ComponentState().Contains(csLoading) || TBaseGrid::FixedRows() == 0 || RowCount() == 0) return;
   String text;
   for (Integer i = 0; i < FColumnHeaders->Count() && i < TotalColCount(); ++i) {
     EscapedNewlineToCR(FColumnHeaders->Strings(i), text);
-    if (RowCount() > 0) SetGridCells(i, 0, text);
+    SetGridCells(i, 0, text);
   }
+}
+
+void TRavUvuzovOvaz::ShowRowHeaders() {
+  if (ComponentState().Contains(csLoading) || TBaseGrid::FixedCols() == 0 || TotalColCount() == 0) return;
+  String text;
   for (Integer i = 0; i < FRowHeaders->Count() && i < RowCount(); ++i) {
     EscapedNewlineToCR(FRowHeaders->Strings(i), text);
     SetGridCells(0, i, text);

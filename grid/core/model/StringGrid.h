@@ -102,6 +102,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SetColumnHeaders(TStringList* Value);
   TStringList* RowHeaders() const { return FRowHeaders.get(); }
   void SetRowHeaders(TStringList* Value);
+  // Empty the texts of row 0 over all columns, or of column 0 over all rows.
+  void ClearColumnHeaders();
+  void ClearRowHeaders();
   TStringList* LookupItems() const { return FLookupItems.get(); }
   void SetLookupItems(TStringList* Value);
 
@@ -1690,7 +1693,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   std::vector<double> ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow);
   void DefaultRange(Integer& FromRow, Integer& ToRow);
   Integer GetVisibleColCount() { return VisibleColCount(); }
-  void ShowHeaders();
+  void ShowColumnHeaders();
+  void ShowRowHeaders();
   void FreeSelectionLists();
   Integer RealRowForFlag(Integer ARow) const;
 

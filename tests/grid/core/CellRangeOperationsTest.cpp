@@ -160,6 +160,52 @@ TEST(CellRangeOperations, ColumnOrderAndHeaders) {
   EXPECT_EQ(t.G->Cells(0, 0), u"شرح\rکالا");
 }
 
+// A new list of column headers replaces the header row whole, so a shorter list leaves none of
+// the old texts. Row headers written at run time leave the rest of column 0 as it is (the
+// invoice writes its item count into the totals row's header before it numbers the rows); in
+// the designer they replace the column whole. Without a fixed row (column) no cell is written.
+TEST(CellRangeOperations, HeaderListsReplaceTheHeaders) {
+  auto texts = [](TRavUvuzovOvaz* g, bool Row0) {
+    std::vector<String> v;
+    for (Integer i = 0; i < (Row0 ? g->ColCount() : g->RowCount()); ++i) v.push_back(Row0 ? g->Cells(i, 0) : g->Cells(0, i));
+    return v;
+  };
+  using V = std::vector<String>;
+  TStringList h;
+  TGrid t(4, 4);
+  h.SetCommaText(u"ردیف,شرح,مقدار,مبلغ");
+  t->SetColumnHeaders(&h);
+  EXPECT_EQ(texts(t.G, true), (V{u"ردیف", u"شرح", u"مقدار", u"مبلغ"}));
+  h.SetCommaText(u"ردیف,کالا");
+  t->SetColumnHeaders(&h);
+  EXPECT_EQ(texts(t.G, true), (V{u"ردیف", u"کالا", u"", u""}));
+  EXPECT_EQ(t->ColumnHeaders()->Count(), 2);
+
+  t->SetCells(0, 3, u"2");
+  h.SetCommaText(u"ردیف,1,2");
+  t->SetRowHeaders(&h);
+  EXPECT_EQ(texts(t.G, false), (V{u"ردیف", u"1", u"2", u"2"}));
+  h.SetCommaText(u"#,1");
+  t->SetRowHeaders(&h);
+  EXPECT_EQ(texts(t.G, false), (V{u"#", u"1", u"2", u"2"}));
+  t->SetDesigning(true);
+  t->SetRowHeaders(&h);
+  EXPECT_EQ(texts(t.G, false), (V{u"#", u"1", u"", u""}));
+  t->SetDesigning(false);
+
+  TGrid bare(3, 3, TGrid::NoFixed);
+  for (Integer i = 0; i < 3; ++i) {
+    bare->SetCells(i, 0, u"داده");
+    bare->SetCells(0, i, u"داده");
+  }
+  h.SetCommaText(u"الف,ب,پ");
+  bare->SetColumnHeaders(&h);
+  bare->SetRowHeaders(&h);
+  EXPECT_EQ(texts(bare.G, true), (V{u"داده", u"داده", u"داده"}));
+  EXPECT_EQ(texts(bare.G, false), (V{u"داده", u"داده", u"داده"}));
+  EXPECT_EQ(bare->RowHeaders()->Count(), 3);
+}
+
 TEST(CellRangeOperations, MergingRunsOfEqualCells) {
   TGrid t(3, 6);
   const Char* col[] = {u"A", u"A", u"B", u"B", u"B"};
