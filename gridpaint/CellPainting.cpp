@@ -229,21 +229,6 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
   G->GetCellAlign(RCol, ARow, HA, VA);
 }
 
-String GetFormattedCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
-  String s = G->Cells(ACol, ARow);
-  if (!G->OnGetFloatFormat || TextNumberKind(s) == 2) return s;
-  bool isFloat = true;
-  String fmt = G->FloatFormat();
-  G->OnGetFloatFormat(G, ACol, ARow, isFloat, fmt);
-  if (!isFloat || fmt.empty()) return s;
-  try {
-    if (fmt.find(u'd') != String::npos) return Format(fmt, {G->Ints(ACol, ARow)});
-    return Format(fmt, {static_cast<Extended>(G->Floats(ACol, ARow))});
-  } catch (const Exception&) {
-    return s;  // a format that does not fit shows the text as it is
-  }
-}
-
 bool IsDataBoundCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
   TPoint b = G->BaseCell(ACol, ARow);
   switch (G->GetCellType(b.X, b.Y)) {
@@ -447,7 +432,7 @@ TColor ApplySelectionColours(TCellPaint& P, bool FixedQ) {
 
 // The text the cell shows and its kind (CellTextKind: 0 plain, 1 markup, 2 rich text).
 String ShownCellText(TRavUvuzovOvaz* G, Integer RCol, Integer ARow, Integer& Kind) {
-  String text = GetFormattedCell(G, RCol, ARow);
+  String text = G->GetFormattedCell(RCol, ARow);
   Kind = CellTextKind(text, G->EnableHTML());
   if (Kind == 3) {
     // The grid has no formula engine of its own: a formula shows the cell's text.

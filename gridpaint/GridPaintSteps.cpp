@@ -393,7 +393,7 @@ Integer GetXYOffsetWidth(TRavUvuzovOvaz* G) { return G->XYOffsetTopLeftOnly() ? 
 Integer GetXYOffsetHeight(TRavUvuzovOvaz* G) { return G->XYOffsetTopLeftOnly() ? G->XYOffset().Y : 2 * G->XYOffset().Y; }
 
 TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARow, bool VS, bool SB) {
-  String text = GetFormattedCell(G, ACol, ARow);
+  String text = G->GetFormattedCell(ACol, ARow);
   Integer kind = CellTextKind(text, G->EnableHTML());
   TCanvas* C = G->Canvas();
   TGridDrawState st;

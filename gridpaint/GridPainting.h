@@ -25,7 +25,6 @@ void GetVisualProperties(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, TGrid
                          TCellGradientDirection& GD);
 void GetFontProperties(TRavUvuzovOvaz* Grid, Integer ACol, Integer RCol, Integer ARow, TGridDrawState& AState,
                        TFont* AFont, TBrush* ABrush, bool Remap);
-String GetFormattedCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
 bool IsDataBoundCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow);
 TColor BlendColor(TColor C1, TColor C2, Integer Percent);
 TColor MixSelectionColor(TColor Selection, TColor Cell, bool Mixer, Integer Factor);

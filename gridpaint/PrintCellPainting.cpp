@@ -111,7 +111,7 @@ void CellLook(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TCellLook& L) {
 
 // The cell's text as printed, and its kind (1 markup, 2 rich text, 3 formula, else plain).
 String PrintedText(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, Integer& Kind) {
-  String text = IsDataBoundCell(G, ACol, ARow) ? String() : GetFormattedCell(G, ACol, ARow);
+  String text = IsDataBoundCell(G, ACol, ARow) ? String() : G->GetFormattedCell(ACol, ARow);
   Kind = CellTextKind(text, G->EnableHTML());
   return text;
 }

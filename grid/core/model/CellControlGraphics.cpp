@@ -3,6 +3,7 @@
 // cell texts the file writers store and the readers load.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
@@ -537,9 +538,17 @@ bool TRavUvuzovOvaz::AdvanceRadioIndex(Integer ACol, Integer ARow, bool CheckEdi
 // ---- Cell texts for the file writers and readers
 
 void TRavUvuzovOvaz::SaveCell(Integer ACol, Integer ARow, String& Value) {
-  // Into the caller's string: a writer that reuses it makes no copy per cell.
-  Value.assign(CellRef(ACol, ARow));
-  if (FSaveVirtCells) Value = Cells(ACol, ARow);
+  // Into the caller's string: a writer that reuses it makes no copy per cell where the text
+  // shown is the text held. A merged block's text is saved once, in its base cell (the cells it
+  // covers show it too, but hold nothing of their own).
+  std::optional<StringView> stored;
+  if (FSaveVirtCells && !OnGetFloatFormat) stored = StoredDisplayText(ACol, ARow);
+  if (stored)
+    Value.assign(*stored);
+  else if (FSaveVirtCells && !IsMergedNonBaseCell(ACol, ARow))
+    Value = GetFormattedCell(ACol, ARow);
+  else
+    Value.assign(CellRef(ACol, ARow));
   if (Value.empty() && InGrid(ACol, ARow)) {
     TPoint b = BaseCell(ACol, ARow);
     TCellGraphic* g = GetCellGraphic(b.X, b.Y);

@@ -1,4 +1,4 @@
-// The grid's cell number value and its response to form scaling.
+// The grid's cell number value, its text in a number format, and its response to form scaling.
 #include "drawing/GridNumbers.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Gdi.h"
@@ -17,6 +17,21 @@ double TRavUvuzovOvaz::CellToReal(Integer ACol, Integer ARow) {
     throw EInvalidGridOperation(u"Error at position: " + IntToStr(code) + u" in Cell [" + IntToStr(ACol) + u", " +
                                 IntToStr(ARow) + u"].");
   return v;
+}
+
+String TRavUvuzovOvaz::GetFormattedCell(Integer ACol, Integer ARow) {
+  String s = Cells(ACol, ARow);
+  if (!OnGetFloatFormat || TextNumberKind(s) == 2) return s;
+  bool isFloat = true;
+  String fmt = FloatFormat();
+  OnGetFloatFormat(this, ACol, ARow, isFloat, fmt);
+  if (!isFloat || fmt.empty()) return s;
+  try {
+    if (fmt.find(u'd') != String::npos) return Format(fmt, {Ints(ACol, ARow)});
+    return Format(fmt, {static_cast<Extended>(Floats(ACol, ARow))});
+  } catch (const Exception&) {
+    return s;  // a format that does not fit shows the text as it is
+  }
 }
 
 void TRavUvuzovOvaz::ChangeScale(Integer M, Integer D) {

@@ -185,6 +185,10 @@ class TGridFeatureProperties : public TGridProperties {
   void SetSaveFixedCols(bool Value) { FSaveFixedCols = Value; }
   bool SaveFixedRows() const { return FSaveFixedRows; }
   void SetSaveFixedRows(bool Value) { FSaveFixedRows = Value; }
+  // The writers store each cell's text as shown (display text events, number formats) instead
+  // of the text it holds.
+  bool SaveVirtCells() const { return FSaveVirtCells; }
+  void SetSaveVirtCells(bool Value) { FSaveVirtCells = Value; }
 
   // ---- The columns of the last print layout: width and left indent of columns 0 to 511 (-1
   // for any other column); the print layout records them.
@@ -332,7 +336,7 @@ class TGridFeatureProperties : public TGridProperties {
   // Saving and printing.
   static constexpr Integer PrintColumns = 512;
   static bool PrintColumn(Integer ACol) { return ACol >= 0 && ACol < PrintColumns; }
-  bool FSaveFixedCells = true, FSaveFixedCols = false, FSaveFixedRows = false;
+  bool FSaveFixedCells = true, FSaveFixedCols = false, FSaveFixedRows = false, FSaveVirtCells = true;
   std::vector<Integer> FPrintColWidths = std::vector<Integer>(PrintColumns, 0);
   std::vector<Integer> FPrintColOffsets = std::vector<Integer>(PrintColumns, 0);
 

@@ -146,6 +146,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SetCurrentCell(const String& Value);
   String FloatFormat() const { return FFloatFormat; }
   void SetFloatFormat(const String& Value) { FFloatFormat = Value; }
+  // The text as the cell shows it: its display text, a number in the format OnGetFloatFormat
+  // gives (unformatted when the format does not fit).
+  virtual String GetFormattedCell(Integer ACol, Integer ARow);
 
   // ---- Per-cell looks (read without making properties; written by making them)
   TColor Colors(Integer ACol, Integer ARow) const;
@@ -1826,7 +1829,6 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   std::unique_ptr<TAdvHintInfo> FOfficeHint;
   std::unique_ptr<TIntList> FMergedColumns;
   TGridCoord FLastHintPos{-1, -1};
-  bool FSaveVirtCells = false;
   bool FInKeyMessage = false;
   TGridRect FMoveSelection{};
   TGridCoord FLastKeyCell{-1, -1};

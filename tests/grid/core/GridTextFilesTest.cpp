@@ -130,6 +130,40 @@ TEST(GridTextFiles, StreamPositionsAreRelativeAndReadingStopsAtForeignData) {
   EXPECT_EQ(m.Size() - m.Position(), Int64(tail.size() * sizeof(Char)));
 }
 
+// Cells are saved as they are shown (the display text event and number formats) unless
+// SaveVirtCells is turned off, when the texts the cells hold are saved.
+TEST(GridTextFiles, CellsAreSavedAsShownUnlessVirtualCellsAreOff) {
+  TGrid g(3, 2);
+  g->SetSaveFixedCells(false);
+  g->SetCells(1, 1, u"7");
+  g->SetCells(2, 1, u"کد ۱۲");
+  g->OnGetFloatFormat = [](TObject*, Integer c, Integer, bool& isFloat, String& fmt) {
+    isFloat = c == 1;
+    fmt = u"%.3d";
+  };
+  g->OnGetDisplText = [](TObject*, Integer c, Integer r, String& v) {
+    if (c == 2 && r > 0) v = u"کالای " + v;
+  };
+  EXPECT_TRUE(g->SaveVirtCells());
+  TMemoryStream shown;
+  SaveToStream(g.G, &shown);
+  EXPECT_EQ(U8(StreamText(shown)), U8(u"2,1\r\ncw 0,64\r\ncw 1,64\r\ncw 2,64\r\n0,0,007\r\n1,0,کالای کد ۱۲\r\n"));
+  g->SetSaveVirtCells(false);
+  TMemoryStream held;
+  SaveToStream(g.G, &held);
+  EXPECT_EQ(U8(StreamText(held)), U8(u"2,1\r\ncw 0,64\r\ncw 1,64\r\ncw 2,64\r\n0,0,7\r\n1,0,کد ۱۲\r\n"));
+  // A merged block's text is saved once, in its base cell.
+  g->SetSaveVirtCells(true);
+  g->OnGetFloatFormat = nullptr;
+  g->OnGetDisplText = nullptr;
+  g->SetCells(2, 1, String());
+  g->MergeCells(1, 1, 2, 1);
+  ASSERT_EQ(g->Cells(2, 1), u"7");
+  TMemoryStream merged;
+  SaveToStream(g.G, &merged);
+  EXPECT_EQ(U8(StreamText(merged)), U8(u"2,1\r\ncw 0,64\r\ncw 1,64\r\ncw 2,64\r\n0,0,7\r\n"));
+}
+
 // A line without commas is skipped, not stored into cell (0, 0); a width line for a column
 // outside the grid is dropped instead of failing half way.
 TEST(GridTextFiles, MalformedLinesAreSkipped) {
