@@ -712,6 +712,52 @@ TEST(GridDropDown, WithoutItemsTheApplicationFillsTheGrid) {
   EXPECT_EQ(h.Edit->ItemIndex(), 2);
 }
 
+// With HoverRow the popup grid shows the row under the pointer in the hover colour, follows
+// the pointer from row to row and drops it when the pointer leaves.
+TEST(GridDropDown, HoverRowFollowsThePointerInThePopup) {
+  Host h;
+  h.Edit->HoverRow = true;
+  h.Edit->HoverRowColor = TColor(0x33CCFF);
+  h.Edit->ShowDropDown();
+  ASSERT_TRUE(h.Open());
+  TAdvColGrid* g = h.Grid();
+  ASSERT_NE(g->Row(), 3);
+  ASSERT_NE(g->Row(), 5);
+  auto moveTo = [&](Integer ACol, Integer ARow) {
+    const TPoint p = h.CellCentre(ACol, ARow);
+    g->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+    TestInput::Pump();
+  };
+  // The rows whose cells all show the hover colour near their top left corner.
+  auto hovered = [&] {
+    TBitmap b;
+    b.SetPixelFormat(pf32bit);
+    b.SetSize(g->Width(), g->Height());
+    g->PaintTo(b.Canvas(), 0, 0);
+    std::vector<Integer> rows;
+    for (Integer r = g->FixedRows(); r < g->RowCount(); ++r) {
+      const TRect first = g->CellRect(0, r);
+      if (first.IsEmpty()) continue;
+      bool all = true;
+      for (Integer c = 0; c < g->ColCount(); ++c) {
+        const TRect cr = g->CellRect(c, r);
+        all = all && ColorToRGB(b.Canvas()->Pixels(cr.Left + 3, cr.Top + 3)) == ColorToRGB(TColor(0x33CCFF));
+      }
+      if (all) rows.push_back(r);
+    }
+    return rows;
+  };
+  using Rows = std::vector<Integer>;
+  EXPECT_EQ(hovered(), Rows{});
+  moveTo(1, 3);
+  EXPECT_EQ(hovered(), Rows{3});
+  moveTo(2, 5);
+  EXPECT_EQ(hovered(), Rows{5});
+  g->Perform(CM_MOUSELEAVE, 0, 0);
+  TestInput::Pump();
+  EXPECT_EQ(hovered(), Rows{});
+}
+
 TEST(GridDropDownStreaming, PublishedSettingsComeBack) {
   UseGridDropDownUnits();
   auto form = std::make_unique<TForm>(nullptr);

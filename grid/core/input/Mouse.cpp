@@ -10,6 +10,7 @@
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
 #include "grid/core/input/BalloonWindow.h"
+#include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
@@ -376,6 +377,14 @@ void TRavUvuzovOvaz::TrackHotFixedCell(Integer ACol, Integer ARow) {
   FHotFixedCell = now;
   if (fixed(old)) RepaintCell(old.X, old.Y);
   if (fixed(now)) RepaintCell(now.X, now.Y);
+}
+
+void TRavUvuzovOvaz::TrackHoverRow(Integer ARow) {
+  if (!HoverRow() || ARow == FHoverRowIdx) return;
+  const Integer old = FHoverRowIdx;
+  FHoverRowIdx = ARow;
+  RepaintRow(this, ARow);
+  if (old >= 0 && old < RowCount()) RepaintRow(this, old);
 }
 
 void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
@@ -918,6 +927,8 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   // this move finds asks again at the end, so the cursor is right before the next move.
   const TMouseSelectMode modeEntry = FMouseSelectMode;
   const bool armedEntry = FSizeFixed, armedREntry = FSizeFixedR;
+  // 3. The row under the pointer.
+  if (ACol >= 0 && ARow >= 0 && !ComponentState().Contains(csDesigning)) TrackHoverRow(ARow);
   // 4, 14. Hovered fixed cell and the anchor hint.
   HooksMouseMove(ACol, ARow, X, Y);
   // 5. The hot header of the list-view look.
@@ -972,6 +983,12 @@ void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
     const TGridCoord old = FHotFixedCell;
     FHotFixedCell = {-1, -1};
     if (old.X < ColCount() && old.Y < RowCount()) RepaintCell(old.X, old.Y);
+  }
+  // What lay under the pointer goes with it.
+  if (FHoverRowIdx >= 0) {
+    const Integer old = FHoverRowIdx;
+    FHoverRowIdx = -1;
+    if (old < RowCount()) RepaintRow(this, old);
   }
   if (FBalloonWnd) {
     FBalloonWnd->Pop();

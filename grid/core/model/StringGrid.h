@@ -1817,6 +1817,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // A fixed cell pressed as a button (FixedAsButtons), and the hot cell of the list-view look.
   void PressFixedButton(Integer ACol, Integer ARow, bool InFixed, Integer X);
   void TrackHotFixedCell(Integer ACol, Integer ARow);
+  // The row under the pointer (HoverRow): the row it leaves and the row it enters are painted
+  // again.
+  void TrackHoverRow(Integer ARow);
   // Proportional columns after a size change; the Ctrl+wheel zoom.
   void SizeColumnsWithGrid();
   void WheelZoom(bool TowardUser);

@@ -1,0 +1,102 @@
+// What the pointer changes in the picture of the invoice grid, in both reading directions: the
+// row under the pointer in the hover colour (HoverRow). Driven by move and leave messages; the
+// pictures go to test-output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
+#include "tests/gridpaint/GridPaintSupport.h"
+
+using namespace GridPaintTest;
+
+namespace {
+
+const TColor HoverColour = TColor(0x66DDFF);
+
+struct TPointerGrid {
+  explicit TPointerGrid(bool Rtl) : Inv(Rtl, 5), G(Inv.Grid), Dir(Rtl ? "rtl" : "ltr") {
+    for (Integer r = 1; r <= 5; ++r) {
+      G->SetCells(1, r, u"کالای " + IntToStr(r));
+      G->SetCells(2, r, IntToStr(r * 3));
+    }
+  }
+  void MoveTo(TPoint P) {
+    SendMessage(G->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(P.X, P.Y));
+    Application->ProcessMessages();
+  }
+  TPoint Centre(Integer ACol, Integer ARow) const {
+    const TRect r = G->CellRect(ACol, ARow);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  // A point near the cell's leading top corner, clear of its bottom-aligned text.
+  TPoint Corner(Integer ACol, Integer ARow) const {
+    const TRect r = G->CellRect(ACol, ARow);
+    return TPoint(G->UseRightToLeftAlignment() ? r.Right - 5 : r.Left + 4, r.Top + 3);
+  }
+  void Leave() {
+    G->Perform(CM_MOUSELEAVE, 0, 0);
+    Application->ProcessMessages();
+  }
+  std::unique_ptr<TBitmap> Picture(const std::string& Name) {
+    auto b = Render(G);
+    SavePng(b.get(), TestSupport::OutputPath("gridpaint/" + Name + "-" + Dir + ".png").string());
+    return b;
+  }
+  TInvoiceGrid Inv;
+  TRavUvuzovOvaz* G;
+  std::string Dir;
+};
+
+// The pixels of R that differ between two pictures.
+Integer Differing(TBitmap* A, TBitmap* B, const TRect& R) {
+  Integer n = 0;
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x) n += PixelAt(A, x, y) != PixelAt(B, x, y);
+  return n;
+}
+
+}  // namespace
+
+TEST(PointerAndBlinkPaint, TheRowUnderThePointerTakesTheHoverColour) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPointerGrid t(rtl);
+    TRavUvuzovOvaz* g = t.G;
+    g->SetHoverRowColor(HoverColour);
+    auto lit = [&](TBitmap* b, Integer r) {
+      Integer n = 0;
+      for (Integer c = g->FixedCols(); c < g->ColCount(); ++c) {
+        const TPoint p = t.Corner(c, r);
+        n += PixelAt(b, p.X, p.Y) == TColor(ColorToRGB(HoverColour));
+      }
+      return n;
+    };
+    const Integer normal = g->ColCount() - g->FixedCols();
+    t.MoveTo(t.Centre(2, 3));
+    auto plain = t.Picture("hover-row-off");
+    EXPECT_EQ(lit(plain.get(), 3), 0);
+
+    g->SetHoverRow(true);
+    t.MoveTo(t.Centre(2, 3));
+    auto three = t.Picture("hover-row");
+    EXPECT_EQ(lit(three.get(), 3), normal);
+    EXPECT_EQ(lit(three.get(), 4), 0);
+    // Only the hovered row changed.
+    const TRect row3(0, g->CellRect(1, 3).Top, g->ClientWidth(), g->CellRect(1, 3).Bottom);
+    EXPECT_EQ(Differing(plain.get(), three.get(), TRect(0, 0, g->ClientWidth(), row3.Top)), 0);
+    EXPECT_EQ(Differing(plain.get(), three.get(), TRect(0, row3.Bottom, g->ClientWidth(), g->ClientHeight())), 0);
+
+    t.MoveTo(t.Centre(4, 4));
+    auto four = Render(g);
+    EXPECT_EQ(lit(four.get(), 4), normal);
+    EXPECT_EQ(Differing(plain.get(), four.get(), row3), 0);
+
+    t.Leave();
+    auto left = Render(g);
+    EXPECT_EQ(Differing(plain.get(), left.get(), TRect(0, 0, g->ClientWidth(), g->ClientHeight())), 0);
+  }
+}
