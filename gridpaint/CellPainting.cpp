@@ -542,6 +542,9 @@ Integer DrawMarkupCellText(TCellPaint& P, TRect& L, const String& Text, TColor L
   hp.BiDiMode = G->BiDiMode();
   hp.Selected = P.State.Contains(gdSelected);
   hp.FocusIndex = -1;
+  // With URLUnderlineOnHover only the link under the pointer is underlined.
+  hp.HoverEnabled = G->URLUnderlineOnHover();
+  hp.HoverIndex = G->HoverCell() == TGridCoord{P.ACol, P.ARow} ? G->HoverLink() : -1;
   {
     auto unmirrored = P.O.Unmirrored();
     SetBkMode(C->Handle(), TRANSPARENT);

@@ -1,6 +1,7 @@
 // What the pointer changes in the picture of the invoice grid, in both reading directions: the
-// row under the pointer in the hover colour (HoverRow). Driven by move and leave messages; the
-// pictures go to test-output.
+// row under the pointer in the hover colour (HoverRow), a link underlined only while the pointer
+// is over it (URLUnderlineOnHover). Driven by move and leave messages; the pictures go to
+// test-output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,11 @@ struct TPointerGrid {
   TPoint Corner(Integer ACol, Integer ARow) const {
     const TRect r = G->CellRect(ACol, ARow);
     return TPoint(G->UseRightToLeftAlignment() ? r.Right - 5 : r.Left + 4, r.Top + 3);
+  }
+  // A point near the cell's trailing bottom corner, clear of a short text at its leading edge.
+  TPoint FarCorner(Integer ACol, Integer ARow) const {
+    const TRect r = G->CellRect(ACol, ARow);
+    return TPoint(G->UseRightToLeftAlignment() ? r.Left + 4 : r.Right - 5, r.Bottom - 3);
   }
   void Leave() {
     G->Perform(CM_MOUSELEAVE, 0, 0);
@@ -98,5 +104,40 @@ TEST(PointerAndBlinkPaint, TheRowUnderThePointerTakesTheHoverColour) {
     t.Leave();
     auto left = Render(g);
     EXPECT_EQ(Differing(plain.get(), left.get(), TRect(0, 0, g->ClientWidth(), g->ClientHeight())), 0);
+  }
+}
+
+TEST(PointerAndBlinkPaint, ALinkIsUnderlinedOnlyWhileThePointerIsOverIt) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPointerGrid t(rtl);
+    TRavUvuzovOvaz* g = t.G;
+    g->SetCells(5, 2, u"<a href=\"https://example.org\">پیوند فاکتور</a>");
+    const TRect cell = g->CellRect(5, 2);
+    // Always underlined without the option; where its blue ink lies is where the link is.
+    t.MoveTo(t.Centre(2, 4));
+    auto always = t.Picture("link-underlined");
+    TRect link(cell.Right, cell.Bottom, cell.Left, cell.Top);
+    for (Integer y = cell.Top; y < cell.Bottom; ++y)
+      for (Integer x = cell.Left; x < cell.Right; ++x)
+        if (PixelAt(always.get(), x, y) == TColor(ColorToRGB(g->URLColor()))) {
+          link.Left = std::min(link.Left, x), link.Right = std::max(link.Right, x + 1);
+          link.Top = std::min(link.Top, y), link.Bottom = std::max(link.Bottom, y + 1);
+        }
+    ASSERT_LT(link.Left, link.Right) << "no link ink in the cell";
+
+    g->SetURLUnderlineOnHover(true);
+    t.MoveTo(t.Centre(2, 4));
+    auto away = t.Picture("link-away");
+    EXPECT_GT(Differing(always.get(), away.get(), cell), 0);
+    // Over the link's text, then elsewhere in its cell, then out of the grid.
+    t.MoveTo(TPoint((link.Left + link.Right) / 2, (link.Top + link.Bottom) / 2 - 1));
+    auto over = t.Picture("link-hovered");
+    EXPECT_EQ(Differing(always.get(), over.get(), cell), 0);
+    t.MoveTo(t.FarCorner(5, 2));
+    EXPECT_EQ(Differing(away.get(), Render(g).get(), cell), 0);
+    t.MoveTo(TPoint((link.Left + link.Right) / 2, (link.Top + link.Bottom) / 2 - 1));
+    t.Leave();
+    EXPECT_EQ(Differing(away.get(), Render(g).get(), cell), 0);
   }
 }

@@ -50,7 +50,8 @@ bool TRavUvuzovOvaz::DoRatingChange(Integer ACol, Integer ARow, double& NewRate)
 }
 
 String TRavUvuzovOvaz::AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID, String* CtrlType,
-                                String* CtrlVal, TRect* CtrlRect, String* Title, TRect* HitRect) {
+                                String* CtrlVal, TRect* CtrlRect, String* Title, TRect* HitRect, Integer* Link) {
+  if (Link) *Link = -1;
   const Integer realCol = DisplayToRealCol(ACol);
   const String text = Cells(realCol, ARow);
   if (CellTextKind(text, true) != 1) return String();
@@ -84,6 +85,7 @@ String TRavUvuzovOvaz::AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y
   hp.HitX = X;
   hp.HitY = Y;
   if (!HTMLDrawCanvas(hp)) return String();
+  if (Link) *Link = hp.HitIndex;
   if (Title) *Title = hp.HitTitle;
   if (HitRect) *HitRect = hp.HitRect;
   if (hp.HitHref == u"ctrl") {
@@ -310,15 +312,37 @@ void TRavUvuzovOvaz::ReleaseCellClicks() {
   }
 }
 
+void TRavUvuzovOvaz::SetHoverLink(TGridCoord Cell, Integer Link) {
+  if (Cell == FHoverCell && Link == FHoverlink) return;
+  const TGridCoord old = FHoverCell;
+  FHoverCell = Cell;
+  FHoverlink = Link;
+  auto repaint = [this](TGridCoord c) {
+    if (c.X >= 0 && c.Y >= 0 && c.X < ColCount() && c.Y < RowCount()) RepaintCell(DisplayToRealCol(c.X), c.Y);
+  };
+  if (!(old == Cell)) repaint(old);
+  repaint(Cell);
+}
+
 bool TRavUvuzovOvaz::TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer Y) {
   String anchor;
+  bool markup = false;
+  Integer link = -1;
   if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount()) {
     const String text = Cells(DisplayToRealCol(ACol), ARow);
-    if (URLShow() && CellTextKind(text, true) != 1 && IsURL(text))
+    markup = CellTextKind(text, true) == 1;
+    if (URLShow() && !markup && IsURL(text))
       anchor = text;
-    else
-      anchor = AnchorAt(ACol, ARow, X, Y);
+    else if (markup)
+      anchor = AnchorAt(ACol, ARow, X, Y, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &link);
     if (anchor == u"ctrl") anchor.clear();
+  }
+  // The link under the pointer is underlined only while it is there.
+  if (URLUnderlineOnHover()) {
+    if (markup)
+      SetHoverLink({ACol, ARow}, link);
+    else
+      SetHoverLink({-1, -1}, -1);
   }
   if (!anchor.empty()) {
     if (anchor != FAnchorHover) {

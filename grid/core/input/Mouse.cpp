@@ -990,6 +990,7 @@ void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
     FHoverRowIdx = -1;
     if (old < RowCount()) RepaintRow(this, old);
   }
+  SetHoverLink({-1, -1}, -1);
   if (FBalloonWnd) {
     FBalloonWnd->Pop();
     FLastBalloonPos = {-1, -1};

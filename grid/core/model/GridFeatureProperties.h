@@ -112,6 +112,10 @@ class TGridFeatureProperties : public TGridProperties {
   // button is held since a press on it.
   TGridCoord HotFixedCell() const { return FHotFixedCell; }
   bool HotFixedCellPressed() const { return FMouseKeepDown && FHotFixedCell.X >= 0 && FHotFixedCell == FHotPressCell; }
+  // The markup cell under the pointer whose links follow it (URLUnderlineOnHover; display
+  // column, (-1, -1) none), and the number of the link under the pointer there (from 1; -1 none).
+  TGridCoord HoverCell() const { return FHoverCell; }
+  Integer HoverLink() const { return FHoverlink; }
   // The column widths and the grid width InitOrigColSizes recorded (-1: no width recorded).
   const std::vector<Integer>& OrigColSizes() const { return FOrigColSizes; }
   Integer OrigGridWidth() const { return FOldSize; }
@@ -280,6 +284,9 @@ class TGridFeatureProperties : public TGridProperties {
   bool FFixedCellPushed = false;
   TGridCoord FPushedFixedCell{-1, -1};
   TGridCoord FHotFixedCell{-1, -1}, FHotPressCell{-1, -1};
+  // The markup cell and link under the pointer (URLUnderlineOnHover).
+  TGridCoord FHoverCell{-1, -1};
+  Integer FHoverlink = -1;
   // The cursor the grid gives back when nothing under the pointer asks for another, and the
   // flag that tells a cursor change of the grid's own from one of its user.
   TCursor FOldCursor = crDefault;

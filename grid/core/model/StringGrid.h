@@ -999,7 +999,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // the link's title and the client rectangle of what was hit.
   String AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID = nullptr,
                   String* CtrlType = nullptr, String* CtrlVal = nullptr, TRect* CtrlRect = nullptr,
-                  String* Title = nullptr, TRect* HitRect = nullptr);
+                  String* Title = nullptr, TRect* HitRect = nullptr, Integer* Link = nullptr);
   // Whether the point lies on the selection's 6 by 6 resize handle.
   bool InSelectionResizer(Integer X, Integer Y);
   bool SelectionResizing() const { return FMouseResize; }
@@ -1820,6 +1820,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The row under the pointer (HoverRow): the row it leaves and the row it enters are painted
   // again.
   void TrackHoverRow(Integer ARow);
+  // The markup cell and link under the pointer (URLUnderlineOnHover), likewise.
+  void SetHoverLink(TGridCoord Cell, Integer Link);
   // Proportional columns after a size change; the Ctrl+wheel zoom.
   void SizeColumnsWithGrid();
   void WheelZoom(bool TowardUser);

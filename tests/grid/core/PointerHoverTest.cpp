@@ -1,6 +1,7 @@
 // What follows the pointer without a press: the row under it (HoverRow), painted in its colour
-// by the base painter and cleared when the pointer leaves the grid. Driven by move and leave
-// messages sent to a shown grid, in both reading directions.
+// by the base painter, and the link under it in markup text (URLUnderlineOnHover), both
+// cleared when the pointer leaves the grid. Driven by move and leave messages sent to a shown
+// grid, in both reading directions.
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,41 @@ TEST_P(PointerHoverTest, TheRowUnderThePointerShowsUntilThePointerLeaves) {
   G->SetRowCount(5);
   MouseTo(G, CellCentre(G, 2, 2));
   EXPECT_EQ(HoveredRows(), Rows{2});
+}
+
+TEST_P(PointerHoverTest, TheLinkUnderThePointerIsTrackedUntilThePointerLeaves) {
+  // Two links on two lines, each at the leading edge of its line.
+  G->SetColWidths(2, 200);
+  G->SetRowHeights(3, 48);
+  G->SetCells(2, 3, u"<a href=\"https://example.org\">پیوند</a><br><a href=\"cell://1,1\">دیگری</a>");
+  const TPoint first = CellPoint(G, 2, 3, 8, 8), second = CellPoint(G, 2, 3, 8, 26), bare = CellPoint(G, 2, 3, 180, 8);
+  std::vector<String> entered;
+  G->OnAnchorEnter = [&](TObject*, Integer, Integer, const String& a) { entered.push_back(a); };
+  // Off, nothing is tracked (the links are underlined all along).
+  MouseTo(G, first);
+  EXPECT_EQ(G->HoverCell(), (TGridCoord{-1, -1}));
+  ASSERT_EQ(entered, std::vector<String>{u"https://example.org"});
+  G->SetURLUnderlineOnHover(true);
+  struct Step {
+    TPoint At;
+    TGridCoord Cell;
+    Integer Link;
+  } steps[] = {
+      {first, {2, 3}, 1},
+      {second, {2, 3}, 2},
+      {bare, {2, 3}, -1},                  // in the cell, off its links
+      {first, {2, 3}, 1},
+      {CellCentre(G, 3, 3), {-1, -1}, -1},  // a cell without markup
+      {second, {2, 3}, 2},
+  };
+  for (const Step& s : steps) {
+    MouseTo(G, s.At);
+    EXPECT_EQ(G->HoverCell(), s.Cell) << s.At.X << "," << s.At.Y;
+    EXPECT_EQ(G->HoverLink(), s.Link) << s.At.X << "," << s.At.Y;
+  }
+  Leave();
+  EXPECT_EQ(G->HoverCell(), (TGridCoord{-1, -1}));
+  EXPECT_EQ(G->HoverLink(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, PointerHoverTest, ::testing::Values(false, true),
