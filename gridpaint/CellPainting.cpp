@@ -542,6 +542,8 @@ Integer DrawMarkupCellText(TCellPaint& P, TRect& L, const String& Text, TColor L
   hp.BiDiMode = G->BiDiMode();
   hp.Selected = P.State.Contains(gdSelected);
   hp.FocusIndex = -1;
+  // BLINK text shows in the timer's phase while the grid blinks, and steadily when it does not.
+  hp.BlinkPhase = !G->EnableBlink() || G->GridBlink();
   // With URLUnderlineOnHover only the link under the pointer is underlined.
   hp.HoverEnabled = G->URLUnderlineOnHover();
   hp.HoverIndex = G->HoverCell() == TGridCoord{P.ACol, P.ARow} ? G->HoverLink() : -1;

@@ -1,7 +1,8 @@
-// What the pointer changes in the picture of the invoice grid, in both reading directions: the
-// row under the pointer in the hover colour (HoverRow), a link underlined only while the pointer
-// is over it (URLUnderlineOnHover). Driven by move and leave messages; the pictures go to
-// test-output.
+// What the pointer and the grid's timer change in the picture of the invoice grid, in both
+// reading directions: the row under the pointer in the hover colour (HoverRow), a link
+// underlined only while the pointer is over it (URLUnderlineOnHover), and BLINK text shown and
+// hidden by the timer's ticks (EnableBlink), steady without them. Driven by move, leave and
+// timer messages; the pictures go to test-output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@ using namespace GridPaintTest;
 
 namespace {
 
+// The grid's own timer (the one that blinks).
+constexpr WPARAM GridTimer = 111;
 const TColor HoverColour = TColor(0x66DDFF);
 
 struct TPointerGrid {
@@ -62,6 +65,15 @@ Integer Differing(TBitmap* A, TBitmap* B, const TRect& R) {
   Integer n = 0;
   for (Integer y = R.Top; y < R.Bottom; ++y)
     for (Integer x = R.Left; x < R.Right; ++x) n += PixelAt(A, x, y) != PixelAt(B, x, y);
+  return n;
+}
+
+// The pixels of R unlike the one at its leading top corner: the ink of the cell's text.
+Integer Ink(TBitmap* B, const TRect& R, TPoint Corner) {
+  const TColor back = PixelAt(B, Corner.X, Corner.Y);
+  Integer n = 0;
+  for (Integer y = R.Top + 2; y < R.Bottom - 2; ++y)
+    for (Integer x = R.Left + 2; x < R.Right - 2; ++x) n += PixelAt(B, x, y) != back;
   return n;
 }
 
@@ -139,5 +151,49 @@ TEST(PointerAndBlinkPaint, ALinkIsUnderlinedOnlyWhileThePointerIsOverIt) {
     t.MoveTo(TPoint((link.Left + link.Right) / 2, (link.Top + link.Bottom) / 2 - 1));
     t.Leave();
     EXPECT_EQ(Differing(away.get(), Render(g).get(), cell), 0);
+  }
+}
+
+TEST(PointerAndBlinkPaint, BlinkingTextFollowsTheTimer) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPointerGrid t(rtl);
+    TRavUvuzovOvaz* g = t.G;
+    g->SetCells(1, 2, u"<BLINK>چشمک</BLINK>");
+    g->SetCells(1, 3, u"<B>ثابت</B>");
+    const TRect blink = g->CellRect(1, 2), steady = g->CellRect(1, 3);
+    auto tick = [&] {
+      SendMessage(g->Handle(), WM_TIMER, GridTimer, 0);
+      Application->ProcessMessages();
+    };
+    // Without blinking the text stays.
+    auto still = t.Picture("blink-off");
+    const Integer shownInk = Ink(still.get(), blink, t.Corner(1, 2));
+    EXPECT_GT(shownInk, 20);
+    tick();
+    EXPECT_EQ(Ink(Render(g).get(), blink, t.Corner(1, 2)), shownInk);
+
+    // Each tick turns the phase over; the picture shows the phase the grid is in (its own
+    // timer may tick too while the picture is taken).
+    g->SetEnableBlink(true);
+    bool seenShown = false, seenHidden = false;
+    for (Integer i = 0; i < 10 && !(seenShown && seenHidden && !g->GridBlink()); ++i) {
+      const bool before = g->GridBlink();
+      SendMessage(g->Handle(), WM_TIMER, GridTimer, 0);
+      EXPECT_NE(g->GridBlink(), before);
+      auto b = Render(g);
+      const bool shown = g->GridBlink();
+      SavePng(b.get(), TestSupport::OutputPath("gridpaint/blink-" + std::string(shown ? "shown-" : "hidden-") + t.Dir +
+                                               ".png")
+                           .string());
+      EXPECT_EQ(Ink(b.get(), blink, t.Corner(1, 2)), shown ? shownInk : 0);
+      EXPECT_EQ(Ink(b.get(), steady, t.Corner(1, 3)), Ink(still.get(), steady, t.Corner(1, 3)));
+      (shown ? seenShown : seenHidden) = true;
+    }
+    EXPECT_TRUE(seenShown && seenHidden);
+    // Turned off while hidden, the text comes back.
+    ASSERT_FALSE(g->GridBlink());
+    g->SetEnableBlink(false);
+    EXPECT_EQ(Ink(Render(g).get(), blink, t.Corner(1, 2)), shownInk);
   }
 }

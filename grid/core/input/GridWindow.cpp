@@ -5,6 +5,7 @@
 // Ctrl zoom) and middle-button panning, the scroll position and the version.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "drawing/ComponentVersion.h"
 #include "grid/core/editing/EditorControls.h"
@@ -159,10 +160,26 @@ void TRavUvuzovOvaz::GridTimerTick() {
   }
   if (FEnableBlink) {
     FGridBlink = !FGridBlink;
-    for (Integer r = TopRow(); r < std::min(TopRow() + VisibleRowCount(), RowCount()); ++r)
-      for (Integer c = LeftCol(); c < std::min(LeftCol() + VisibleColCount() + NumHiddenColumns(), TotalColCount()); ++c)
-        if (AnsiUpperCase(Cells(c, r)).find(u"<BLI") != String::npos) RepaintCell(c, r);
+    RepaintBlinkingCells();
   }
+}
+
+// The cells on view whose text blinks, in the fixed rows and columns too; no other cell.
+void TRavUvuzovOvaz::RepaintBlinkingCells() {
+  auto onView = [](Integer Fixed, Integer First, Integer Visible, Integer Count) {
+    std::vector<Integer> v;
+    for (Integer i = 0; i < std::min(Fixed, Count); ++i) v.push_back(i);
+    // The line partly in view at the far edge as well.
+    for (Integer i = std::max(First, Fixed); i < std::min(First + Visible + 1, Count); ++i) v.push_back(i);
+    return v;
+  };
+  const std::vector<Integer> rows = onView(TBaseGrid::FixedRows(), TopRow(), VisibleRowCount(), RowCount());
+  const std::vector<Integer> cols = onView(TBaseGrid::FixedCols(), LeftCol(), VisibleColCount(), ColCount());
+  for (Integer r : rows)
+    for (Integer c : cols) {
+      const Integer rc = DisplayToRealCol(c);
+      if (AnsiUpperCase(Cells(rc, r)).find(u"<BLI") != String::npos) RepaintCell(rc, r);
+    }
 }
 
 void TRavUvuzovOvaz::WndProc(TMessage& Message) {

@@ -351,7 +351,8 @@ class TGridProperties : public TBaseGrid {
   bool EnableWheel() const { return FEnableWheel; }
   void SetEnableWheel(bool Value) { FEnableWheel = Value; }
   bool EnableBlink() const { return FEnableBlink; }
-  void SetEnableBlink(bool Value) { FEnableBlink = Value; }
+  // Blinking off shows BLINK text again.
+  void SetEnableBlink(bool Value) { StoreAndRepaint(FEnableBlink, Value); }
   bool Hovering() const { return FHovering; }
   void SetHovering(bool Value) { FHovering = Value; }
   // The characters an edValidChars editor accepts; while empty, the members of ValidCharSet

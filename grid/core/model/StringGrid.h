@@ -1743,6 +1743,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
   // ---- Keyboard, mouse and window
   void GridTimerTick();
+  void RepaintBlinkingCells();
   // What follows a moved column: the sort column, the current column, a synchronised grid.
   void ColumnMoveFollow(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
   // The last row that is neither a fixed footer nor the floating footer.
