@@ -574,6 +574,25 @@ void TRavUvuzovOvaz::ReleaseDisjunct(Integer ACol, Integer ARow) {
   }
 }
 
+// With Grouping.AutoSelectGroup a release on an open group's header row (off the tree column)
+// selects the group's rows: the rows of the node's span that are on view (a closed group inside
+// it keeps its own rows hidden).
+void TRavUvuzovOvaz::ReleaseOnGroup(Integer ACol, Integer ARow) {
+  if (!FGrouping->AutoSelectGroup() || ACol <= 0 || ARow < TBaseGrid::FixedRows() || ARow > LastNormalRow() ||
+      !IsNode(ARow) || GetNodeState(ARow))
+    return;
+  const Integer lastReal = RealRowIndex(ARow) + GetNodeSpan(ARow) - 1;
+  Integer bottom = ARow;
+  while (bottom < LastNormalRow() && RealRowIndex(bottom + 1) <= lastReal) ++bottom;
+  if (FMouseActions->DisjunctRowSelect()) {
+    const bool persistent = FMouseActions->RowSelectPersistent();
+    for (Integer r = ARow + 1; r <= bottom; ++r) SetRowSelect(persistent ? RealRowIndex(r) : r, true);
+    return;
+  }
+  auto force = ForcedSelection(FForceSel);
+  SetSelection(TGridRect{TBaseGrid::FixedCols(), ARow, ColCount() - 1, bottom});
+}
+
 // A header move that was refused, or that would land on the floating footer, moves nothing.
 void TRavUvuzovOvaz::EndHeaderMove(Integer ACol, Integer ARow) {
   bool refuse = false;
@@ -642,6 +661,8 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   if (ReleaseSelectionClick(ACol, ARow, MessageShift(Message))) return;
   // R9, R11.
   ReleaseDisjunct(ACol, ARow);
+  // R10.
+  ReleaseOnGroup(ACol, ARow);
   // R12.
   if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove) EndHeaderMove(ACol, ARow);
   const TGridState before = FGridState;

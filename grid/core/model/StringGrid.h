@@ -1768,6 +1768,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
                        Integer X, bool CanEdit, bool HasCombo);
   bool ReleaseCellButton(Integer ACol, Integer ARow, Integer X, Integer Y);
   void ReleaseDisjunct(Integer ACol, Integer ARow);
+  void ReleaseOnGroup(Integer ACol, Integer ARow);
   void EndHeaderMove(Integer ACol, Integer ARow);
   void DragHeaderSelection(Integer ACol, Integer ARow, Integer Y);
   void HeaderMoveStep(Integer ACol, Integer ARow, Integer X, Integer Y);

@@ -280,6 +280,45 @@ TEST_P(MouseTest, RightClickReportsTheCellAndMayMoveThere) {
   EXPECT_EQ(G->Col(), 3);
 }
 
+// With Grouping.AutoSelectGroup a release on an open group's header row (off the tree column)
+// selects the group; a closed group, or the option off, leaves the cell alone.
+TEST_P(MouseTest, AReleaseOnAGroupHeaderSelectsTheGroup) {
+  const Char* values[] = {u"ب", u"الف", u"ب", u"الف", u"ب"};
+  for (Integer r = 1; r <= 5; ++r) G->SetCells(2, r, values[r - 1]);
+  G->Group(2);
+  // Rows: 1 group "الف" over 2 and 3, 4 group "ب" over 5 to 7; columns 0 to 3.
+  ASSERT_EQ(G->RowCount(), 8);
+  ASSERT_TRUE(G->IsNode(1) && G->IsNode(4));
+  auto selection = [&] {
+    const TGridRect s = G->Selection();
+    return std::vector<Integer>{s.Left, s.Top, s.Right, s.Bottom};
+  };
+  using Sel = std::vector<Integer>;
+  LeftClick(G, CellCentre(G, 2, 4));
+  EXPECT_EQ(selection(), (Sel{2, 4, 2, 4}));
+  G->Grouping()->SetAutoSelectGroup(true);
+  LeftClick(G, CellCentre(G, 2, 4));
+  EXPECT_EQ(selection(), (Sel{1, 4, 3, 7}));
+  LeftClick(G, CellCentre(G, 1, 1));
+  EXPECT_EQ(selection(), (Sel{1, 1, 3, 3}));
+  // A plain row selects as ever.
+  LeftClick(G, CellCentre(G, 2, 6));
+  EXPECT_EQ(selection(), (Sel{2, 6, 2, 6}));
+  // A closed group: its header row alone.
+  G->ContractNode(1);
+  ASSERT_EQ(G->RowCount(), 6);
+  LeftClick(G, CellCentre(G, 3, 1));
+  EXPECT_EQ(selection(), (Sel{3, 1, 3, 1}));
+  // The open group below it, now at row 2, still covers its own rows.
+  LeftClick(G, CellCentre(G, 3, 2));
+  EXPECT_EQ(selection(), (Sel{1, 2, 3, 5}));
+  // Disjunct rows: the group's rows are flagged.
+  G->MouseActions()->SetDisjunctRowSelect(true);
+  G->ClearRowSelect();
+  LeftClick(G, CellCentre(G, 3, 2));
+  for (Integer r = 1; r < G->RowCount(); ++r) EXPECT_EQ(G->RowSelect(r), r >= 2) << r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Grid, MouseTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return std::string(i.param ? "RightToLeft" : "LeftToRight");
