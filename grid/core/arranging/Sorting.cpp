@@ -32,6 +32,7 @@
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -1473,6 +1474,7 @@ void TRavUvuzovOvaz::ClickSort(Integer ACol, bool IndexKey) {
   TScopeExit merged([this, remerge] {
     if (remerge) ApplyMergedColumns();
   });
+  const Cardinal started = GetTickCount();
   if (FSortSettings->IndexShow()) {
     const TSortIndexList* l = FSortIndexList.get();
     const bool ascending = FSortSettings->InitSortDirection() == sdAscending;
@@ -1507,6 +1509,7 @@ void TRavUvuzovOvaz::ClickSort(Integer ACol, bool IndexKey) {
       QSort();
     }
   }
+  FSortTime = Integer(GetTickCount() - started);
   merged.Dismiss();
   if (remerge) ApplyMergedColumns();
   if (OnClickSort) OnClickSort(this, FSortSettings->Column());

@@ -825,6 +825,16 @@ void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
     }
   }
   if (OnRightClickCell) OnRightClickCell(this, hit.Y, hit.X);
+  // A link a left press would follow is edited from a right press; a cell the grid may not
+  // edit only becomes current.
+  if (URLShow() && URLEdit() && hit.X >= TBaseGrid::FixedCols() && hit.Y >= TBaseGrid::FixedRows() &&
+      hit.Y <= LastNormalRow() && IsURL(Cells(realCol, hit.Y))) {
+    const TPoint b = BaseCell(realCol, hit.Y);
+    const Integer col = RealToDisplayCol(b.X);
+    if (CanFocus()) SetFocus();
+    GotoCell(col, b.Y);
+    if (Col() == col && Row() == b.Y && IsEditable(col, b.Y)) ShowInplaceEdit();
+  }
 }
 
 void TRavUvuzovOvaz::WMRButtonUp(TMessage& Message) {

@@ -142,6 +142,8 @@ class TGridFeatureProperties : public TGridProperties {
   bool IsIgnoredColumn(Integer ACol) const { return FIgnoreColumns->HasValue(ACol); }
   // +1 or -1: the direction of the last column sort (0 before the first).
   Integer SortDir() const { return FSortDir; }
+  // Milliseconds the last sort by a header click took.
+  Integer SortTime() const { return FSortTime; }
   TGetFormatEvent OnGetFormat;
   TCustomCompareEvent OnCustomCompare;
   TRawCompareEvent OnRawCompare;
@@ -321,6 +323,7 @@ class TGridFeatureProperties : public TGridProperties {
   std::unique_ptr<TSortIndexList> FSortIndexList = std::make_unique<TSortIndexList>();
   std::unique_ptr<TIntList> FIgnoreColumns = std::make_unique<TIntList>();
   Integer FSortDir = 0;
+  Integer FSortTime = 0;
 
   // Filtering (FFilter points back at the grid: made by the grid).
   std::unique_ptr<TFilter> FFilter;

@@ -526,6 +526,7 @@ void RegisterGridPaintProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   r.Property(u"ShowDesignHelper", &G::ShowDesignHelper, &G::SetShowDesignHelper).Default(true);
   r.Property(u"ShowSelection", &G::ShowSelection, &G::SetShowSelection).Default(true);
   r.Property(u"URLColor", &G::URLColor, &G::SetURLColor).Type(ColorTypeInfo()).Default(0xFF0000);
+  r.Property(u"URLEdit", &G::URLEdit, &G::SetURLEdit).Default(false);
   r.Property(u"URLFull", &G::URLFull, &G::SetURLFull).Default(false);
   r.Property(u"URLShow", &G::URLShow, &G::SetURLShow).Default(false);
   r.Property(u"URLUnderlineOnHover", &G::URLUnderlineOnHover, &G::SetURLUnderlineOnHover).Default(false);

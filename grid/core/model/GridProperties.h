@@ -165,6 +165,10 @@ class TGridProperties : public TBaseGrid {
   void SetURLShow(bool Value) { StoreAndRepaint(FURLShow, Value); }
   bool URLFull() const { return FURLFull; }
   void SetURLFull(bool Value) { StoreAndRepaint(FURLFull, Value); }
+  // A right press on a cell that holds a link opens its editor (with URLShow), where a left
+  // press would follow the link.
+  bool URLEdit() const { return FURLEdit; }
+  void SetURLEdit(bool Value) { FURLEdit = Value; }
   bool URLUnderlineOnHover() const { return FURLUnderlineOnHover; }
   void SetURLUnderlineOnHover(bool Value) { StoreAndRepaint(FURLUnderlineOnHover, Value); }
   Char PasswordChar() const { return FPasswordChar; }
@@ -592,6 +596,7 @@ class TGridProperties : public TBaseGrid {
   bool FURLShow = false;
   bool FURLFull = false;
   bool FURLUnderlineOnHover = false;
+  bool FURLEdit = false;
   Char FPasswordChar = u'*';
   bool FNoImageAndText = false;
   bool FNoDefaultDraw = false;

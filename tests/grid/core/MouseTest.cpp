@@ -4,6 +4,8 @@
 // both reading directions.
 #include <algorithm>
 
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
@@ -278,6 +280,47 @@ TEST_P(MouseTest, RightClickReportsTheCellAndMayMoveThere) {
   RightClick(G, CellCentre(G, 3, 3));
   EXPECT_EQ(G->Row(), 3);
   EXPECT_EQ(G->Col(), 3);
+}
+
+TEST_P(MouseTest, ARightPressOnALinkEditsItWithURLEdit) {
+  G->SetOptions(With(G->Options(), {goEditing}));
+  G->SetURLShow(true);
+  G->SetCells(3, 4, u"https://example.org/فاکتور");
+  // Without URLEdit a right press leaves the current cell where it is.
+  RightClick(G, CellCentre(G, 3, 4));
+  EXPECT_NE(G->Row(), 4);
+  EXPECT_FALSE(G->EditorMode());
+  G->SetURLEdit(true);
+  // A cell that does not read as a link does not move either.
+  RightClick(G, CellCentre(G, 2, 4));
+  EXPECT_NE(G->Row(), 4);
+  RightClick(G, CellCentre(G, 3, 4));
+  EXPECT_EQ(G->Col(), 3);
+  EXPECT_EQ(G->Row(), 4);
+  ASSERT_TRUE(G->EditorMode());
+  EXPECT_EQ(G->NormalEdit()->Text(), u"https://example.org/فاکتور");
+  G->HideInplaceEdit();
+  // A cell the grid may not edit becomes current but opens no editor.
+  G->SetCells(2, 2, u"mailto:sales@example.org");
+  G->OnCanEditCell = [](TObject*, Integer r, Integer, bool& can) { can = r != 2; };
+  RightClick(G, CellCentre(G, 2, 2));
+  EXPECT_EQ(G->Col(), 2);
+  EXPECT_EQ(G->Row(), 2);
+  EXPECT_FALSE(G->EditorMode());
+  EXPECT_EQ(G->Cells(2, 2), u"mailto:sales@example.org");
+}
+
+TEST_P(MouseTest, AHeaderClickSortRecordsItsDuration) {
+  G->SortSettings()->SetShow(true);
+  Cardinal now = 5000;
+  SetTickSource([&] { return now; });
+  TScopeExit resetTicks([] { SetTickSource(nullptr); });
+  // The sort reads the column's format once: it takes 250 ms here.
+  G->OnGetFormat = [&](TObject*, Integer, TSortStyle&, String&, String&) { now += 250; };
+  EXPECT_EQ(G->SortTime(), 0);
+  LeftClick(G, CellCentre(G, 3, 0));
+  EXPECT_EQ(G->SortSettings()->Column(), 3);
+  EXPECT_EQ(G->SortTime(), 250);
 }
 
 // With Grouping.AutoSelectGroup a release on an open group's header row (off the tree column)
