@@ -278,6 +278,7 @@ THelpViewerState HelpViewerState() {
   state.Page = HelpTextOf(v->Browser->source().path());
   while (!state.Page.empty() && state.Page[0] == u'/') state.Page.erase(0, 1);
   state.Title = HelpTextOf(v->windowTitle());
+  state.Text = HelpTextOf(v->Browser->toPlainText());
   state.Visible = v->isVisible();
   return state;
 }

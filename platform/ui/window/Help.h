@@ -1,7 +1,8 @@
 // Help calls. HtmlHelp shows a page of a compiled HTML help file (the .chm format, whatever the
 // file's extension) in a viewer window of its own: the file's pages with their pictures, laid out
-// right to left, their links followed inside the file. One viewer serves the whole program; a
-// new page replaces the one it shows. WinHelp files are not read: WinHelp always answers false.
+// right to left, their links followed inside the file; Esc closes it. One viewer serves the whole
+// program; a new page replaces the one it shows. WinHelp files are not read: WinHelp always
+// answers false.
 #pragma once
 
 #include <functional>
@@ -24,8 +25,9 @@ constexpr UINT HELP_KEY = 0x0101;
 // "Preview.htm"); without a page the file's start page is shown. HH_DISPLAY_TOPIC,
 // HH_DISPLAY_TOC, HH_DISPLAY_INDEX and HH_DISPLAY_SEARCH show the page, HH_CLOSE_ALL closes the
 // viewer; other commands do nothing. A file that is missing or no help file, or a page it does
-// not hold, shows nothing and says nothing. The viewer is no window of this layer: the answer is
-// always null.
+// not hold, shows nothing and says nothing. A damaged help file that cannot be read within a few
+// seconds, or a page that asks too much of the layout (too large, nested too deep), shows why in
+// Persian instead. The viewer is no window of this layer: the answer is always null.
 HWND HtmlHelp(HWND Caller, const Char* File, UINT Command, uintptr_t Data);
 // Always false.
 BOOL WinHelp(HWND Wnd, const Char* HelpFile, UINT Command, uintptr_t Data);
@@ -36,10 +38,11 @@ BOOL WinHelp(HWND Wnd, const Char* HelpFile, UINT Command, uintptr_t Data);
 using THelpViewerHook = std::function<bool(const String& File, const String& Page)>;
 THelpViewerHook SetHelpViewerHook(THelpViewerHook Hook);
 
-// What the viewer shows now: the page's name inside its file and its title ("" and "" when the
-// viewer is closed).
+// What the viewer shows now: the page's name inside its file, its title and its text without
+// markup (all "" when the viewer is closed), and the Persian words it shows instead when it could
+// not read the file or refused the page ("" when it shows the page).
 struct THelpViewerState {
-  String File, Page, Title;
+  String File, Page, Title, Text, Refusal;
   bool Visible = false;
 };
 THelpViewerState HelpViewerState();

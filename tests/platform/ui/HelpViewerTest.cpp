@@ -2,10 +2,18 @@
 // records them), and the real viewer shows the pages of the program's help file (built beside
 // the test program), right to left with their pictures, following links inside the file; a
 // missing, damaged or foreign file, or a page the file lacks, shows nothing and says nothing.
+// Hostile help files and pages (made by tests/platform/ui/HelpFiles.h) cannot hang or crash the
+// program: a file whose reading never ends and pages that ask too much of the layout show why in
+// Persian, and the viewer goes on showing good pages after them. Esc closes the viewer.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QTextList>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <filesystem>
@@ -13,8 +21,11 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/text/TextEngine.h"
 #include "platform/ui/window/Help.h"
 #include "platform/ui/window/Libraries.h"
+#include "platform/ui/window/Messages.h"
+#include "tests/platform/ui/HelpFiles.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 using UiTest::Pump;
@@ -54,6 +65,24 @@ class TRecordingViewer {
  private:
   THelpViewerHook FOld;
 };
+
+// Writes Bytes to Path and gives the path as the calls take it.
+String WriteHelpFile(const fs::path& Path, const std::string& Bytes) {
+  std::ofstream(Path, std::ios::binary) << Bytes;
+  return UTF8Decode(Path.string());
+}
+
+// A small help file of good pages, for showing after a hostile one.
+std::string GoodHelpFile() {
+  return HelpFiles::HelpFile({{"/index.htm", HelpFiles::Page("Start", "<p>good start page</p>")},
+                              {"/Other.htm", HelpFiles::Page("Other", "<p>another good page</p>")}});
+}
+
+THelpViewerState ShowHelp(const String& File, const String& Page) {
+  HtmlHelp(nullptr, (File + u"::/" + Page).c_str(), HH_DISPLAY_TOPIC, 0);
+  Pump(1);
+  return HelpViewerState();
+}
 
 QTextBrowser* ViewerBrowser() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -157,4 +186,165 @@ TEST(HelpViewer, MissingDamagedOrForeignFilesShowNothing) {
   EXPECT_FALSE(HelpViewerState().Visible);
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(UiTest::StrayBoxes().empty());
+}
+
+TEST(HelpViewer, AFileWhoseReadingNeverEndsIsGivenUpWithAPersianError) {
+  TestSupport::TempDir dir;
+  const std::string selfIndexed = HelpFiles::SelfIndexedHelpFile();
+  ASSERT_EQ(selfIndexed.size(), 220u);
+  const String damaged = WriteHelpFile(dir / "damaged.roz", selfIndexed);
+  const String good = WriteHelpFile(dir / "good.roz", GoodHelpFile());
+  for (const String& page : {String(u"index.htm"), String()}) {
+    SCOPED_TRACE(ToUtf8(page));
+    const THelpViewerState s = page.empty() ? (HtmlHelp(nullptr, damaged.c_str(), HH_DISPLAY_TOPIC, 0), Pump(1),
+                                               HelpViewerState())
+                                            : ShowHelp(damaged, page);
+    EXPECT_TRUE(s.Visible);
+    EXPECT_EQ(s.File, damaged);
+    EXPECT_EQ(s.Page, u"");
+    EXPECT_EQ(s.Title, u"راهنما");
+    EXPECT_EQ(s.Refusal, u"پرونده راهنما آسیب دیده است و نمی‌توان آن را نشان داد. خواندن آن پس از ۵ ثانیه رها شد.");
+    EXPECT_EQ(s.Text, s.Refusal);
+  }
+  // The program goes on: another file's pages show.
+  const THelpViewerState s = ShowHelp(good, u"Other.htm");
+  EXPECT_EQ(s.Page, u"Other.htm");
+  EXPECT_EQ(s.Refusal, u"");
+  EXPECT_EQ(s.Text, u"another good page");
+  HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
+  Pump(1);
+}
+
+TEST(HelpViewer, PagesThatAskTooMuchOfTheLayoutAreRefusedWithAPersianError) {
+  using namespace HelpFiles;
+  const String tooDeep = u"این صفحه راهنما بیش از اندازه تو در تو است و نشان داده نمی‌شود.";
+  const String tooLarge = u"این صفحه راهنما بیش از اندازه بزرگ است و نشان داده نمی‌شود.";
+  std::string wideTable = "<table>", longList = "<ul>", openCells = "<table>", bigText;
+  for (int r = 0; r < 60; ++r) {
+    wideTable += "<tr>";
+    for (int c = 0; c < 80; ++c) wideTable += "<td>" + std::to_string(c) + "</td>";
+    wideTable += "</tr>";
+  }
+  // Seven tables deep, the innermost one row of 160 cells: each laid out 2^7 times.
+  std::string deepWide;
+  for (int i = 0; i < 7; ++i) deepWide += "<table><tr><td>";
+  deepWide += "<table><tr>";
+  for (int c = 0; c < 160; ++c) deepWide += "<td>x</td>";
+  deepWide += "</tr></table>";
+  for (int i = 0; i < 7; ++i) deepWide += "</td></tr></table>";
+  for (int i = 0; i < 500; ++i) longList += "<li>item " + std::to_string(i);  // items left open
+  for (int r = 0; r < 40; ++r) {
+    openCells += "<tr>";
+    for (int c = 0; c < 5; ++c) openCells += "<td>cell";  // cells and rows left open
+  }
+  while (bigText.size() <= 256 * 1024) bigText += "<p>" + std::string(200, 'x') + "</p>";
+  struct TCase {
+    const char* Name;
+    std::string Html;
+    String Refusal;  // "" for a page that shows
+  };
+  const TCase cases[] = {
+      {"/tables2.htm", NestedTablesPage(2), u""},
+      {"/tables8.htm", NestedTablesPage(8), u""},
+      {"/list.htm", Page("List", longList + "</ul>"), u""},
+      {"/cells.htm", Page("Cells", openCells + "</table>"), u""},
+      {"/tables20.htm", NestedTablesPage(20), tooDeep},
+      {"/tables25.htm", NestedTablesPage(25), tooDeep},
+      {"/tables5000.htm", NestedTablesPage(5000), tooDeep},
+      {"/divs5000.htm", NestedElementsPage("div", 5000), tooDeep},
+      {"/fonts5000.htm", NestedElementsPage("font", 5000), tooDeep},
+      // Rows with no table around them: Qt makes one table for each.
+      {"/rows.htm", Page("Rows", [] {
+         std::string b;
+         for (int i = 0; i < 30; ++i) b += "<td>x</tr>";
+         return b;
+       }()), tooDeep},
+      {"/wide.htm", Page("Wide", wideTable + "</table>"), u""},
+      {"/deepwide.htm", Page("Deep and wide", deepWide), tooLarge},
+      {"/big.htm", Page("Big", bigText), tooLarge},
+      {"/elements.htm", Page("Elements", [] {
+         std::string b;
+         for (int i = 0; i < 6000; ++i) b += "<b>x</b>";
+         return b;
+       }()), tooLarge},
+  };
+  std::vector<std::pair<std::string, std::string>> objects{{"/index.htm", Page("Start", "<p>start</p>")}};
+  for (const TCase& c : cases) objects.emplace_back(c.Name, c.Html);
+  TestSupport::TempDir dir;
+  const String file = WriteHelpFile(dir / "hostile.roz", HelpFile(objects));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const THelpViewerState s = ShowHelp(file, UTF8Decode(c.Name + 1));
+    EXPECT_TRUE(s.Visible);
+    EXPECT_EQ(s.Page, UTF8Decode(c.Name + 1));
+    EXPECT_EQ(s.Refusal, c.Refusal);
+    if (c.Refusal.empty()) {
+      EXPECT_NE(s.Title, u"راهنما");
+    } else {
+      EXPECT_EQ(s.Text, c.Refusal);
+      EXPECT_EQ(s.Title, u"راهنما");
+    }
+  }
+  // A link to a refused page shows the refusal; the next good page shows again.
+  ShowHelp(file, u"index.htm");
+  QTextBrowser* browser = ViewerBrowser();
+  ASSERT_NE(browser, nullptr);
+  emit browser->anchorClicked(QUrl(QStringLiteral("tables25.htm")));
+  Pump(1);
+  EXPECT_EQ(HelpViewerState().Refusal, tooDeep);
+  emit browser->anchorClicked(QUrl(QStringLiteral("index.htm")));
+  Pump(1);
+  EXPECT_EQ(HelpViewerState().Refusal, u"");
+  EXPECT_EQ(HelpViewerState().Text, u"start");
+  HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
+  Pump(1);
+}
+
+TEST(HelpViewer, EscClosesTheViewer) {
+  TestSupport::TempDir dir;
+  const String good = WriteHelpFile(dir / "good.roz", GoodHelpFile());
+  ASSERT_TRUE(ShowHelp(good, u"index.htm").Visible);
+  QTextBrowser* browser = ViewerBrowser();
+  ASSERT_NE(browser, nullptr);
+  browser->window()->activateWindow();
+  browser->setFocus();
+  Pump(2);
+  PressKey(VK_ESCAPE);
+  Pump(1);
+  EXPECT_FALSE(HelpViewerState().Visible);
+  HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
+  Pump(1);
+}
+
+// Each entry of the start page's index stands level with its bullet. Qt places a bullet by the
+// metrics of the entry's own font and the entry's words by its first line: a character the
+// font lacks (Tahoma has no zero-width non-joiner) brings in another font, a taller line and
+// words below their bullet. The program's widgets bring Tahoma to Qt; here the test does.
+TEST(HelpViewer, TheIndexEntriesStandLevelWithTheirBullets) {
+  REQUIRE_HELP_FILE();
+  TFontDesc desc;
+  desc.FaceName = u"Tahoma";
+  desc.Height = -13;
+  const TTextFont* tahoma = SelectTextFont(desc);
+  ASSERT_NE(tahoma, nullptr);
+  if (tahoma->FamilyName() != u"Tahoma") GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
+  ASSERT_GE(QFontDatabase::addApplicationFont(QString::fromStdU16String(tahoma->FileName())), 0);
+  HtmlHelp(nullptr, HelpFile().c_str(), HH_DISPLAY_TOPIC, 0);
+  Pump(1);
+  QTextBrowser* browser = ViewerBrowser();
+  ASSERT_NE(browser, nullptr);
+  browser->window()->grab().save(QString::fromStdString(TestSupport::OutputPath("help/index.png").string()));
+  int entries = 0;
+  for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next()) {
+    if (!b.textList() || !b.layout() || b.layout()->lineCount() == 0) continue;
+    ++entries;
+    SCOPED_TRACE(b.text().toStdString());
+    EXPECT_EQ(QFontInfo(b.charFormat().font()).family(), QStringLiteral("Tahoma"));
+    const QFontMetricsF bullet(b.charFormat().font(), browser->viewport());
+    EXPECT_NEAR(b.layout()->lineAt(0).ascent(), bullet.ascent(), 0.5);
+    EXPECT_NEAR(b.layout()->lineAt(0).height(), bullet.height(), 0.5);
+  }
+  EXPECT_EQ(entries, 9);
+  HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
+  Pump(1);
 }
