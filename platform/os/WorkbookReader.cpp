@@ -7,21 +7,15 @@
 
 #include <freexl.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
+#include "platform/os/ChildProcess.h"
 #include "platform/os/OfficeXml.h"
 #include "platform/os/SharedLibrary.h"
 #include "platform/os/Workbook.h"
@@ -339,84 +333,6 @@ UInt64 LegacyMemoryLimit(UInt64 FileSize) {
   return std::min(LegacyMemoryMost, LegacyMemoryBase + std::min(FileSize, LegacyMemoryMost) * LegacyMemoryPerFileByte);
 }
 
-// One "Name:   1234 kB" line of /proc/self/status in bytes, or 0. Only system calls and plain
-// parsing: this runs in a forked child of a process that may have threads.
-UInt64 OwnStatusBytes(const char* Name) {
-  const int Fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) return 0;
-  char Buf[8192];
-  size_t Got = 0;
-  for (;;) {
-    const ssize_t N = ::read(Fd, Buf + Got, sizeof Buf - 1 - Got);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
-    Got += size_t(N);
-    if (Got == sizeof Buf - 1) break;
-  }
-  ::close(Fd);
-  Buf[Got] = 0;
-  const size_t Len = std::strlen(Name);
-  for (const char* Line = Buf; *Line;) {
-    if (std::strncmp(Line, Name, Len) == 0 && Line[Len] == ':') {
-      UInt64 Kb = 0;
-      for (const char* P = Line + Len + 1; *P && *P != '\n'; ++P)
-        if (*P >= '0' && *P <= '9') Kb = Kb * 10 + UInt64(*P - '0');
-      return Kb << 10;
-    }
-    const char* End = std::strchr(Line, '\n');
-    if (!End) break;
-    Line = End + 1;
-  }
-  return 0;
-}
-
-// In the child, before it reads: its address space and data may grow by Budget bytes over what
-// it holds now (what it inherited differs from build to build), and a crash leaves no core file.
-void LimitLegacyChild(UInt64 Budget) {
-  const rlimit NoCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &NoCore);
-  const std::pair<int, const char*> Limits[] = {{RLIMIT_AS, "VmSize"}, {RLIMIT_DATA, "VmData"}};
-  for (const auto& [Resource, Line] : Limits) {
-    rlimit L{};
-    if (::getrlimit(Resource, &L) != 0) continue;
-    const UInt64 Now = OwnStatusBytes(Line);
-    if (Now == 0) continue;
-    const UInt64 Want = Now + Budget;
-    if (L.rlim_max != RLIM_INFINITY && Want > UInt64(L.rlim_max)) continue;
-    L.rlim_cur = rlim_t(Want);
-    ::setrlimit(Resource, &L);
-  }
-}
-
-class TChildWriter {
- public:
-  explicit TChildWriter(int Fd) : FFd(Fd) {}
-  void Tag(char T) { FBuffer.push_back(T); }
-  void Number(Cardinal V) { FBuffer.append(reinterpret_cast<const char*>(&V), sizeof V); }
-  void Real(double V) { FBuffer.append(reinterpret_cast<const char*>(&V), sizeof V); }
-  void Bytes(const char* S) {
-    const size_t N = S ? std::min<size_t>(std::strlen(S), 1u << 20) : 0;
-    Number(Cardinal(N));
-    FBuffer.append(S ? S : "", N);
-    if (FBuffer.size() > (64u << 10)) Flush();
-  }
-  bool Flush() {
-    size_t Done = 0;
-    while (Done < FBuffer.size()) {
-      const ssize_t N = ::write(FFd, FBuffer.data() + Done, FBuffer.size() - Done);
-      if (N < 0 && errno == EINTR) continue;
-      if (N <= 0) return false;
-      Done += size_t(N);
-    }
-    FBuffer.clear();
-    return true;
-  }
-
- private:
-  int FFd;
-  std::string FBuffer;
-};
-
 // The legacy spreadsheet library's functions, found when such a file is first read (in this
 // process, before the child starts): the program starts without loading the library.
 struct TFreeXlFunctions {
@@ -513,57 +429,16 @@ String MegabytesText(UInt64 Bytes) { return FromUtf8(std::to_string((Bytes + (1u
 // or took too long.
 std::string RunLegacyChild(const String& FileName, UInt64 Budget) {
   const std::string Path = ToUtf8(FileName);
-  int Fds[2];
-  if (::pipe(Fds) != 0) throw EReadError(u"Cannot start the legacy spreadsheet reader");
-  const pid_t Child = ::fork();
-  if (Child < 0) {
-    ::close(Fds[0]);
-    ::close(Fds[1]);
-    throw EReadError(u"Cannot start the legacy spreadsheet reader");
-  }
-  if (Child == 0) {
-    ::close(Fds[0]);
-    LimitLegacyChild(Budget);
-    ::_exit(LegacyChild(Path, Fds[1]));
-  }
-  ::close(Fds[1]);
-  std::string Answer;
-  bool Ok = true, TimedOut = false;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LegacyTimeLimitMs);
-  char Buffer[65536];
-  for (;;) {
-    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
-    if (Left <= 0) {
-      Ok = false;
-      TimedOut = true;
-      break;
-    }
-    pollfd P{Fds[0], POLLIN, 0};
-    const int Ready = ::poll(&P, 1, int(Left));
-    if (Ready < 0 && errno == EINTR) continue;
-    if (Ready <= 0) {
-      Ok = false;
-      TimedOut = Ready == 0;
-      break;
-    }
-    const ssize_t N = ::read(Fds[0], Buffer, sizeof Buffer);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
-    if (Answer.size() + size_t(N) > MaxLegacyAnswer) {
-      Ok = false;
-      break;
-    }
-    Answer.append(Buffer, size_t(N));
-  }
-  ::close(Fds[0]);
-  if (!Ok) ::kill(Child, SIGKILL);
-  int Status = 0;
-  while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
-  }
+  TChildRun Run = RunInChild([&](int Fd) { return LegacyChild(Path, Fd); },
+                             TChildLimits{Budget, LegacyTimeLimitMs, MaxLegacyAnswer});
   const String Head = u"The spreadsheet file " + FileName;
-  if (TimedOut)
-    throw EReadError(Head + u" was not read within " + FromUtf8(std::to_string(LegacyTimeLimitMs / 1000)) + u" seconds");
-  if (Ok && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) return Answer;
+  switch (Run.End) {
+    case TChildRun::Finished: return std::move(Run.Answer);
+    case TChildRun::NotStarted: throw EReadError(u"Cannot start the legacy spreadsheet reader");
+    case TChildRun::TimedOut:
+      throw EReadError(Head + u" was not read within " + FromUtf8(std::to_string(LegacyTimeLimitMs / 1000)) + u" seconds");
+    default: break;
+  }
   // A child past its memory limit may end in a crash (its allocator may refuse to return null).
   throw EReadError(Head + u" could not be read: the reader stopped, the file is damaged or needs more than " +
                    MegabytesText(Budget) + u" MB of memory");
