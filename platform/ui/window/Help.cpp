@@ -9,15 +9,22 @@
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextOption>
+#include <QTextTable>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/os/ChildProcess.h"
 #include "platform/os/SharedLibrary.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
@@ -36,56 +43,130 @@ String HelpTextOf(const QString& S) { return String(reinterpret_cast<const Char*
 struct TChmFunctions {
   decltype(&::chm_open) chm_open = nullptr;
   decltype(&::chm_close) chm_close = nullptr;
-  decltype(&::chm_resolve_object) chm_resolve_object = nullptr;
   decltype(&::chm_retrieve_object) chm_retrieve_object = nullptr;
+  decltype(&::chm_enumerate) chm_enumerate = nullptr;
 } Chm;
 
 // Opens the library once; the message for the user when it is missing, else empty.
 const String& LoadChm() {
   static TSharedLibrary Library(TESSOR_CHM_SONAME, "libchm1", "Help files cannot be shown");
   return Library.Load({{Chm.chm_open, "chm_open"}, {Chm.chm_close, "chm_close"},
-                       {Chm.chm_resolve_object, "chm_resolve_object"},
-                       {Chm.chm_retrieve_object, "chm_retrieve_object"}});
+                       {Chm.chm_retrieve_object, "chm_retrieve_object"},
+                       {Chm.chm_enumerate, "chm_enumerate"}});
 }
 
-// No page of a help file is larger than this; a file claiming one is not believed.
+// What the help file may hold: no page larger than MaxObjectSize, all its objects together no
+// more than MaxHelpBytes. A file claiming more is not believed.
 constexpr LONGUINT64 MaxObjectSize = 32ull * 1024 * 1024;
+constexpr size_t MaxHelpObjects = 10000;
+constexpr size_t MaxHelpBytes = 64u * 1024 * 1024;
+// chmlib trusts the index inside the file: an index block that leads back to itself makes it
+// search for ever, and lengths inside the file decide what it allocates. The file is read in a
+// child process, all of it at once, within this time and memory; our help file takes a few
+// milliseconds. HelpFileTooSlow names the time.
+constexpr int HelpReadTimeLimitMs = 5000;
+constexpr UInt64 HelpReadMemory = 256u << 20;
 
-// A compiled help file opened for reading, and the objects (pages, pictures) inside it.
+// The reader's answers, as the child sends them: a tag, then fields.
+enum : char { HelpNotAHelpFile = 'N', HelpObject = 'O', HelpTooLarge = 'L', HelpDone = 'D' };
+
+struct THelpReading {
+  LONGUINT64 FileSize = 0;
+  size_t Objects = 0, Bytes = 0;
+  bool TooLarge = false;
+  TChildWriter* Writer = nullptr;
+};
+
+int SendHelpObject(chmFile* File, chmUnitInfo* Unit, void* Context) {
+  auto& R = *static_cast<THelpReading*>(Context);
+  if (Unit->path[0] != '/') return CHM_ENUMERATOR_CONTINUE;
+  // Pages are compressed at most a few hundred times: a larger claim is a damaged object.
+  if (Unit->length > MaxObjectSize || Unit->length > R.FileSize * 500 + 65536) return CHM_ENUMERATOR_CONTINUE;
+  if (++R.Objects > MaxHelpObjects || R.Bytes + Unit->length > MaxHelpBytes) {
+    R.TooLarge = true;
+    return CHM_ENUMERATOR_FAILURE;
+  }
+  std::string bytes(size_t(Unit->length), '\0');
+  if (Unit->length > 0 &&
+      Chm.chm_retrieve_object(File, Unit, reinterpret_cast<unsigned char*>(bytes.data()), 0, LONGINT64(Unit->length)) !=
+          LONGINT64(Unit->length))
+    return CHM_ENUMERATOR_CONTINUE;  // an object that cannot be read is not there
+  R.Bytes += bytes.size();
+  R.Writer->Tag(HelpObject);
+  R.Writer->Bytes(Unit->path);
+  R.Writer->Bytes(bytes.data(), bytes.size());
+  return CHM_ENUMERATOR_CONTINUE;
+}
+
+// Runs in the child: sends every object of the file.
+int ReadHelpChild(const std::string& Path, LONGUINT64 FileSize, int Fd) {
+  TChildWriter W(Fd);
+  chmFile* File = Chm.chm_open(Path.c_str());
+  if (!File) {
+    W.Tag(HelpNotAHelpFile);
+  } else {
+    THelpReading R;
+    R.FileSize = FileSize;
+    R.Writer = &W;
+    Chm.chm_enumerate(File, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_SPECIAL | CHM_ENUMERATE_FILES, SendHelpObject, &R);
+    Chm.chm_close(File);
+    W.Tag(R.TooLarge ? HelpTooLarge : HelpDone);
+  }
+  return W.Flush() ? 0 : 1;
+}
+
+// The Persian words the viewer shows instead of what it cannot show.
+const char* const HelpFileDamaged = "پرونده راهنما آسیب دیده است و نمی‌توان آن را نشان داد.";
+const char* const HelpFileTooSlow = "خواندن آن پس از ۵ ثانیه رها شد.";
+const char* const HelpFileTooLarge = "بیش از ۶۴ مگابایت در خود دارد.";
+const char* const HelpFileStopped = "خواندن آن نیمه‌کاره ماند.";
+const char* const HelpPageTooLarge = "این صفحه راهنما بیش از اندازه بزرگ است و نشان داده نمی‌شود.";
+const char* const HelpPageTooDeep = "این صفحه راهنما بیش از اندازه تو در تو است و نشان داده نمی‌شود.";
+
+// Names inside a help file are compared without regard to case, as chmlib compares them.
+std::string ObjectKey(std::string Name) {
+  for (char& c : Name)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return Name;
+}
+
+// A compiled help file, read whole: the objects (pages, pictures) inside it, or why it could
+// not be read.
 class THelpFile {
  public:
   explicit THelpFile(const std::string& Path) : FPath(Path) {
     std::error_code ec;
-    FSize = std::filesystem::file_size(Path, ec);
-    if (!ec && FSize > 0) FFile = Chm.chm_open(Path.c_str());
-  }
-  ~THelpFile() {
-    if (FFile) Chm.chm_close(FFile);
+    const std::uintmax_t size = std::filesystem::file_size(Path, ec);
+    if (ec || size == 0) return;
+    TChildRun run = RunInChild([&](int Fd) { return ReadHelpChild(Path, LONGUINT64(size), Fd); },
+                               TChildLimits{HelpReadMemory, HelpReadTimeLimitMs, MaxHelpBytes + (MaxHelpBytes >> 2)});
+    switch (run.End) {
+      case TChildRun::Finished: Take(run.Answer); break;
+      case TChildRun::TimedOut: Fail(HelpFileTooSlow); break;
+      case TChildRun::TooLong: Fail(HelpFileTooLarge); break;
+      default: Fail(HelpFileStopped); break;
+    }
   }
   THelpFile(const THelpFile&) = delete;
   THelpFile& operator=(const THelpFile&) = delete;
 
-  bool Valid() const { return FFile != nullptr; }
+  // False for a file that is missing or no help file: nothing is shown for it.
+  bool Valid() const { return FHelp; }
+  // Why a help file could not be read, for the user; empty when it was.
+  const QString& Error() const { return FError; }
   const std::string& Path() const { return FPath; }
 
-  // The bytes of the object at Name ("/index.htm"); false when the file holds none, or claims a
-  // size that the file cannot hold.
-  bool Read(const std::string& Name, QByteArray& Out) {
-    if (!FFile || Name.empty()) return false;
-    chmUnitInfo unit;
-    if (Chm.chm_resolve_object(FFile, Name.c_str(), &unit) != CHM_RESOLVE_SUCCESS) return false;
-    // Pages are compressed at most a few hundred times: a larger claim is a damaged file.
-    if (unit.length > MaxObjectSize || unit.length > LONGUINT64(FSize) * 500 + 65536) return false;
-    Out.resize(qsizetype(unit.length));
-    if (unit.length == 0) return true;
-    const LONGINT64 got =
-        Chm.chm_retrieve_object(FFile, &unit, reinterpret_cast<unsigned char*>(Out.data()), 0, LONGINT64(unit.length));
-    return got == LONGINT64(unit.length);
+  // The bytes of the object at Name ("/index.htm"); false when the file holds none.
+  bool Read(const std::string& Name, QByteArray& Out) const {
+    const auto found = FObjects.find(ObjectKey(Name));
+    if (found == FObjects.end()) return false;
+    Out = found->second;
+    return true;
   }
 
   // The page the file opens at: the default topic its system record names, else the first
   // usual start page it holds.
-  std::string StartPage() {
+  std::string StartPage() const {
     QByteArray system;
     if (Read("/#SYSTEM", system) && system.size() > 4) {
       // A version, then records of a 16-bit code, a 16-bit length and that many bytes; code 2
@@ -104,18 +185,213 @@ class THelpFile {
         at += len;
       }
     }
-    for (const char* name : {"/index.htm", "/index.html", "/default.htm"}) {
-      chmUnitInfo unit;
-      if (Chm.chm_resolve_object(FFile, name, &unit) == CHM_RESOLVE_SUCCESS) return name;
-    }
+    for (const char* name : {"/index.htm", "/index.html", "/default.htm"})
+      if (FObjects.count(name)) return name;
     return std::string();
   }
 
  private:
+  void Fail(const char* Why) {
+    FHelp = true;
+    FObjects.clear();
+    FError = QString::fromUtf8(HelpFileDamaged) + u' ' + QString::fromUtf8(Why);
+  }
+
+  // The child's answer: objects, then the end.
+  void Take(const std::string& Answer) {
+    size_t at = 0;
+    auto number = [&](Cardinal& V) {
+      if (Answer.size() - at < sizeof V) return false;
+      std::memcpy(&V, Answer.data() + at, sizeof V);
+      at += sizeof V;
+      return true;
+    };
+    auto bytes = [&](std::string_view& S) {
+      Cardinal n = 0;
+      if (!number(n) || Answer.size() - at < n) return false;
+      S = std::string_view(Answer).substr(at, n);
+      at += n;
+      return true;
+    };
+    while (at < Answer.size()) {
+      const char tag = Answer[at++];
+      if (tag == HelpNotAHelpFile) return;
+      if (tag == HelpTooLarge) return Fail(HelpFileTooLarge);
+      if (tag == HelpDone) {
+        FHelp = true;
+        return;
+      }
+      std::string_view name, data;
+      if (tag != HelpObject || !bytes(name) || !bytes(data)) break;
+      FObjects[ObjectKey(std::string(name))] = QByteArray(data.data(), qsizetype(data.size()));
+    }
+    Fail(HelpFileStopped);
+  }
+
   std::string FPath;
-  std::uintmax_t FSize = 0;
-  chmFile* FFile = nullptr;
+  bool FHelp = false;
+  QString FError;
+  std::map<std::string, QByteArray> FObjects;
 };
+
+// What a page may ask of the layout. Qt lays out a table inside a table's cell twice for each
+// level (twenty levels take seconds, twenty-five minutes), nests its layout on the stack (some
+// thousands of levels overflow it), and parses deep nesting of any element in time that grows
+// with the square of the depth. Our pages are a few kilobytes and a few dozen elements without
+// tables; a page past these bounds is refused.
+constexpr qsizetype MaxPageBytes = 256 * 1024;
+constexpr int MaxPageElements = 5000;
+constexpr int MaxPageNesting = 64;
+constexpr int MaxTableNesting = 8;
+// The cells of every table, each counted twice for every table it is inside of.
+constexpr qint64 MaxTableWork = 20000;
+
+// The elements and their deepest nesting in Text, read as Qt's HTML reader reads tags: comments
+// and declarations skipped, a word after "<" opens an element (a cell without a row around it
+// opens the table and row Qt adds), "</word>" closes the nearest open one of that name. Where
+// Qt closes an element by itself (a paragraph or list item in another, a cell or row of the same
+// table) the count follows it; elsewhere it counts deeper than Qt, never shallower.
+struct TMarkupCount {
+  int Elements = 0, Depth = 0;
+};
+TMarkupCount CountMarkup(const QString& Text) {
+  TMarkupCount count;
+  std::vector<QString> open;
+  const qsizetype len = Text.size();
+  qsizetype pos = 0;
+  auto eatSpace = [&] {
+    while (pos < len && Text[pos].isSpace()) ++pos;
+  };
+  auto word = [&] {
+    QString w;
+    if (pos < len && (Text[pos] == u'"' || Text[pos] == u'\'')) {
+      const QChar quote = Text[pos++];
+      const qsizetype end = Text.indexOf(quote, pos);
+      w = Text.mid(pos, (end < 0 ? len : end) - pos);
+      pos = end < 0 ? len : end + 1;
+      return w;
+    }
+    const qsizetype start = pos;
+    while (pos < len) {
+      const QChar c = Text[pos];
+      if (c == u'>' || (c == u'/' && pos + 1 < len && Text[pos + 1] == u'>') || c == u'<' || c == u'=' ||
+          c.isSpace())
+        break;
+      ++pos;
+    }
+    return Text.mid(start, pos - start);
+  };
+  auto skipPast = [&](QChar C) {
+    const qsizetype end = Text.indexOf(C, pos);
+    pos = end < 0 ? len : end + 1;
+  };
+  auto nearest = [&](std::initializer_list<const char16_t*> Names) -> qsizetype {
+    for (qsizetype i = qsizetype(open.size()) - 1; i >= 0; --i)
+      for (const char16_t* n : Names)
+        if (open[size_t(i)] == QStringView(n)) return i;
+    return -1;
+  };
+  auto push = [&](const QString& Name) {
+    open.push_back(Name);
+    ++count.Elements;
+    count.Depth = std::max(count.Depth, int(open.size()));
+  };
+  while (pos < len) {
+    if (Text[pos++] != u'<') continue;
+    eatSpace();
+    if (pos < len && Text[pos] == u'!') {
+      ++pos;
+      if (Text.mid(pos, 2) == QLatin1String("--")) {
+        const qsizetype end = Text.indexOf(QLatin1String("-->"), pos + 2);
+        pos = end < 0 ? len : end + 3;
+      } else {
+        skipPast(u'>');
+      }
+      continue;
+    }
+    if (pos < len && Text[pos] == u'/') {
+      ++pos;
+      const QString tag = word().toLower().trimmed();
+      skipPast(u'>');
+      for (qsizetype i = qsizetype(open.size()) - 1; i >= 0; --i)
+        if (open[size_t(i)] == tag) {
+          open.resize(size_t(i));
+          break;
+        }
+      continue;
+    }
+    const QString tag = word().toLower();
+    // Attributes: a word, then "=" and a word; a quoted word may hold ">".
+    for (;;) {
+      eatSpace();
+      if (pos >= len || Text[pos] == u'>' || Text[pos] == u'/') break;
+      if (word().isEmpty()) break;
+      eatSpace();
+      if (pos < len && Text[pos] == u'=') {
+        ++pos;
+        eatSpace();
+        word();
+      }
+    }
+    bool closed = false;
+    while (pos < len && Text[pos] != u'>') closed |= Text[pos++] == u'/';
+    ++pos;
+    if (tag == u"p" || tag == u"li") {
+      if (!open.empty() && open.back() == tag) open.pop_back();
+    } else if (tag == u"td" || tag == u"th") {
+      const qsizetype row = nearest({u"tr"});
+      if (row >= 0) {
+        open.resize(size_t(row) + 1);
+      } else {
+        push(QStringLiteral("table"));
+        push(QStringLiteral("tr"));
+      }
+    } else if (tag == u"tr") {
+      const qsizetype table = nearest({u"table", u"thead", u"tbody", u"tfoot"});
+      if (table >= 0) open.resize(size_t(table) + 1);
+      else push(QStringLiteral("table"));
+    }
+    push(tag);
+    if (closed || tag == u"img" || tag == u"hr" || tag == u"br" || tag == u"meta") open.pop_back();
+    if (count.Elements > MaxPageElements || count.Depth > MaxPageNesting) break;
+  }
+  return count;
+}
+
+// A document that loads nothing: pages are measured in one before they are shown.
+class TMeasuredPage : public QTextDocument {
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+// Why the page is not shown (the Persian words for the user), or "" when it is.
+QString PageRefusal(qsizetype Bytes, const QString& Text) {
+  const TMarkupCount count = CountMarkup(Text);
+  if (count.Depth > MaxPageNesting) return QString::fromUtf8(HelpPageTooDeep);
+  if (count.Elements > MaxPageElements || Bytes > MaxPageBytes) return QString::fromUtf8(HelpPageTooLarge);
+  // The tables as Qt makes them.
+  TMeasuredPage page;
+  page.setHtml(Text);
+  qint64 work = 0;
+  std::vector<std::pair<QTextFrame*, int>> frames{{page.rootFrame(), 0}};
+  while (!frames.empty()) {
+    const auto [frame, depth] = frames.back();
+    frames.pop_back();
+    if (depth > MaxTableNesting) return QString::fromUtf8(HelpPageTooDeep);
+    if (const auto* table = qobject_cast<QTextTable*>(frame)) {
+      work += qint64(table->rows()) * table->columns() << depth;
+      if (work > MaxTableWork) return QString::fromUtf8(HelpPageTooLarge);
+    }
+    for (QTextFrame* child : frame->childFrames()) frames.emplace_back(child, depth + 1);
+  }
+  return QString();
+}
+
+// A page of the viewer's own that says why it shows nothing else.
+QString RefusalPage(const QString& Why) {
+  return QStringLiteral("<html dir=\"rtl\"><head><title>") + QString::fromUtf8("راهنما") +
+         QStringLiteral("</title></head><body dir=\"rtl\"><p>") + Why.toHtmlEscaped() + QStringLiteral("</p></body></html>");
+}
 
 // Pages are addressed as chm:/<name inside the file>.
 QUrl PageUrl(const std::string& Name) { return QUrl(QStringLiteral("chm:") + QString::fromStdString(Name)); }
@@ -131,13 +407,19 @@ class THelpBrowser : public QTextBrowser {
  public:
   explicit THelpBrowser(QWidget* Parent) : QTextBrowser(Parent) {}
   std::unique_ptr<THelpFile> File;
+  // Why the viewer shows no page: the file could not be read, or the page was refused.
+  QString Refusal;
 
   QVariant loadResource(int Type, const QUrl& Name) override {
     if (!File || (Name.scheme() != QLatin1String("chm") && !Name.scheme().isEmpty())) return QVariant();
     const std::string path = Name.path().toStdString();
     QByteArray bytes;
     if (!File->Read(path.empty() || path[0] != '/' ? "/" + path : path, bytes)) return QVariant();
-    if (Type == QTextDocument::HtmlResource || Type == QTextDocument::MarkdownResource) return PageText(bytes);
+    if (Type == QTextDocument::HtmlResource || Type == QTextDocument::MarkdownResource) {
+      const QString text = PageText(bytes);
+      Refusal = PageRefusal(bytes.size(), text);
+      return Refusal.isEmpty() ? text : RefusalPage(Refusal);
+    }
     if (Type == QTextDocument::ImageResource) {
       QImage image;
       if (!image.loadFromData(bytes) || image.width() > 4096 || image.height() > 4096) return QVariant();
@@ -188,10 +470,21 @@ class THelpViewer : public QWidget {
       if (!file->Valid()) return false;
       Browser->File = std::move(file);
     }
+    if (!Browser->File->Error().isEmpty()) {
+      Browser->Refusal = Browser->File->Error();
+      Browser->setHtml(RefusalPage(Browser->Refusal));
+      UpdateTitle();
+      show();
+      raise();
+      activateWindow();
+      return true;
+    }
     const std::string name = Page.empty() ? Browser->File->StartPage() : (Page[0] == '/' ? Page : "/" + Page);
     QByteArray probe;
     if (name.empty() || !Browser->File->Read(name, probe)) return false;
-    Browser->setSource(PageUrl(name), QTextDocument::HtmlResource);
+    // The same address is read again: the file may be another one now.
+    if (Browser->source() == PageUrl(name)) Browser->reload();
+    else Browser->setSource(PageUrl(name), QTextDocument::HtmlResource);
     UpdateTitle();
     show();
     raise();
@@ -277,8 +570,10 @@ THelpViewerState HelpViewerState() {
   state.File = UTF8Decode(v->Browser->File->Path());
   state.Page = HelpTextOf(v->Browser->source().path());
   while (!state.Page.empty() && state.Page[0] == u'/') state.Page.erase(0, 1);
+  if (!v->Browser->File->Error().isEmpty()) state.Page.clear();
   state.Title = HelpTextOf(v->windowTitle());
   state.Text = HelpTextOf(v->Browser->toPlainText());
+  state.Refusal = HelpTextOf(v->Browser->Refusal);
   state.Visible = v->isVisible();
   return state;
 }

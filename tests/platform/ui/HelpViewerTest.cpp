@@ -220,9 +220,9 @@ TEST(HelpViewer, PagesThatAskTooMuchOfTheLayoutAreRefusedWithAPersianError) {
   const String tooDeep = u"این صفحه راهنما بیش از اندازه تو در تو است و نشان داده نمی‌شود.";
   const String tooLarge = u"این صفحه راهنما بیش از اندازه بزرگ است و نشان داده نمی‌شود.";
   std::string wideTable = "<table>", longList = "<ul>", openCells = "<table>", bigText;
-  for (int r = 0; r < 60; ++r) {
+  for (int r = 0; r < 20; ++r) {
     wideTable += "<tr>";
-    for (int c = 0; c < 80; ++c) wideTable += "<td>" + std::to_string(c) + "</td>";
+    for (int c = 0; c < 40; ++c) wideTable += "<td>" + std::to_string(c) + "</td>";
     wideTable += "</tr>";
   }
   // Seven tables deep, the innermost one row of 160 cells: each laid out 2^7 times.
