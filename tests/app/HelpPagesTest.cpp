@@ -17,6 +17,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/common/Ribbon.h"
+#include "platform/ui/common/TabControls.h"
 #include "platform/ui/common/TabSets.h"
 #include "platform/ui/controls/Actions.h"
 #include "platform/ui/lists/Grids.h"
@@ -66,6 +67,7 @@ void AddTexts(TComponent* Root, std::set<String>& Out) {
   if (auto* c = dynamic_cast<TControl*>(Root)) add(c->Caption());
   if (auto* a = dynamic_cast<TCustomAction*>(Root)) add(a->Caption());
   if (auto* t = dynamic_cast<TTabSet*>(Root)) addAll(t->Tabs());
+  if (auto* t = dynamic_cast<TTabControl*>(Root)) addAll(t->Tabs());
   if (auto* b = dynamic_cast<TCustomComboBox*>(Root)) addAll(b->Items());
   if (auto* r = dynamic_cast<TCustomRadioGroup*>(Root)) addAll(r->Items());
   if (auto* g = dynamic_cast<TStringGrid*>(Root))
@@ -121,10 +123,10 @@ TEST_F(HelpPagesTest, PagesNameWhatTheirWindowsShow) {
     const Char* Name;
     bool InvoiceWindow;
   };
-  const TPage pages[] = {{u"index.htm", true},         {u"Invoice_window.htm", true},   {u"Preview.htm", true},
-                         {u"Goods.htm", false},        {u"Printing.htm", false},        {u"Export_PDF.htm", false},
-                         {u"Export_HTML.htm", false},  {u"Export_image.htm", false},    {u"Export_RTF.htm", false},
-                         {u"Export_spreadsheet.htm", false}};
+  const TPage pages[] = {{u"index.htm", true},       {u"Invoice_window.htm", true}, {u"Preview.htm", true},
+                         {u"Goods.htm", false},      {u"Printing.htm", true},       {u"Export_PDF.htm", true},
+                         {u"Export_HTML.htm", true}, {u"Export_image.htm", true},   {u"Export_RTF.htm", true},
+                         {u"Export_spreadsheet.htm", true}};
   auto windowsOf = [](const String& Page) {
     // The export filters register their dialogs when they first show one.
     InitPdfExportDialogUnit();

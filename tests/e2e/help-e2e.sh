@@ -25,7 +25,7 @@ run() {
   xdotool mousemove $((X + 300)) $((Y + 300))
   # 1. F1 in the invoice window: the viewer at the invoice window's page, titled as the page.
   xdotool key F1
-  viewer=$(wait_for_window '^پنجره فاکتور$' 100 "" "F1 showed no help page of the invoice window") || status=1
+  viewer=$(wait_for_window '^پنجره تسور$' 100 "" "F1 showed no help page of the invoice window") || status=1
   if [ -n "$viewer" ]; then
     sleep 1
     import -window "$viewer" "$page_shot"

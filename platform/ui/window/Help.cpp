@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QImage>
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -452,6 +454,9 @@ class THelpViewer : public QWidget {
       if (target.scheme() == QLatin1String("chm")) Browser->setSource(target);
     });
     connect(Browser, &QTextBrowser::sourceChanged, this, [this] { UpdateTitle(); });
+    // Esc closes the viewer, as it closes the program's dialogs.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
   }
 
   // Shows Page ("" the start page) of the file at Path; false when there is nothing to show.

@@ -125,7 +125,7 @@ TEST(HelpViewer, ShowsThePagesOfTheHelpFileRightToLeft) {
   EXPECT_EQ(s.Title, u"پیش‌نمایش");
   QTextBrowser* browser = ViewerBrowser();
   ASSERT_NE(browser, nullptr);
-  EXPECT_TRUE(browser->toPlainText().contains(QString::fromUtf8("پیش‌نمایش فاکتور را")));
+  EXPECT_TRUE(browser->toPlainText().contains(QString::fromUtf8("تسور را همان گونه که چاپ می‌شود")));
   EXPECT_EQ(browser->document()->firstBlock().textDirection(), Qt::RightToLeft);
   EXPECT_EQ(browser->layoutDirection(), Qt::RightToLeft);
 
