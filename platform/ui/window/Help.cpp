@@ -3,6 +3,7 @@
 #include <chm_lib.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QImage>
 #include <QKeySequence>
@@ -465,9 +466,7 @@ class THelpViewer : public QWidget {
       Browser->File.reset();
       Browser->setPlainText(QString::fromStdU16String(missing));
       UpdateTitle();
-      show();
-      raise();
-      activateWindow();
+      Present();
       return true;
     }
     if (!Browser->File || Browser->File->Path() != Path) {
@@ -479,9 +478,7 @@ class THelpViewer : public QWidget {
       Browser->Refusal = Browser->File->Error();
       Browser->setHtml(RefusalPage(Browser->Refusal));
       UpdateTitle();
-      show();
-      raise();
-      activateWindow();
+      Present();
       return true;
     }
     const std::string name = Page.empty() ? Browser->File->StartPage() : (Page[0] == '/' ? Page : "/" + Page);
@@ -491,15 +488,30 @@ class THelpViewer : public QWidget {
     if (Browser->source() == PageUrl(name)) Browser->reload();
     else Browser->setSource(PageUrl(name), QTextDocument::HtmlResource);
     UpdateTitle();
-    show();
-    raise();
-    activateWindow();
+    Present();
     return true;
   }
 
   THelpBrowser* Browser;
 
+ protected:
+  // Closed by the user (Esc, the close box), the viewer hands the keys back to the window that
+  // was active when it was shown: without a window manager nobody else would.
+  void closeEvent(QCloseEvent* Event) override {
+    QWidget::closeEvent(Event);
+    if (Event->isAccepted() && isActiveWindow() && FCaller && FCaller->isVisible()) FCaller->activateWindow();
+  }
+
  private:
+  void Present() {
+    if (QWidget* active = QApplication::activeWindow(); active && active != this) FCaller = active;
+    show();
+    raise();
+    activateWindow();
+  }
+
+  QPointer<QWidget> FCaller;
+
   void UpdateTitle() {
     const QString title = Browser->documentTitle();
     setWindowTitle(title.isEmpty() ? QString::fromUtf8("راهنما") : title);

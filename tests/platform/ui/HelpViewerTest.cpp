@@ -206,6 +206,9 @@ TEST(HelpViewer, AFileWhoseReadingNeverEndsIsGivenUpWithAPersianError) {
     EXPECT_EQ(s.Refusal, u"پرونده راهنما آسیب دیده است و نمی‌توان آن را نشان داد. خواندن آن پس از ۵ ثانیه رها شد.");
     EXPECT_EQ(s.Text, s.Refusal);
   }
+  QTextBrowser* browser = ViewerBrowser();
+  ASSERT_NE(browser, nullptr);
+  browser->window()->grab().save(QString::fromStdString(TestSupport::OutputPath("help/damaged.png").string()));
   // The program goes on: another file's pages show.
   const THelpViewerState s = ShowHelp(good, u"Other.htm");
   EXPECT_EQ(s.Page, u"Other.htm");
@@ -300,18 +303,33 @@ TEST(HelpViewer, PagesThatAskTooMuchOfTheLayoutAreRefusedWithAPersianError) {
   Pump(1);
 }
 
-TEST(HelpViewer, EscClosesTheViewer) {
+// Esc closes the viewer and the window F1 was pressed in takes the keys again, as when the
+// viewer is closed with its close box (without a window manager nobody else hands them back).
+TEST(HelpViewer, EscClosesTheViewerAndTheCallerTakesTheKeysAgain) {
   TestSupport::TempDir dir;
   const String good = WriteHelpFile(dir / "good.roz", GoodHelpFile());
-  ASSERT_TRUE(ShowHelp(good, u"index.htm").Visible);
-  QTextBrowser* browser = ViewerBrowser();
-  ASSERT_NE(browser, nullptr);
-  browser->window()->activateWindow();
-  browser->setFocus();
+  QWidget caller;
+  caller.setWindowTitle(QStringLiteral("caller"));
+  caller.resize(200, 100);
+  caller.show();
+  caller.activateWindow();
   Pump(2);
-  PressKey(VK_ESCAPE);
-  Pump(1);
-  EXPECT_FALSE(HelpViewerState().Visible);
+  ASSERT_EQ(QApplication::activeWindow(), &caller);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(ShowHelp(good, u"index.htm").Visible);
+    QTextBrowser* browser = ViewerBrowser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->activateWindow();
+    browser->setFocus();
+    Pump(2);
+    ASSERT_EQ(QApplication::activeWindow(), browser->window());
+    if (round == 0) PressKey(VK_ESCAPE);
+    else browser->window()->close();
+    Pump(2);
+    EXPECT_FALSE(HelpViewerState().Visible);
+    EXPECT_EQ(QApplication::activeWindow(), &caller);
+  }
   HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
   Pump(1);
 }
