@@ -1,8 +1,8 @@
 // Help calls. HtmlHelp shows a page of a compiled HTML help file (the .chm format, whatever the
 // file's extension) in a viewer window of its own: the file's pages with their pictures, laid out
-// right to left, their links followed inside the file; Esc closes it. One viewer serves the whole
-// program; a new page replaces the one it shows. WinHelp files are not read: WinHelp always
-// answers false.
+// right to left, their links followed inside the file; Esc closes it and gives the keys back to
+// the window that was active when it was shown. One viewer serves the whole program; a new page
+// replaces the one it shows. WinHelp files are not read: WinHelp always answers false.
 #pragma once
 
 #include <functional>
