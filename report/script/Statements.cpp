@@ -440,6 +440,27 @@ void TfsCppForStmt::Execute() {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The jump flags of a run, saved around a finally block.
+struct TJumps {
+  bool Break, Continue, Exit;
+};
+
+TJumps TakeJumps(TfsScript* P) {
+  const TJumps J{P->FBreakCalled, P->FContinueCalled, P->FExitCalled};
+  P->FBreakCalled = P->FContinueCalled = P->FExitCalled = false;
+  return J;
+}
+
+void PutJumps(TfsScript* P, const TJumps& J) {
+  P->FBreakCalled = J.Break;
+  P->FContinueCalled = J.Continue;
+  P->FExitCalled = J.Exit;
+}
+
+}  // namespace
+
 TfsTryStmt::TfsTryStmt(TfsScript* AProgram, const String& UnitName, const String& SourcePos)
     : TfsStatement(AProgram, UnitName, SourcePos),
       ExceptStmt(std::make_unique<TfsStatement>(AProgram, UnitName, SourcePos)) {}
@@ -465,16 +486,18 @@ void TfsTryStmt::Execute() {
   try {
     TfsStatement::Execute();
   } catch (...) {
-    const bool Exit = P->FExitCalled;
-    P->FExitCalled = false;
+    // The error goes on whatever the finally block does; the jumps pending before it stand.
+    const TJumps Pending = TakeJumps(P);
     ExceptStmt->Execute();
-    P->FExitCalled = Exit;
+    PutJumps(P, Pending);
     throw;
   }
-  const bool Exit = P->FExitCalled;
-  P->FExitCalled = false;
+  // A break, continue or exit of the guarded block waits while the whole finally block runs (its
+  // statement lists stop at a set flag, and its own loops clear them); a jump the finally block
+  // makes itself replaces the pending one.
+  const TJumps Pending = TakeJumps(P);
   ExceptStmt->Execute();
-  P->FExitCalled = Exit;
+  if (!(P->FBreakCalled || P->FContinueCalled || P->FExitCalled)) PutJumps(P, Pending);
 }
 
 void TfsExitStmt::Execute() {
