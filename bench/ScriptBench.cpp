@@ -6,6 +6,9 @@
 // embeddable interpreters and prints the ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -389,23 +392,43 @@ void BM_CompileStatements(benchmark::State& State, TScriptDialect D) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A one-line sum of Terms terms is refused as nested too deeply; the time per term shows that
-// the refusal stays linear (quadratic work took minutes at 200,000 terms).
+// Kilobytes of a field of /proc/self/status ("VmRSS", "VmHWM").
+long StatusKb(const std::string& Field) {
+  std::ifstream In("/proc/self/status");
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.compare(0, Field.size() + 1, Field + ":") == 0) return std::atol(Line.c_str() + Field.size() + 1);
+  return 0;
+}
+
+// A one-line sum of Terms terms (200,000 terms: 800,000 characters) is refused as nested too
+// deeply; the time per term shows that the refusal stays linear, and "peak_mb" is the resident
+// memory a refusal adds at its peak.
+// With a second argument the sum stands inside that many parentheses.
 void BM_LongLineRefused(benchmark::State& State) {
   const int terms = int(State.range(0));
+  const int brackets = State.range(1) ? int(State.range(1)) : 0;
   auto S = NewScript("ZoraduZivede");
-  S->Lines()->SetText(FromUtf8(LongSum(dPascal, terms)));
+  S->Lines()->SetText(FromUtf8(brackets ? LongSumInParentheses(dPascal, terms, brackets) : LongSum(dPascal, terms)));
+  double PeakMb = 0;
   for (auto _ : State) {
     State.PauseTiming();
     S->Clear();
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long Before = StatusKb("VmRSS");
     State.ResumeTiming();
-    if (S->Compile() || S->ErrorMsg.find(u"nested too deeply") == String::npos) {
+    const bool Compiled = S->Compile();
+    State.PauseTiming();
+    PeakMb = std::max(PeakMb, double(StatusKb("VmHWM") - Before) / 1024.0);
+    State.ResumeTiming();
+    if (Compiled || S->ErrorMsg.find(u"nested too deeply") == String::npos) {
       State.SkipWithError("the long line was not refused as nested too deeply");
       return;
     }
   }
   State.counters["us_per_term"] =
       benchmark::Counter(double(terms) * double(State.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["peak_mb"] = PeakMb;
 }
 
 // Each run is long enough to time alone; five of them give the median.
@@ -448,6 +471,13 @@ BENCHMARK_CAPTURE(BM_CompileStatements, RuzuzUvorov, dBasic)
     ->ArgName("statements")->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompileStatements, JScript, dJScript)
     ->ArgName("statements")->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineRefused)->ArgName("terms")->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineRefused)
+    ->ArgNames({"terms", "brackets"})
+    ->Args({50000, 0})
+    ->Args({200000, 0})
+    ->Args({400000, 0})
+    ->Args({200000, 100})
+    ->Args({200000, 200})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -302,11 +302,22 @@ bool TfsILParser::Walk(const TfsGrammarElement& E, TWalkState& S, Integer Depth)
   bool ErrCounts = false;
   switch (E.Kind) {
     case K::gkRule: {
-      // Only the start rule is walked directly; references walk their rule below.
+      // Only the start rule is walked directly; references walk their rule below. The rule's
+      // element opens before what the rule writes and gets its attributes once the rule has
+      // matched: put in front afterwards, it would move all of that, once for every enclosing
+      // rule, which made long or deeply bracketed lines take quadratic time.
+      const bool Wraps = !E.Node.empty() && E.Node != u"uses";
+      if (Wraps) S.Lines.push_back(TLine{TLine::Open, E.Node, String()});
       AddLine(String());
       Ok = WalkChildren(E, S, Depth);
-      if (Ok) Wrap(E.Node);
-      else if (!E.Node.empty() && E.Node != u"uses") S.Lines.resize(StartLines);
+      if (Ok && Wraps) {
+        String Attrs = Attr(u"pos", StartPosAfterSkip(Start));
+        if (E.Node == u"expr") Attrs += u" " + Attr(u"pos1", FParser->GetXYPosition());
+        S.Lines[StartLines].Attrs = std::move(Attrs);
+        S.Lines.push_back(TLine{TLine::Close, E.Node, String()});
+      } else if (Wraps) {
+        S.Lines.resize(StartLines);
+      }
       if (E.Node == u"uses") IncludeUnits(S, StartLines);
       break;
     }
@@ -521,6 +532,8 @@ bool TfsILParser::Translate(const String& Text, TWalkState& S) {
   FUnitParsers[AnsiLowerCase(FUnitName)] = FParser;
   FUnitTexts[AnsiLowerCase(FUnitName)] = std::make_shared<const String>(T);
 
+  // The program element: the dialect, the body, then the dialect's type names.
+  S.Lines.push_back(TLine{TLine::Open, u"program", Attr(u"lang", FLangName)});
   bool Ok;
   try {
     Ok = Walk(*FGrammar->Program, S, 0);
@@ -551,12 +564,6 @@ bool TfsILParser::Translate(const String& Text, TWalkState& S) {
     S.ErrorPos = StartPosAfterSkip(StartPos);
   }
   if (S.HasError) return false;
-  // The program element: the dialect, the body, then the dialect's type names.
-  std::vector<TLine> Body;
-  Body.swap(S.Lines);
-  S.Lines.reserve(Body.size() + 8);
-  S.Lines.push_back(TLine{TLine::Open, u"program", Attr(u"lang", FLangName)});
-  for (auto& L : Body) S.Lines.push_back(std::move(L));
   AppendTypes(FGrammar->Types.get(), S.Lines);
   S.Lines.push_back(TLine{TLine::Close, u"program", String()});
   return true;
@@ -572,11 +579,11 @@ void TfsILParser::AppendTypes(TfsXMLItem* X, std::vector<TLine>& Out) {
   Out.push_back(TLine{TLine::Close, X->Name(), String()});
 }
 
-void TfsILParser::BuildDocument(const std::vector<TLine>& Lines) {
+void TfsILParser::BuildDocument(std::vector<TLine>&& Lines) {
   FILScript->Clear();
   TfsXMLItem* Root = FILScript->Root();
   std::vector<TfsXMLItem*> Stack;
-  for (const TLine& L : Lines) {
+  for (TLine& L : Lines) {
     switch (L.Kind) {
       case TLine::Open: {
         TfsXMLItem* Item;
@@ -585,8 +592,8 @@ void TfsILParser::BuildDocument(const std::vector<TLine>& Lines) {
         } else {
           Item = Stack.back()->Add();
         }
-        Item->SetName(L.Name);
-        Item->SetText(L.Attrs);
+        Item->SetName(std::move(L.Name));
+        Item->SetText(std::move(L.Attrs));
         Stack.push_back(Item);
         break;
       }
@@ -596,12 +603,13 @@ void TfsILParser::BuildDocument(const std::vector<TLine>& Lines) {
       case TLine::Leaf: {
         if (Stack.empty()) break;
         TfsXMLItem* Item = Stack.back()->Add();
-        Item->SetName(L.Name);
-        Item->SetText(L.Attrs);
+        Item->SetName(std::move(L.Name));
+        Item->SetText(std::move(L.Attrs));
         break;
       }
     }
   }
+  std::vector<TLine>().swap(Lines);
 }
 
 bool TfsILParser::MakeILScript(const String& Text) {
@@ -609,6 +617,6 @@ bool TfsILParser::MakeILScript(const String& Text) {
   const bool Ok = Translate(Text, S);
   FProgram->ErrorMsg = Ok ? String() : S.ErrorMsg;
   FProgram->ErrorPos = Ok ? String() : S.ErrorPos;
-  if (Ok) BuildDocument(S.Lines);
+  if (Ok) BuildDocument(std::move(S.Lines));
   return Ok;
 }

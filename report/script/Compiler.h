@@ -68,7 +68,8 @@ class TfsILParser : public TObject {
   String StartPosAfterSkip(Integer Position);
   void RecordError(const TfsGrammarElement& E, TWalkState& S, Integer StartPosition);
   void IncludeUnits(TWalkState& S, size_t StartLine);
-  void BuildDocument(const std::vector<TLine>& Lines);
+  // Takes the lines' texts into the items; the lines are left empty.
+  void BuildDocument(std::vector<TLine>&& Lines);
 
   // --- Second stage (ProgramBuilder.cpp)
   struct TWithEntry {

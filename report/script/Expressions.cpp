@@ -452,11 +452,15 @@ TfsExpression::TfsExpression(TfsScript* Script)
 
 TfsExpression::~TfsExpression() = default;
 
+namespace {
+
+[[noreturn]] void MalformedExpression() { throw EfsScriptError(u"Malformed expression"); }
+
+}  // namespace
+
 void TfsExpression::AddOperand(std::unique_ptr<TfsExpressionNode> Node) {
-  TToken T;
-  T.Operand = std::move(Node);
-  T.Pos = SourcePos;
-  FTokens.push_back(std::move(T));
+  FOut.push_back({std::move(Node), 1});
+  FExpectOperand = false;
 }
 
 void TfsExpression::AddConst(const Variant& AValue) {
@@ -471,92 +475,67 @@ void TfsExpression::AddSet(std::unique_ptr<TfsSetExpression> ASet) {
   AddOperand(std::make_unique<TfsSetNode>(std::move(ASet)));
 }
 
+// Operator precedence parsing over the items in source order. Nodes move into the tree as they
+// are placed; on an error whatever is left frees itself. Each placed subtree carries its depth,
+// so a tree too deep to evaluate is refused as soon as it grows past the limit.
 void TfsExpression::AddOperator(const String& Op) {
   TfsOperatorType O;
   bool StrCat;
   if (!OperatorFromText(Op, O, StrCat)) throw EfsScriptError(u"Unknown operator '" + Op + u"'");
-  TToken T;
-  T.Pos = SourcePos;
   if (O == opLeftBracket) {
-    T.IsOpenBracket = true;
-  } else if (O == opRightBracket) {
-    T.IsCloseBracket = true;
-  } else {
-    T.Operator = std::make_unique<TfsOperatorNode>(O, StrCat);
-    T.Operator->SourcePos = SourcePos;
-    T.Operator->FScript = FScript;
-    T.IsPrefix = O == opNot || O == opUnMinus;
+    FOps.push_back({nullptr, 1000, false});
+    FExpectOperand = true;
+    return;
   }
-  FTokens.push_back(std::move(T));
+  if (O == opRightBracket) {
+    while (!FOps.empty() && FOps.back().Node) Reduce();
+    if (!FOps.empty()) FOps.pop_back();
+    FExpectOperand = false;
+    return;
+  }
+  auto Node = std::make_unique<TfsOperatorNode>(O, StrCat);
+  Node->SourcePos = SourcePos;
+  Node->FScript = FScript;
+  const Integer P = PriorityOf(Node.get());
+  if (O == opNot || O == opUnMinus) {
+    FOps.push_back({std::move(Node), P, true});
+  } else {
+    if (FExpectOperand) MalformedExpression();
+    while (!FOps.empty() && FOps.back().Node && FOps.back().Prio <= P) Reduce();
+    FOps.push_back({std::move(Node), P, false});
+  }
+  FExpectOperand = true;
 }
 
 Integer TfsExpression::PriorityOf(const TfsOperatorNode* Node) const {
   return Node->FStrCat ? Priorities->StrCat : Priorities->Of[Node->FOp];
 }
 
+void TfsExpression::Reduce() {
+  TPendingOp o = std::move(FOps.back());
+  FOps.pop_back();
+  if (FOut.size() < (o.Prefix ? 1u : 2u)) MalformedExpression();
+  Integer Depth = 0;
+  if (!o.Prefix) {
+    Depth = FOut.back().Depth;
+    Adopt(o.Node.get(), o.Node->FRight, std::move(FOut.back().Node));
+    FOut.pop_back();
+  }
+  Depth = std::max(Depth, FOut.back().Depth) + 1;
+  if (Depth > MaxExpressionDepth) throw EfsScriptError(SNestingTooDeep);
+  Adopt(o.Node.get(), o.Node->FLeft, std::move(FOut.back().Node));
+  FOut.back() = {std::move(o.Node), Depth};
+}
+
 std::unique_ptr<TfsExpressionNode> TfsExpression::Build() {
-  // Operator precedence parsing over the tokens in source order. Nodes move out of the token
-  // list into the tree as they are placed; on an error whatever is left frees itself. Each
-  // placed subtree carries its depth, so a tree too deep to evaluate is refused as soon as it
-  // grows past the limit, in time linear in the tokens.
-  struct TOp {
-    std::unique_ptr<TfsOperatorNode> Node;  // null for "("
-    Integer Prio;
-    bool Prefix;
-  };
-  struct TTree {
-    std::unique_ptr<TfsExpressionNode> Node;
-    Integer Depth;
-  };
-  std::vector<TTree> Out;
-  std::vector<TOp> Ops;
-  auto Malformed = [] { throw EfsScriptError(u"Malformed expression"); };
-  auto Reduce = [&]() {
-    TOp o = std::move(Ops.back());
-    Ops.pop_back();
-    if (Out.size() < (o.Prefix ? 1u : 2u)) Malformed();
-    Integer Depth = 0;
-    if (!o.Prefix) {
-      Depth = Out.back().Depth;
-      Adopt(o.Node.get(), o.Node->FRight, std::move(Out.back().Node));
-      Out.pop_back();
-    }
-    Depth = std::max(Depth, Out.back().Depth) + 1;
-    if (Depth > MaxExpressionDepth) throw EfsScriptError(SNestingTooDeep);
-    Adopt(o.Node.get(), o.Node->FLeft, std::move(Out.back().Node));
-    Out.back() = {std::move(o.Node), Depth};
-  };
-  std::vector<TToken> Tokens;
-  Tokens.swap(FTokens);
-  bool ExpectOperand = true;
-  for (TToken& T : Tokens) {
-    if (T.IsOpenBracket) {
-      Ops.push_back({nullptr, 1000, false});
-      ExpectOperand = true;
-    } else if (T.IsCloseBracket) {
-      while (!Ops.empty() && Ops.back().Node) Reduce();
-      if (!Ops.empty()) Ops.pop_back();
-      ExpectOperand = false;
-    } else if (T.Operator) {
-      const Integer P = PriorityOf(T.Operator.get());
-      if (T.IsPrefix) {
-        Ops.push_back({std::move(T.Operator), P, true});
-      } else {
-        if (ExpectOperand) Malformed();
-        while (!Ops.empty() && Ops.back().Node && Ops.back().Prio <= P) Reduce();
-        Ops.push_back({std::move(T.Operator), P, false});
-      }
-      ExpectOperand = true;
-    } else {
-      Out.push_back({std::move(T.Operand), 1});
-      ExpectOperand = false;
-    }
+  while (!FOps.empty()) {
+    if (FOps.back().Node) Reduce();
+    else FOps.pop_back();
   }
-  while (!Ops.empty()) {
-    if (Ops.back().Node) Reduce();
-    else Ops.pop_back();
-  }
-  if (Out.size() != 1) Malformed();
+  std::vector<TPlacedTree> Out;
+  Out.swap(FOut);
+  FExpectOperand = true;
+  if (Out.size() != 1) MalformedExpression();
   return std::move(Out.front().Node);
 }
 

@@ -196,19 +196,25 @@ class TfsExpression : public TfsCustomExpression {
   const TfsOperatorPriorities* Priorities;
 
  private:
-  struct TToken {
-    std::unique_ptr<TfsExpressionNode> Operand;
-    std::unique_ptr<TfsOperatorNode> Operator;
-    bool IsPrefix = false;
-    bool IsOpenBracket = false;
-    bool IsCloseBracket = false;
-    String Pos;
+  // The tree is arranged by operator precedence as the items are added, so that one too deep
+  // is refused as soon as it grows past the limit, before the rest of its items are made.
+  struct TPendingOp {
+    std::unique_ptr<TfsOperatorNode> Node;  // null for "("
+    Integer Prio;
+    bool Prefix;
+  };
+  struct TPlacedTree {
+    std::unique_ptr<TfsExpressionNode> Node;
+    Integer Depth;
   };
   void AddOperand(std::unique_ptr<TfsExpressionNode> Node);
+  void Reduce();
   std::unique_ptr<TfsExpressionNode> Build();
   void Infer(TfsExpressionNode* Node, String& ErrorPos);
   Integer PriorityOf(const TfsOperatorNode* Node) const;
-  std::vector<TToken> FTokens;
+  std::vector<TPlacedTree> FOut;
+  std::vector<TPendingOp> FOps;
+  bool FExpectOperand = true;
 };
 
 // A set literal [a, b..c]: a nullptr child between two expressions marks a range.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/Object.h"
@@ -50,12 +51,12 @@ class TfsXMLItem : public TObject {
   void* Data() const { return FData; }
   void SetData(void* Value) { FData = Value; }
   const String& Name() const { return FName; }
-  void SetName(const String& Value) { FName = Value; }
+  void SetName(String Value) { FName = std::move(Value); }
   TfsXMLItem* Parent() const { return FParent; }
   // Leaves the former parent's children; does not join Value's.
   void SetParent(TfsXMLItem* Value);
   const String& Text() const { return FText; }
-  void SetText(const String& Value) { FText = Value; }
+  void SetText(String Value) { FText = std::move(Value); }
   String Prop(const String& Index) const { return GetProp(Index); }
   String GetProp(const String& Index) const;
   void SetProp(const String& Index, const String& Value);

@@ -90,6 +90,10 @@ TEST_P(HostileScripts, ALineOf200000TermsIsRefused) {
   const TOutcome R = RunHostile(GetParam(), LongSum(GetParam(), 200000));
   ASSERT_FALSE(R.Compiled);
   EXPECT_NE(R.Message.find("nested too deeply"), std::string::npos) << R.Message;
+  // The same sum inside a hundred brackets, each of which the compiler writes around it.
+  const TOutcome B = RunHostile(GetParam(), LongSumInParentheses(GetParam(), 200000, 100));
+  ASSERT_FALSE(B.Compiled);
+  EXPECT_NE(B.Message.find("nested too deeply"), std::string::npos) << B.Message;
 }
 
 TEST_P(HostileScripts, AnArrayNestedDeepIsBuiltAndFreed) {

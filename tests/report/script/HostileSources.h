@@ -144,6 +144,16 @@ inline std::string LongSum(TScriptDialect D, int Terms) {
       hostile_sources::Assign(D, "x", "1" + hostile_sources::Repeat(" + 1", Terms - 1)));
 }
 
+// The sum of LongSum inside Depth parentheses: the walk writes every bracket's element around
+// the whole sum.
+inline std::string LongSumInParentheses(TScriptDialect D, int Terms, int Depth) {
+  return hostile_sources::Program(
+      D, hostile_sources::DeclareVars(D, "x"),
+      hostile_sources::Assign(D, "x",
+                              std::string(size_t(Depth), '(') + "1" + hostile_sources::Repeat(" + 1", Terms - 1) +
+                                  std::string(size_t(Depth), ')')));
+}
+
 // b[0] := a; a := b in a loop: an array nested Depth levels deep, freed with the script.
 inline std::string NestedArrays(TScriptDialect D, int Depth) {
   const std::string N = std::to_string(Depth);
