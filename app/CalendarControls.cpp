@@ -1,6 +1,7 @@
 #include "app/CalendarControls.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/GoodsStore.h"
 #include "platform/classes/Streams.h"
@@ -247,13 +248,16 @@ void ZVSunCalendar::LoadOffDays() {
   if (!FileExists(name)) return;
   TStringList lines;
   lines.LoadFromFile(name);
-  // A line that is no date is passed over without a word.
+  // A line that is no date is passed over without a word. A day listed again is kept once, in
+  // its first place; the days kept so far are looked up in a set, as the file may list every
+  // day of the range.
   ZVSunCalendarArithmetic silent;
+  std::unordered_set<String> kept;
+  kept.reserve(size_t(lines.Count()));
   for (Integer i = 0; i < lines.Count(); ++i) {
     const String line = Trim(lines.Strings(i));
     const String day = line.size() < 5 ? String() : silent.StrTo10CharFormat(line);
-    if (!day.empty() && std::find(OffDayList().begin(), OffDayList().end(), day) == OffDayList().end())
-      OffDayList().push_back(day);
+    if (!day.empty() && kept.insert(day).second) OffDayList().push_back(day);
   }
 }
 

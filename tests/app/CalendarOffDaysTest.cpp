@@ -16,6 +16,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/ui/standard/DBEdit.h"
 #include "platform/ui/standard/StandardControls.h"
+#include "tests/app/OffDayFixtures.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;
@@ -134,6 +135,26 @@ TEST_F(CalendarOffDays, TheNextCalendarReadsTheListBack) {
   again->SetSetOffDay(true);
   EXPECT_EQ(again->OffDayList(), (std::vector<String>{u"1403/07/15", u"1403/01/02"}));
   EXPECT_TRUE(again->IsOffDay(u"1403/07/15"));
+}
+
+// Every day of the published range, each listed three times among lines that are no dates:
+// each is kept once, in its first place (the time the reading takes grows with the file; it is
+// measured by bench/HostileFilesBench.cpp).
+TEST_F(CalendarOffDays, AFileOfEveryDayOfTheRangeIsReadOnceEach) {
+  const off_day_fixtures::TOffDayFile File = off_day_fixtures::EveryDayOfTheRange();
+  ASSERT_GT(File.Days.size(), 100000u);
+  {
+    const fs::path Name(ToUtf8(ProgramDataFolder() + u"/OffDays.Txt"));
+    fs::create_directories(Name.parent_path());
+    std::ofstream out(Name, std::ios::binary);
+    out << File.Bytes;
+    ASSERT_TRUE(out.flush()) << Name;
+  }
+  TZVCalendar* c = Calendar();
+  c->SetSetOffDay(true);
+  EXPECT_TRUE(c->OffDayList() == File.Days) << c->OffDayList().size() << " days read";
+  EXPECT_TRUE(c->IsOffDay(u"1206/01/01"));
+  EXPECT_TRUE(c->IsOffDay(ZVSunCalendarArithmetic::DateText(ZVSunCalendarArithmetic::MaxYear, 12, 29)));
 }
 
 TEST_F(CalendarOffDays, AFailedWriteSaysSoAndLosesNothing) {
