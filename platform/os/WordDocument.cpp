@@ -24,8 +24,18 @@ constexpr size_t WordMaxDepth = 512;
 // Paragraphs and tables a document read may hold: each costs a block in memory, and a few
 // kilobytes of a packed file can hold millions of empty paragraphs.
 constexpr size_t WordMaxBlocks = 100000;
+// A main part unpacking to more than this is first read from its start only: past the cap of
+// blocks there, it is refused before the rest is unpacked (up to 40 bytes a block).
+constexpr UInt64 WordMainPeek = 4u << 20;
 
 [[noreturn]] void DocxFail(const String& Why) { throw EWordDocumentError(Why); }
+
+// The refusal of a document past the cap of blocks, told apart from the faults of a part read
+// from its start only.
+class EWordDocumentTooManyBlocks : public EWordDocumentError {
+ public:
+  using EWordDocumentError::EWordDocumentError;
+};
 
 [[noreturn]] void DocxMalformed() { DocxFail(u"The document's text is not well-formed XML"); }
 
@@ -508,7 +518,7 @@ std::unique_ptr<TWordDocument::TBlock> TWordDocument::NewParagraph(Integer Align
   return B;
 }
 
-void TWordDocument::ParseMainPart(std::string Xml) {
+void TWordDocument::ParseMainPart(std::string_view Xml) {
   TDocxScanner S(Xml);
   TDocxToken Root = S.Next();
   while (Root.Kind == TDocxToken::Text) Root = S.Next();
@@ -559,7 +569,8 @@ void TWordDocument::ParseMainPart(std::string Xml) {
       else if (T.Begin > HeadEnd) HeadEnd = T.Begin;
       BlockFrom = T.Begin;
       if (Blocks.size() >= WordMaxBlocks)
-        DocxFail(u"The document has more than " + IntToStr(Int64(WordMaxBlocks)) + u" paragraphs and tables");
+        throw EWordDocumentTooManyBlocks(u"The document has more than " + IntToStr(Int64(WordMaxBlocks)) +
+                                         u" paragraphs and tables");
       auto B = std::make_unique<TBlock>();
       B->Kept = true;
       B->Kind = Is(T.Name, "p") ? TBlock::Paragraph : Is(T.Name, "tbl") ? TBlock::Table : TBlock::Other;
@@ -638,6 +649,17 @@ void TWordDocument::LoadFromBytes(std::string_view Data) {
     if (!Zip.Contains("_rels/.rels")) DocxFail(u"The file holds no word-processing document");
     Main = DocxMainPartName(Zip.Read("_rels/.rels"));
     if (!Zip.Contains(Main)) DocxFail(u"The document's text part is missing");
+    const Integer MainIndex = Zip.IndexOf(Main);
+    if (Zip.Size(MainIndex) > WordMainPeek) {
+      // The end of a part read from its start is no fault; the whole part is read below.
+      TWordDocument Start;
+      try {
+        Start.ParseMainPart(Zip.ReadStart(MainIndex, WordMainPeek));
+      } catch (const EWordDocumentTooManyBlocks&) {
+        throw;
+      } catch (const Exception&) {
+      }
+    }
     // A second entry of one name is not kept: readers would see only one of them.
     std::set<std::string> Seen;
     for (Integer i = 0; i < Zip.Count(); ++i)
@@ -647,12 +669,13 @@ void TWordDocument::LoadFromBytes(std::string_view Data) {
   } catch (const Exception& E) {
     DocxFail(u"The file is no readable word-processing document. " + E.Message());
   }
-  std::string MainXml;
+  // The main part is read where it lies: a few kilobytes packed may unpack to many megabytes.
+  std::string_view MainXml;
   for (const auto& P : Parts)
     if (P.first == Main) MainXml = P.second;
   // Read into a fresh document first, so that a failure leaves this one as it was.
   TWordDocument Fresh;
-  Fresh.ParseMainPart(std::move(MainXml));
+  Fresh.ParseMainPart(MainXml);
   FBlocks = std::move(Fresh.FBlocks);
   FHead = std::move(Fresh.FHead);
   FTail = std::move(Fresh.FTail);

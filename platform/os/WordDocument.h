@@ -122,7 +122,7 @@ class TWordDocument {
   std::unique_ptr<TBlock> NewParagraph(Integer Alignment = WordAlignNone) const;
   // Text without line breaks into the paragraph at Index, Offset.
   void InsertPlain(size_t Index, Integer Offset, StringView Text);
-  void ParseMainPart(std::string Xml);
+  void ParseMainPart(std::string_view Xml);
 
   std::vector<std::unique_ptr<TBlock>> FBlocks;
   std::string FHead, FTail;  // the main part around the body's blocks

@@ -75,6 +75,34 @@ std::string Inflate(std::string_view Packed, UInt64 Size, const std::string& Nam
   return Out;
 }
 
+// Raw deflate: the first Want bytes of a stream that unpacks to at least that many.
+std::string InflateStart(std::string_view Packed, size_t Want, const std::string& Name) {
+  std::string Out(Want, '\0');
+  z_stream Z{};
+  if (inflateInit2(&Z, -MAX_WBITS) != Z_OK) throw EReadError(u"Cannot unpack archive entry");
+  Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Packed.data()));
+  Z.next_out = reinterpret_cast<Bytef*>(Out.data());
+  size_t InLeft = Packed.size(), OutLeft = Out.size();
+  int Rc = Z_OK;
+  while (Z.avail_out > 0 || OutLeft > 0) {
+    if (Z.avail_in == 0 && InLeft > 0) {
+      Z.avail_in = uInt(std::min<size_t>(InLeft, 1u << 30));
+      InLeft -= Z.avail_in;
+    }
+    if (Z.avail_out == 0) {
+      Z.avail_out = uInt(std::min<size_t>(OutLeft, 1u << 30));
+      OutLeft -= Z.avail_out;
+    }
+    Rc = inflate(&Z, Z_NO_FLUSH);
+    if (Rc != Z_OK) break;
+    if (Z.avail_in == 0 && InLeft == 0 && Z.avail_out != 0) break;  // input ended inside the stream
+  }
+  const UInt64 Produced = Z.total_out;
+  inflateEnd(&Z);
+  if (Produced != Want) ZipFail(u"entry " + EntryLabel(Name) + u" does not unpack to its stated size");
+  return Out;
+}
+
 }  // namespace
 
 TZipReader::TZipReader(std::string Bytes, const TZipLimits& Limits)
@@ -170,7 +198,11 @@ std::string TZipReader::Read(std::string_view Name) const {
   return Read(Index);
 }
 
-std::string TZipReader::Read(Integer Index) const {
+std::string TZipReader::Read(Integer Index) const { return ReadUpTo(Index, std::numeric_limits<UInt64>::max()); }
+
+std::string TZipReader::ReadStart(Integer Index, UInt64 MaxBytes) const { return ReadUpTo(Index, MaxBytes); }
+
+std::string TZipReader::ReadUpTo(Integer Index, UInt64 MaxBytes) const {
   const TEntry& E = Entry(Index);
   const std::string_view B = FBytes;
   if (E.Flags & 1) throw EReadError(u"The archive entry " + EntryLabel(E.Name) + u" is encrypted");
@@ -186,10 +218,13 @@ std::string TZipReader::Read(Integer Index) const {
   std::string Out;
   if (E.Method == 0) {
     if (E.PackedSize != E.Size) ZipFail(u"stored entry " + EntryLabel(E.Name) + u" has two sizes");
+    if (E.Size > MaxBytes) return std::string(Packed.substr(0, size_t(MaxBytes)));
     Out.assign(Packed);
   } else {
     if (E.Size >= FLimits.MinRatioCheckSize && E.Size / std::max<UInt64>(E.PackedSize, 1) > FLimits.MaxRatio)
       ZipFail(u"entry " + EntryLabel(E.Name) + u" unpacks to implausibly much");
+    // Only the start: the checksum covers the whole.
+    if (E.Size > MaxBytes) return InflateStart(Packed, size_t(MaxBytes), E.Name);
     Out = Inflate(Packed, E.Size, E.Name);
   }
   if (ZipCrc32(Out) != E.Crc) ZipFail(u"entry " + EntryLabel(E.Name) + u" fails its checksum");

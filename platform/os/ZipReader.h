@@ -44,6 +44,9 @@ class TZipReader {
   std::string Read(Integer Index) const;
   // EReadError also when there is no such entry.
   std::string Read(std::string_view Name) const;
+  // The first MaxBytes of the content (all of it when it is no longer), for a look at the start
+  // of a large entry before it is unpacked whole; a part is not checked against the checksum.
+  std::string ReadStart(Integer Index, UInt64 MaxBytes) const;
 
  private:
   struct TEntry {
@@ -56,6 +59,7 @@ class TZipReader {
     Word Flags = 0;
   };
   const TEntry& Entry(Integer Index) const;
+  std::string ReadUpTo(Integer Index, UInt64 MaxBytes) const;
 
   std::string FBytes;
   TZipLimits FLimits;

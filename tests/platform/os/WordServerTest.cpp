@@ -14,6 +14,7 @@
 #include "platform/os/ZipReader.h"
 #include "platform/os/ZipWriter.h"
 #include "platform/rtl/CodePages.h"
+#include "tests/platform/os/DocxFixtures.h"
 #include "tests/support/FuzzInputs.h"
 #include "tests/support/TestSupport.h"
 
@@ -60,28 +61,9 @@ fs::path LetterFixture() { return TestSupport::SourcePath("tests/platform/os/fix
 
 String PathText(const fs::path& P) { return FromUtf8(P.string()); }
 
-std::string DefaultRels() {
-  return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-         "Target=\"/word/main.xml\"/></Relationships>";
-}
-
-// A package around a main part.
-std::string DocxPackageWith(const std::string& Main, const std::string& Rels = DefaultRels()) {
-  TMemoryStream S;
-  TZipWriter Zip(&S);
-  Zip.Add("[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-  Zip.Add("_rels/.rels", Rels);
-  Zip.Add("word/main.xml", Main);
-  Zip.Finish();
-  return std::string(static_cast<const char*>(S.Memory()), size_t(S.Size()));
-}
-
-// A package whose main part's body is Body.
-std::string DocxPackage(const std::string& Body) {
-  return DocxPackageWith("<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                     "<w:body>" + Body + "</w:body></w:document>");
-}
+using docx_fixtures::DefaultRels;
+using docx_fixtures::DocxPackage;
+using docx_fixtures::DocxPackageWith;
 
 std::string DocxBodyOf(const TWordDocument& D) {
   const std::string X = D.DocumentXml();
@@ -386,8 +368,6 @@ TEST_F(WordServer, ARunningApplicationIsFoundUntilItQuits) {
   InitWordServer();
 }
 
-// Damaged archives and damaged main parts inside sound archives: every one is read or refused
-// with the reader's error, and what is read takes a table and saves.
 // A few kilobytes of a packed file can hold millions of empty paragraphs: past the cap the
 // document is refused before it takes their memory; at the cap it reads.
 TEST_F(WordServer, ADocumentOfTooManyParagraphsIsRefused) {
@@ -406,6 +386,53 @@ TEST_F(WordServer, ADocumentOfTooManyParagraphsIsRefused) {
   EXPECT_NO_THROW(D.LoadFromBytes(DocxPackage(Many)));
 }
 
+std::string Repeated(const std::string& S, size_t N) {
+  std::string R;
+  R.reserve(S.size() * N);
+  for (size_t i = 0; i < N; ++i) R += S;
+  return R;
+}
+
+// Main parts of many megabytes, larger than the start the reader looks at first: past the cap
+// they are refused whether the cap is reached at their start or only further on; under the
+// cap they read whole, and a fault past their start is still found.
+TEST_F(WordServer, LargeMainPartsAreReadWholeOrRefusedForWhatTheyHold) {
+  const std::string Para = "<w:p><w:r><w:t>" + std::string(20, 'a') + "</w:t></w:r></w:p>";  // 53 bytes
+  const std::string Document = "<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+  struct TCase {
+    const char* What;
+    std::string Main;
+    const char* Error;  // a part of the refusal; empty: read
+    Integer Length;
+  } Cases[] = {
+      {"a million empty paragraphs", Document + "<w:body>" + Repeated("<w:p/>", 1000000) + "</w:body></w:document>", "100000 paragraphs", 0},
+      {"the cap reached past the start", Document + "<w:body>" + Repeated(Para, 100001) + "</w:body></w:document>", "100000 paragraphs", 0},
+      {"under the cap", Document + "<w:body>" + Repeated(Para, 90000) + "</w:body></w:document>", "", 90000 * 21},
+      {"under the cap, unclosed", Document + "<w:body>" + Repeated(Para, 90000) + "</w:body>", "well-formed", 0},
+      {"under the cap, no body", Document + Repeated(Para, 90000) + "</w:document>", "no body", 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_GT(C.Main.size(), size_t(4u << 20));
+    const std::string Packed = DocxPackageWith(C.Main);
+    TWordDocument D;
+    std::string Error;
+    try {
+      D.LoadFromBytes(Packed);
+    } catch (const EWordDocumentError& E) {
+      Error = ToUtf8(E.Message());
+    }
+    if (*C.Error) {
+      EXPECT_NE(Error.find(C.Error), std::string::npos) << Error;
+    } else {
+      EXPECT_EQ(Error, "");
+      EXPECT_EQ(D.Length(), C.Length);
+    }
+  }
+}
+
+// Damaged archives and damaged main parts inside sound archives: every one is read or refused
+// with the reader's error, and what is read takes a table and saves.
 TEST_F(WordServer, FuzzedDocumentsAreReadOrRefusedCleanly) {
   const std::string Letter = TestSupport::ReadFile(LetterFixture());
   ASSERT_FALSE(Letter.empty());

@@ -62,6 +62,28 @@ TEST(ZipReader, ReadsBackWhatTheWriterWrote) {
   }
 }
 
+// The start of an entry, packed or stored: the first bytes as a whole read gives them, the
+// whole content when it is no longer; a packed stream that ends early is refused.
+TEST(ZipReader, ReadsTheStartOfAnEntry) {
+  std::string Big;
+  for (int I = 0; I < 20000; ++I) Big += std::to_string(I * 7919) + ",";
+  for (bool Compress : {true, false}) {
+    SCOPED_TRACE(Compress);
+    const TZipReader Z(Archive({{"big", Big}, {"empty", ""}}, Compress));
+    for (UInt64 N : {UInt64(0), UInt64(1), UInt64(4096), UInt64(Big.size() - 1), UInt64(Big.size()), UInt64(Big.size() + 1)})
+      EXPECT_EQ(Z.ReadStart(0, N), Big.substr(0, size_t(N))) << N;
+    EXPECT_EQ(Z.ReadStart(1, 10), "");
+  }
+  // A packed entry said to be longer than its stream: its start reads, a start longer than the
+  // stream is refused.
+  std::string Long = Archive({{"big", Big}});
+  PutCardinal(Long, CentralAt(Long) + 24, Cardinal(Big.size() + 1000));
+  const TZipReader Z(Long);
+  EXPECT_EQ(Z.ReadStart(0, 100), Big.substr(0, 100));
+  EXPECT_THROW((void)Z.ReadStart(0, Big.size() + 500), EReadError);
+  EXPECT_THROW((void)Z.Read(Integer(0)), EReadError);
+}
+
 // An archive of another writer: entries streamed with data descriptors, a comment at the end,
 // extra fields in the local headers.
 TEST(ZipReader, ReadsAnotherWritersArchive) {
