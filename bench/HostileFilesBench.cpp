@@ -4,8 +4,7 @@
 // ten million (refused) and of 50,000 paragraphs of text (read), and grid text files that claim
 // a large grid or hold long lines. Each reports its time per run and the resident memory the
 // run added at its peak ("peak_mb", the peak reset before each run), and checks that what was
-// read is what the file holds, or that the refusal names its reason. Run one benchmark per
-// process for its peak: memory freed by an earlier one stays with the process and is reused.
+// read is what the file holds, or that the refusal names its reason.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/CalendarControls.h"
@@ -48,11 +48,19 @@ String WriteFixture(const std::string& Name, const std::string& Bytes) {
 }
 
 // Runs Work and gives the resident memory it added at its peak, in megabytes.
-double PeakMb(const std::function<void()>& Work) {
+// Memory freed before is given back first, or the run would reuse it unseen (the run then pays
+// for taking its memory anew, as the first file a program opens does); only Work is timed.
+double PeakMb(benchmark::State& State, const std::function<void()>& Work) {
+  State.PauseTiming();
+  malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
   const long Before = BenchSupport::StatusKb("VmRSS");
+  State.ResumeTiming();
   Work();
-  return double(BenchSupport::StatusKb("VmHWM") - Before) / 1024.0;
+  State.PauseTiming();
+  const double Peak = double(BenchSupport::StatusKb("VmHWM") - Before) / 1024.0;
+  State.ResumeTiming();
+  return Peak;
 }
 
 void ReportPeak(benchmark::State& State, double Peak) { State.counters["peak_mb"] = Peak; }
@@ -69,7 +77,7 @@ void BM_OffDayFileOfEveryDay(benchmark::State& State) {
     auto* C = new TZVCalendar(Form.get());
     C->SetParent(Form.get());
     C->SetOffDaysFileName(Name);
-    Peak = std::max(Peak, PeakMb([&] { C->SetSetOffDay(true); }));
+    Peak = std::max(Peak, PeakMb(State, [&] { C->SetSetOffDay(true); }));
     const bool Ok = C->OffDayList() == File.Days;
     State.PauseTiming();
     delete C;
@@ -102,7 +110,7 @@ void BM_DocxOfEmptyParagraphs(benchmark::State& State) {
   for (auto _ : State) {
     std::string Error;
     Integer Length = -1;
-    Peak = std::max(Peak, PeakMb([&] {
+    Peak = std::max(Peak, PeakMb(State, [&] {
       TWordDocument D;
       try {
         D.LoadFromBytes(Packed);
@@ -140,7 +148,7 @@ void BM_DocxOf(benchmark::State& State, std::function<std::string(int)> Body, bo
   for (auto _ : State) {
     std::string Error;
     Integer Length = -1;
-    Peak = std::max(Peak, PeakMb([&] {
+    Peak = std::max(Peak, PeakMb(State, [&] {
       TWordDocument D;
       try {
         D.LoadFromBytes(Packed);
@@ -197,7 +205,7 @@ void RunGridTextCase(benchmark::State& State, const TGridTextCase& C, bool Shown
     G->SetFixedRows(0);
     G->SetFixedCols(0);
     bool Ok = false;
-    Peak = std::max(Peak, PeakMb([&] {
+    Peak = std::max(Peak, PeakMb(State, [&] {
       try {
         LoadFromFile(G, Name);
         Ok = C.Check(G);

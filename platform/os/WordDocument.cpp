@@ -1,6 +1,7 @@
 #include "platform/os/WordDocument.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 
 #include "platform/os/OfficeXml.h"
@@ -24,18 +25,22 @@ constexpr size_t WordMaxDepth = 512;
 // Paragraphs and tables a document read may hold: each costs a block in memory, and a few
 // kilobytes of a packed file can hold millions of empty paragraphs.
 constexpr size_t WordMaxBlocks = 100000;
-// A main part unpacking to more than this is first read from its start only: past the cap of
-// blocks there, it is refused before the rest is unpacked (up to 40 bytes a block).
+// A main part unpacking to more than this is first looked at from its start only: past the cap
+// of blocks there, it is refused before the rest is unpacked (up to 40 bytes a block).
 constexpr UInt64 WordMainPeek = 4u << 20;
 
 [[noreturn]] void DocxFail(const String& Why) { throw EWordDocumentError(Why); }
 
-// The refusal of a document past the cap of blocks, told apart from the faults of a part read
-// from its start only.
+// The refusal of a document past the cap of blocks, told apart from the other faults of a part.
 class EWordDocumentTooManyBlocks : public EWordDocumentError {
  public:
   using EWordDocumentError::EWordDocumentError;
 };
+
+[[noreturn]] void DocxTooManyBlocks() {
+  throw EWordDocumentTooManyBlocks(u"The document has more than " + IntToStr(Int64(WordMaxBlocks)) +
+                                   u" paragraphs and tables");
+}
 
 [[noreturn]] void DocxMalformed() { DocxFail(u"The document's text is not well-formed XML"); }
 
@@ -344,6 +349,38 @@ std::string_view DocxLocalName(std::string_view Name) {
   return Colon == std::string_view::npos ? Name : Name.substr(Colon + 1);
 }
 
+// Counts the body's blocks of a main part, as ParseMainPart finds them, without making them: a
+// document past the cap is refused before their memory is taken. Any other fault is left to
+// the reading that follows, as is the end of a part given from its start only.
+void RefuseTooManyBlocks(std::string_view Xml) {
+  try {
+    TDocxScanner S(Xml);
+    TDocxToken Root = S.Next();
+    while (Root.Kind == TDocxToken::Text) Root = S.Next();
+    const size_t Colon = Root.Name.find(':');
+    if (Root.Kind != TDocxToken::Start || Colon == std::string_view::npos || Colon == 0) return;
+    const std::string_view Pre = Root.Name.substr(0, Colon + 1);
+    auto IsBody = [&](std::string_view Name) {
+      return Name.size() == Pre.size() + 4 && Name.substr(0, Pre.size()) == Pre && Name.substr(Pre.size()) == "body";
+    };
+    bool InBody = false;
+    size_t Blocks = 0;
+    for (TDocxToken T = S.Next(); T.Kind != TDocxToken::Eof; T = S.Next()) {
+      const size_t D = S.Depth();
+      if (!InBody) {
+        if (T.Kind == TDocxToken::Start && D == 2 && IsBody(T.Name)) InBody = true;
+        else if (T.Kind == TDocxToken::Start && T.Empty && D == 1 && IsBody(T.Name)) return;
+        continue;
+      }
+      if (T.Kind == TDocxToken::End && D == 1) return;
+      if (T.Kind == TDocxToken::Start && (T.Empty ? D == 2 : D == 3) && ++Blocks > WordMaxBlocks) DocxTooManyBlocks();
+    }
+  } catch (const EWordDocumentTooManyBlocks&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
 // Characters (UTF-16 units) of element text with its references decoded.
 Integer DocxTextLength(std::string_view Text) {
   Integer N = 0;
@@ -519,6 +556,7 @@ std::unique_ptr<TWordDocument::TBlock> TWordDocument::NewParagraph(Integer Align
 }
 
 void TWordDocument::ParseMainPart(std::string_view Xml) {
+  RefuseTooManyBlocks(Xml);
   TDocxScanner S(Xml);
   TDocxToken Root = S.Next();
   while (Root.Kind == TDocxToken::Text) Root = S.Next();
@@ -569,8 +607,7 @@ void TWordDocument::ParseMainPart(std::string_view Xml) {
       else if (T.Begin > HeadEnd) HeadEnd = T.Begin;
       BlockFrom = T.Begin;
       if (Blocks.size() >= WordMaxBlocks)
-        throw EWordDocumentTooManyBlocks(u"The document has more than " + IntToStr(Int64(WordMaxBlocks)) +
-                                         u" paragraphs and tables");
+        DocxTooManyBlocks();
       auto B = std::make_unique<TBlock>();
       B->Kept = true;
       B->Kind = Is(T.Name, "p") ? TBlock::Paragraph : Is(T.Name, "tbl") ? TBlock::Table : TBlock::Other;
@@ -651,14 +688,13 @@ void TWordDocument::LoadFromBytes(std::string_view Data) {
     if (!Zip.Contains(Main)) DocxFail(u"The document's text part is missing");
     const Integer MainIndex = Zip.IndexOf(Main);
     if (Zip.Size(MainIndex) > WordMainPeek) {
-      // The end of a part read from its start is no fault; the whole part is read below.
-      TWordDocument Start;
+      std::string Start;
       try {
-        Start.ParseMainPart(Zip.ReadStart(MainIndex, WordMainPeek));
-      } catch (const EWordDocumentTooManyBlocks&) {
-        throw;
+        Start = Zip.ReadStart(MainIndex, WordMainPeek);
       } catch (const Exception&) {
+        // Reading the whole part says what is wrong.
       }
+      RefuseTooManyBlocks(Start);
     }
     // A second entry of one name is not kept: readers would see only one of them.
     std::set<std::string> Seen;

@@ -384,6 +384,13 @@ TEST_F(WordServer, ADocumentOfTooManyParagraphsIsRefused) {
   }
   Many.resize(Many.size() - 6);
   EXPECT_NO_THROW(D.LoadFromBytes(DocxPackage(Many)));
+  // A fault before the cap is the one named.
+  try {
+    D.LoadFromBytes(DocxPackage("<w:p></w:x>" + Many));
+    ADD_FAILURE() << "a document with a mismatched end tag was read";
+  } catch (const EWordDocumentError& E) {
+    EXPECT_NE(ToUtf8(E.Message()).find("well-formed"), std::string::npos) << ToUtf8(E.Message());
+  }
 }
 
 std::string Repeated(const std::string& S, size_t N) {
