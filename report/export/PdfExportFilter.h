@@ -356,6 +356,18 @@ void DonePdfExportUnit();
 String PDFNumber(Extended Value);
 // The same number written at To (at most 24 characters); the end of what it wrote.
 char* PutPDFNumber(char* To, Extended Value);
+// A byte of a literal string's contents (between its parentheses) written at To, escaped where
+// it must be (at most 2 characters); the end of what it wrote. Page text is written in literal
+// strings of raw bytes: half the size of hexadecimal ones.
+inline char* PutStringByte(char* To, unsigned char B) {
+  switch (B) {
+    case '(': case ')': case '\\': *To++ = '\\'; *To++ = char(B); return To;
+    // A line end inside a string would be read as a plain line feed.
+    case '\r': *To++ = '\\'; *To++ = 'r'; return To;
+    case '\n': *To++ = '\\'; *To++ = 'n'; return To;
+    default: *To++ = char(B); return To;
+  }
+}
 // One operator line of page content, "n1 n2 ... Op", formatted in place and written at once.
 template <class... TNumbers>
 void WritePDFOperator(TStream* Stream, const char* Op, TNumbers... Numbers) {

@@ -101,13 +101,14 @@ Integer TfrxPDFShapedLine::LetterBalance() const {
 const AnsiString& TfrxPDFShapedLine::ActualTextSpan(bool RightToLeftPage) const {
   AnsiString& span = FActualTextSpans[RightToLeftPage ? 1 : 0];
   if (span.empty()) {
-    static const char digits[] = "0123456789ABCDEF";
-    span = "/Span << /ActualText <FEFF";
+    // UTF-16 with its byte order mark, in a literal string of raw bytes.
+    span = "/Span << /ActualText (\xFE\xFF";
     for (Char ch : ExtractorPlacement(Text, RightToLeftPage)) {
-      const char h[4] = {digits[(ch >> 12) & 15], digits[(ch >> 8) & 15], digits[(ch >> 4) & 15], digits[ch & 15]};
-      span.append(h, 4);
+      char bytes[4];
+      char* end = PutStringByte(PutStringByte(bytes, static_cast<unsigned char>(ch >> 8)), static_cast<unsigned char>(ch & 0xFF));
+      span.append(bytes, size_t(end - bytes));
     }
-    span += "> >> BDC\r\n";
+    span += ") >> BDC\r\n";
   }
   return span;
 }
@@ -134,7 +135,7 @@ TfrxPDFFont::TfrxPDFFont(TfrxPDFExport* AExport, TFont* Font) : FExport(AExport)
   SelectObject(dc, FSourceFont->Handle());
   FTextFont = GetDCTextFont(dc);
   FindCodes();
-  FindExtraBase();
+  FindCodeScheme();
 }
 
 void TfrxPDFFont::FindCodes() {
@@ -151,7 +152,7 @@ TfrxPDFFont::TfrxPDFFont(TfrxPDFExport* AExport, const TTextFont* Face)
   FSourceFont->SetName(Face->FamilyName());
   FSourceFont->SetHeight(-1000);
   FindCodes();
-  FindExtraBase();
+  FindCodeScheme();
 }
 
 TfrxPDFFont::~TfrxPDFFont() {
@@ -164,7 +165,6 @@ void TfrxPDFFont::Cleanup() {
   Widths.clear();
   UsedAlphabetUnicode.clear();
   UsedCodes.clear();
-  FExtraSlots.clear();
   FExtraCodes.clear();
   FGlyphIndex.clear();
   FLines[0].clear();
@@ -279,7 +279,7 @@ Word TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text, bool& 
     UsedAlphabet.push_back(Glyph);
     Widths.push_back(Width);
     UsedAlphabetUnicode.push_back(Text);
-    UsedCodes.push_back(CodeOf(Glyph));
+    UsedCodes.push_back(FDenseCodes ? Word(UsedAlphabet.size()) : CodeOf(Glyph));
     Exact = !Text.empty();
     return UsedCodes.back();
   }
@@ -287,7 +287,7 @@ Word TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text, bool& 
   String& known = UsedAlphabetUnicode[at];
   if (known.empty() && !Text.empty()) known = Text;
   Exact = known == Text && !Text.empty();
-  if (Exact || Text.empty() || FExtraBase == 0) return UsedCodes[at];
+  if (Exact || Text.empty() || !FDenseCodes) return UsedCodes[at];
   // The same glyph for another text (a joiner drawn as a space, one shape for two digits): a
   // code of its own, so that readers of the glyphs' texts get this one. The key holds the glyph
   // and the text.
@@ -298,34 +298,35 @@ Word TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text, bool& 
     Exact = true;
     return found->second;
   }
-  if (size_t(FExtraBase) + FExtraSlots.size() >= 0xFFFF) return UsedCodes[at];
-  const Word code = Word(FExtraBase + FExtraSlots.size());
-  FExtraSlots.push_back(Integer(UsedAlphabet.size()));
+  // Codes go up to 0xFFFF: room is kept for every glyph of the face.
+  if (size_t(FGlyphCount) + FExtraCodes.size() >= 0xFFFF) return UsedCodes[at];
   UsedAlphabet.push_back(Glyph);
   Widths.push_back(Width);
   UsedAlphabetUnicode.push_back(Text);
+  const Word code = Word(UsedAlphabet.size());
   UsedCodes.push_back(code);
   FExtraCodes.emplace(std::move(key), code);
   Exact = true;
   return code;
 }
 
-void TfrxPDFFont::FindExtraBase() {
-  FExtraBase = 0;
+void TfrxPDFFont::FindCodeScheme() {
+  FDenseCodes = false;
   if (!FTextFont || FCidKeyed || !HasTrueTypeOutlines(FTextFont) || HasCffOutlines(FTextFont)) return;
   Byte count[2];
   if (GetTextFontData(FTextFont, MakeTableTag('m', 'a', 'x', 'p'), 4, count, 2) != 2) return;
   const Integer glyphs = Integer(count[0]) << 8 | count[1];
-  if (glyphs > 0 && glyphs < 0xFF00) FExtraBase = Word(glyphs);
+  FGlyphCount = glyphs;
+  FDenseCodes = glyphs > 0;
 }
 
 std::vector<Byte> TfrxPDFFont::CodeToGlyphMap() const {
   std::vector<Byte> map;
-  if (FExtraSlots.empty()) return map;
-  const size_t codes = size_t(FExtraBase) + FExtraSlots.size();
-  map.reserve(codes * 2);
-  for (size_t c = 0; c < codes; ++c) {
-    const Word g = c < FExtraBase ? Word(c) : UsedAlphabet[size_t(FExtraSlots[c - FExtraBase])];
+  if (!FDenseCodes) return map;
+  map.reserve((UsedAlphabet.size() + 1) * 2);
+  map.push_back(0);
+  map.push_back(0);
+  for (Word g : UsedAlphabet) {
     map.push_back(Byte(g >> 8));
     map.push_back(Byte(g & 0xFF));
   }
@@ -338,14 +339,18 @@ namespace {
 // Line, in visual order): a glyph alone in its cluster takes the cluster's characters; as many
 // glyphs as characters take one each (in reading order); otherwise the cluster's first glyph in
 // reading order takes all its characters and the others none. Sets Exact false where the glyphs
-// alone cannot give the text back. Texts and Starts are the caller's, kept from run to run so
-// that a line costs few allocations.
-void GlyphTexts(StringView Line, const TGlyphRun& Run, std::vector<String>& Texts, std::vector<Integer>& Starts,
-                bool& Exact) {
+// alone cannot give the text back. With Slivers, a right-to-left glyph alone in a cluster of two
+// characters (a ligature such as lam-alef) takes the first, and the second goes into Rest, for
+// a sliver of its own. Texts, Rest and Starts are the caller's, kept from run to run so that a
+// line costs few allocations.
+void GlyphTexts(StringView Line, const TGlyphRun& Run, bool Slivers, std::vector<String>& Texts,
+                std::vector<String>& Rest, std::vector<Integer>& Starts, bool& Exact) {
   const size_t count = Run.Glyphs.size();
   const bool rtl = Run.RightToLeft();
   Texts.resize(count);
   for (String& t : Texts) t.clear();
+  Rest.resize(count);
+  for (String& t : Rest) t.clear();
   Starts.assign(Run.Clusters.begin(), Run.Clusters.end());
   std::sort(Starts.begin(), Starts.end());
   Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
@@ -368,7 +373,11 @@ void GlyphTexts(StringView Line, const TGlyphRun& Run, std::vector<String>& Text
     const Integer to = next == Starts.end() ? runEnd : *next;
     const StringView chars = Line.substr(size_t(c), size_t(std::max(0, to - c)));
     const size_t glyphs = last - first + 1;
-    if (glyphs == 1) {
+    if (glyphs == 1 && rtl && Slivers && CodePointCount(chars) == 2) {
+      const size_t n = CodePointAt(chars, 0);
+      Texts[first].assign(chars.substr(0, n));
+      Rest[first].assign(chars.substr(n));
+    } else if (glyphs == 1) {
       put(Texts[first], chars);
     } else if (glyphs == CodePointCount(chars)) {
       // One character each, in the order the characters are listed.
@@ -464,7 +473,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   const TTextFont* layoutFont = shaped ? Layout : nullptr;
   if (!shaped) shaped = SharedShapedText(FTextFont, Text, RTL);
   // Kept from line to line with their room.
-  thread_local std::vector<String> texts;
+  thread_local std::vector<String> texts, rest;
   thread_local std::vector<Integer> starts;
   // Each glyph's place in the writing order: its cluster, then its place in the cluster in the
   // run's direction.
@@ -482,8 +491,10 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     const TTextFont* runFont = run.Font;
     if (layoutFont) runFont = !runFont || runFont == layoutFont ? FTextFont : TextFontAtSize(runFont, FTextFont->PixelSize());
     TfrxPDFFont* font = runFont == FTextFont || !runFont ? this : FExport->FindOrAddFallbackFont(runFont);
+    // A sliver is the face's space glyph (no ink) under a code of its own.
+    const Word blank = font->DenseCodes() && font->TextFont() ? font->TextFont()->GlyphOf(U' ') : Word(0);
     bool exact = true;
-    GlyphTexts(Text, run, texts, starts, exact);
+    GlyphTexts(Text, run, blank != 0, texts, rest, starts, exact);
     if (!exact) Line.NeedsActualText = true;
     if (Line.Pieces.empty() || Line.Pieces.back().Font != font) {
       Line.Pieces.push_back(TfrxPDFGlyphPiece());
@@ -495,21 +506,33 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     piece.Codes.reserve(piece.Codes.size() + n);
     piece.Advances.reserve(piece.Advances.size() + n);
     piece.Spaces.reserve(piece.Spaces.size() + n);
+    piece.Slivers.reserve(piece.Slivers.size() + n);
+    // Appends a glyph standing for Chars with its advance here, recorded Width wide.
+    auto add = [&](Word G, Integer Adv, Integer Width, const String& Chars, Int64 Cluster, bool Sliver) {
+      bool known = true;
+      piece.Codes.push_back(font->AddGlyph(G, Width, Chars, known));
+      if (!known) Line.NeedsActualText = true;
+      const uint32_t at = uint32_t(order.size());
+      order.emplace_back(Cluster * 0x100000000LL + (run.RightToLeft() ? 0xFFFFFFFFLL - at : at), at);
+      visual = visual && (at == 0 || order[at - 1].first < order[at].first);
+      piece.Glyphs.push_back(G);
+      piece.Advances.push_back(Adv);
+      piece.Spaces.push_back(Chars.size() == 1 && (Chars[0] == u' ' || Chars[0] == u'\u00A0'));
+      piece.Slivers.push_back(Sliver);
+    };
     for (size_t k = 0; k < n; ++k) {
       const Word g = run.Glyphs[k];
       // Each glyph's own advance in whole units of the 1000-pixel em, so a glyph measures the
       // same wherever it stands (the font records one width per glyph).
       const Integer adv = layoutFont ? layoutAdvances[r][k] : Px26ToPx(run.Advances[k]);
       const String& text = texts[k];
-      bool known = true;
-      piece.Codes.push_back(font->AddGlyph(g, adv, text, known));
-      if (!known) Line.NeedsActualText = true;
-      const uint32_t at = uint32_t(order.size());
-      order.emplace_back(Int64(run.Clusters[k]) * 0x100000000LL + (run.RightToLeft() ? 0xFFFFFFFFLL - at : at), at);
-      visual = visual && (at == 0 || order[at - 1].first < order[at].first);
-      piece.Glyphs.push_back(g);
-      piece.Advances.push_back(adv);
-      piece.Spaces.push_back(text.size() == 1 && (text[0] == u' ' || text[0] == u'\u00A0'));
+      // The second letter of a ligature, on a sliver to the glyph's left (after it in reading
+      // order).
+      if (!rest[k].empty()) add(blank, 0, SliverWidth, rest[k], run.Clusters[k], true);
+      // A joiner (drawn with no ink and no advance) is a sliver too: a reader that places
+      // characters by where they are drawn takes one of no width for a break between words.
+      const bool joiner = blank != 0 && adv == 0 && text.size() == 1 && (text[0] == u'\u200C' || text[0] == u'\u200D');
+      add(g, adv, joiner ? SliverWidth : adv, text, run.Clusters[k], joiner);
     }
   }
   if (visual) return;
@@ -812,13 +835,23 @@ Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, I
   WriteLineA(pdf, "/FontDescriptor " + PDFObjectRef(Descriptor));
   WriteLineA(pdf, "/DW " + std::to_string(Font->TextMetric.otmTextMetrics.tmAveCharWidth));
   AnsiString w = "/W [ ";
-  for (size_t i = 0; i < Font->UsedAlphabet.size(); ++i)
-    w += std::to_string(Font->UsedCodes[i]) + " [" + std::to_string(Font->Widths[i]) + "] ";
+  if (Font->DenseCodes() && !Font->Widths.empty()) {
+    // Codes 1, 2, ... in order: one run of widths.
+    w += "1 [";
+    for (size_t i = 0; i < Font->Widths.size(); ++i) {
+      if (i > 0) w += ' ';
+      w += std::to_string(Font->Widths[i]);
+    }
+    w += "] ";
+  } else {
+    for (size_t i = 0; i < Font->UsedAlphabet.size(); ++i)
+      w += std::to_string(Font->UsedCodes[i]) + " [" + std::to_string(Font->Widths[i]) + "] ";
+  }
   w += "]";
   WriteLineA(pdf, w);
-  // TrueType glyphs are written by glyph id (or by an extra code the map turns into one); a CFF
-  // face finds its glyphs by itself (a plain one by glyph id, a CID-keyed one by the character
-  // ids written for them).
+  // TrueType glyphs are written with the document's own codes, which the map turns into glyph
+  // ids; a CFF face finds its glyphs by itself (a plain one by glyph id, a CID-keyed one by the
+  // character ids written for them).
   if (!Font->OpenTypeCff) WriteLineA(pdf, "/CIDToGIDMap " + (map ? PDFObjectRef(map) : AnsiString("/Identity")));
   WriteLineA(pdf, ">>");
   WriteLineA(pdf, "endobj");

@@ -26,6 +26,10 @@ class TfrxPDFRun : public TObject {
   Integer start;  // position of the run in its line (UTF-16 units)
 };
 
+// The recorded width of a sliver (see TfrxPDFGlyphPiece::Slivers), in 1/1000 em: narrow enough
+// to lie within the glyph to its left.
+constexpr Integer SliverWidth = 50;
+
 // A piece of a shaped line drawn with one font, glyphs in visual order.
 struct TfrxPDFGlyphPiece {
   TfrxPDFFont* Font = nullptr;
@@ -37,6 +41,11 @@ struct TfrxPDFGlyphPiece {
   std::vector<Integer> Advances;
   // Which glyphs are spaces (a justified line widens them).
   std::vector<bool> Spaces;
+  // Which glyphs are slivers: no ink, drawn with their recorded width ending where they stand
+  // (over the end of the glyph to their left), so that readers that place characters by where
+  // they are drawn find them inside the word. A joiner is one, and so is the second letter of a
+  // right-to-left ligature, which a sliver of its own carries.
+  std::vector<bool> Slivers;
 };
 
 // A line as glyph pieces, left to right, and whether the glyphs' character mapping alone gives
@@ -102,9 +111,14 @@ class TfrxPDFFont : public TObject {
   const TTextFont* TextFont() const { return FTextFont; }
   bool IsFallback() const { return FFallback; }
 
-  // The code a glyph is written with: its glyph id, or, in a face with CID-keyed CFF outlines,
-  // the character id its charset gives it (a reader finds such glyphs by character id).
+  // The code a glyph is found by in the face's file: its glyph id, or, in a face with CID-keyed
+  // CFF outlines, the character id its charset gives it (a reader finds such glyphs by character
+  // id).
   Word CodeOf(Word Glyph) const { return Glyph < FCodes.size() ? FCodes[Glyph] : Glyph; }
+  // Whether glyphs are written with codes of the document's own (from 1, in the order the
+  // glyphs are met), mapped to their glyph ids: TrueType outlines. Short codes keep pages
+  // small, and one glyph can have several codes, one for each text it stands for.
+  bool DenseCodes() const { return FDenseCodes; }
   // The face's outlines are CID-keyed CFF.
   bool CidKeyed() const { return FCidKeyed; }
 
@@ -113,16 +127,16 @@ class TfrxPDFFont : public TObject {
     const Integer pos = GlyphPosition(Glyph);
     return pos < 0 ? 0 : Widths[size_t(pos)];
   }
-  // The recorded width of a glyph written with Code (an extra code has a width of its own).
+  // The recorded width of a glyph written with Code (each code has a width of its own).
   Integer WidthOf(Word Glyph, Word Code) const {
-    return FExtraBase > 0 && Code >= FExtraBase ? Widths[FExtraSlots[Code - FExtraBase]] : WidthOf(Glyph);
+    return FDenseCodes && Code > 0 && Code <= Widths.size() ? Widths[Code - 1] : WidthOf(Glyph);
   }
-  // The glyph each code up to the last extra one stands for, two bytes each (big-endian), when
-  // the font has extra codes; empty when codes are the glyph ids.
+  // The glyph each code stands for, from code 0 (no glyph) to the last, two bytes each
+  // (big-endian), where codes are the document's own; empty where they are the face's.
   std::vector<Byte> CodeToGlyphMap() const;
 
-  // Each used glyph (a glyph with extra codes once for each), with its width, its text and its
-  // code.
+  // Each used glyph (a glyph with several codes once for each), with its width, its text and
+  // its code.
   std::vector<Word> UsedAlphabet;
   std::vector<Integer> Widths;
   // The text each glyph stands for (several characters for a ligature).
@@ -149,7 +163,7 @@ class TfrxPDFFont : public TObject {
   // font's units are known exactly from it; null otherwise.
   std::shared_ptr<const TShapedLine> LayoutLine(const String& Text, bool RTL, const TTextFont* Layout);
   // Records a glyph with the text it stands for here and gives the code to write it with. Exact
-  // is false when the glyph cannot give that text (none, or another one that an extra code
+  // is false when the glyph cannot give that text (none, or another one that a code of its own
   // cannot take).
   Word AddGlyph(Word Glyph, Integer Width, const String& Text, bool& Exact);
 
@@ -173,12 +187,12 @@ class TfrxPDFFont : public TObject {
   }
   Integer& GlyphSlot(Word Glyph);
   void FindCodes();
-  // Where glyphs are found by glyph id (TrueType outlines), a glyph met with a second text gets
-  // a code of its own past the face's glyph ids (FExtraBase: 0 where it cannot), mapped back to
-  // the glyph; the position of each extra code's entry in UsedAlphabet.
-  void FindExtraBase();
-  Word FExtraBase = 0;
-  std::vector<Integer> FExtraSlots;
+  // Where glyphs are found by glyph id (TrueType outlines), codes are the document's own: each
+  // entry of UsedAlphabet has the code of its position (from 1), and a glyph met with a second
+  // text gets a second entry (FExtraCodes: by glyph and text).
+  void FindCodeScheme();
+  bool FDenseCodes = false;
+  Integer FGlyphCount = 0;
   std::unordered_map<String, Word> FExtraCodes;
 
   const TTextFont* FTextFont = nullptr;

@@ -34,14 +34,10 @@ std::unique_ptr<TCriticalSection> PDFDrawLock;
 
 enum { cX1, cY1, cX2, cY2, cW, cH };
 
-// Writes v at To as four hexadecimal digits; the end of what it wrote.
-char* PutHex4(char* To, Word v) {
-  static const char digits[] = "0123456789ABCDEF";
-  To[0] = digits[(v >> 12) & 15];
-  To[1] = digits[(v >> 8) & 15];
-  To[2] = digits[(v >> 4) & 15];
-  To[3] = digits[v & 15];
-  return To + 4;
+// Writes a glyph's code at To as the two bytes of a literal string; the end of what it wrote.
+char* PutCode(char* To, Word v) {
+  To = PutStringByte(To, static_cast<unsigned char>(v >> 8));
+  return PutStringByte(To, static_cast<unsigned char>(v & 0xFF));
 }
 
 String Pt(Extended x, Extended y) { return PDFNumber(x) + u" " + PDFNumber(y); }
@@ -289,10 +285,10 @@ TfrxHAlign LineAlign(TfrxCustomMemoView* Memo, Integer Marks) {
   return align;
 }
 
-char* PutGlyphHex(char* To, const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
-  *To++ = '<';
-  for (size_t i = From; i < End; ++i) To = PutHex4(To, Piece.Codes[i]);
-  *To++ = '>';
+char* PutGlyphString(char* To, const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
+  *To++ = '(';
+  for (size_t i = From; i < End; ++i) To = PutCode(To, Piece.Codes[i]);
+  *To++ = ')';
   return To;
 }
 
@@ -311,37 +307,63 @@ char* PutInteger(char* To, Integer V) {
   return To + n;
 }
 
-// Room for the show operators of Glyphs glyphs: a move, a glyph's code and separators each.
-size_t ShowRoom(size_t Glyphs) { return Glyphs * 32 + 16; }
+// Room for the show operators of Glyphs glyphs: moves, a glyph's code and separators each.
+size_t ShowRoom(size_t Glyphs) { return Glyphs * 48 + 16; }
+
+// A move in a show operator's array at To, as short as it can be written (hundredths at most,
+// no trailing zeros); the end of what it wrote.
+char* PutMove(char* To, Extended V) {
+  char* p = PutPDFNumber(To, V);
+  if (p - To >= 3 && p[-1] == '0' && p[-2] == '0' && p[-3] == '.') return p - 3;
+  if (p[-1] == '0') --p;
+  return p;
+}
 
 // The show operator line of a piece, at To (with ShowRoom of its glyphs); the end of what it
 // wrote. Glyphs whose advance here differs from their recorded width (kerning) are moved into
-// place, and each space moves the rest of the line on by SpaceShift (thousandths of an em: a
-// justified line's room spread over its spaces).
+// place, each space moves the rest of the line on by SpaceShift (thousandths of an em: a
+// justified line's room spread over its spaces), and a sliver is drawn ending where it stands.
+// Strings and numbers need no blank between them.
 char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
   char* p = To;
   *p++ = '[';
   size_t from = 0;
+  bool moved = false, number = false;
+  auto move = [&](size_t Upto, Extended V, bool Whole) {
+    if (Upto > from) {
+      p = PutGlyphString(p, Piece, from, Upto);
+    } else if (number) {
+      *p++ = ' ';
+    }
+    p = Whole ? PutInteger(p, Integer(V)) : PutMove(p, V);
+    from = Upto;
+    moved = number = true;
+  };
   const size_t n = Piece.Glyphs.size();
   for (size_t k = 0; k < n; ++k) {
     const Integer recorded = Piece.Font->WidthOf(Piece.Glyphs[k], Piece.Codes[k]);
+    if (k < Piece.Slivers.size() && Piece.Slivers[k]) {
+      // Its width back to the left first; after it the pen is where it stands.
+      move(k, recorded, true);
+      number = false;
+      continue;
+    }
     const Integer diff = recorded - Piece.Advances[k];
     const bool spread = SpaceShift != 0 && k < Piece.Spaces.size() && Piece.Spaces[k];
     if (spread || (diff != 0 && k + 1 < n)) {
-      p = PutGlyphHex(p, Piece, from, k + 1);
-      *p++ = ' ';
-      p = spread ? PutPDFNumber(p, diff - SpaceShift) : PutInteger(p, diff);
-      *p++ = ' ';
-      from = k + 1;
+      if (spread)
+        move(k + 1, diff - SpaceShift, false);
+      else
+        move(k + 1, diff, true);
     }
   }
-  if (from == 0) {
+  if (!moved) {
     // Nothing moved: the glyphs in one string.
-    p = PutGlyphHex(To, Piece, 0, n);
+    p = PutGlyphString(To, Piece, 0, n);
     std::memcpy(p, " Tj\r\n", 5);
     return p + 5;
   }
-  if (from < n) p = PutGlyphHex(p, Piece, from, n);
+  if (from < n) p = PutGlyphString(p, Piece, from, n);
   std::memcpy(p, "] TJ\r\n", 6);
   return p + 6;
 }
@@ -586,7 +608,8 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
     if (align == haBlock && Box.M->Rotation < 1) {
       const Extended room = Box.BW - 2 * Memo->GapX() - (i == 0 ? Memo->ParagraphGap() : 0);
       size_t glyphs = 0;
-      for (const TfrxPDFGlyphPiece& piece : placed.Shaped->Pieces) glyphs += piece.Glyphs.size();
+      for (const TfrxPDFGlyphPiece& piece : placed.Shaped->Pieces)
+        glyphs += piece.Glyphs.size() - size_t(std::count(piece.Slivers.begin(), piece.Slivers.end(), true));
       placed.Extra = room * 0.75L - (placed.Shaped->Width() * Extended(size) / 1000 + spacing * Extended(glyphs));
     }
     Box.M->Lines.push_back(std::move(placed));
@@ -799,8 +822,10 @@ void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFo
   Extended x = 0;
   for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces)
     for (size_t k = 0; k < piece.Glyphs.size(); ++k) {
-      placed.push_back({&piece, k, x});
-      x += piece.Advances[k] + spacing;
+      // A sliver ends where it stands.
+      const bool sliver = k < piece.Slivers.size() && piece.Slivers[k];
+      placed.push_back({&piece, k, sliver ? x - piece.Font->WidthOf(piece.Glyphs[k], piece.Codes[k]) : x});
+      x += piece.Advances[k] + (sliver ? 0 : spacing);
       if (SpaceShift != 0 && k < piece.Spaces.size() && piece.Spaces[k]) x += SpaceShift;
     }
   // Written in the order of the characters, each moved to its place from where the one before
@@ -831,18 +856,17 @@ void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFo
     }
     const Extended move = pen - g.At;
     if (std::fabs(double(move)) >= 0.005) {
-      if (afterGlyph) *p++ = ' ';
-      p = PutPDFNumber(p, move);
-      *p++ = ' ';
+      // Strings and numbers need no blank between them.
+      p = PutMove(p, move);
       afterGlyph = false;
     }
     const Word glyph = g.Piece->Glyphs[g.Index], code = g.Piece->Codes[g.Index];
     if (afterGlyph)
       --p;  // one string with the glyph before
     else
-      *p++ = '<';
-    p = PutHex4(p, code);
-    *p++ = '>';
+      *p++ = '(';
+    p = PutCode(p, code);
+    *p++ = ')';
     afterGlyph = true;
     pen = g.At + font->WidthOf(glyph, code) + spacing;
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "tests/report/export/PdfFixtures.h"
 #include "tests/report/support/PreparedPagesDump.h"
@@ -67,6 +68,22 @@ struct TInvoice {
       inv.Items.push_back({u"کالای شماره " + IntToStr(i), i % 7 + 1, ((i * 37) % 90 + 10) * 1000,
                            i % 5 == 0 ? String(u"ارسال با پیک") : String()});
     inv.Complete(u"مبلغ به حروف");
+    return inv;
+  }
+
+  // Five items whose words are joined with a zero-width non-joiner (the invoice's face, Tahoma,
+  // has no glyph for it), with digits, Latin words and a lam-alef ligature inside.
+  static TInvoice Joined() {
+    TInvoice inv;
+    inv.Items = {{u"کتاب‌های درسی پایه‌ی سوم", 12, 85000, u"جلد‌ها نو"},
+                 {u"نوشت‌افزار مدرسه بسته ۵ عددی", 5, 120000, u""},
+                 {u"خودکار آبی Bic مدل Cristal", 40, 9000, u"بسته‌های ۱۰ عددی"},
+                 {u"دفترچه‌ی یادداشت A5 صد برگ", 10, 35000, u"می‌رسد"},
+                 {u"ماشین‌حساب مهندسی fx-991", 1, 1250000, u"گارانتی یک‌ساله"}};
+    inv.Complete(u"دو میلیون و سیصد و شصت‌وپنج هزار ریال");
+    inv.Fields[u"txtComName"] = u"فروشگاه نوشت‌افزار مهر";
+    inv.Fields[u"txtComAdr"] = u"تهران، خیابان انقلاب، کوچه‌ی نوبهار، پلاک ۱۲";
+    inv.Fields[u"txtCustName"] = u"کتاب‌فروشی‌های زنجیره‌ای آریا";
     return inv;
   }
 
@@ -697,6 +714,49 @@ TEST_P(InvoiceLayoutsTest, PdfCarriesTheInvoice) {
       // And as the preview draws it.
       SavePng(DrawnPage(l, p - 1, 110.0 / 96).get(),
               (dir / (stem + "-page" + std::to_string(p) + "-preview.png")).string());
+    }
+  }
+}
+
+// Text copied out of the exported invoice comes back as typed, words joined by a zero-width
+// non-joiner whole and in their place, with poppler's reader (plain and layout) and mupdf's
+// (but for lines with a Latin word inside, which mupdf takes for a line of its own). The file
+// and its lines are left beside the other outputs for the readers' measuring script.
+TEST_P(InvoiceLayoutsTest, PdfCopiesJoinedWordsAsTyped) {
+  REQUIRE_TOOLS("pdftotext", "mutool");
+  const TLayoutCase c = GetParam();
+  const std::filesystem::path dir = TestSupport::OutputPath("invoice-layouts");
+  std::filesystem::create_directories(dir);
+  TLayout l(c.Resource, TInvoice::Joined());
+  ASSERT_TRUE(l.Loaded);
+  ASSERT_TRUE(l.Prepare());
+  const std::string stem = (dir / (std::string(c.Name) + "-joined")).string();
+  TfrxPDFExport f(nullptr);
+  ASSERT_TRUE(ExportToFile(l.Report.get(), f, stem + ".pdf"));
+  // The A5 layout shows neither the buyer's name nor the remarks column.
+  std::vector<String> typed = {l.Invoice.Fields[u"txtComName"], l.Invoice.Fields[u"txtComAdr"]};
+  if (c.A4) typed.push_back(l.Invoice.Fields[u"txtCustName"]);
+  for (const TItem& it : l.Invoice.Items) {
+    typed.push_back(it.Description);
+    if (c.A4 && !it.Remarks.empty()) typed.push_back(it.Remarks);
+  }
+  {
+    std::ofstream lines(stem + ".txt", std::ios::binary);
+    for (const String& t : typed) lines << Utf8(t) << "\n";
+  }
+  const std::pair<const char*, std::string> readers[] = {
+      {"pdftotext", "pdftotext '" + stem + ".pdf' - 2>&1"},
+      {"pdftotext -layout", "pdftotext -layout '" + stem + ".pdf' - 2>&1"},
+      {"mutool", "mutool draw -q -F txt -o - '" + stem + ".pdf' 2>/dev/null"}};
+  for (const auto& [reader, command] : readers) {
+    std::vector<String> read;
+    std::istringstream in(RunTool(command));
+    for (std::string line; std::getline(in, line);) read.push_back(WithoutMarks(UTF8Decode(line)));
+    for (const String& t : typed) {
+      const bool latin = std::any_of(t.begin(), t.end(), [](Char ch) { return (ch | 0x20) >= u'a' && (ch | 0x20) <= u'z'; });
+      if (latin && std::string(reader) == "mutool") continue;
+      const bool found = std::any_of(read.begin(), read.end(), [&](const String& r) { return r.find(t) != String::npos; });
+      EXPECT_TRUE(found) << reader << ": " << Utf8(t);
     }
   }
 }

@@ -3,6 +3,7 @@
 // source has them, in plain and in layout mode; the order extractors apply is checked on its
 // own; justified right-to-left memos stand where the preview draws them.
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "platform/rtl/Formatting.h"
@@ -119,10 +120,9 @@ TEST(PdfCopyText, MixedLinesCopyAsTyped) {
 
 // Readers that take the glyphs in the order they are drawn, not by where they stand (mupdf's
 // text output, pdf.js, screen readers), read each line as typed: the glyphs are written in the
-// order of their characters, each moved to where it is shown. (A Latin word inside a Persian
-// line is written in its place among the characters, which mupdf takes for a line of its own;
-// joiners have no glyph; a ligature's glyph lists its letters in the order shown, which the
-// extractors that read by position need.)
+// order of their characters, each moved to where it is shown; joiners and the second letter of
+// a ligature are written on slivers of their own. (A Latin word inside a Persian line is written
+// in its place among the characters, which mupdf takes for a line of its own.)
 TEST(PdfCopyText, GlyphsAreWrittenInTheOrderOfTheirCharacters) {
   REQUIRE_TOOLS("mutool");
   const std::string path = ExportedLines(MixedLines(), "mixed-lines-drawn.pdf");
@@ -131,11 +131,11 @@ TEST(PdfCopyText, GlyphsAreWrittenInTheOrderOfTheirCharacters) {
   size_t checked = 0;
   for (const String& line : MixedLines()) {
     const bool latin = std::any_of(line.begin(), line.end(), [](Char c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; });
-    if (latin || line.find(u'\u200C') != String::npos || line.find(u"لا") != String::npos) continue;
+    if (latin) continue;
     ++checked;
     EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
   }
-  EXPECT_GE(checked, 20u);
+  EXPECT_GE(checked, 25u);
 }
 
 // One glyph standing for different characters (joiners drawn with the space's glyph in a face
@@ -151,6 +151,89 @@ TEST(PdfCopyText, GlyphsSharedByCharactersKeepEachText) {
   EXPECT_EQ(code, 0);
   const std::vector<String> got = OutputLines(RunTool("mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"));
   for (const String& line : lines) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+}
+
+namespace {
+
+// Persian lines with words joined by a zero-width non-joiner, lam-alef ligatures, digits and
+// Latin words inside.
+const std::vector<String>& JoinedLines() {
+  static const std::vector<String> lines = {
+      u"فروشگاه نوشت‌افزار مهر",
+      u"کتاب‌های درسی پایه‌ی ۳ و 4",
+      u"تهران، کوچه‌ی لاله، پلاک ۱۲",
+      u"نرم‌افزار Tessor نسخه 2.1",
+      u"می‌توانید 15% تخفیف بگیرید",
+      u"بسته‌های ۱۰ عددی A4",
+  };
+  return lines;
+}
+
+// The faces the export embeds for Persian text: without a glyph for the joiner (Tahoma, regular
+// and bold: it is drawn with the space's glyph) and with one.
+struct TFaceCase {
+  const char16_t* Name;
+  bool Bold;
+};
+const TFaceCase JoinedFaces[] = {{u"Tahoma", false},    {u"Tahoma", true},  {u"Nazli", false},
+                                 {u"Nazli", true},      {u"Titr", true},    {u"Noto Sans Arabic UI", false},
+                                 {u"Noto Sans Arabic UI", true}, {u"Liberation Sans", false}};
+
+// The joined lines in each face, one a row, exported to the test output's pdf folder as Name
+// (with the typed lines beside it, for the readers' measuring script); the file's path.
+std::string ExportedJoinedLines(const std::string& Name) {
+  TInvoiceReport r;
+  r.Desc->SetBounds(18, 0, 700, 24);
+  r.Amount->SetVisible(false);
+  TfrxPreviewPages* pages = r.Pages();
+  pages->Initialize();
+  pages->AddSourcePage(r.Page);
+  pages->BeginPass();
+  pages->AddPage(r.Page);
+  r.Header->SetTop(0);
+  pages->AddObject(r.Header);
+  Integer row = 0;
+  for (const TFaceCase& face : JoinedFaces)
+    for (const String& line : JoinedLines()) {
+      r.Desc->Font()->SetName(face.Name);
+      r.Desc->Font()->SetStyle(face.Bold ? TFontStyles{fsBold} : TFontStyles{});
+      r.Data->SetTop(100 + 20 * Extended(row++));
+      r.Desc->SetText(line);
+      pages->AddObject(r.Data);
+    }
+  pages->Finish();
+  TfrxPDFExport f(nullptr);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / Name).string();
+  std::ofstream typed(path.substr(0, path.size() - 4) + ".txt", std::ios::binary);
+  for (const String& line : JoinedLines()) typed << Utf8(line) << "\n";
+  return ExportToFile(r.Report.get(), f, path) ? path : std::string();
+}
+
+}  // namespace
+
+// Words joined by a zero-width non-joiner copy whole and in their place, in every face the
+// export embeds, with poppler's reader in plain and layout mode, and with mupdf's where no Latin
+// word stands inside (mupdf takes one for a line of its own). The joiner, where a face draws it
+// with its space's glyph, is no word break to the reader.
+TEST(PdfCopyText, JoinedWordsCopyAsTypedInEveryFace) {
+  REQUIRE_TOOLS("pdftotext", "mutool");
+  const std::string path = ExportedJoinedLines("joined-words.pdf");
+  ASSERT_FALSE(path.empty());
+  const std::pair<const char*, std::string> readers[] = {
+      {"pdftotext", "pdftotext '" + path + "' - 2>&1"},
+      {"pdftotext -layout", "pdftotext -layout '" + path + "' - 2>&1"},
+      {"mutool", "mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"}};
+  for (const auto& [reader, command] : readers) {
+    const std::vector<String> got = OutputLines(RunTool(command));
+    for (const String& line : JoinedLines()) {
+      const bool latin = std::any_of(line.begin(), line.end(), [](Char c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; });
+      if (latin && std::string(reader) == "mutool") continue;
+      const auto found = std::count(got.begin(), got.end(), line);
+      EXPECT_EQ(found, Integer(std::size(JoinedFaces))) << reader << ": " << Utf8(line);
+    }
+  }
 }
 
 TEST(PdfCopyText, LatinPagesKeepPersianLinesInReadingOrder) {

@@ -3,6 +3,7 @@
 // are drawn from another face instead of vanishing, and every font goes in as one face of its
 // own with sound descriptor values.
 #include <regex>
+#include <sstream>
 
 #include "tests/report/export/PdfFixtures.h"
 #include "platform/text/ShapeCount.h"
@@ -42,20 +43,24 @@ TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
   TFont font;
   font.SetName(u"Tahoma");
   TfrxPDFFont* pdfFont = f.FindOrAddFont(&font);
-  // "لا" is one glyph in Tahoma: it stands for both letters, listed in the order they are
-  // shown (right to left), which extractors turn back into reading order.
+  // "لا" is one glyph in Tahoma: it stands for the lam, and a sliver to its left (the face's
+  // space glyph, no ink, under a code of its own) for the alef. Written in the order of the
+  // characters, the glyphs' texts read the word as typed, and the sliver stands after the lam
+  // for extractors that read by position too.
   const auto shaped = pdfFont->RemapString(u"کالا", true);
   const TfrxPDFShapedLine& line = *shaped;
   ASSERT_EQ(line.Pieces.size(), 1u);
-  const auto& glyphs = line.Pieces[0].Glyphs;
-  EXPECT_EQ(glyphs.size(), 3u);
+  const TfrxPDFGlyphPiece& piece = line.Pieces[0];
+  ASSERT_EQ(piece.Glyphs.size(), 4u);
+  EXPECT_EQ(std::count(piece.Slivers.begin(), piece.Slivers.end(), true), 1);
+  EXPECT_TRUE(piece.Slivers[0]);
+  EXPECT_EQ(piece.Advances[0], 0);
+  ASSERT_EQ(line.Order.size(), 4u);
   String joined;
-  for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it) {
-    const auto at = std::find(pdfFont->UsedAlphabet.begin(), pdfFont->UsedAlphabet.end(), *it);
-    ASSERT_NE(at, pdfFont->UsedAlphabet.end());
-    String t = pdfFont->UsedAlphabetUnicode[size_t(at - pdfFont->UsedAlphabet.begin())];
-    std::reverse(t.begin(), t.end());
-    joined += t;
+  for (uint32_t i : line.Order) {
+    const auto at = std::find(pdfFont->UsedCodes.begin(), pdfFont->UsedCodes.end(), piece.Codes[i]);
+    ASSERT_NE(at, pdfFont->UsedCodes.end());
+    joined += pdfFont->UsedAlphabetUnicode[size_t(at - pdfFont->UsedCodes.begin())];
   }
   EXPECT_EQ(joined, u"کالا");
   EXPECT_FALSE(line.NeedsActualText);
@@ -85,8 +90,36 @@ TEST(PdfText, LinesWithSplitClustersCarryTheirText) {
   const std::string text = Letters(ExportText(r.Report.get(), f, "marks.pdf", &pdf));
   const std::vector<std::string> content = ContentStreams(pdf);
   ASSERT_EQ(content.size(), 1u);
-  EXPECT_NE(content[0].find("/Span << /ActualText <FEFF"), std::string::npos);
+  EXPECT_NE(content[0].find("/Span << /ActualText (\xFE\xFF"), std::string::npos);
   EXPECT_NE(text.find(Letters("لاَ")), std::string::npos) << text;
+}
+
+// Right-to-left lines are written glyph by glyph in the order of their characters, each moved
+// to where it is shown: a glyph costs its code as two raw bytes and its move as a bare whole
+// number, not a hexadecimal string and a number with decimals and blanks around it (which made
+// pages half as large again).
+TEST(PdfText, RightToLeftLinesCostFewBytesPerGlyph) {
+  TInvoiceReport r;
+  std::vector<String> lines;
+  for (Integer i = 0; i < 30; ++i) lines.push_back(u"فروشگاه نوشت‌افزار مهر کالای شماره " + RowText(i).substr(12));
+  r.PrepareLines(lines);
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  const std::string pdf = ExportToBytes(r.Report.get(), f);
+  const std::vector<std::string> content = ContentStreams(pdf);
+  ASSERT_EQ(content.size(), 1u);
+  size_t bytes = 0, chars = 0, shown = 0;
+  std::istringstream in(content[0]);
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > 3 && line.compare(line.size() - 3, 3, "TJ\r") == 0 && line.find("/Span") == std::string::npos) {
+      bytes += line.size();
+      ++shown;
+    }
+  // The rows and the header's title.
+  for (const String& l : lines) chars += l.size();
+  chars += r.Title->Text().size();
+  ASSERT_EQ(shown, lines.size() + 1);
+  EXPECT_LE(double(bytes) / double(chars), 10.0) << bytes << " bytes for " << chars << " characters";
 }
 
 TEST(PdfText, CharactersTheFontLacksComeFromAnotherFace) {

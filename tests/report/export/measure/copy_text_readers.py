@@ -2,12 +2,25 @@
 """How many characters of a PDF's lines each common reader gets wrong.
 
 Usage: copy_text_readers.py FILE.pdf LINES.txt [PDFJS_FOLDER]
+       copy_text_readers.py --cases TEST_OUTPUT [PDFJS_FOLDER]
 
 LINES.txt holds the lines the PDF shows, one a line, as typed. Each reader's text is split
 into lines; direction marks and white space are left out; each typed line counts the edit
 distance to the closest line read. Readers: pdftotext plain, -layout and -raw (poppler),
 mutool draw -F txt (mupdf) and pdf.js (getTextContent, run with node from PDFJS_FOLDER, a
 folder whose node_modules holds pdfjs-dist). A reader that is not installed is left out.
+
+With --cases, the files the export tests leave in their output folder (build-asan/test-output)
+are measured, each beside the lines typed into it:
+  invoice-layouts/a4-joined.pdf, a5-joined.pdf  the A4 and A5 invoices of five items whose words
+                                                 are joined by zero-width non-joiners (Tahoma,
+                                                 regular and bold)
+  pdf/joined-words.pdf                           such lines, with digits and Latin words, in every
+                                                 face the export embeds (with and without a glyph
+                                                 for the joiner, regular and bold)
+  pdf/mixed-lines.pdf                            mixed Persian, Latin and digit lines
+Lines are compared with their joiners; set VERBOSE=1 to list the lines a reader gets wrong with
+what it read.
 """
 import os
 import shutil
@@ -15,6 +28,17 @@ import subprocess
 import sys
 
 MARKS = set("\u200e\u200f\u061c\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069\ufeff")
+
+CASES = [
+    ("invoice-layouts/a4-joined.pdf", "invoice-layouts/a4-joined.txt"),
+    ("invoice-layouts/a5-joined.pdf", "invoice-layouts/a5-joined.txt"),
+    ("pdf/joined-words.pdf", "pdf/joined-words.txt"),
+    ("pdf/mixed-lines.pdf", None),
+]
+
+# The lines of pdf/mixed-lines.pdf (PdfCopyTextTest's mixed lines) are read from the test's
+# source when no lines file lies beside it.
+MIXED_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "PdfCopyTextTest.cpp")
 
 
 def clean(s):
@@ -48,25 +72,65 @@ def readers(pdf, pdfjs):
     return out
 
 
-def main():
-    pdf, lines_file = sys.argv[1], sys.argv[2]
-    pdfjs = sys.argv[3] if len(sys.argv) > 3 else None
-    typed = [l for l in open(lines_file, encoding="utf-8").read().split("\n") if l.strip()]
+def measure(pdf, typed, pdfjs, verbose):
     total = sum(len(clean(l)) for l in typed)
-    verbose = os.environ.get("VERBOSE")
     for name, text in readers(pdf, pdfjs).items():
         read = [clean(l) for l in text.split("\n")]
         read = [l for l in read if l]
         wrong = exact = 0
         for line in typed:
             want = clean(line)
-            best = min([len(want)] + [distance(want, got) for got in read])
+            # A line read may hold others beside it (a table's row in layout mode): the closest
+            # stretch of it counts.
+            best = len(want)
+            closest = ""
+            for got in read:
+                d = distance(want, got) if len(got) <= len(want) + 2 else min(
+                    distance(want, got[i:i + len(want)]) for i in range(len(got) - len(want) + 1))
+                if d < best:
+                    best, closest = d, got
             wrong += best
             exact += best == 0
             if best and verbose:
-                print("   ", best, line)
-        print(f"{name:18} {wrong:5} of {total} characters wrong ({100.0 * wrong / total:.1f}%), "
+                print(f"    {best:3} {line}  <- {closest}")
+        print(f"  {name:18} {wrong:5} of {total} characters wrong ({100.0 * wrong / max(total, 1):.1f}%), "
               f"{exact} of {len(typed)} lines exact")
+
+
+def mixed_lines():
+    lines = []
+    inside = False
+    for l in open(MIXED_SOURCE, encoding="utf-8"):
+        if "MixedLines()" in l and "{" in l:
+            inside = True
+        elif inside and l.strip().startswith("};"):
+            break
+        elif inside and l.strip().startswith('u"'):
+            lines.append(l.strip()[2:].rsplit('"', 1)[0])
+    return lines
+
+
+def read_lines(path):
+    return [l for l in open(path, encoding="utf-8").read().split("\n") if l.strip()]
+
+
+def main():
+    verbose = bool(os.environ.get("VERBOSE"))
+    if len(sys.argv) > 2 and sys.argv[1] == "--cases":
+        folder = sys.argv[2]
+        pdfjs = sys.argv[3] if len(sys.argv) > 3 else None
+        for pdf, lines in CASES:
+            path = os.path.join(folder, pdf)
+            if not os.path.exists(path):
+                print(f"{pdf}: not there (run the export tests first)")
+                continue
+            typed = read_lines(os.path.join(folder, lines)) if lines else mixed_lines()
+            print(pdf)
+            measure(path, typed, pdfjs, verbose)
+        return
+    pdf, lines_file = sys.argv[1], sys.argv[2]
+    pdfjs = sys.argv[3] if len(sys.argv) > 3 else None
+    measure(pdf, read_lines(lines_file), pdfjs, verbose)
 
 
 main()

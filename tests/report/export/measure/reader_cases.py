@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Hand-made variants of an exported PDF, to show what each reader makes of each way of writing
+the same glyphs at the same places.
+
+Usage: reader_cases.py FILE.pdf OUT_FOLDER
+
+FILE.pdf is a file of the PDF export (say the tests' invoice-layouts/a4-joined.pdf). Its text
+lines are written again, every glyph where it stands, in these ways (one file each):
+  written.pdf        as the export writes them (the input, uncompressed)
+  joiner-point.pdf   joiners and the slivers carrying a ligature's second letter without width,
+                     at the place where they stand (how joiners were written before: poppler
+                     takes such a character for the end of a line)
+  visual-order.pdf   the glyphs of each line from left to right (how lines were written before
+                     their glyphs went in the order of their characters: mupdf reads right-to-
+                     left words backwards)
+Each can then be measured with copy_text_readers.py and the lines typed into FILE.pdf. Needs
+qpdf and its fix-qdf.
+"""
+import os
+import re
+import subprocess
+import sys
+
+SLIVER = 50  # the export's sliver width, thousandths of an em
+
+
+def objects(text):
+    return {int(m.group(1)): m.group(2) for m in re.finditer(r"\n(\d+) 0 obj\n(.*?)\nendobj", text, re.S)}
+
+
+def fonts(text):
+    """Each font resource name: its widths by code and the codes of joiners and slivers."""
+    objs = objects(text)
+    widths = {}
+    for n, o in objs.items():
+        if "/CIDFontType" in o:
+            m = re.search(r"/W \[(.*?)\n  \]", o, re.S)
+            w = {}
+            if m:
+                # "c [w1 w2 ...]" runs
+                for start, run in re.findall(r"(\d+)\s*\[([\d\s]*)\]", m.group(1)):
+                    for i, v in enumerate(run.split()):
+                        w[int(start) + i] = int(v)
+            dw = re.search(r"/DW (\d+)", o)
+            widths[n] = (w, int(dw.group(1)) if dw else 1000)
+    unicode_maps = {}
+    for n, o in objs.items():
+        if "beginbfchar" in o:
+            unicode_maps[n] = {int(a, 16): b for a, b in re.findall(r"<([0-9A-Fa-f]{4})> <([0-9A-Fa-f]+)>", o)}
+    out = {}
+    type0 = {}
+    for n, o in objs.items():
+        d = re.search(r"/DescendantFonts \[\s*(\d+) 0 R", o)
+        u = re.search(r"/ToUnicode (\d+) 0 R", o)
+        if d:
+            w, dw = widths[int(d.group(1))]
+            m = unicode_maps.get(int(u.group(1)), {}) if u else {}
+            slivers = {c for c, t in m.items() if w.get(c) == SLIVER}
+            type0[n] = (w, dw, slivers, int(d.group(1)))
+    for n, o in objs.items():
+        for name, ref in re.findall(r"/(F\d+) (\d+) 0 R", o):
+            if int(ref) in type0:
+                out[name] = type0[int(ref)]
+    return out
+
+
+def glyphs_of(array, font):
+    """The glyphs of a TJ array: (position, code, width), positions in thousandths of the size."""
+    w, dw = font[0], font[1]
+    pen, out = 0.0, []
+    for hexes, number in re.findall(r"<([0-9a-fA-F]+)>|(-?[\d.]+)", array):
+        if hexes:
+            for i in range(0, len(hexes), 4):
+                c = int(hexes[i:i + 4], 16)
+                out.append([pen, c, w.get(c, dw)])
+                pen += w.get(c, dw)
+        else:
+            pen -= float(number)
+    return out
+
+
+def write_array(glyphs):
+    parts, pen, run = [], 0.0, ""
+    for at, code, width in glyphs:
+        move = pen - at
+        if abs(move) >= 0.005:
+            if run:
+                parts.append("<" + run + ">")
+                run = ""
+            parts.append(("%.2f" % move).rstrip("0").rstrip("."))
+        run += "%04x" % code
+        pen = at + width
+    if run:
+        parts.append("<" + run + ">")
+    return "[" + " ".join(parts) + "] TJ"
+
+
+def variant(text, kind):
+    table = fonts(text)
+    out, font = [], None
+    for line in text.split("\n"):
+        m = re.match(r"/(F\d+) [\d.]+ Tf", line)
+        if m:
+            font = table.get(m.group(1))
+        m = re.match(r"^\[(.*)\] TJ$", line) or re.match(r"^(<[0-9a-fA-F]+>) Tj$", line)
+        if m and font:
+            g = glyphs_of(m.group(1), font)
+            if kind == "joiner-point":
+                for item in g:
+                    if item[1] in font[2]:
+                        item[0] += item[2]
+                        item[2] = 0
+            elif kind == "visual-order":
+                g.sort(key=lambda item: item[0])
+            line = write_array(g)
+        out.append(line)
+    text = "\n".join(out)
+    if kind == "joiner-point":
+        # The slivers' widths in the fonts: none.
+        for w, dw, slivers, descendant in {f[3]: f for f in table.values()}.values():
+            if not slivers:
+                continue
+            widths = " ".join("%d [%d]" % (c, 0 if c in slivers else v) for c, v in sorted(w.items()))
+            head = "\n%d 0 obj\n" % descendant
+            at = text.index(head)
+            end = text.index("\nendobj", at)
+            body = re.sub(r"/W \[(.*?)\n  \]", "/W [ " + widths + " ]", text[at:end], flags=re.S)
+            text = text[:at] + body + text[end:]
+    return text
+
+
+def main():
+    src, folder = sys.argv[1], sys.argv[2]
+    os.makedirs(folder, exist_ok=True)
+    qdf = os.path.join(folder, "written.qdf")
+    subprocess.run(["qpdf", "--qdf", "--object-streams=disable", "--stream-data=uncompress", src, qdf], check=True)
+    text = open(qdf, "rb").read().decode("latin-1")
+    for kind in ("written", "joiner-point", "visual-order"):
+        made = text if kind == "written" else variant(text, kind)
+        raw = os.path.join(folder, kind + ".qdf")
+        with open(raw, "wb") as f:
+            f.write(made.encode("latin-1"))
+        with open(os.path.join(folder, kind + ".pdf"), "wb") as f:
+            subprocess.run(["fix-qdf", raw], stdout=f, check=True)
+        os.remove(raw)
+        print(os.path.join(folder, kind + ".pdf"))
+
+
+main()
