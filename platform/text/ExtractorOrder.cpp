@@ -190,3 +190,66 @@ String ExtractorPlacement(StringView Text, bool RightToLeftPage) {
   }
   return out;
 }
+
+String WithoutDirectionMarks(StringView Text) {
+  String out;
+  out.reserve(Text.size());
+  for (Char c : Text)
+    if (c != Char(LRM) && c != Char(RLM)) out += c;
+  return out;
+}
+
+bool ExtractorMarks(StringView Visual, StringView Text, bool RightToLeftPage,
+                    std::span<const std::pair<size_t, size_t>> Against, std::vector<unsigned char>& Sides) {
+  Sides.assign(Against.size(), 0);
+  if (ExtractorReading(Visual, RightToLeftPage) == Text) return true;
+  for (Char c : Text)
+    if (c == Char(LRM) || c == Char(RLM)) return false;
+  // The code point just before and at a place of Visual.
+  auto before = [&](size_t At) {
+    char32_t c = Visual[At - 1];
+    if (c >= 0xDC00 && c < 0xE000 && At >= 2 && Visual[At - 2] >= 0xD800 && Visual[At - 2] < 0xDC00)
+      c = 0x10000 + ((Visual[At - 2] - 0xD800) << 10) + (c - 0xDC00);
+    return c;
+  };
+  auto at = [&](size_t At) {
+    char32_t c = Visual[At];
+    if (c >= 0xD800 && c < 0xDC00 && At + 1 < Visual.size() && Visual[At + 1] >= 0xDC00 && Visual[At + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (Visual[At + 1] - 0xDC00);
+    return c;
+  };
+  const size_t end = Visual.size();
+  bool any = false;
+  for (size_t k = 0; k < Against.size(); ++k) {
+    const auto [from, to] = Against[k];
+    if (from >= to || to > end) continue;
+    unsigned char& sides = Sides[k];
+    if (RightToLeftPage) {
+      if (from == 0 || !IsRight(before(from))) sides |= 1;
+      if (to == end) sides |= 2;
+    } else {
+      if (to == end || !IsKept(at(to))) sides |= 2;
+      if (from == 0) sides |= 1;
+    }
+    any = any || sides != 0;
+  }
+  if (!any) return false;
+  thread_local String marked;
+  marked.clear();
+  marked.reserve(Visual.size() + 2 * Against.size());
+  const Char mark = Char(RightToLeftPage ? RLM : LRM);
+  // Marks go in at their places in order of the stretches, which follow each other.
+  size_t copied = 0;
+  for (size_t k = 0; k < Against.size(); ++k) {
+    const auto [from, to] = Against[k];
+    if (Sides[k] == 0) continue;
+    if (from < copied) return false;
+    marked.append(Visual.substr(copied, from - copied));
+    if (Sides[k] & 1) marked += mark;
+    marked.append(Visual.substr(from, to - from));
+    if (Sides[k] & 2) marked += mark;
+    copied = to;
+  }
+  marked.append(Visual.substr(copied));
+  return WithoutDirectionMarks(ExtractorReading(marked, RightToLeftPage)) == Text;
+}

@@ -10,6 +10,11 @@
 // text beside the glyphs, listed in the order that pass turns back into the source.
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "platform/rtl/System.h"
 
 // Left-to-right letters count +1, right-to-left letters -1: a page whose sum is below 0 is read
@@ -22,3 +27,16 @@ String ExtractorReading(StringView Placed, bool RightToLeftPage);
 // otherwise come out where Text has it, and at both ends, so that lines side by side on one
 // row of the page do not run into each other.
 String ExtractorPlacement(StringView Text, bool RightToLeftPage);
+// Where direction marks of the page's direction, put between the characters of Visual (a
+// line's characters left to right as shown), make an extractor read Text instead of the line
+// carrying its text beside the glyphs. Against holds the stretches of Visual (start, end) that
+// run against the page's direction. Each is closed by a mark on the side the page reads on to
+// (its left on a right-to-left page) unless a letter of the page's direction stands there, and
+// at the line's other end when it stands there, so that lines side by side on one row do not
+// run into each other. Sides gets a bit for each stretch: 1 a mark at its start, 2 at its end
+// (all clear when the line reads as typed without marks). False when marks cannot make the
+// line read as Text (Text holding marks of its own among them).
+bool ExtractorMarks(StringView Visual, StringView Text, bool RightToLeftPage,
+                    std::span<const std::pair<size_t, size_t>> Against, std::vector<unsigned char>& Sides);
+// Text without the marks ExtractorMarks puts in (left-to-right and right-to-left marks).
+String WithoutDirectionMarks(StringView Text);

@@ -23,6 +23,7 @@ TESSOR_SET(TfrxPDFEncBitSet, TfrxPDFEncBit)
 
 class TfrxPDFFont;
 struct TfrxPDFShapedLine;
+struct TfrxPDFGlyphPiece;
 class TfrxPDFOutlineNode;
 class TfrxCustomMemoView;
 class TfrxCustomLineView;
@@ -189,9 +190,14 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // The line's source text is the shaped line's.
   void DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> Shaped, Integer Size,
                      TColor Color, Extended X, Extended Y, Extended Extra = 0);
-  // The show operators of a line whose glyphs are written in the order of their characters
-  // (Shaped.Order), each moved to where it is shown; SpaceShift as GlyphShowLine takes it.
-  void ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size, Extended SpaceShift);
+  // Places the glyphs of a line written in the order of their characters (Shaped.Order) where
+  // the show operators of the visual order would put them (SpaceShift as GlyphShowLine takes
+  // it), and gives where the first one written stands, in thousandths of the size from the
+  // line's start: the line's text object starts there.
+  Extended PlaceGlyphsInOrder(const TfrxPDFShapedLine& Shaped, Integer Size, Extended SpaceShift);
+  // The show operators of such a line, each glyph moved to where it is placed from where the one
+  // before left the pen, which starts at Start.
+  void ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size, Extended Start);
   // Gives the page's text lines their text for extractors, once the page's reading direction is
   // known (when the page is complete).
   void SettlePageText();
@@ -248,6 +254,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   Integer WriteFontDescriptor(TfrxPDFFont* Font, const AnsiString& Name, Integer FontFile);
   Integer WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Name);
   Integer WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, Integer Descriptor);
+  // The encoding map of a font written with short codes (TfrxPDFFont::ShortCodes).
+  Integer WriteShortCodeMap(TfrxPDFFont* Font);
 
   // Settings.
   bool FCompressed = true;
@@ -266,6 +274,12 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   std::unique_ptr<TStream> FOwnStream;
   std::vector<AnsiString> FXRef;
   std::vector<Integer> FPagesRef;
+  // The last page's resources dictionary and its object, which the next page shares when its
+  // own is the same.
+  AnsiString FPageResources;
+  Integer FPageResourcesRef = 0;
+  // The first page's media box, which the page tree holds for the pages of its size.
+  String FFirstMediaBox;
   std::vector<std::unique_ptr<TfrxPDFPage>> FPages;
   std::vector<std::unique_ptr<TfrxPDFFont>> FFonts;
   // The fonts the current page draws with (its /Font resources).
@@ -316,6 +330,14 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   std::vector<TPageTextLine> FPageLines;
   // The show operators of a text line as they are put together, kept with its room.
   AnsiString FShow;
+  // Where each glyph of a line written in the order of its characters stands (thousandths of
+  // the size from the line's start), kept with its room.
+  struct TPlacedGlyph {
+    const TfrxPDFGlyphPiece* Piece;
+    size_t Index;
+    Extended At;
+  };
+  std::vector<TPlacedGlyph> FPlacedGlyphs;
   Integer FPageLetterBalance = 0;
   std::unique_ptr<TMemoryStream> FAnnots;
   bool FProtection = false;

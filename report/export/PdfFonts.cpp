@@ -30,6 +30,14 @@ AnsiString Hex4(Integer v) {
   return buf;
 }
 
+// A code as its bytes are written, in hex.
+AnsiString CodeHex(const TfrxPDFFont* Font, Word Code) {
+  const auto [value, bytes] = Font->CodeBytes(Code);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, bytes == 1 ? "%02X" : "%04X", value);
+  return buf;
+}
+
 bool IsHighSurrogate(Char C) { return C >= 0xD800 && C < 0xDC00; }
 bool IsLowSurrogate(Char C) { return C >= 0xDC00 && C < 0xE000; }
 
@@ -77,7 +85,14 @@ class TCanvasLock {
 
 bool TfrxPDFShapedLine::ReadsAsTyped(bool RightToLeftPage) const {
   signed char& known = FReadsAsTyped[RightToLeftPage ? 1 : 0];
-  if (known < 0) known = !NeedsActualText && ExtractorReading(VisualText, RightToLeftPage) == Text ? 1 : 0;
+  if (known < 0) {
+    if (NeedsActualText || (Marked && MarksRightToLeft != RightToLeftPage))
+      known = 0;
+    else if (Marked)
+      known = WithoutDirectionMarks(ExtractorReading(VisualText, RightToLeftPage)) == Text ? 1 : 0;
+    else
+      known = ExtractorReading(VisualText, RightToLeftPage) == Text ? 1 : 0;
+  }
   return known == 1;
 }
 
@@ -298,8 +313,8 @@ Word TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text, bool& 
     Exact = true;
     return found->second;
   }
-  // Codes go up to 0xFFFF: room is kept for every glyph of the face.
-  if (size_t(FGlyphCount) + FExtraCodes.size() >= 0xFFFF) return UsedCodes[at];
+  // Codes go up to 0xFFFF (0x807F where they are short): room is kept for every glyph of the face.
+  if (size_t(FGlyphCount) + FExtraCodes.size() >= (FShortCodes ? 0x807Fu : 0xFFFFu)) return UsedCodes[at];
   UsedAlphabet.push_back(Glyph);
   Widths.push_back(Width);
   UsedAlphabetUnicode.push_back(Text);
@@ -312,23 +327,26 @@ Word TfrxPDFFont::AddGlyph(Word Glyph, Integer Width, const String& Text, bool& 
 
 void TfrxPDFFont::FindCodeScheme() {
   FDenseCodes = false;
+  FShortCodes = false;
   if (!FTextFont || FCidKeyed || !HasTrueTypeOutlines(FTextFont) || HasCffOutlines(FTextFont)) return;
   Byte count[2];
   if (GetTextFontData(FTextFont, MakeTableTag('m', 'a', 'x', 'p'), 4, count, 2) != 2) return;
   const Integer glyphs = Integer(count[0]) << 8 | count[1];
   FGlyphCount = glyphs;
   FDenseCodes = glyphs > 0;
+  FShortCodes = FDenseCodes && glyphs <= 0x7800;
 }
 
 std::vector<Byte> TfrxPDFFont::CodeToGlyphMap() const {
   std::vector<Byte> map;
   if (!FDenseCodes) return map;
-  map.reserve((UsedAlphabet.size() + 1) * 2);
-  map.push_back(0);
-  map.push_back(0);
-  for (Word g : UsedAlphabet) {
-    map.push_back(Byte(g >> 8));
-    map.push_back(Byte(g & 0xFF));
+  // Short codes from 0x80 on are ids from 0x8000 on; the ids between stand for no glyph.
+  const size_t ids = FShortCodes && UsedAlphabet.size() >= 0x80 ? UsedAlphabet.size() + 0x7F81 : UsedAlphabet.size() + 1;
+  map.assign(ids * 2, 0);
+  for (size_t i = 0; i < UsedAlphabet.size(); ++i) {
+    const size_t id = CodeBytes(Word(i + 1)).first;
+    map[id * 2] = Byte(UsedAlphabet[i] >> 8);
+    map[id * 2 + 1] = Byte(UsedAlphabet[i] & 0xFF);
   }
   return map;
 }
@@ -480,19 +498,93 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   thread_local std::vector<std::pair<Int64, uint32_t>> order;
   order.clear();
   bool visual = true;
-  Line.VisualText.reserve(Text.size());
-  for (size_t r = 0; r < shaped->Runs.size(); ++r) {
-    const TGlyphRun& run = shaped->Runs[r];
+  // The font of each run: this one, or a fallback face of its own.
+  auto fontOf = [&](const TGlyphRun& Run) {
+    const TTextFont* runFont = Run.Font;
+    if (layoutFont) runFont = !runFont || runFont == layoutFont ? FTextFont : TextFontAtSize(runFont, FTextFont->PixelSize());
+    return runFont == FTextFont || !runFont ? this : FExport->FindOrAddFallbackFont(runFont);
+  };
+  // A sliver is the face's space glyph (no ink) under a code of its own.
+  auto blankOf = [](TfrxPDFFont* Font) {
+    return Font->DenseCodes() && Font->TextFont() ? Font->TextFont()->GlyphOf(U' ') : Word(0);
+  };
+  // The characters as shown, and where each run starts among them.
+  thread_local std::vector<size_t> runAt;
+  runAt.clear();
+  Line.VisualText.reserve(Text.size() + 4);
+  for (const TGlyphRun& run : shaped->Runs) {
+    runAt.push_back(Line.VisualText.size());
     const StringView chars = StringView(Text).substr(size_t(run.Start), size_t(run.Length));
     if (run.RightToLeft())
       AppendReversedCodePoints(Line.VisualText, chars);
     else
       Line.VisualText.append(chars);
-    const TTextFont* runFont = run.Font;
-    if (layoutFont) runFont = !runFont || runFont == layoutFont ? FTextFont : TextFontAtSize(runFont, FTextFont->PixelSize());
-    TfrxPDFFont* font = runFont == FTextFont || !runFont ? this : FExport->FindOrAddFallbackFont(runFont);
-    // A sliver is the face's space glyph (no ink) under a code of its own.
-    const Word blank = font->DenseCodes() && font->TextFont() ? font->TextFont()->GlyphOf(U' ') : Word(0);
+  }
+  runAt.push_back(Line.VisualText.size());
+  // Direction marks, on slivers at the ends of the stretches of runs against the paragraph's
+  // direction, where extractors on a page of that direction would misplace the neutrals around
+  // them (and where a page of the other direction cannot read the line either): a line that
+  // reads as typed with them carries no copy of its text.
+  thread_local std::vector<std::pair<size_t, size_t>> against, againstRuns;
+  thread_local std::vector<unsigned char> sides;
+  thread_local std::vector<unsigned char> marksAt;
+  against.clear();
+  againstRuns.clear();
+  marksAt.assign(shaped->Runs.size(), 0);
+  for (size_t r = 0; r < shaped->Runs.size(); ++r) {
+    if (shaped->Runs[r].RightToLeft() == RTL) continue;
+    if (!againstRuns.empty() && againstRuns.back().second + 1 == r)
+      againstRuns.back().second = r;
+    else
+      againstRuns.emplace_back(r, r);
+  }
+  for (const auto& [first, last] : againstRuns) against.emplace_back(runAt[first], runAt[last + 1]);
+  // Only a line drawn in this face alone, of printable characters of the basic plane, is marked:
+  // poppler breaks a line drawn with glyphs of a fallback face (emoji) or with control characters
+  // into pieces it orders otherwise, and such a line keeps its text beside the glyphs.
+  const bool plain =
+      std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= 0x20 && (c < 0xD800 || c >= 0xE000); }) &&
+      std::all_of(shaped->Runs.begin(), shaped->Runs.end(), [&](const TGlyphRun& Run) { return fontOf(Run) == this; });
+  if (plain && !against.empty() && ExtractorReading(Line.VisualText, !RTL) != Text &&
+      ExtractorMarks(Line.VisualText, Text, RTL, against, sides)) {
+    bool fits = true;
+    for (size_t k = 0; k < against.size(); ++k) {
+      // 1: a mark before the stretch's first run's glyphs; 2: after its last run's.
+      if (sides[k] & 1) {
+        marksAt[againstRuns[k].first] |= 1;
+        fits = fits && blankOf(fontOf(shaped->Runs[againstRuns[k].first])) != 0;
+      }
+      if (sides[k] & 2) {
+        marksAt[againstRuns[k].second] |= 2;
+        fits = fits && blankOf(fontOf(shaped->Runs[againstRuns[k].second])) != 0;
+      }
+    }
+    if (fits && std::any_of(marksAt.begin(), marksAt.end(), [](unsigned char m) { return m != 0; })) {
+      Line.Marked = true;
+      Line.MarksRightToLeft = RTL;
+      // The marks among the characters as shown, for the readers' check.
+      String marked;
+      marked.reserve(Line.VisualText.size() + 2 * against.size());
+      const Char mark = RTL ? u'\u200F' : u'\u200E';
+      for (size_t r = 0; r < shaped->Runs.size(); ++r) {
+        if (marksAt[r] & 1) marked += mark;
+        marked.append(StringView(Line.VisualText).substr(runAt[r], runAt[r + 1] - runAt[r]));
+        if (marksAt[r] & 2) marked += mark;
+      }
+      Line.VisualText = std::move(marked);
+    } else {
+      marksAt.assign(shaped->Runs.size(), 0);
+    }
+  }
+  // A mark's place in the writing order, at a boundary between characters (before the first of
+  // a stretch against the paragraph, or after its last).
+  auto markKey = [](Integer Boundary) { return Int64(Boundary) * 0x100000000LL - 1; };
+  static const String markText[2] = {u"\u200E", u"\u200F"};
+  size_t stretch = 0;
+  for (size_t r = 0; r < shaped->Runs.size(); ++r) {
+    const TGlyphRun& run = shaped->Runs[r];
+    TfrxPDFFont* font = fontOf(run);
+    const Word blank = blankOf(font);
     bool exact = true;
     GlyphTexts(Text, run, blank != 0, texts, rest, starts, exact);
     if (!exact) Line.NeedsActualText = true;
@@ -507,19 +599,37 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     piece.Advances.reserve(piece.Advances.size() + n);
     piece.Spaces.reserve(piece.Spaces.size() + n);
     piece.Slivers.reserve(piece.Slivers.size() + n);
-    // Appends a glyph standing for Chars with its advance here, recorded Width wide.
-    auto add = [&](Word G, Integer Adv, Integer Width, const String& Chars, Int64 Cluster, bool Sliver) {
+    // Appends a glyph standing for Chars with its advance here, recorded Width wide, at Key in
+    // the writing order.
+    auto add = [&](Word G, Integer Adv, Integer Width, const String& Chars, Int64 Key, bool Sliver) {
       bool known = true;
       piece.Codes.push_back(font->AddGlyph(G, Width, Chars, known));
       if (!known) Line.NeedsActualText = true;
       const uint32_t at = uint32_t(order.size());
-      order.emplace_back(Cluster * 0x100000000LL + (run.RightToLeft() ? 0xFFFFFFFFLL - at : at), at);
-      visual = visual && (at == 0 || order[at - 1].first < order[at].first);
+      order.emplace_back(Key, at);
+      visual = visual && (at == 0 || order[at - 1] < order[at]);
       piece.Glyphs.push_back(G);
       piece.Advances.push_back(Adv);
       piece.Spaces.push_back(Chars.size() == 1 && (Chars[0] == u' ' || Chars[0] == u'\u00A0'));
       piece.Slivers.push_back(Sliver);
     };
+    auto clusterKey = [&](Int64 Cluster) {
+      const Int64 at = Int64(order.size());
+      return Cluster * 0x100000000LL + (run.RightToLeft() ? 0xFFFFFFFFLL - at : at);
+    };
+    // The stretch against the paragraph this run ends or starts, and its characters' bounds.
+    while (stretch < againstRuns.size() && againstRuns[stretch].second < r) ++stretch;
+    Integer lo = 0, hi = 0;
+    if (marksAt[r] != 0) {
+      lo = Integer(Text.size());
+      for (size_t q = againstRuns[stretch].first; q <= againstRuns[stretch].second; ++q) {
+        lo = std::min(lo, shaped->Runs[q].Start);
+        hi = std::max(hi, shaped->Runs[q].Start + shaped->Runs[q].Length);
+      }
+    }
+    // A mark on the stretch's left comes after it in reading order in a right-to-left
+    // paragraph, before it in a left-to-right one; one on its right the other way round.
+    if (marksAt[r] & 1) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], markKey(RTL ? hi : lo), true);
     for (size_t k = 0; k < n; ++k) {
       const Word g = run.Glyphs[k];
       // Each glyph's own advance in whole units of the 1000-pixel em, so a glyph measures the
@@ -528,12 +638,13 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       const String& text = texts[k];
       // The second letter of a ligature, on a sliver to the glyph's left (after it in reading
       // order).
-      if (!rest[k].empty()) add(blank, 0, SliverWidth, rest[k], run.Clusters[k], true);
+      if (!rest[k].empty()) add(blank, 0, SliverWidth, rest[k], clusterKey(run.Clusters[k]), true);
       // A joiner (drawn with no ink and no advance) is a sliver too: a reader that places
       // characters by where they are drawn takes one of no width for a break between words.
       const bool joiner = blank != 0 && adv == 0 && text.size() == 1 && (text[0] == u'\u200C' || text[0] == u'\u200D');
-      add(g, adv, joiner ? SliverWidth : adv, text, run.Clusters[k], joiner);
+      add(g, adv, joiner ? SliverWidth : adv, text, clusterKey(run.Clusters[k]), joiner);
     }
+    if (marksAt[r] & 2) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], markKey(RTL ? lo : hi), true);
   }
   if (visual) return;
   std::sort(order.begin(), order.end());
@@ -663,6 +774,7 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   const Integer d = WriteFontDescriptor(Font, name, Font->FontFileObject);
   const Integer u = WriteToUnicodeMap(Font, name);
   const Integer c = WriteCIDFont(Font, name, d);
+  const Integer e = Font->ShortCodes() ? WriteShortCodeMap(Font) : 0;
 
   FXRef[size_t(Font->Reference - 1)] = PDFOffsetText(pdf->Position());
   WriteLineA(pdf, PDFObjectHeader(Font->Reference));
@@ -670,7 +782,7 @@ void TfrxPDFExport::WriteFonts(TfrxPDFFont* Font) {
   WriteLineA(pdf, "/Type /Font");
   WriteLineA(pdf, "/Subtype /Type0");
   WriteLineA(pdf, "/BaseFont /" + name);
-  WriteLineA(pdf, "/Encoding /Identity-H");
+  WriteLineA(pdf, "/Encoding " + (e ? PDFObjectRef(e) : AnsiString("/Identity-H")));
   WriteLineA(pdf, "/DescendantFonts [" + PDFObjectRef(c) + "]");
   WriteLineA(pdf, "/ToUnicode " + PDFObjectRef(u));
   WriteLineA(pdf, ">>");
@@ -783,7 +895,9 @@ Integer TfrxPDFExport::WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Na
   AnsiString map;
   map += "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n/CIDSystemInfo\r\n";
   map += "<< /Registry (Adobe)\r\n/Ordering (UCS)\r\n/Supplement 0\r\n>> def\r\n";
-  map += "/CMapName /" + cmapName + " def\r\n/CMapType 2 def\r\n1 begincodespacerange\r\n<0000> <FFFF>\r\n";
+  map += "/CMapName /" + cmapName + " def\r\n/CMapType 2 def\r\n";
+  map += Font->ShortCodes() ? "2 begincodespacerange\r\n<00> <7F>\r\n<8000> <FFFF>\r\n"
+                            : "1 begincodespacerange\r\n<0000> <FFFF>\r\n";
   map += "endcodespacerange\r\n";
   std::vector<size_t> mapped;
   for (size_t i = 0; i < Font->UsedAlphabet.size(); ++i)
@@ -794,7 +908,7 @@ Integer TfrxPDFExport::WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Na
     map += std::to_string(to - from) + " beginbfchar\r\n";
     for (size_t k = from; k < to; ++k) {
       const size_t i = mapped[k];
-      map += "<" + Hex4(Font->UsedCodes[i]) + "> <" + UnicodeHex(Font->UsedAlphabetUnicode[i]) + ">\r\n";
+      map += "<" + CodeHex(Font, Font->UsedCodes[i]) + "> <" + UnicodeHex(Font->UsedAlphabetUnicode[i]) + ">\r\n";
     }
     map += "endbfchar\r\n";
   }
@@ -806,6 +920,54 @@ Integer TfrxPDFExport::WriteToUnicodeMap(TfrxPDFFont* Font, const AnsiString& Na
   WriteLineA(pdf, "endstream");
   WriteLineA(pdf, "endobj");
   return u;
+}
+
+Integer TfrxPDFExport::WriteShortCodeMap(TfrxPDFFont* Font) {
+  // One byte for codes below 0x80; two from 0x8000 for the rest, in runs of 256 codes. Each
+  // code's character id is its number.
+  Word last = 0;
+  for (Word code : Font->UsedCodes) last = std::max(last, code);
+  std::vector<AnsiString> ranges = {"<00> <7F> 0"};
+  for (unsigned high = 0x80; last >= 0x80 && (high - 0x80) * 256 + 0x80 <= last; ++high) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "<%02X00> <%02XFF> %u", high, high, high * 256);
+    ranges.push_back(buf);
+  }
+  const AnsiString name = "Tessor-Short";
+  AnsiString map = "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n";
+  map += "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\r\n";
+  map += "/CMapName /" + name + " def\r\n/CMapType 1 def\r\n";
+  map += "2 begincodespacerange\r\n<00> <7F>\r\n<8000> <FFFF>\r\nendcodespacerange\r\n";
+  for (size_t from = 0; from < ranges.size(); from += 100) {
+    const size_t to = std::min(ranges.size(), from + 100);
+    map += std::to_string(to - from) + " begincidrange\r\n";
+    for (size_t k = from; k < to; ++k) map += ranges[k] + "\r\n";
+    map += "endcidrange\r\n";
+  }
+  map += "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend\r\n";
+  const Integer m = AddObject();
+  WriteLineA(pdf, PDFObjectHeader(m));
+  TMemoryStream plain;
+  plain.WriteBuffer(map.data(), Int64(map.size()));
+  plain.SetPosition(0);
+  const AnsiString dict = "/Type /CMap /CMapName /" + name +
+                          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
+  if (FCompressed) {
+    TMemoryStream z;
+    CompressStream(&plain, &z, zcDefault);
+    WriteLineA(pdf, "<< " + dict + " /Filter /FlateDecode /Length " + std::to_string(z.Size()) + " >>");
+    WriteLineA(pdf, "stream");
+    z.SetPosition(0);
+    WriteStreamData(&z, m);
+  } else {
+    WriteLineA(pdf, "<< " + dict + " /Length " + std::to_string(map.size()) + " >>");
+    WriteLineA(pdf, "stream");
+    WriteStreamData(&plain, m);
+  }
+  WriteLineA(pdf, "");
+  WriteLineA(pdf, "endstream");
+  WriteLineA(pdf, "endobj");
+  return m;
 }
 
 Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, Integer Descriptor) {
@@ -836,10 +998,10 @@ Integer TfrxPDFExport::WriteCIDFont(TfrxPDFFont* Font, const AnsiString& Name, I
   WriteLineA(pdf, "/DW " + std::to_string(Font->TextMetric.otmTextMetrics.tmAveCharWidth));
   AnsiString w = "/W [ ";
   if (Font->DenseCodes() && !Font->Widths.empty()) {
-    // Codes 1, 2, ... in order: one run of widths.
-    w += "1 [";
+    // Codes 1, 2, ... in order: one run of widths (two where short codes go on from 0x8000).
     for (size_t i = 0; i < Font->Widths.size(); ++i) {
-      if (i > 0) w += ' ';
+      if (i == 0 || (Font->ShortCodes() && i == 0x7F)) w += (i == 0 ? "1 [" : "] 32768 [");
+      else w += ' ';
       w += std::to_string(Font->Widths[i]);
     }
     w += "] ";

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
@@ -44,7 +45,7 @@ struct TfrxPDFGlyphPiece {
   // Which glyphs are slivers: no ink, drawn with their recorded width ending where they stand
   // (over the end of the glyph to their left), so that readers that place characters by where
   // they are drawn find them inside the word. A joiner is one, and so is the second letter of a
-  // right-to-left ligature, which a sliver of its own carries.
+  // right-to-left ligature, which a sliver of its own carries, and a direction mark.
   std::vector<bool> Slivers;
 };
 
@@ -53,8 +54,13 @@ struct TfrxPDFGlyphPiece {
 struct TfrxPDFShapedLine {
   std::vector<TfrxPDFGlyphPiece> Pieces;
   bool NeedsActualText = false;
-  // The line's characters in the order they are shown, what the glyphs stand for together.
+  // The line's characters in the order they are shown, what the glyphs stand for together
+  // (direction marks drawn on slivers included).
   String VisualText;
+  // Whether direction marks are drawn among the glyphs (see ExtractorMarks), and of which
+  // direction: the paragraph's. Only a page of that direction reads the line with them.
+  bool Marked = false;
+  bool MarksRightToLeft = false;
   // The line's source text.
   String Text;
   // The glyphs in the order they are written: indexes into the pieces' glyphs counted across
@@ -119,6 +125,17 @@ class TfrxPDFFont : public TObject {
   // glyphs are met), mapped to their glyph ids: TrueType outlines. Short codes keep pages
   // small, and one glyph can have several codes, one for each text it stands for.
   bool DenseCodes() const { return FDenseCodes; }
+  // Whether the document's own codes are written one byte long below 0x80 (two bytes from
+  // 0x8000 above), under an encoding map of the document's own: a face of fewer glyphs than
+  // that room holds.
+  bool ShortCodes() const { return FShortCodes; }
+  // The bytes Code is written with, as one big-endian number, and how many there are. That
+  // number is also the code's character id in the font: readers that turn codes into character
+  // ids and look their text up by id keep only ids the codes' ranges hold.
+  std::pair<unsigned, int> CodeBytes(Word Code) const {
+    if (!FShortCodes) return {Code, 2};
+    return Code < 0x80 ? std::pair<unsigned, int>{Code, 1} : std::pair<unsigned, int>{Code + 0x7F80u, 2};
+  }
   // The face's outlines are CID-keyed CFF.
   bool CidKeyed() const { return FCidKeyed; }
 
@@ -131,7 +148,7 @@ class TfrxPDFFont : public TObject {
   Integer WidthOf(Word Glyph, Word Code) const {
     return FDenseCodes && Code > 0 && Code <= Widths.size() ? Widths[Code - 1] : WidthOf(Glyph);
   }
-  // The glyph each code stands for, from code 0 (no glyph) to the last, two bytes each
+  // The glyph each character id stands for, from 0 (no glyph) to the last, two bytes each
   // (big-endian), where codes are the document's own; empty where they are the face's.
   std::vector<Byte> CodeToGlyphMap() const;
 
@@ -192,6 +209,7 @@ class TfrxPDFFont : public TObject {
   // text gets a second entry (FExtraCodes: by glyph and text).
   void FindCodeScheme();
   bool FDenseCodes = false;
+  bool FShortCodes = false;
   Integer FGlyphCount = 0;
   std::unordered_map<String, Word> FExtraCodes;
 

@@ -34,10 +34,12 @@ std::unique_ptr<TCriticalSection> PDFDrawLock;
 
 enum { cX1, cY1, cX2, cY2, cW, cH };
 
-// Writes a glyph's code at To as the two bytes of a literal string; the end of what it wrote.
-char* PutCode(char* To, Word v) {
-  To = PutStringByte(To, static_cast<unsigned char>(v >> 8));
-  return PutStringByte(To, static_cast<unsigned char>(v & 0xFF));
+// Writes a glyph's code at To as the bytes of a literal string Font writes it with (one or two);
+// the end of what it wrote.
+char* PutCode(char* To, const TfrxPDFFont* Font, Word v) {
+  const auto [value, bytes] = Font ? Font->CodeBytes(v) : std::pair<unsigned, int>{v, 2};
+  if (bytes == 2) To = PutStringByte(To, static_cast<unsigned char>(value >> 8));
+  return PutStringByte(To, static_cast<unsigned char>(value & 0xFF));
 }
 
 String Pt(Extended x, Extended y) { return PDFNumber(x) + u" " + PDFNumber(y); }
@@ -287,7 +289,7 @@ TfrxHAlign LineAlign(TfrxCustomMemoView* Memo, Integer Marks) {
 
 char* PutGlyphString(char* To, const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
   *To++ = '(';
-  for (size_t i = From; i < End; ++i) To = PutCode(To, Piece.Codes[i]);
+  for (size_t i = From; i < End; ++i) To = PutCode(To, Piece.Font, Piece.Codes[i]);
   *To++ = ')';
   return To;
 }
@@ -775,10 +777,17 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const Tf
   // A style the family has no face for is drawn as the devices draw it: slanted, or with its
   // outline widened.
   const TTextFont* face = PdfFont->TextFont();
+  const Integer spaces = Shaped.SpaceCount();
+  const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
+  const bool inOrder = !Shaped.Order.empty() && Size > 0;
+  // A line written in the order of its characters starts where its first character stands,
+  // not with a move there.
+  const Extended start = inOrder ? PlaceGlyphsInOrder(Shaped, Size, shift) : 0;
+  const Extended x = X + start * Size / 1000;
   if (face && face->SyntheticItalic())
-    WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(X, Y) + u" Tm");
+    WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(x, Y) + u" Tm");
   else
-    WritePDFOperator(s, "Td", X, Y);
+    WritePDFOperator(s, "Td", x, Y);
   const bool bold = face && face->SyntheticBold();
   SetRenderMode(bold ? 2 : 0);
   if (bold) {
@@ -786,9 +795,7 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const Tf
     SetLineWidth(face->EmboldenOffset() / face->PixelSize() * Size);
   }
   const Int64 spanAt = s->Position();
-  const Integer spaces = Shaped.SpaceCount();
-  const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
-  if (Shaped.Order.empty() || Size <= 0) {
+  if (!inOrder) {
     for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
       if (piece.Glyphs.empty()) continue;
       if (piece.Font != PdfFont) PageFontIndex(piece.Font);
@@ -799,24 +806,17 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const Tf
       s->WriteBuffer(FShow.data(), Int64(end - FShow.data()));
     }
   } else {
-    ShowGlyphsInOrder(Shaped, PdfFont, Size, shift);
+    ShowGlyphsInOrder(Shaped, PdfFont, Size, start);
   }
   FPageLetterBalance += Shaped.LetterBalance();
   FPageLines.push_back(TPageTextLine{spanAt, s->Position(), std::move(ShapedLine)});
   WriteA(s, "ET\r\n");
 }
 
-void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size,
-                                      Extended SpaceShift) {
-  // Where each glyph stands, in thousandths of the size from the line's start: where the show
-  // operators of the visual order put it (advances, character spacing, a justified line's room
-  // on its spaces).
-  struct TPlacedGlyph {
-    const TfrxPDFGlyphPiece* Piece;
-    size_t Index;
-    Extended At;
-  };
-  thread_local std::vector<TPlacedGlyph> placed;
+Extended TfrxPDFExport::PlaceGlyphsInOrder(const TfrxPDFShapedLine& Shaped, Integer Size, Extended SpaceShift) {
+  // Where the show operators of the visual order put each glyph (advances, character spacing, a
+  // justified line's room on its spaces).
+  std::vector<TPlacedGlyph>& placed = FPlacedGlyphs;
   placed.clear();
   const Extended spacing = Extended(FState.CharSpacing) / 100 * 1000 / Size;
   Extended x = 0;
@@ -828,6 +828,15 @@ void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFo
       x += piece.Advances[k] + (sliver ? 0 : spacing);
       if (SpaceShift != 0 && k < piece.Spaces.size() && piece.Spaces[k]) x += SpaceShift;
     }
+  for (uint32_t i : Shaped.Order)
+    if (i < placed.size()) return placed[i].At;
+  return 0;
+}
+
+void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size,
+                                      Extended Start) {
+  const std::vector<TPlacedGlyph>& placed = FPlacedGlyphs;
+  const Extended spacing = Extended(FState.CharSpacing) / 100 * 1000 / Size;
   // Written in the order of the characters, each moved to its place from where the one before
   // left the pen.
   TStream* s = OutStream.get();
@@ -836,7 +845,7 @@ void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFo
   char* const show = FShow.data();
   char* p = show;
   const TfrxPDFFont* open = nullptr;
-  Extended pen = 0;
+  Extended pen = Start;
   bool afterGlyph = false;
   for (uint32_t i : Shaped.Order) {
     if (i >= placed.size()) continue;
@@ -865,7 +874,7 @@ void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFo
       --p;  // one string with the glyph before
     else
       *p++ = '(';
-    p = PutCode(p, code);
+    p = PutCode(p, g.Piece->Font, code);
     *p++ = ')';
     afterGlyph = true;
     pen = g.At + font->WidthOf(glyph, code) + spacing;

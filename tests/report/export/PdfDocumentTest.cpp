@@ -135,8 +135,8 @@ TEST(PdfDocument, PagesNameTheFontsTheyUse) {
     fontLines.push_back(pdf.substr(pos, pdf.find("\r\n", pos) - pos));
   ASSERT_EQ(fontLines.size(), 3u);
   EXPECT_EQ(fontLines[0], "/Font << /F0 3 0 R /F1 4 0 R >>");
-  EXPECT_EQ(fontLines[1], "/Font << /F0 3 0 R /F1 4 0 R /F2 7 0 R >>");
-  EXPECT_EQ(fontLines[2], "/Font << /F2 7 0 R >>");
+  EXPECT_EQ(fontLines[1], "/Font << /F0 3 0 R /F1 4 0 R /F2 8 0 R >>");
+  EXPECT_EQ(fontLines[2], "/Font << /F2 8 0 R >>");
   // A blank in a font name is escaped; a bold face has its style after a comma; the six letters
   // before the name mark the subset.
   EXPECT_TRUE(std::regex_search(pdf, std::regex("/BaseFont /[A-Z]{6}\\+Times#20New#20Roman\r\n")));
@@ -203,7 +203,8 @@ TEST(PdfDocument, OutsideToolsAcceptTheFile) {
     EXPECT_EQ(code, 0) << check;
     EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
     EXPECT_TRUE(std::regex_search(RunTool("pdfinfo '" + path + "'"), std::regex("Pages:\\s+3\\n")));
-    // Every font embedded, as one face of its own (no collection), cut down to its glyphs.
+    // Every font embedded, as one face of its own (no collection), cut down to its glyphs, its
+    // glyphs written with the document's own short codes under an encoding map of its own.
     const std::string fonts = RunTool("pdffonts '" + path + "' 2>&1");
     std::istringstream lines(fonts);
     std::string line;
@@ -211,7 +212,7 @@ TEST(PdfDocument, OutsideToolsAcceptTheFile) {
     while (std::getline(lines, line)) {
       if (line.find("CID TrueType") == std::string::npos) continue;
       ++rows;
-      EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+      EXPECT_NE(line.find("Custom           yes yes yes"), std::string::npos) << line;
       EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
     }
     EXPECT_GE(rows, 2) << fonts;
@@ -441,4 +442,43 @@ TEST(PdfDocument, AFileThatCannotBeMadeIsReportedAsAFailure) {
   TfrxPDFExport g(nullptr);
   g.SetShowDialog(false);
   EXPECT_FALSE(g.Start());
+}
+
+// Pages drawn with the same fonts and images share one resources object, and take their size
+// from the page tree; a face's first 127 glyphs are written with one-byte codes and the rest with
+// two: a line of more glyphs than that in one face reads back whole.
+TEST(PdfDocument, PagesShareResourcesAndCodesPastOneByteReadBack) {
+  REQUIRE_TOOLS("qpdf", "pdftotext");
+  String many;
+  for (Char c = u'!'; c <= u'~'; ++c) many += c;
+  for (Char c = 0xC0; c <= 0xFF; ++c) many += c;
+  TInvoiceReport r;
+  r.Title->SetText(u"");
+  r.Latin->SetBounds(0, 8, 718, 60);
+  r.Latin->SetWordWrap(true);
+  r.Latin->Font()->SetName(u"Tahoma");
+  r.Latin->SetText(many);
+  r.Prepare(3, 2);
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  const std::string pdf = ExportToBytes(r.Report.get(), f);
+  std::set<std::string> resources;
+  const std::regex ref("/Resources (\\d+) 0 R");
+  Integer pages = 0;
+  for (std::sregex_iterator it(pdf.begin(), pdf.end(), ref), end; it != end; ++it, ++pages) resources.insert((*it)[1].str());
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(resources.size(), 1u);
+  const std::regex box("/MediaBox \\[");
+  EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), box), std::sregex_iterator()), 1);
+  // Codes of two bytes are there: the face's map has a range from 0x8000.
+  EXPECT_NE(pdf.find("<8000> <80FF> 32768"), std::string::npos);
+  TestSupport::TempDir dir;
+  const std::string path = WriteTemp(dir, "codes.pdf", pdf);
+  int code = -1;
+  const std::string check = RunTool("qpdf --check '" + path + "' 2>&1", &code);
+  EXPECT_EQ(code, 0) << check;
+  String text;
+  for (Char c : UTF8Decode(RunTool("pdftotext -f 1 -l 1 -enc UTF-8 '" + path + "' - 2>&1")))
+    if (c != u' ' && c != u'\n' && c != u'\f' && c != u'\u200E' && c != u'\u200F') text += c;
+  EXPECT_NE(text.find(many), String::npos) << Utf8(text);
 }

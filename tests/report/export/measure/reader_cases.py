@@ -46,7 +46,7 @@ def fonts(text):
     unicode_maps = {}
     for n, o in objs.items():
         if "beginbfchar" in o:
-            unicode_maps[n] = {int(a, 16): b for a, b in re.findall(r"<([0-9A-Fa-f]{4})> <([0-9A-Fa-f]+)>", o)}
+            unicode_maps[n] = dict(re.findall(r"<([0-9A-Fa-f]{2}|[0-9A-Fa-f]{4})> <([0-9A-Fa-f]+)>", o))
     out = {}
     type0 = {}
     for n, o in objs.items():
@@ -54,14 +54,29 @@ def fonts(text):
         u = re.search(r"/ToUnicode (\d+) 0 R", o)
         if d:
             w, dw = widths[int(d.group(1))]
-            m = unicode_maps.get(int(u.group(1)), {}) if u else {}
+            # An encoding map of the export's own: codes below 0x80 in one byte, the rest in two
+            # from 0x8000.
+            short = re.search(r"/Encoding \d+ 0 R", o) is not None
+            raw = unicode_maps.get(int(u.group(1)), {}) if u else {}
+            m = {code_of(a, short): b for a, b in raw.items()}
             slivers = {c for c, t in m.items() if w.get(c) == SLIVER}
-            type0[n] = (w, dw, slivers, int(d.group(1)))
+            type0[n] = (w, dw, slivers, int(d.group(1)), short)
     for n, o in objs.items():
         for name, ref in re.findall(r"/(F\d+) (\d+) 0 R", o):
             if int(ref) in type0:
                 out[name] = type0[int(ref)]
     return out
+
+
+def code_of(hexes, short):
+    c = int(hexes, 16)
+    return c - 0x7F80 if short and len(hexes) == 4 else c
+
+
+def code_hex(code, short):
+    if not short:
+        return "%04x" % code
+    return "%02x" % code if code < 0x80 else "%04x" % (code + 0x7F80)
 
 
 def glyphs_of(array, font):
@@ -70,8 +85,11 @@ def glyphs_of(array, font):
     pen, out = 0.0, []
     for hexes, number in re.findall(r"<([0-9a-fA-F]+)>|(-?[\d.]+)", array):
         if hexes:
-            for i in range(0, len(hexes), 4):
-                c = int(hexes[i:i + 4], 16)
+            i = 0
+            while i < len(hexes):
+                size = 2 if font[4] and int(hexes[i:i + 2], 16) < 0x80 else 4
+                c = code_of(hexes[i:i + size], font[4])
+                i += size
                 out.append([pen, c, w.get(c, dw)])
                 pen += w.get(c, dw)
         else:
@@ -79,7 +97,7 @@ def glyphs_of(array, font):
     return out
 
 
-def write_array(glyphs):
+def write_array(glyphs, short):
     parts, pen, run = [], 0.0, ""
     for at, code, width in glyphs:
         move = pen - at
@@ -88,7 +106,7 @@ def write_array(glyphs):
                 parts.append("<" + run + ">")
                 run = ""
             parts.append(("%.2f" % move).rstrip("0").rstrip("."))
-        run += "%04x" % code
+        run += code_hex(code, short)
         pen = at + width
     if run:
         parts.append("<" + run + ">")
@@ -112,7 +130,7 @@ def variant(text, kind):
                         item[2] = 0
             elif kind == "visual-order":
                 g.sort(key=lambda item: item[0])
-            line = write_array(g)
+            line = write_array(g, font[4])
         out.append(line)
     text = "\n".join(out)
     if kind == "joiner-point":
