@@ -79,21 +79,69 @@ def code_hex(code, short):
     return "%02x" % code if code < 0x80 else "%04x" % (code + 0x7F80)
 
 
+def tokens(array):
+    """The strings (as bytes) and numbers of a TJ array or a Tj operand, in order."""
+    out, i, n = [], 0, len(array)
+    escapes = {"n": 10, "r": 13, "t": 9, "b": 8, "f": 12}
+    while i < n:
+        ch = array[i]
+        if ch == "<":
+            j = array.index(">", i)
+            out.append(bytes.fromhex(array[i + 1:j]))
+            i = j + 1
+        elif ch == "(":
+            data, depth, i = bytearray(), 1, i + 1
+            while True:
+                ch = array[i]
+                if ch == "\\":
+                    nxt = array[i + 1]
+                    if nxt in "01234567":
+                        k = i + 1
+                        while k < i + 4 and array[k] in "01234567":
+                            k += 1
+                        data.append(int(array[i + 1:k], 8) & 0xFF)
+                        i = k
+                        continue
+                    if nxt in "\r\n":  # a line continuation
+                        i += 2
+                        continue
+                    data.append(escapes.get(nxt, ord(nxt)))
+                    i += 2
+                    continue
+                if ch == "(":
+                    depth += 1
+                elif ch == ")":
+                    depth -= 1
+                    if depth == 0:
+                        i += 1
+                        break
+                data.append(ord(ch) & 0xFF)
+                i += 1
+            out.append(bytes(data))
+        elif ch in "-.0123456789":
+            m = re.match(r"-?[\d.]+", array[i:])
+            out.append(float(m.group(0)))
+            i += len(m.group(0))
+        else:
+            i += 1
+    return out
+
+
 def glyphs_of(array, font):
     """The glyphs of a TJ array: (position, code, width), positions in thousandths of the size."""
     w, dw = font[0], font[1]
     pen, out = 0.0, []
-    for hexes, number in re.findall(r"<([0-9a-fA-F]+)>|(-?[\d.]+)", array):
-        if hexes:
+    for token in tokens(array):
+        if isinstance(token, bytes):
             i = 0
-            while i < len(hexes):
-                size = 2 if font[4] and int(hexes[i:i + 2], 16) < 0x80 else 4
-                c = code_of(hexes[i:i + size], font[4])
+            while i < len(token):
+                size = 1 if font[4] and token[i] < 0x80 else 2
+                c = code_of(token[i:i + size].hex(), font[4])
                 i += size
                 out.append([pen, c, w.get(c, dw)])
                 pen += w.get(c, dw)
         else:
-            pen -= float(number)
+            pen -= token
     return out
 
 
@@ -120,7 +168,7 @@ def variant(text, kind):
         m = re.match(r"/(F\d+) [\d.]+ Tf", line)
         if m:
             font = table.get(m.group(1))
-        m = re.match(r"^\[(.*)\] TJ$", line) or re.match(r"^(<[0-9a-fA-F]+>) Tj$", line)
+        m = re.match(r"^\[(.*)\] TJ$", line) or re.match(r"^(<[0-9a-fA-F]+>|\(.*\)) Tj$", line)
         if m and font:
             g = glyphs_of(m.group(1), font)
             if kind == "joiner-point":
@@ -135,7 +183,7 @@ def variant(text, kind):
     text = "\n".join(out)
     if kind == "joiner-point":
         # The slivers' widths in the fonts: none.
-        for w, dw, slivers, descendant in {f[3]: f for f in table.values()}.values():
+        for w, dw, slivers, descendant, _ in {f[3]: f for f in table.values()}.values():
             if not slivers:
                 continue
             widths = " ".join("%d [%d]" % (c, 0 if c in slivers else v) for c, v in sorted(w.items()))
