@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 
 TESSOR_IMPLEMENT_CLASS(TDataSet, TComponent)

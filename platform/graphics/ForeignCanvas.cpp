@@ -12,8 +12,10 @@
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/DcQt.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/internal/ForeignMetafiles.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
 
 namespace ForeignMetafile {
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/internal/ForeignMetafiles.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
 
 namespace ForeignMetafile::WmfDetail {
 

@@ -12,6 +12,7 @@
 #include "platform/os/SharedLibrary.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 
 const String DatabaseConnectionProgID = u"ADODB.Connection";

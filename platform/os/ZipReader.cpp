@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/os/ZipWriter.h"
+#include "platform/rtl/Formatting.h"
 
 namespace {
 
