@@ -927,7 +927,8 @@ UINT GetEnhMetaFileBits(HENHMETAFILE Mf, UINT Size, Byte* Buffer);
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data);
 // The file a metafile is saved as: our stream form, an enhanced metafile (EMF) or a placeable
 // Windows metafile (WMF). The EMF and WMF files carry our stream form too, so they load back
-// exactly; EMF and WMF files (placeable or not) from other programs are read record by record.
+// exactly; EMF and WMF files (placeable or not) from other programs are read record by record,
+// and a metafile read from one is saved in that file's form as the file's own bytes.
 enum class TMetaFileForm { Own, Enhanced, Windows };
 void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream, TMetaFileForm Form = TMetaFileForm::Own);
 // Reads one metafile (any of the forms above) from the current position; raises EInvalidImage

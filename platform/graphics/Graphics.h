@@ -647,7 +647,8 @@ class TIcon : public TGraphic {
 // ---- Metafiles -----------------------------------------------------------------------------
 
 // A recorded drawing, replayed by Draw. Streams hold an EMF file when Enhanced is on, else a
-// placeable WMF file; both load back, as does the GDI layer's own metafile form.
+// placeable WMF file; both load back, as does the GDI layer's own metafile form. Loading an EMF
+// or WMF file sets Enhanced to its form; another program's file is then saved as it came.
 class TMetafile : public TGraphic {
   TESSOR_CLASS(TMetafile, TGraphic)
  public:

@@ -787,6 +787,10 @@ HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data) {
 
 void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream, TMetaFileForm Form) {
   if (!IsLiveMetaFile(Mf)) throw EInvalidImage(u"Invalid metafile handle");
+  if (Mf->ForeignFile && Form == Mf->ReadFrom) {
+    Stream.WriteBuffer(Mf->ForeignFile->data(), static_cast<Int64>(Mf->ForeignFile->size()));
+    return;
+  }
   const std::vector<Byte> bytes = Form == TMetaFileForm::Enhanced ? EnhancedMetafileBytes(*Mf)
                                   : Form == TMetaFileForm::Windows ? WindowsMetafileBytes(*Mf)
                                                                    : Serialize(*Mf);
@@ -807,11 +811,17 @@ std::vector<Byte> ReadWholeMetafile(TStream& Stream, const Byte* Head, size_t Ha
 
 // Our stream form inside an EMF or WMF file written by us; a file without it is read as
 // another program wrote it.
-HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own, const std::vector<Byte>& File, bool Enhanced) {
-  if (Own.empty())
-    return Enhanced ? ReadForeignEnhancedMetafile(File.data(), File.size())
-                    : ReadForeignWindowsMetafile(File.data(), File.size());
-  return RegisterMetafile(Deserialize(Own.data(), Own.size()));
+HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own, std::vector<Byte> File, bool Enhanced) {
+  HENHMETAFILE mf = nullptr;
+  if (!Own.empty()) {
+    mf = RegisterMetafile(Deserialize(Own.data(), Own.size()));
+  } else {
+    mf = Enhanced ? ReadForeignEnhancedMetafile(File.data(), File.size())
+                  : ReadForeignWindowsMetafile(File.data(), File.size());
+    if (mf) mf->ForeignFile = std::make_shared<const std::vector<Byte>>(std::move(File));
+  }
+  if (mf) mf->ReadFrom = Enhanced ? TMetaFileForm::Enhanced : TMetaFileForm::Windows;
+  return mf;
 }
 
 }  // namespace
@@ -826,17 +836,20 @@ HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
   if (MetafileExport::ReadU32(head) == 1 && MetafileExport::ReadU32(head + 4) >= 88) {  // an EMF header record
     more(52);
     std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 52, MetafileExport::ReadU32(head + 48));
-    return FromCarriedOwnForm(OwnFormInEnhancedMetafile(bytes.data(), bytes.size()), bytes, true);
+    std::vector<Byte> own = OwnFormInEnhancedMetafile(bytes.data(), bytes.size());
+    return FromCarriedOwnForm(own, std::move(bytes), true);
   }
   if (MetafileExport::ReadU32(head) == 0x9AC6CDD7) {  // a placeable WMF
     more(40);
     std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 40, 22 + Int64(MetafileExport::ReadU32(head + 28)) * 2);
-    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()), bytes, false);
+    std::vector<Byte> own = OwnFormInWindowsMetafile(bytes.data(), bytes.size());
+    return FromCarriedOwnForm(own, std::move(bytes), false);
   }
   if (IsPlainWindowsMetafileHeader(head, 8)) {  // a WMF without the placeable header
     more(18);
     std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 18, Int64(MetafileExport::ReadU32(head + 6)) * 2);
-    return FromCarriedOwnForm(OwnFormInWindowsMetafile(bytes.data(), bytes.size()), bytes, false);
+    std::vector<Byte> own = OwnFormInWindowsMetafile(bytes.data(), bytes.size());
+    return FromCarriedOwnForm(own, std::move(bytes), false);
   }
   if (std::memcmp(head, Magic, 4) != 0) throw EInvalidImage(u"The metafile data is damaged");
   Cardinal total = MetafileExport::ReadU32(head + 4);

@@ -105,6 +105,8 @@ void TMetafile::LoadFromStream(TStream* Stream) {
     throw EInvalidGraphic(u"Metafile is not valid (" + e.Message() + u")");
   }
   if (!h) throw EInvalidGraphic(u"Metafile is not valid");
+  // Saved in the form it was read in, so that another program's file is kept as it came.
+  if (h->ReadFrom != TMetaFileForm::Own) FEnhanced = h->ReadFrom == TMetaFileForm::Enhanced;
   SetHandle(h);
 }
 

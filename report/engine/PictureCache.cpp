@@ -179,9 +179,19 @@ void TfrxPictureCache::AddPicture(TfrxPictureView* Picture) {
     Picture->SetImageIndex(0);
     return;
   }
-  Picture->SetImageIndex(Integer(FItems.size()) + 1);
+  const Integer index = Integer(FItems.size()) + 1;
+  Picture->SetImageIndex(index);
   TStream* segment = BeginCacheItem();
   graphic->SaveToStream(segment);
+  // A metafile reads back as the records it was saved from: the views that read the entry
+  // next share them instead of reading a large drawing again. Other pictures are read from
+  // their bytes, as a stored bitmap may come back in another pixel format.
+  if (graphic->Is<TMetafile>()) {
+    auto kept = CreateGraphic(graphic->ClassType());
+    kept->Assign(graphic);
+    FDecoded = std::move(kept);
+    FDecodedIndex = index;
+  }
 }
 
 void TfrxPictureCache::GetPicture(TfrxPictureView* Picture) {

@@ -69,8 +69,8 @@ class TfrxPictureCache : public TObject, public TfrxShownPictures {
   std::vector<PictureCacheEntry> FItems;
   // Renewed whenever the entries are dropped, so that identities are never given twice.
   UInt64 FGeneration = 0;
-  // The entry read last, decoded: a picture on every page (a logo) is decoded once, not once
-  // per page read back.
+  // The entry read last, decoded (or the metafile added last, as given): a picture on every
+  // page (a logo) is decoded once, not once per page read back.
   Integer FDecodedIndex = 0;
   std::unique_ptr<TGraphic> FDecoded;
   // Drawings kept for the screen, the last used first; a few, and no more pixels than a page

@@ -115,6 +115,11 @@ class TEnhMetaFile {
   void SetRecords(std::vector<TEnhMetaRecord> Records) {
     FRecords = std::make_shared<const std::vector<TEnhMetaRecord>>(std::move(Records));
   }
+  // The form of the file it was read from (Own: recorded here, or read from our stream form).
+  TMetaFileForm ReadFrom = TMetaFileForm::Own;
+  // Another program's file as it was read, written back as it stands when saved in its own
+  // form: encoding the records again costs more than reading them and loses what we skip.
+  std::shared_ptr<const std::vector<Byte>> ForeignFile;
 
  private:
   std::shared_ptr<const std::vector<TEnhMetaRecord>> FRecords;

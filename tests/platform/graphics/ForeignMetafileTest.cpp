@@ -841,6 +841,49 @@ TEST_F(ForeignMetafileTest, PatternsAndRecordsAreSharedNotCopied) {
   EXPECT_EQ(&a->Records(), &b->Records());
 }
 
+// Another program's file is kept as it came: saved in its own form it is written back byte for
+// byte (a large drawing is not encoded again), shared by copies, and drawn the same read back.
+// Asked for the other form, or made here, a metafile is written by our own writers.
+TEST_F(ForeignMetafileTest, AnotherProgramsFileIsSavedAsItCame) {
+  for (const char* file : {"office-shapes.emf", "office-bitmap.wmf", "office-text.wmf"}) {
+    SCOPED_TRACE(file);
+    const bool enhanced = std::string(file).ends_with(".emf");
+    const std::string bytes = FixtureBytes(file);
+    String error;
+    auto mf = Load(bytes, &error);
+    ASSERT_TRUE(mf) << ToUtf8(error);
+    EXPECT_EQ(mf->Enhanced(), enhanced);
+    auto saved = [](TMetafile& M) {
+      TMemoryStream s;
+      M.SaveToStream(&s);
+      return std::string(static_cast<const char*>(s.Memory()), size_t(s.Size()));
+    };
+    TMetafile copy;
+    copy.Assign(mf.get());
+    // Compared as flags: the files are long binary strings.
+    EXPECT_TRUE(saved(*mf) == bytes) << saved(*mf).size() << " bytes saved of " << bytes.size();
+    EXPECT_TRUE(saved(copy) == bytes);
+    auto back = Load(saved(copy), &error);
+    ASSERT_TRUE(back) << ToUtf8(error);
+    auto want = Drawn(*mf, 160, 80), got = Drawn(*back, 160, 80);
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 160; ++x) differ += got->Canvas()->Pixels(x, y) != want->Canvas()->Pixels(x, y);
+    EXPECT_EQ(differ, 0);
+
+    // The other form is written by our writer and carries our recording.
+    copy.SetEnhanced(!enhanced);
+    const std::string other = saved(copy);
+    EXPECT_FALSE(other == bytes);
+    EXPECT_NE(other.find("TEMZ"), std::string::npos);
+    auto converted = Load(other, &error);
+    ASSERT_TRUE(converted) << ToUtf8(error);
+    EXPECT_EQ(converted->Enhanced(), !enhanced);
+    EXPECT_EQ(converted->Width(), mf->Width());
+    EXPECT_TRUE(saved(*converted) == other);
+  }
+}
+
 // Mutated copies of every file here (a fixed count from a fixed seed) load and draw or are
 // refused; a crash or a sanitizer report ends the run.
 TEST_F(ForeignMetafileTest, MutatedFilesEndInAPictureOrARefusal) {

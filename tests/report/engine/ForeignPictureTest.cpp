@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "platform/classes/Streams.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
+#include "report/model/XmlDocument.h"
 #include "report/engine/PictureCache.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -137,6 +139,65 @@ TEST(ForeignPicture, AMetafileOnTheScreenIsDrawnOnceAtTheSizeShown) {
     }
   EXPECT_EQ(differ, 0);
   EXPECT_EQ(BluePixels(*second), BluePixels(*first));
+}
+
+// The pixels of a metafile's pictures, record by record.
+std::vector<TRecordData> PictureData(TGraphic* Graphic) {
+  std::vector<TRecordData> data;
+  auto* mf = dynamic_cast<TMetafile*>(Graphic);
+  if (!mf) return data;
+  EnumEnhMetaFile(nullptr, mf->Handle(), [&](const TEnhMetaRecord& R) {
+    if (!R.Data.empty()) data.push_back(R.Data);
+    return true;
+  }, nullptr);
+  return data;
+}
+
+// The cache keeps another program's metafile as its file (not encoded again) and gives the
+// picture it was given to the views that read it next, sharing its records instead of reading
+// them again; a cache that read the entry from the prepared-report file reads the same file.
+TEST(ForeignPicture, TheCacheKeepsAnotherProgramsFileAndThePictureItWasGiven) {
+  StoreFixtures::EnsureUnits();
+  for (const char* file : {"office-bitmap.emf", "office-bitmap.wmf"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = OfficeFile(file);
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), Int64(bytes.size()));
+    TfrxPictureView given(nullptr);
+    ASSERT_EQ(given.LoadPictureFromStream(&s, true), 0);
+    const std::vector<TRecordData> pictures = PictureData(given.Picture()->Graphic());
+    ASSERT_FALSE(pictures.empty());
+
+    TfrxPictureCache cache;
+    cache.AddPicture(&given);
+    ASSERT_EQ(given.ImageIndex(), 1);
+    TfrxXMLItem item;
+    cache.SaveToXML(&item);
+    ASSERT_EQ(item.Count(), 1);
+    String hex;
+    for (unsigned char c : bytes) {
+      hex += Char("0123456789ABCDEF"[c >> 4]);
+      hex += Char("0123456789ABCDEF"[c & 15]);
+    }
+    EXPECT_TRUE(item.Items(0)->Prop(u"stream") == hex);
+
+    for (int read = 0; read < 2; ++read) {
+      TfrxPictureView view(nullptr);
+      view.SetImageIndex(1);
+      cache.GetPicture(&view);
+      const std::vector<TRecordData> got = PictureData(view.Picture()->Graphic());
+      ASSERT_EQ(got.size(), pictures.size());
+      for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i].SharedWith(pictures[i])) << i;
+    }
+
+    TfrxPictureCache back;
+    back.LoadFromXML(&item);
+    TfrxPictureView view(nullptr);
+    view.SetImageIndex(1);
+    back.GetPicture(&view);
+    EXPECT_EQ(PictureData(view.Picture()->Graphic()).size(), pictures.size());
+    EXPECT_EQ(view.Picture()->Width(), given.Picture()->Width());
+  }
 }
 
 }  // namespace ForeignPictureTests
