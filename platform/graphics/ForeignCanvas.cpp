@@ -491,6 +491,12 @@ void TForeignCanvas::Played() {
   Charge(made);
 }
 
+void TForeignCanvas::ExpectRecords(size_t Count) {
+  // A few more for the state the canvas sets up and the records that end the picture.
+  if (TMetaRecorder* r = RecorderOf(FDC))
+    r->Records.reserve(std::min<size_t>(Count + 32, size_t(FBudget / Int64(sizeof(TEnhMetaRecord)))));
+}
+
 // ---- Mapping -------------------------------------------------------------------------------
 
 void TForeignCanvas::MappingChanged() {

@@ -629,6 +629,7 @@ HENHMETAFILE ReadForeignEnhancedMetafile(const Byte* Data, size_t Size) {
   if (file.U32(52) > total / 8) Refuse(u"The metafile header claims more records than it holds");
   // Every record lies inside the file before anything is drawn.
   bool ended = false;
+  size_t records = 0;
   for (size_t at = headerSize; at < total && !ended;) {
     if (total - at < 8) Refuse(u"A metafile record runs past the end of the file");
     const Cardinal type = file.U32(at), size = file.U32(at + 4);
@@ -636,6 +637,7 @@ HENHMETAFILE ReadForeignEnhancedMetafile(const Byte* Data, size_t Size) {
     if (size > total - at) Refuse(u"A metafile record runs past the end of the file");
     ended = type == kEof;
     at += size;
+    ++records;
   }
   // Millimetres per device unit, best from the header's micrometres.
   TPointD toMm{25.4 / 96, 25.4 / 96};
@@ -675,6 +677,7 @@ HENHMETAFILE ReadForeignEnhancedMetafile(const Byte* Data, size_t Size) {
     }
   }
   TForeignCanvas canvas(frame, toMm, description, Size);
+  canvas.ExpectRecords(records);
   TEmfPlayer player(canvas, file.U16(56));
   for (size_t at = headerSize; at + 8 <= total;) {
     const Cardinal type = file.U32(at), size = file.U32(at + 4);

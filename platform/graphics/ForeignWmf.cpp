@@ -404,6 +404,7 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
   // its first window.
   bool haveOrigin = false, haveExtent = false;
   TPoint origin, extent;
+  size_t records = 0;
   for (size_t at = start + 18; at < end;) {
     if (end - at < 6) Refuse(u"A metafile record runs past the end of the file");
     const UInt64 size = file.U32(at);
@@ -420,6 +421,7 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
       haveExtent = true;
     }
     at += size_t(size) * 2;
+    ++records;
   }
   if (!placeable) {
     if (!haveExtent || extent.X == 0 || extent.Y == 0) Refuse(u"The metafile does not say how large its picture is");
@@ -437,6 +439,7 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
   auto hundredths = [&](Integer V) { return Integer(std::lround(double(V) * 2540 / unitsPerInch)); };
   const TRect frame(hundredths(box.Left), hundredths(box.Top), hundredths(box.Right), hundredths(box.Bottom));
   TForeignCanvas canvas(frame, {25.4 / unitsPerInch, 25.4 / unitsPerInch}, String(), Size);
+  canvas.ExpectRecords(records);
   canvas.StartWindowsMapping(box);
   TWmfPlayer player(canvas);
   for (size_t at = start + 18; at + 6 <= end;) {

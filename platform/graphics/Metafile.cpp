@@ -83,6 +83,7 @@ void RecordPoints(HDC DC, TEmrType Type, const TPoint* Points, Integer Count) {
   if (!RecorderOf(DC)) return;
   TEnhMetaRecord rec;
   rec.iType = Type;
+  rec.Params.reserve(2 * size_t(std::max(Count, 0)));
   for (Integer i = 0; i < Count; ++i) rec.Params.insert(rec.Params.end(), {Points[i].X, Points[i].Y});
   RecordRecord(DC, std::move(rec));
 }

@@ -141,6 +141,9 @@ class TForeignCanvas {
   void Charge(Int64 Bytes);
   // After each record of the file: what it recorded is charged.
   void Played();
+  // Room for about Count records, one a record of the file, within the budget: a large
+  // drawing's records are not moved again and again as they grow.
+  void ExpectRecords(size_t Count);
 
   // ---- Mapping ----
   void SetMapMode(Integer Mode);
