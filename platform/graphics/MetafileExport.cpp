@@ -27,7 +27,8 @@ std::vector<Byte> PackedOwnForm(const TEnhMetaFile& Mf) {
   std::vector<Byte> out(8 + packedSize);
   std::memcpy(out.data(), PackedMagic, 4);
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<Byte>(own.size() >> (8 * i));
-  if (compress2(out.data() + 8, &packedSize, own.data(), static_cast<uLong>(own.size()), Z_BEST_COMPRESSION) != Z_OK)
+  // The normal level: the best one packs our records hardly smaller and several times slower.
+  if (compress2(out.data() + 8, &packedSize, own.data(), static_cast<uLong>(own.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
     throw EOutOfResources(u"Out of system resources");
   out.resize(8 + packedSize);
   return out;
