@@ -95,7 +95,8 @@ std::string SharedStrings(const TSpreadsheetBook& Book) {
     AppendXmlText(S, T);
     S += "</t></si>";
   }
-  return S + "</sst>";
+  S += "</sst>";
+  return S;
 }
 
 void AppendFont(std::string& S, const TSheetFont& F) {
@@ -246,7 +247,8 @@ std::string DrawingPart(const TSpreadsheetSheet& Sh, const TSheetImages& Images)
          "<xdr:clientData/></xdr:oneCellAnchor>";
     ++Id;
   }
-  return S + "</xdr:wsDr>";
+  S += "</xdr:wsDr>";
+  return S;
 }
 
 std::string DrawingRels(const TSheetImages& Images) {
@@ -380,7 +382,9 @@ std::string SheetPart(const TSpreadsheetSheet& Sh) {
     S += "</rowBreaks>";
   }
   if (!Sh.Pictures().empty()) S += "<drawing r:id=\"rId1\"/>";
-  return S + "</worksheet>";
+  // Closed in place: a sheet of a thousand pages is tens of megabytes, not to be copied.
+  S += "</worksheet>";
+  return S;
 }
 
 }  // namespace

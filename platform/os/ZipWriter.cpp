@@ -26,14 +26,21 @@ std::string Deflate(std::string_view Data) {
   z_stream Z{};
   if (deflateInit2(&Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw EWriteError(u"Cannot compress archive entry");
-  std::string Out;
-  Out.resize(deflateBound(&Z, uLong(Data.size())));
   Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
   Z.avail_in = uInt(Data.size());
-  Z.next_out = reinterpret_cast<Bytef*>(Out.data());
-  Z.avail_out = uInt(Out.size());
-  const int Rc = deflate(&Z, Z_FINISH);
-  Out.resize(Z.total_out);
+  // The output grows as it is made: a buffer of the input's bound, zeroed, would be several
+  // times the packed size for a sheet, all of it fresh memory.
+  constexpr size_t Chunk = size_t(1) << 18;
+  std::string Out;
+  int Rc = Z_OK;
+  while (Rc == Z_OK) {
+    const size_t Done = Out.size();
+    Out.resize(Done + Chunk);
+    Z.next_out = reinterpret_cast<Bytef*>(Out.data() + Done);
+    Z.avail_out = uInt(Chunk);
+    Rc = deflate(&Z, Z_FINISH);
+    Out.resize(Done + Chunk - Z.avail_out);
+  }
   deflateEnd(&Z);
   if (Rc != Z_STREAM_END) throw EWriteError(u"Cannot compress archive entry");
   return Out;

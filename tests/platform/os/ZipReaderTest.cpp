@@ -41,11 +41,16 @@ void ReadAll(const TZipReader& Z) {
 TEST(ZipReader, ReadsBackWhatTheWriterWrote) {
   std::string Big;
   for (int I = 0; I < 20000; ++I) Big += "<c r=\"A" + std::to_string(I) + "\"><v>" + std::to_string(I * 7) + "</v></c>";
+  // Bytes that do not pack: the packed entry is made in several pieces.
+  std::mt19937 Random(7);
+  std::string Noise(size_t(1) << 20 | 3, '\0');
+  for (char& C : Noise) C = char(Random() & 0xFF);
   const std::vector<std::pair<std::string, std::string>> Files = {
       {"[Content_Types].xml", "<Types/>"},
       {"xl/sharedStrings.xml", "<si><t>\xD9\x81\xD8\xA7\xDA\xA9\xD8\xAA\xD9\x88\xD8\xB1</t></si>"},
       {"\xD9\x86\xD8\xA7\xD9\x85/\xD9\x81\xD8\xA7\xDB\x8C\xD9\x84.txt", "Persian name"},
       {"xl/worksheets/sheet1.xml", Big},
+      {"xl/media/noise.bin", Noise},
       {"empty", ""},
   };
   for (bool Compress : {true, false}) {
