@@ -160,6 +160,7 @@ String AmountErrorText(TAmountError Error) {
     case aeNoFraction: return u"در این ستون عدد بدون ممیز نوشته می شود.";
     case aeTooManyDecimals: return u"عدد بیش از چهار رقم اعشار دارد.";
     case aeTooLarge: return u"عدد بیش از حد مجاز بزرگ است.";
+    case aeTotalTooLarge: return u"جمع مبالغ تسور بیش از حد مجاز است";
     case aeNone: break;
   }
   return String();
@@ -168,6 +169,7 @@ String AmountErrorText(TAmountError Error) {
 TItemTotals ComputeItemTotals(const std::vector<TItemAmounts>& Rows, bool AutoMulti) {
   TItemTotals t;
   t.Invalid.assign(Rows.size(), false);
+  t.OutOfRange.assign(Rows.size(), false);
   t.Shown = Rows;
   for (size_t i = 0; i < Rows.size(); ++i) {
     const TAmountCheck q = CheckAmount(Rows[i].Quantity, AmountColumnAllowsDecimal(QuantityColumn));
@@ -186,7 +188,7 @@ TItemTotals ComputeItemTotals(const std::vector<TItemAmounts>& Rows, bool AutoMu
       Int64 whole = 0;
       if (!WholeProduct(ValueOf(q.Value), ValueOf(p.Value), whole)) {
         // No total is shown for it: a total left from before would be read as this row's.
-        t.Invalid[i] = true;
+        t.Invalid[i] = t.OutOfRange[i] = true;
         shown.Total.clear();
         continue;
       }
@@ -194,9 +196,30 @@ TItemTotals ComputeItemTotals(const std::vector<TItemAmounts>& Rows, bool AutoMu
       total = whole * Scale;
     }
     const Int64 quantity = q.Value.empty() ? 0 : ValueOf(q.Value);
-    if (!AddAmount(t.QuantitySum, quantity) || !AddAmount(t.TotalSum, total)) t.Overflow = true;
+    // A row counts in both sums or in neither, so the quantity sum and the amount sum always
+    // speak of the same rows.
+    Int64 quantitySum = t.QuantitySum, totalSum = t.TotalSum;
+    if (!AddAmount(quantitySum, quantity) || !AddAmount(totalSum, total)) {
+      t.Invalid[i] = t.OutOfRange[i] = true;
+      t.Overflow = true;
+      continue;
+    }
+    t.QuantitySum = quantitySum;
+    t.TotalSum = totalSum;
   }
   return t;
+}
+
+bool ItemChangeOverflows(std::vector<TItemAmounts> Rows, size_t Row, Integer Col, const String& Value,
+                         bool AutoMulti) {
+  if (Row >= Rows.size() || !IsAmountColumn(Col)) return false;
+  const TItemTotals before = ComputeItemTotals(Rows, AutoMulti);
+  TItemAmounts& r = Rows[Row];
+  (Col == QuantityColumn ? r.Quantity : Col == PriceColumn ? r.Price : r.Total) = Value;
+  const TItemTotals after = ComputeItemTotals(Rows, AutoMulti);
+  for (size_t i = 0; i < Rows.size(); ++i)
+    if (after.OutOfRange[i] && !before.OutOfRange[i]) return true;
+  return false;
 }
 
 String AmountText(Int64 TenThousandths) {

@@ -9,7 +9,8 @@
 // separators ("," and "٬") are dropped where they group the whole part by threes and refuse
 // the text anywhere else. No sign and no blank inside: a negative price has no place on the
 // invoice. A row with a text that is not such an amount counts in no sum and is marked, so the
-// totals never disagree with each other.
+// totals never disagree with each other; so is a row whose line total, or whose share of a sum,
+// would pass the money range.
 #pragma once
 
 #include <vector>
@@ -38,6 +39,7 @@ enum TAmountError {
   aeNoFraction,      // a decimal separator in a column of whole amounts
   aeTooManyDecimals,
   aeTooLarge,
+  aeTotalTooLarge,   // the line total or a sum of the invoice would pass the money range
 };
 
 struct TAmountCheck {
@@ -64,9 +66,13 @@ struct TItemAmounts {
 };
 
 struct TItemTotals {
-  // Per row: it holds a text that is no amount (or a line total beyond the money range) and
-  // counts in no sum.
+  // Per row: it holds a text that is no amount, or it is out of range (below), and counts in no
+  // sum.
   std::vector<bool> Invalid;
+  // Per row: its line total passes the money range, or adding it would take a sum past it. The
+  // rows are counted in order: the first row that does not fit is left out, later rows that fit
+  // still count.
+  std::vector<bool> OutOfRange;
   // Per row: what its amount cells show. A valid row's amounts in their stored form, and its
   // line total computed (quantity times price, rounded to a whole amount, ties to even) when
   // both are given and multiplication is on; an invalid row's texts as they were, except a
@@ -75,11 +81,16 @@ struct TItemTotals {
   // The sums of the valid rows, in ten-thousandths.
   Int64 QuantitySum = 0;
   Int64 TotalSum = 0;
-  // A sum passed the money range.
+  // A row was left out because a sum would have passed the money range.
   bool Overflow = false;
 };
 
 TItemTotals ComputeItemTotals(const std::vector<TItemAmounts>& Rows, bool AutoMulti);
+
+// Whether putting Value into column Col of row Row (from 0) would leave a row out of range that
+// is counted now. A text that is no amount is not judged here (CheckAmount refuses it).
+bool ItemChangeOverflows(std::vector<TItemAmounts> Rows, size_t Row, Integer Col, const String& Value,
+                         bool AutoMulti);
 
 // A value in ten-thousandths as the shortest decimal text ("12.5", "0").
 String AmountText(Int64 TenThousandths);

@@ -250,6 +250,9 @@ class TfrmTessorMain : public TForm {
   std::vector<TItemAmounts> ItemAmounts() const;
   void HookItemGrid();
   void ValidateItemCell(Integer ACol, Integer ARow, String& Value, bool& Valid);
+  // Whether Value (a valid amount) in the cell would leave a counted item row out of range;
+  // Edited: the value comes from the cell's editor, which has written it into the cell already.
+  bool ItemValueOverflows(Integer ACol, Integer ARow, const String& Value, bool Edited) const;
   void RefuseAmount(const String& Text, TAmountError Error);
   // A character typed into an amount cell: kept, or refused with the balloon that says why.
   void ItemKeyPress(Char& Key);

@@ -19,9 +19,6 @@
 
 namespace {
 
-// What a sum or a line total beyond the money range says.
-const char16_t* const ItemsOverflowText = u"جمع مبالغ تسور بیش از حد مجاز است";
-
 // The item row's columns an undo step keeps: description to remarks (column 0 and the totals
 // row are computed).
 constexpr Integer FirstKeptColumn = 1, LastKeptColumn = 5;
@@ -79,7 +76,12 @@ void TfrmTessorMain::HookItemGrid() {
     const Integer col = Gride1->DisplayToRealCol(ACol);
     if (!IsAmountColumn(col)) return;
     const String piece = LatinAmountPiece(Value);
-    const TAmountCheck check = CheckAmount(piece, AmountColumnAllowsDecimal(col));
+    TAmountCheck check = CheckAmount(piece, AmountColumnAllowsDecimal(col));
+    // A pasted cell that would take a sum past the money range is refused as a typed one is.
+    if (check.Valid && ItemValueOverflows(col, ARow, check.Value, false)) {
+      check.Valid = false;
+      check.Error = aeTotalTooLarge;
+    }
     if (check.Valid) {
       Value = piece;
       return;
@@ -148,14 +150,12 @@ void TfrmTessorMain::ValidateItemCell(Integer ACol, Integer ARow, String& Value,
       return;
     }
     Value = check.Value;
-    // A quantity or price whose product passes the money range would leave no line total.
-    const bool multiply = Action(u"actAutoMulti")->Checked();
-    if (multiply && ACol != LineTotalColumn &&
-        LineTotalOverflows(ACol == QuantityColumn ? Value : Gride1->Cells(QuantityColumn, ARow),
-                           ACol == PriceColumn ? Value : Gride1->Cells(PriceColumn, ARow))) {
+    // A value whose line total, or whose share of a sum, would pass the money range is refused:
+    // the row and the totals keep what they had.
+    if (ItemValueOverflows(ACol, ARow, Value, true)) {
       Valid = false;
       Gride1->SetInvalidEntryTitle(u"«" + Value + u"» پذیرفته نشد");
-      Gride1->SetInvalidEntryText(ItemsOverflowText);
+      Gride1->SetInvalidEntryText(AmountErrorText(aeTotalTooLarge));
       return;
     }
   }
@@ -170,6 +170,18 @@ void TfrmTessorMain::ValidateItemCell(Integer ACol, Integer ARow, String& Value,
   before.Row = ARow;
   FRowsHistory->Record(std::move(before));
   FEditOrigin.Text = Value;
+}
+
+bool TfrmTessorMain::ItemValueOverflows(Integer ACol, Integer ARow, const String& Value, bool Edited) const {
+  if (ARow < 1 || ARow > Gride1->RowCount() - 2 || !IsAmountColumn(ACol)) return false;
+  std::vector<TItemAmounts> rows = ItemAmounts();
+  // The editor writes into its cell as it is typed into: the rows as they were hold what the
+  // cell held before the edit.
+  if (Edited && FEditOrigin.Col == ACol && FEditOrigin.Row == ARow) {
+    TItemAmounts& r = rows[size_t(ARow - 1)];
+    (ACol == QuantityColumn ? r.Quantity : ACol == PriceColumn ? r.Price : r.Total) = FEditOrigin.Text;
+  }
+  return ItemChangeOverflows(std::move(rows), size_t(ARow - 1), ACol, Value, Action(u"actAutoMulti")->Checked());
 }
 
 TCustomEdit* TfrmTessorMain::ItemEditor() const { return Gride1->NormalEdit(); }
@@ -266,14 +278,13 @@ std::vector<TItemAmounts> TfrmTessorMain::ItemAmounts() const {
 }
 
 Currency TfrmTessorMain::ItemsSum() {
-  const TItemTotals t = ComputeItemTotals(ItemAmounts(), Action(u"actAutoMulti")->Checked());
-  if (t.Overflow) throw EOverflow(ItemsOverflowText);
-  return Currency::FromRaw(t.TotalSum);
+  return Currency::FromRaw(ComputeItemTotals(ItemAmounts(), Action(u"actAutoMulti")->Checked()).TotalSum);
 }
 
 Currency TfrmTessorMain::ApplyItemTotals(bool AutoMulti) {
+  // Rows that would take a sum past the money range are marked and left out, as rows without
+  // valid amounts are: the cells, the totals row and the summary always speak of the same rows.
   const TItemTotals t = ComputeItemTotals(ItemAmounts(), AutoMulti);
-  if (t.Overflow) throw EOverflow(ItemsOverflowText);
   for (size_t i = 0; i < t.Shown.size(); ++i) {
     const Integer r = Integer(i) + 1;
     const TItemAmounts& s = t.Shown[i];

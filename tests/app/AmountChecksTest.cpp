@@ -161,6 +161,71 @@ TEST(AmountChecks, SumsPastTheMoneyRangeSaySo) {
   EXPECT_TRUE(ComputeItemTotals(rows, true).Overflow);
 }
 
+TEST(AmountChecks, ARowThatWouldPassTheMoneyRangeInASumIsLeftOutOfEverySum) {
+  struct Case {
+    const char* Name;
+    std::vector<TItemAmounts> Rows;
+    std::vector<bool> OutOfRange;
+    std::vector<const char16_t*> LineTotals;
+    const char16_t* QuantitySum;
+    const char16_t* TotalSum;
+  };
+  const Case cases[] = {
+      {"two rows of 900 x 999,999,999,999: the second passes the sum",
+       {{u"900", u"999999999999", u""}, {u"900", u"999999999999", u""}}, {false, true},
+       {u"899999999999100", u"899999999999100"}, u"900", u"899999999999100"},
+      {"a row after the one left out still counts",
+       {{u"", u"", u"922337203685000"}, {u"", u"", u"1000"}, {u"2", u"100", u""}}, {false, true, false},
+       {u"922337203685000", u"1000", u"200"}, u"2", u"922337203685200"},
+      {"quantities pass the range of their own sum",
+       {{u"922337203685477", u"", u""}, {u"1", u"", u""}}, {false, true}, {u"", u""}, u"922337203685477", u"0"},
+      {"a product past the range is out of range too", {{u"1000000", u"900000000000000", u""}}, {true}, {u""},
+       u"0", u"0"},
+  };
+  for (const Case& c : cases) {
+    const TItemTotals t = ComputeItemTotals(c.Rows, true);
+    EXPECT_EQ(t.Overflow, c.Rows.size() > 1) << c.Name;  // a sum, not the product alone
+    EXPECT_EQ(t.OutOfRange, c.OutOfRange) << c.Name;
+    // A row left out is marked as every row that counts in no sum.
+    for (size_t i = 0; i < c.Rows.size(); ++i) EXPECT_EQ(t.Invalid[i], c.OutOfRange[i]) << c.Name << " row " << i;
+    ASSERT_EQ(t.Shown.size(), c.LineTotals.size()) << c.Name;
+    for (size_t i = 0; i < t.Shown.size(); ++i) EXPECT_EQ(ToUtf8(t.Shown[i].Total), ToUtf8(c.LineTotals[i])) << c.Name;
+    EXPECT_EQ(ToUtf8(AmountText(t.QuantitySum)), ToUtf8(c.QuantitySum)) << c.Name;
+    EXPECT_EQ(ToUtf8(AmountText(t.TotalSum)), ToUtf8(c.TotalSum)) << c.Name;
+  }
+}
+
+TEST(AmountChecks, AChangeThatWouldPassTheMoneyRangeIsToldApart) {
+  const std::vector<TItemAmounts> rows = {{u"900", u"999999999999", u"899999999999100"},
+                                          {u"1", u"999999999999", u"999999999999"}};
+  struct Case {
+    size_t Row;
+    Integer Col;
+    const char16_t* Value;
+    bool AutoMulti;
+    bool Overflows;
+  };
+  const Case cases[] = {
+      {1, QuantityColumn, u"900", true, true},     // the sum of the line totals
+      {1, QuantityColumn, u"22", true, false},     // 922 x 999,999,999,999 still fits
+      {1, QuantityColumn, u"23", true, true},
+      {0, QuantityColumn, u"922", true, true},     // a change in the first row pushes the second out
+      {0, PriceColumn, u"1100000000000", true, true},  // the product alone
+      {1, LineTotalColumn, u"900000000000000", true, false},  // computed over by the product
+      {1, LineTotalColumn, u"900000000000000", false, true},  // typed, with multiplication off
+      {1, QuantityColumn, u"", true, false},
+      {1, QuantityColumn, u"abc", true, false},    // no amount: refused for that, not for the range
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ItemChangeOverflows(rows, c.Row, c.Col, c.Value, c.AutoMulti), c.Overflows)
+        << c.Row << "," << c.Col << " " << ToUtf8(c.Value) << " multiply " << c.AutoMulti;
+  // Rows past the range already (an invoice opened so) do not refuse a change that adds none.
+  const std::vector<TItemAmounts> over = {{u"", u"", u"922337203685000"}, {u"", u"", u"1000"}, {u"1", u"5", u""}};
+  EXPECT_FALSE(ItemChangeOverflows(over, 2, QuantityColumn, u"3", true));
+  EXPECT_FALSE(ItemChangeOverflows(over, 1, LineTotalColumn, u"2000", true));
+  EXPECT_TRUE(ItemChangeOverflows(over, 2, QuantityColumn, u"300", true));
+}
+
 TEST(AmountChecks, AmountTextIsTheShortestDecimal) {
   EXPECT_EQ(ToUtf8(AmountText(0)), "0");
   EXPECT_EQ(ToUtf8(AmountText(125000)), "12.5");

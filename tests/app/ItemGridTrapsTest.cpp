@@ -216,6 +216,72 @@ TEST_F(ItemGridTrapsTest, ARowWhoseProductPassesTheRangeShowsNoStaleTotal) {
   EXPECT_EQ(W->Gride1->Cells(4, 1), u"");
 }
 
+TEST_F(ItemGridTrapsTest, AValueThatWouldTakeASumPastTheRangeIsRefusedAndEverythingAgrees) {
+  Open();
+  TypeCell(1, 1, u"یک");
+  TypeCell(2, 1, u"2");
+  TypeCell(3, 1, u"999,999,999,999");
+  W->Gride1->AddRow();
+  TypeCell(1, 2, u"دو");
+  TypeCell(2, 2, u"1");
+  TypeCell(3, 2, u"999999999999");
+  TypeCell(2, 1, u"900");
+  ASSERT_EQ(W->Gride1->RowCount(), 4);
+  ASSERT_EQ(W->Gride1->Cells(4, 1), u"899999999999100");
+  // The second 900 would take the sum of line totals past the money range: refused in a
+  // balloon, the cell keeps its 1, the row its total, and no box comes.
+  {
+    ScopedBoxes boxes;
+    ClearBalloon();
+    TypeCell(2, 2, u"900");
+    EXPECT_EQ(W->Gride1->Cells(2, 2), u"1");
+    EXPECT_EQ(U8(W->Gride1->InvalidEntryText()), U8(AmountErrorText(aeTotalTooLarge)));
+    EXPECT_EQ(U8(W->Gride1->InvalidEntryTitle()), U8(u"«900» پذیرفته نشد"));
+    if (W->Gride1->EditMode()) PressKey(VK_ESCAPE);
+    EXPECT_TRUE(boxes.Shown.empty());
+  }
+  auto agree = [&](const char* Quantity, const char* Sum, const char* Shown) {
+    const Integer t = W->Gride1->RowCount() - 1;
+    EXPECT_EQ(U8(W->Gride1->Cells(2, t)), Quantity);
+    EXPECT_EQ(U8(W->Gride1->Cells(4, t)), Sum);
+    EXPECT_EQ(U8(W->txtRO2->Text()), Sum);
+    EXPECT_EQ(U8(W->lblSamAll->Caption()), Shown);
+    // The printed page reads the same totals.
+    Variant q = Unassigned(), s = Unassigned(), g = Unassigned();
+    W->Report1GetValue(u"S2", q);
+    W->Report1GetValue(u"S4", s);
+    W->Report1GetValue(u"MN", g);
+    EXPECT_EQ(U8(VarToStr(s)), Shown);
+    EXPECT_EQ(U8(VarToStr(g)), Shown);
+    EXPECT_EQ(U8(StringReplace(VarToStr(q), u",", u"", {rfReplaceAll})), Quantity);
+  };
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"999999999999");
+  EXPECT_FALSE(W->ItemRowInvalid(1));
+  EXPECT_FALSE(W->ItemRowInvalid(2));
+  agree("901", "900999999999099", "900,999,999,999,099");
+  // A file that holds such rows: the row that passes the sum is marked and left out of every
+  // sum alike, and the invoice opens without an error.
+  TTessorDocument d = OneItem(u"یک", u"900", u"999999999999");
+  d.Items.push_back({u"دو", u"900", u"999999999999", String(), String()});
+  d.Items.push_back({u"سه", u"2", u"100", String(), String()});
+  const String name = SaveAs("past-the-range.ZVT", d);
+  {
+    ScopedBoxes boxes({mrNo});
+    ASSERT_TRUE(W->OpenTessor(name));
+    EXPECT_EQ(boxes.Shown.size(), 1u);  // the save question, and nothing else
+  }
+  EXPECT_FALSE(W->ItemRowInvalid(1));
+  EXPECT_TRUE(W->ItemRowInvalid(2));
+  EXPECT_FALSE(W->ItemRowInvalid(3));
+  EXPECT_EQ(W->Gride1->Cells(4, 2), u"899999999999100");
+  agree("902", "899999999999300", "899,999,999,999,300");
+  // Brought down, it counts again.
+  TypeCell(2, 2, u"1");
+  EXPECT_FALSE(W->ItemRowInvalid(2));
+  agree("903", "900999999999299", "900,999,999,999,299");
+  SavePng(W.get(), "sum-past-the-range.png");
+}
+
 TEST_F(ItemGridTrapsTest, ReturnOnTheLastCellAddsARow) {
   Open();
   TypeCell(1, 1, u"یک");

@@ -2,8 +2,10 @@
 # Starts the program on a virtual X display with a six-item invoice, right-clicks item row 4
 # while row 1 is current and deletes it from the context menu, saves, undoes with Ctrl+Z and
 # saves again; types letters into a quantity (refused) and a date that does not exist (refused
-# with the calendar's message), saves, and checks the bytes of each saved file. A screenshot of
-# every step goes to the work folder.
+# with the calendar's message), saves; puts two rows at 999,999,999,999 a piece and a quantity
+# of 900 into each (the second would take the sum past the money range and is refused in a
+# balloon), saves and previews; and checks the bytes of each saved file. A screenshot of every
+# step goes to the work folder.
 # Usage: edits-e2e.sh <tessor binary> <fixture .ZVT> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
@@ -68,6 +70,36 @@ run() {
   sleep 1
   shot 6-date-restored
   save_as checked
+  # Sums past the money range: both rows at 999,999,999,999; 900 of the first still fits, 900
+  # of the second would take the sum past the range and is refused, the cell keeping its 2.
+  local price_x=$((qty_x - 22 - 42))
+  type_cell() {
+    xdotool mousemove "$1" "$(row_y "$2")" click 1
+    sleep 0.5
+    shift 2
+    xdotool key --delay 60 ctrl+a "$@"
+    sleep 0.5
+  }
+  type_cell "$price_x" 1 9 9 9 9 9 9 9 9 9 9 9 9 Return
+  type_cell "$price_x" 2 9 9 9 9 9 9 9 9 9 9 9 9 Return
+  type_cell "$qty_x" 1 9 0 0 Return
+  type_cell "$qty_x" 2 9 0 0 Return
+  sleep 1
+  shot 7-sum-past-the-range-refused
+  xdotool key Escape
+  sleep 0.5
+  shot 8-totals-kept
+  save_as big
+  # The printed page: the print tab's first button, the preview.
+  xdotool mousemove $((X + 741)) $((Y + 42)) click 1
+  sleep 0.3
+  xdotool mousemove $((X + 848)) $((Y + 85)) click 1
+  sleep 4
+  shot 9-preview
+  # Down the page to its totals, which say what the window's totals row says.
+  xdotool key Next
+  sleep 1
+  shot 10-preview-totals
   stop_program "$pid"
 }
 on_display run 1024x700x24 "$@"
@@ -92,8 +124,16 @@ expect "items after the undo" "$(stat -c %s "$work/edits-undone.ZVT")" $((265 * 
 expect "item 4 after the undo" "$(item "$work/edits-undone.ZVT" 4)" kala4
 expect "the quantity after letters" "$(qty "$work/edits-checked.ZVT" 1)" 1
 expect "the date after a wrong one" "$(dd if="$work/edits-checked.ZVT" bs=1 skip=184 count=10 2>/dev/null)" 1405/09/21
-for s in 1-menu-on-row-4 2-row-4-deleted 3-row-4-back 4-letters-in-quantity 5-date-refused 6-date-restored; do
+# The line total of item Index in a saved file.
+total() { local at=$(((1 + $2) * 265 + 224)); dd if="$1" bs=1 skip=$((at + 1)) count="$(od -An -tu1 -j "$at" -N 1 "$1" | tr -d ' ')" 2>/dev/null; }
+[ -s "$work/edits-big.ZVT" ] || { echo "the invoice past the range was not saved" >&2; fail=1; }
+expect "the first quantity of 900" "$(qty "$work/edits-big.ZVT" 1)" 900
+expect "the first line total" "$(total "$work/edits-big.ZVT" 1)" 899999999999100
+expect "the refused quantity" "$(qty "$work/edits-big.ZVT" 2)" 2
+expect "the second line total" "$(total "$work/edits-big.ZVT" 2)" 1999999999998
+for s in 1-menu-on-row-4 2-row-4-deleted 3-row-4-back 4-letters-in-quantity 5-date-refused 6-date-restored \
+  7-sum-past-the-range-refused 8-totals-kept 9-preview 10-preview-totals; do
   [ -s "$shots/$s.png" ] || { echo "no screenshot $s" >&2; fail=1; }
 done
 [ "$fail" = 0 ] || exit 1
-echo "deleted the right-clicked row, undid it, refused letters and a wrong date; screenshots in $shots"
+echo "deleted the right-clicked row, undid it, refused letters, a wrong date and a sum past the range; screenshots in $shots"
