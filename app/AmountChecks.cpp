@@ -102,8 +102,12 @@ TAmountCheck CheckAmount(const String& Text, bool AllowDecimal) {
     r.Valid = true;
     return r;
   }
-  if (separators > 1 || badGrouping || (whole.empty() && fraction.empty())) {
+  if (separators > 1 || (whole.empty() && fraction.empty())) {
     r.Error = aeSeparators;
+    return r;
+  }
+  if (badGrouping) {
+    r.Error = aeGrouping;
     return r;
   }
   if (separators == 1 && !AllowDecimal) {
@@ -157,6 +161,7 @@ String AmountErrorText(TAmountError Error) {
     case aeNotANumber: return u"در این ستون فقط عدد نوشته می شود.";
     case aeNegative: return u"مبلغ و تعداد منفی پذیرفته نمی شود.";
     case aeSeparators: return u"عدد بیش از یک ممیز دارد یا رقمی ندارد.";
+    case aeGrouping: return u"جداکننده هزارگان جای درستی ندارد: رقم‌های پیش از ممیز سه‌تا سه‌تا جدا می‌شوند.";
     case aeNoFraction: return u"در این ستون عدد بدون ممیز نوشته می شود.";
     case aeTooManyDecimals: return u"عدد بیش از چهار رقم اعشار دارد.";
     case aeTooLarge: return u"عدد بیش از حد مجاز بزرگ است.";

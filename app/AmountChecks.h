@@ -36,6 +36,7 @@ enum TAmountError {
   aeNotANumber,      // a character that is no digit and no separator
   aeNegative,        // a sign
   aeSeparators,      // a second decimal separator, or a separator with no digit
+  aeGrouping,        // a thousands separator that does not group the whole part by threes
   aeNoFraction,      // a decimal separator in a column of whole amounts
   aeTooManyDecimals,
   aeTooLarge,

@@ -41,17 +41,19 @@ const CheckCase CheckCases[] = {
     {u"2/5", true, true, u"2.5", aeNone},                // the Persian keyboard's separator
     {u"2/5", false, false, u"", aeNoFraction},
     {u"2/5.1", true, false, u"", aeSeparators},
-    // Thousands separators are dropped where they group by threes, refused anywhere else.
+    // Thousands separators are dropped where they group by threes, refused anywhere else with
+    // that reason.
     {u"2,500", false, true, u"2500", aeNone},
     {u"۱٬۲۵۰٬۰۰۰", false, true, u"1250000", aeNone},     // the Arabic thousands separator
     {u"1,234.5", true, true, u"1234.5", aeNone},
-    {u"۱,۵", true, false, u"", aeSeparators},             // never read as fifteen
-    {u"1,5000", false, false, u"", aeSeparators},
-    {u"1234,567", false, false, u"", aeSeparators},
-    {u",500", false, false, u"", aeSeparators},
-    {u"500,", false, false, u"", aeSeparators},
-    {u"1,50.5", true, false, u"", aeSeparators},
-    {u"1.5,00", true, false, u"", aeSeparators},
+    {u"۱,۵", true, false, u"", aeGrouping},               // never read as fifteen
+    {u"1,5000", false, false, u"", aeGrouping},
+    {u"1234,567", false, false, u"", aeGrouping},
+    {u",500", false, false, u"", aeGrouping},
+    {u"500,", false, false, u"", aeGrouping},
+    {u"1,50.5", true, false, u"", aeGrouping},
+    {u"1.5,00", true, false, u"", aeGrouping},
+    {u"1,5.2.3", true, false, u"", aeSeparators},          // two decimal separators say so first
     // Letters, signs and blanks inside.
     {u"abc", false, false, u"", aeNotANumber},
     {u"12x00", false, false, u"", aeNotANumber},
@@ -81,6 +83,18 @@ TEST(AmountChecks, EachTextIsTakenInItsStoredFormOrRefusedWithItsReason) {
       EXPECT_FALSE(AmountErrorText(r.Error).empty()) << ToUtf8(c.Text);
     }
   }
+  // Each reason is its own sentence: a separator out of place does not say "two decimal
+  // separators or no digit".
+  const TAmountError errors[] = {aeNotANumber, aeNegative,        aeSeparators, aeGrouping,
+                                 aeNoFraction, aeTooManyDecimals, aeTooLarge,   aeTotalTooLarge};
+  for (TAmountError a : errors) {
+    for (TAmountError b : errors) {
+      if (a != b) {
+        EXPECT_NE(ToUtf8(AmountErrorText(a)), ToUtf8(AmountErrorText(b))) << a << " " << b;
+      }
+    }
+  }
+  EXPECT_NE(AmountErrorText(aeGrouping).find(u"هزارگان"), String::npos);
 }
 
 TEST(AmountChecks, OnlyTheQuantityTakesAFraction) {

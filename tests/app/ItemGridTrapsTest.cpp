@@ -183,7 +183,7 @@ TEST_F(ItemGridTrapsTest, TypedSeparatorsAreKeptAndRefusedCharactersSayWhy) {
   ClearBalloon();
   TypeCell(2, 1, u"۱,۵");
   EXPECT_EQ(W->Gride1->Cells(2, 1), u"2.5");
-  EXPECT_EQ(U8(W->Gride1->InvalidEntryText()), U8(AmountErrorText(aeSeparators)));
+  EXPECT_EQ(U8(W->Gride1->InvalidEntryText()), U8(AmountErrorText(aeGrouping)));
   PressKey(VK_ESCAPE);
   EXPECT_EQ(W->Gride1->Cells(4, 1), u"3000");
 }
