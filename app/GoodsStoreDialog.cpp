@@ -221,7 +221,8 @@ void TfrmBank::EditsChange(TObject*) {
   btnADD->SetEnabled(!edtName->Text().empty() && !edtPrice->Text().empty() && !edtCountEx->Text().empty());
   if (!edtCount->Text().empty() && btnADD->Enabled()) {
     Int64 stock = 0, order = 0;
-    if (TryStrToInt64(edtCountEx->Text(), stock) && TryStrToInt64(edtCount->Text(), order) && stock < order)
+    if (TryStrToInt64(AsciiDigits(edtCountEx->Text()), stock) && TryStrToInt64(AsciiDigits(edtCount->Text()), order) &&
+        stock < order)
       edtCount->SetText(edtCountEx->Text());
   }
 }
@@ -257,25 +258,35 @@ void TfrmBank::btnNewClick(TObject*) { SetNewItemMode(!InAddNew); }
 
 namespace {
 // The values of the five edits as an element; a value that is empty or out of range is named
-// in a clear message, and nothing changes.
+// in a clear message, and nothing changes. Numbers are taken in Persian and Arabic-Indic digits
+// as in Latin ones, as the invoice's grid takes them.
 TDataMem ItemFromEdits(TEdit* Code, TEdit* Name, TEdit* Price, TEdit* Stock, TEdit* Order) {
   TDataMem m;
   Int64 code = 0;
-  if (!TryStrToInt64(Code->Text(), code) || code < 0 || code > Int64(std::numeric_limits<Cardinal>::max()))
+  if (!TryStrToInt64(AsciiDigits(Code->Text()), code) || code < 0 || code > Int64(std::numeric_limits<Cardinal>::max()))
     throw EConvertError(u"کد کالا باید عددی از 0 تا 4294967295 باشد.");
   m.Code = Cardinal(code);
   m.Name = Name->Text();
-  if (!TryStrToCurr(Price->Text(), m.Price) || m.Price.Value < 0)
+  if (!TryStrToCurr(AsciiDigits(Price->Text()), m.Price) || m.Price.Value < 0)
     throw EConvertError(u"قیمت کالا باید یک عدد باشد.");
-  if (!TryStrToInt(Stock->Text(), m.CountEx) || m.CountEx < 0 || m.CountEx > 32767)
+  if (!TryStrToInt(AsciiDigits(Stock->Text()), m.CountEx) || m.CountEx < 0 || m.CountEx > 32767)
     throw EConvertError(u"موجودی باید عددی از 0 تا 32767 باشد.");
   m.Count = 0;
-  if (!Order->Text().empty() && (!TryStrToInt(Order->Text(), m.Count) || m.Count < 0))
+  if (!Order->Text().empty() && (!TryStrToInt(AsciiDigits(Order->Text()), m.Count) || m.Count < 0))
     throw EConvertError(u"تعداد سفارش باید یک عدد باشد.");
   m.Count = std::min(m.Count, m.CountEx);
   return m;
 }
 }  // namespace
+
+void TfrmBank::WarnNameDigits(const String& Name) {
+  // The goods file keeps names in the system code page, which has only Latin digits: said once
+  // per dialog, as the invoice's save says it once per invoice.
+  if (FDigitsNoticeShown || !HasNonLatinDigits(Name)) return;
+  FDigitsNoticeShown = true;
+  MessageBox(u"کالا ذخیره شد، اما رقم‌های فارسی نام «" + Name + u"» در پرونده انبار با رقم‌های لاتین نوشته می‌شوند.",
+             Application->Title(), MB_OK | MB_ICONWARNING | MB_RTLREADING | MB_RIGHT);
+}
 
 void TfrmBank::btnADDClick(TObject*) {
   if (!btnADD->Enabled()) return;
@@ -290,6 +301,7 @@ void TfrmBank::btnADDClick(TObject*) {
     ClearEdits();
     SetNewItemMode(false);
     FocusIfShown(btnNew);
+    WarnNameDigits(m.Name);
     return;
   }
   TListItem* item = lv1->Selected();
@@ -300,6 +312,7 @@ void TfrmBank::btnADDClick(TObject*) {
   const std::vector<TDataMem> before = memData;
   const Integer at = ReplaceStoreItemInFile(memData, StoreFileName, i, m);
   for (TDataMem& d : memData) d.Name = PersianYeh(d.Name);
+  WarnNameDigits(m.Name);
   bool othersKept = at == i && memData.size() == before.size();
   for (size_t k = 0; othersKept && k < memData.size(); ++k) {
     const TDataMem &a = before[k], &b = memData[k];

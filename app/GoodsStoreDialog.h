@@ -75,7 +75,10 @@ class TfrmBank : public TForm {
  private:
   void AddRowFor(Integer Index);
   void ClearEdits();
+  // After a save: says that the file writes the name's Persian digits as Latin ones.
+  void WarnNameDigits(const String& Name);
   bool FStoreLoaded = false;
+  bool FDigitsNoticeShown = false;
 };
 
 // Puts the ordered goods (order above 0), in order, into the invoice grid before its totals

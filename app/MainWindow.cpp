@@ -769,12 +769,6 @@ bool TfrmTessorMain::SaveTessor(bool SaveAs) {
 
 namespace {
 
-bool HasNonLatinDigits(const String& S) {
-  for (Char c : S)
-    if ((c >= u'\u06F0' && c <= u'\u06F9') || (c >= u'\u0660' && c <= u'\u0669')) return true;
-  return false;
-}
-
 bool DocumentHasNonLatinDigits(const TTessorDocument& D) {
   for (const String* s : {&D.CustName, &D.CustBCode, &D.CustAdr, &D.CustPCode, &D.CustTell, &D.Number, &D.Note})
     if (HasNonLatinDigits(*s)) return true;

@@ -17,6 +17,10 @@ String AsciiDigits(String S) {
   return S;
 }
 
+bool HasNonLatinDigits(const String& S) {
+  return std::any_of(S.begin(), S.end(), [](Char c) { return AsciiDigit(c) != c; });
+}
+
 String PersianYeh(String S) {
   std::replace(S.begin(), S.end(), u'\u064A', u'\u06CC');
   return S;

@@ -11,6 +11,9 @@ bool IsAllDigits(const String& S);
 // they are.
 Char AsciiDigit(Char C);
 String AsciiDigits(String S);
+// Whether S holds a Persian or Arabic-Indic digit (which the system code page writes as a Latin
+// one).
+bool HasNonLatinDigits(const String& S);
 
 // The system code page has one letter yeh, which reads back as the Arabic one; Persian text
 // means the Persian yeh, so texts read from the program's files get it back.

@@ -141,6 +141,51 @@ TEST_F(GoodsDialogTest, PricesAreGroupedInTheListAndPlainInTheEdit) {
   EXPECT_EQ(b->lv1->Items()->Item(0)->SubItems()->Strings(2), u"12,500,000");
 }
 
+TEST_F(GoodsDialogTest, PersianDigitsAreTakenAsTheGridTakesThemAndANameSaysWhatTheFileKeeps) {
+  SaveStore(StoreFile, {Goods(1, u"میز", 12500000, 2)});
+  std::unique_ptr<TfrmBank> b(new TfrmBank(nullptr));
+  ShowAndActivate(b.get());
+  // A new good typed as a Persian keyboard types it, Return from one edit to the next.
+  b->btnNewClick(nullptr);
+  Pump(1);
+  ASSERT_TRUE(b->edtCode->Focused());
+  {
+    ScopedBoxes boxes;
+    for (const char16_t* typed : {u"۱۲", u"دفتر ۱۰۰ برگ", u"۲۵۰۰۰", u"٥", u""}) {
+      TypeText(typed);
+      PressKey(VK_RETURN);
+    }
+    // Nothing refused; one word that the file writes the name's digits as Latin ones.
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].DlgType, mtWarning);
+    EXPECT_NE(boxes.Shown[0].Text.find(u"رقم‌های فارسی"), String::npos) << U8(boxes.Shown[0].Text);
+    EXPECT_NE(boxes.Shown[0].Text.find(u"دفتر ۱۰۰ برگ"), String::npos) << U8(boxes.Shown[0].Text);
+  }
+  std::vector<TDataMem> after;
+  LoadStore(StoreFile, after);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[1].Code, 12u);
+  EXPECT_EQ(after[1].Price.Value, 25000LL * 10000);
+  EXPECT_EQ(after[1].CountEx, 5);
+  EXPECT_EQ(U8(after[1].Name), U8(u"دفتر 100 برگ"));
+  ASSERT_EQ(b->lv1->Items()->Count(), 2);
+  EXPECT_EQ(b->lv1->Items()->Item(1)->SubItems()->Strings(2), u"25,000");
+  // An order typed in Persian digits above the stock comes down to the stock; saved, it is a
+  // number, and the word about digits is not said twice.
+  Select(b.get(), 1);
+  ScopedBoxes boxes;
+  b->edtCount->SetText(u"۹");
+  EXPECT_EQ(b->edtCount->Text(), u"5");
+  b->edtCount->SetText(u"۳");
+  b->edtName->SetText(u"دفتر ۲۰۰ برگ");
+  b->btnADDClick(nullptr);
+  EXPECT_TRUE(boxes.Shown.empty());
+  ASSERT_EQ(b->memData.size(), 2u);
+  EXPECT_EQ(b->memData[1].Count, 3);
+  EXPECT_EQ(b->memData[1].CountEx, 5);
+  SavePng(b.get(), "goods-persian-digits.png");
+}
+
 // Where confirmed goods land: the grid before, the goods ordered, the item rows after.
 struct LandingCase {
   const char* What;

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual X display with an invoice of one empty item row and a goods
 # file of three goods, opens the goods store from the ribbon, leaves it once by its back button
-# and once with Escape (each time the goods file and the invoice stay as they were), then orders
-# one good, confirms, saves with Ctrl+S and checks that the good filled the empty first row.
+# and once with Escape (each time the goods file and the invoice stay as they were), then adds a
+# good typed on a Persian keyboard map (its code, price and stock in Persian digits, its name
+# with them: the box that says the file writes them as Latin digits), orders the first good,
+# confirms, saves with Ctrl+S and checks that the good filled the empty first row and that the
+# new good's record holds its numbers.
 # Usage: goods-e2e.sh <tessor binary> <fixture .ZVT> <fixture goods file> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
@@ -13,7 +16,8 @@ work=$4
 mkdir -p "$work"
 file="$work/goods.ZVT"
 store="$work/goods-data/QuorvinSoftware/Tessor2/Data.zvdf"
-shots=(goods-dialog goods-left-by-back goods-left-by-escape goods-dialog-ordered goods-confirmed)
+shots=(goods-dialog goods-left-by-back goods-left-by-escape goods-new-digits-box goods-new-added goods-dialog-ordered
+  goods-confirmed)
 for s in "${shots[@]}"; do rm -f "$work/$s.png"; done
 rm -f "$file" "$work/goods-steps.txt" "$work"/goods-grid-*.png
 working_copy "$fixture" "$file"
@@ -24,6 +28,7 @@ run() {
   mkdir -p "$(dirname "$store")"
   working_copy "$goods_fixture" "$store"
   local steps="$work/goods-steps.txt"
+  map_keys Farsi_0 Farsi_1 Farsi_2 Farsi_3 Farsi_5 Arabic_dal Arabic_feh Arabic_teh Arabic_ra Arabic_beh Arabic_gaf
   start_program "$tessor" "$file" 'goods\.ZVT' || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   local mx=$X my=$Y
@@ -63,9 +68,26 @@ run() {
   grid before
   leave_store back || return 1
   if store_closed; then leave_store escape || return 1; fi
-  # 3. One of the first good ordered and confirmed, then the invoice saved.
+  # 3. A new good in Persian digits: the new-good button, then code, name, price and stock, each
+  # with Return, and Return in the empty order edit saves it.
   if store_closed; then
     open_store || return 1
+    click $((dx + 542)) $((dy + 356))
+    sleep 0.5
+    xdotool key --delay 120 Farsi_1 Farsi_3 Return Arabic_dal Arabic_feh Arabic_teh Arabic_ra space Farsi_1 \
+      Farsi_0 Farsi_0 space Arabic_beh Arabic_ra Arabic_gaf Return Farsi_2 Farsi_5 Farsi_0 Farsi_0 Farsi_0 Return \
+      Farsi_5 Return Return
+    local box
+    if box=$(wait_for_window '^ZVTessor$' 100 "" ""); then
+      sleep 0.5
+      shot goods-new-digits-box
+      echo "new: box" >>"$steps"
+      xdotool key Return
+      wait_until 50 "" "" eval '! visible_window "^ZVTessor$" >/dev/null' || true
+    fi
+    sleep 0.5
+    shot goods-new-added
+    # 4. One of the first good ordered and confirmed, then the invoice saved.
     click $((dx + 400)) $((dy + 67))
     sleep 0.5
     shot goods-dialog-ordered
@@ -90,7 +112,7 @@ for s in "${shots[@]}"; do
 done
 steps=$(cat "$work/goods-steps.txt" 2>/dev/null || true)
 for want in "back: closed" "back: goods file unchanged" "escape: closed" "escape: goods file unchanged" \
-  "confirm: closed"; do
+  "new: box" "confirm: closed"; do
   grep -qxF "$want" <<<"$steps" || { echo "missing step: $want" >&2; fail=1; }
 done
 # Leaving the store left the invoice's grid as it was.
@@ -115,5 +137,13 @@ check $((530 + 183)) 6 "053132353030" "the price"
 check $((530 + 224)) 6 "053132353030" "the line total"
 # The stock of the first good went down from 5 to 4; the others kept theirs.
 [ "$(od -An -tx1 -j 40 -N 2 "$store" 2>/dev/null | tr -d ' \n')" = "0400" ] || { echo "the first good's stock is not 4" >&2; fail=1; }
+# The new good, the fourth record: code 13, "دفتر 100 برگ" in code page 1256, price 25000 in
+# ten-thousandths, stock 5.
+good() { od -An -tx1 -j $((144 + $1)) -N "$2" "$store" 2>/dev/null | tr -d ' \n'; }
+[ "$(stat -c %s "$store")" = 192 ] || { echo "the goods file has $(stat -c %s "$store") bytes, expected 192 (four goods)" >&2; fail=1; }
+[ "$(good 0 4)" = "0d000000" ] || { echo "the new good's code: $(good 0 4)" >&2; fail=1; }
+[ "$(good 4 13)" = "0ccfddcad12031303020c8d190" ] || { echo "the new good's name: $(good 4 13)" >&2; fail=1; }
+[ "$(good 32 8)" = "80b2e60e00000000" ] || { echo "the new good's price: $(good 32 8)" >&2; fail=1; }
+[ "$(good 40 2)" = "0500" ] || { echo "the new good's stock: $(good 40 2)" >&2; fail=1; }
 [ "$fail" = 0 ] || exit 1
-echo "left the store by its back button and by Escape without changes, then ordered a good into the empty first row; pictures in $work"
+echo "left the store by its back button and by Escape without changes, added a good in Persian digits, then ordered a good into the empty first row; pictures in $work"
