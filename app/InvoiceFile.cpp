@@ -274,7 +274,7 @@ TTessorFileProblem TessorSaveProblem(const String& FileName, const Exception& E)
 }
 
 String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
-  return u"خطا در فراخواني فايل تسور:\n" + IsolateLeftToRight(FileName) + u"\n" +
+  return u"خطا در فراخوانی فایل تسور:\n" + IsolateLeftToRight(FileName) + u"\n" +
          ProblemReason(Problem, false, Detail);
 }
 
@@ -283,6 +283,6 @@ String TessorExportErrorText(const String& FileName, TTessorFileProblem Problem,
 }
 
 String TessorSaveErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
-  return u"خطا در ذخيره:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail) +
+  return u"خطا در ذخیره:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail) +
          u"\nتسور در پنجره همان‌گونه که بود مانده است.";
 }

@@ -51,8 +51,8 @@ String TessorStartupArgument;  // declared in Program.h
 
 namespace {
 
-const String SaveQuestion = u"فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟";
-const String TessorFilter = u"فايل تسور |*.ZVT";
+const String SaveQuestion = u"فایل کنونی تغییر کرده است. آیا مایلید قبل از بستن آن را ذخیره کنید؟";
+const String TessorFilter = u"فایل تسور |*.ZVT";
 const String TotalsCaption = u"مجموع";
 const String DefaultInvoiceTitle = u"تسور فروش";  // the title the window starts with
 
@@ -71,7 +71,7 @@ String CutFieldCaption(const String& Name) {
       {u"CustAdr", u"نشانی خریدار"},    {u"CustPCode", u"کد پستی خریدار"},
       {u"CustTell", u"تلفن خریدار"},    {u"Number", u"شماره تسور"},
       {u"Date", u"تاریخ"},              {u"Note", u"توضیحات"},
-      {u"Levies", u"عوارض"},            {u"Takhfif", u"تخفيف"},
+      {u"Levies", u"عوارض"},            {u"Takhfif", u"تخفیف"},
       {u"Malyat", u"مالیات"}};
   for (auto& [key, caption] : names)
     if (Name == key) return caption;
@@ -263,7 +263,7 @@ void TfrmTessorMain::BuildRibbon() {
   TRibbonGroup* zoom = view->AddGroup(u"اندازه نمایش");
   for (const char16_t* n : {u"acExitPreview", u"acZoomOut", u"acSWidth", u"acSHeight", u"acZoomIn"})
     zoom->AddAction(Action(n), risSmall);
-  zoom->AddControl(cbb1, u"بزرگنمايي");
+  zoom->AddControl(cbb1, u"بزرگنمایی");
   BuildPreviewPageGroup(view);
 
   for (const char16_t* n : {u"acNew", u"acOpen", u"acSave", u"acSaveAs", u"acExit"})

@@ -139,8 +139,8 @@ const char16_t* FaultMessage(TDateFault f) {
   switch (f) {
     case TDateFault::Year: return u".سال اشتباه وارد شده است";
     case TDateFault::Month: return u".ماه اشتباه وارد شده است";
-    case TDateFault::Number: return u".تاريخ اشتباه وارد شده است";
-    case TDateFault::Esfand: return u".ماه اسفند فقط در سالهاي كبيسه 30 روزه است";
+    case TDateFault::Number: return u".تاریخ اشتباه وارد شده است";
+    case TDateFault::Esfand: return u".ماه اسفند فقط در سالهای کبیسه 30 روزه است";
     case TDateFault::Day: return u".روز اشتباه وارد شده است";
     default: return u"";
   }
@@ -151,11 +151,11 @@ Int64 DaysOf(const TSolarDate& d) { return SolarToDays(d.Year, d.Month, d.Day); 
 }  // namespace
 
 const std::array<String, 7> ZVSunCalendarArithmetic::WeekDayNames = {
-    u"شنبه", u"يكشنبه", u"دوشنبه", u"سه شنبه", u"چهارشنبه", u"پنج شنبه", u"آدينه"};
+    u"شنبه", u"یکشنبه", u"دوشنبه", u"سه شنبه", u"چهارشنبه", u"پنج شنبه", u"آدینه"};
 
 const std::array<String, 12> ZVSunCalendarArithmetic::MonthNames = {
-    u"فروردين", u"ارديبهشت", u"خرداد", u"تير", u"مرداد", u"شهريور",
-    u"مهر",     u"آبان",     u"آذر",   u"دي",  u"بهمن",  u"اسفند"};
+    u"فروردین", u"اردیبهشت", u"خرداد", u"تیر", u"مرداد", u"شهریور",
+    u"مهر",     u"آبان",     u"آذر",   u"دی",  u"بهمن",  u"اسفند"};
 
 const String ZVSunCalendarArithmetic::ReferenceDate = u"1381/09/23";
 
@@ -225,7 +225,7 @@ bool ZVSunCalendarArithmetic::CheckDate(String& FDate) {
 String ZVSunCalendarArithmetic::StrTo10CharFormat(const String& s) {
   // The shortest date, such as 5/1/1, has five characters.
   if (s.size() < 5) {
-    ShowDateError(u".طول رشته بايد حداقل برابر 5 باشد");
+    ShowDateError(u".طول رشته باید حداقل برابر 5 باشد");
     return String();
   }
   String t = s;

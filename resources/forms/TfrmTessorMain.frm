@@ -150,7 +150,7 @@ object frmTessorMain: TfrmTessorMain
           Width = 93
           Height = 13
           AutoSize = False
-          Caption = 'تخفيف :'
+          Caption = 'تخفیف :'
         end
         object seTakhfif: TSpinEdit
           Left = 734
@@ -868,25 +868,25 @@ object frmTessorMain: TfrmTessorMain
     end
     object acNew: TAction
       Category = 'File'
-      Caption = 'جديد'
+      Caption = 'جدید'
       ShortCut = 16462
       OnExecute = acNewExecute
     end
     object acOpen: TAction
       Category = 'File'
-      Caption = 'فراخواني'
+      Caption = 'فراخوانی'
       ShortCut = 16463
       OnExecute = acOpenExecute
     end
     object acSave: TAction
       Category = 'File'
-      Caption = 'ذخيره'
+      Caption = 'ذخیره'
       ShortCut = 16467
       OnExecute = acSaveExecute
     end
     object acSaveAs: TAction
       Category = 'File'
-      Caption = 'ذخيره در ...'
+      Caption = 'ذخیره در ...'
       OnExecute = acSaveAsExecute
     end
     object acExit: TAction
@@ -901,7 +901,7 @@ object frmTessorMain: TfrmTessorMain
     end
     object acPreview: TAction
       Category = 'Report'
-      Caption = 'پيش نمايش'
+      Caption = 'پیش نمایش'
       OnExecute = acPreviewExecute
     end
     object acPrint: TAction
@@ -988,17 +988,17 @@ object frmTessorMain: TfrmTessorMain
     end
     object acZoomOut: TAction
       Category = 'Preview'
-      Caption = 'كوچكنمايي'
+      Caption = 'کوچکنمایی'
       OnExecute = acZoomOutExecute
     end
     object acZoomIn: TAction
       Category = 'Preview'
-      Caption = 'بزرگنمايي'
+      Caption = 'بزرگنمایی'
       OnExecute = acZoomInExecute
     end
     object acSWidth: TAction
       Category = 'Preview'
-      Caption = 'پهناي صفحه'
+      Caption = 'پهنای صفحه'
       OnExecute = acSWidthExecute
     end
     object acSHeight: TAction
@@ -1014,27 +1014,27 @@ object frmTessorMain: TfrmTessorMain
     end
     object acFindNext: TAction
       Category = 'Preview'
-      Caption = 'بعدي'
+      Caption = 'بعدی'
       OnExecute = acFindNextExecute
     end
     object acPageFirst: TAction
       Category = 'Preview'
-      Caption = 'اولين'
+      Caption = 'اولین'
       OnExecute = acPageFirstExecute
     end
     object acPagePrv: TAction
       Category = 'Preview'
-      Caption = 'قبلي'
+      Caption = 'قبلی'
       OnExecute = acPagePrvExecute
     end
     object acPageNext: TAction
       Category = 'Preview'
-      Caption = 'بعدي'
+      Caption = 'بعدی'
       OnExecute = acPageNextExecute
     end
     object acPageLast: TAction
       Category = 'Preview'
-      Caption = 'آخرين'
+      Caption = 'آخرین'
       OnExecute = acPageLastExecute
     end
     object actAbout: TAction
@@ -1070,7 +1070,7 @@ object frmTessorMain: TfrmTessorMain
     BiDiMode = bdRightToLeft
     ParentBiDiMode = False
     object mnuAddRow: TMenuItem
-      Caption = 'اضافه كردن سطر'
+      Caption = 'اضافه کردن سطر'
       OnClick = mnuAddRowClick
     end
     object mnuCut: TMenuItem
@@ -1118,14 +1118,14 @@ object frmTessorMain: TfrmTessorMain
     end
   end
   object dlgSave: TSaveDialog
-    Filter = 'فايل تسور |*.ZVT'
+    Filter = 'فایل تسور |*.ZVT'
     Options = [ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing]
-    Title = 'ذخيره'
+    Title = 'ذخیره'
   end
   object dlgOpen: TOpenDialog
-    Filter = 'فايل تسور |*.ZVT'
+    Filter = 'فایل تسور |*.ZVT'
     Options = [ofHideReadOnly, ofFileMustExist, ofEnableSizing]
-    Title = 'فراخواني'
+    Title = 'فراخوانی'
   end
   object dlgPicture: TOpenPictureDialog
     Filter = 'تصاویر(bmp,jpg,png)|*.bmp;*.png;*.jpg'

@@ -519,11 +519,11 @@ TEST(TessorFile, ErrorMessagesNameTheFileLeftToRightAndTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.Problem));
     const String open = TessorOpenErrorText(file, c.Problem, u"No space left");
-    EXPECT_EQ(open.substr(0, 26), u"خطا در فراخواني فايل تسور:");
+    EXPECT_EQ(open.substr(0, 26), u"خطا در فراخوانی فایل تسور:");
     EXPECT_NE(open.find(u"\n" + isolated + u"\n"), String::npos);
     EXPECT_NE(open.find(c.Open), String::npos) << ToUtf8(open);
     const String save = TessorSaveErrorText(file, c.Problem, u"No space left");
-    EXPECT_EQ(save.substr(0, 13), u"خطا در ذخيره:");
+    EXPECT_EQ(save.substr(0, 13), u"خطا در ذخیره:");
     EXPECT_NE(save.find(u"\n" + isolated + u"\n"), String::npos);
     EXPECT_NE(save.find(c.Save), String::npos) << ToUtf8(save);
     // Saving never loses what the window holds, and says so.

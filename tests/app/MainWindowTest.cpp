@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/AmountInWords.h"
 #include "app/CalendarControls.h"
@@ -149,22 +151,22 @@ TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheMissingExportsW
     bool Enabled;
   };
   const Case cases[] = {
-      {u"acNew", u"جديد", 16462, true},       {u"acOpen", u"فراخواني", 16463, true},
-      {u"acSave", u"ذخيره", 16467, true},     {u"acSaveAs", u"ذخيره در ...", 0, true},
+      {u"acNew", u"جدید", 16462, true},       {u"acOpen", u"فراخوانی", 16463, true},
+      {u"acSave", u"ذخیره", 16467, true},     {u"acSaveAs", u"ذخیره در ...", 0, true},
       {u"acExit", u"خروج", 0, true},          {u"actBank", u"انبار", 0, true},
       {u"actPageA4", u"A4", 0, true},         {u"actPageA5", u"A5", 0, true},
       {u"actAutoCorrect", u"تصحیح خودکار", 0, true},
       {u"actShowPeresent", u"نمایش درصد در تسور", 0, true},
       {u"actAutoMulti", u"ضرب خودکار ردیفها", 0, true},
       {u"actAbout", u"درباره نرم افزار", 0, true},
-      {u"acPreview", u"پيش نمايش", 0, true},  {u"acPrint", u"چاپ", 16464, true},
+      {u"acPreview", u"پیش نمایش", 0, true},  {u"acPrint", u"چاپ", 16464, true},
       {u"actPDF", u"PDF", 0, true},            {u"acExitPreview", u"بازگشت", 0, true},
       // The preview's zoom, search and page commands wait for a preview.
-      {u"acZoomIn", u"بزرگنمايي", 0, false},    {u"acZoomOut", u"كوچكنمايي", 0, false},
-      {u"acSWidth", u"پهناي صفحه", 0, false},   {u"acSHeight", u"تمام صفحه", 0, false},
-      {u"acFind", u"جستجو", 16454, false},      {u"acFindNext", u"بعدي", 0, false},
-      {u"acPageFirst", u"اولين", 0, false},     {u"acPagePrv", u"قبلي", 0, false},
-      {u"acPageNext", u"بعدي", 0, false},       {u"acPageLast", u"آخرين", 0, false},
+      {u"acZoomIn", u"بزرگنمایی", 0, false},    {u"acZoomOut", u"کوچکنمایی", 0, false},
+      {u"acSWidth", u"پهنای صفحه", 0, false},   {u"acSHeight", u"تمام صفحه", 0, false},
+      {u"acFind", u"جستجو", 16454, false},      {u"acFindNext", u"بعدی", 0, false},
+      {u"acPageFirst", u"اولین", 0, false},     {u"acPagePrv", u"قبلی", 0, false},
+      {u"acPageNext", u"بعدی", 0, false},       {u"acPageLast", u"آخرین", 0, false},
       {u"acFirstPage", u"صفحه اول", 0, false},  {u"acPriorPage", u"صفحه قبل", 0, false},
       {u"acNextPage", u"صفحه بعد", 0, false},   {u"acLastPage", u"صفحه آخر", 0, false},
       {u"actGIF", u"GIF", 0, true},            {u"actBMP", u"BMP", 0, true},
@@ -186,6 +188,26 @@ TEST_F(MainWindowTest, EveryCommandHasItsCaptionAndShortcutAndTheMissingExportsW
   W->Action(u"actPageA5")->Execute();
   EXPECT_TRUE(W->Action(u"actPageA5")->Checked());
   EXPECT_FALSE(W->Action(u"actPageA4")->Checked());
+}
+
+TEST(ShownTexts, WriteYehAndKafThePersianWay) {
+  // The forms, the printed layouts and the string tables hold what the user reads: Persian
+  // "ی" and "ک", never the Arabic letters, which read as another spelling. The printer names
+  // stay as they are: a saved report carries them as its printer.
+  const std::string arabicYeh = "\u064A", arabicKaf = "\u0643";
+  std::vector<std::string> found;
+  for (const char* folder : {"resources/forms", "resources/reports", "resources/strings"}) {
+    for (const fs::directory_entry& e : fs::directory_iterator(TestSupport::SourcePath(folder))) {
+      std::ifstream in(e.path());
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n) {
+        if (line.find("\"prVirtual\"") != std::string::npos || line.find("\"prDefault\"") != std::string::npos) continue;
+        if (line.find(arabicYeh) != std::string::npos || line.find(arabicKaf) != std::string::npos)
+          found.push_back(e.path().filename().string() + ":" + std::to_string(n) + ": " + line.substr(0, 160));
+      }
+    }
+  }
+  EXPECT_EQ(found, std::vector<std::string>());
 }
 
 TEST_F(MainWindowTest, TypedItemsAreMultipliedAndTotalledAndSpelledOut) {
@@ -309,8 +331,8 @@ TEST_F(MainWindowTest, SaveWritesTheRecordsAndNewStartsFromTheSavedNumber) {
   ScopedFileDialogs dialogs({Path("x.zvt")});
   ASSERT_TRUE(W->SaveTessor(false));
   ASSERT_EQ(dialogs.Asked, 1u);
-  EXPECT_EQ(U8(dialogs.Titles[0]), U8(u"ذخيره"));
-  EXPECT_EQ(U8(dialogs.Filters[0]), U8(u"فايل تسور |*.ZVT"));
+  EXPECT_EQ(U8(dialogs.Titles[0]), U8(u"ذخیره"));
+  EXPECT_EQ(U8(dialogs.Filters[0]), U8(u"فایل تسور |*.ZVT"));
   // A name ending in .zvt in another case gets no second extension.
   const String name = Path("x.zvt");
   EXPECT_EQ(W->CurrentFileName(), name);
@@ -429,7 +451,7 @@ TEST_F(MainWindowTest, TheSaveQuestionIsAskedOnceAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(W->OpenTessor(otherName), c.Opened);
     ASSERT_EQ(boxes.Shown.size(), 1u);  // asked once
     EXPECT_EQ(U8(boxes.Shown[0].Text),
-              U8(u"فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟"));
+              U8(u"فایل کنونی تغییر کرده است. آیا مایلید قبل از بستن آن را ذخیره کنید؟"));
     EXPECT_TRUE(boxes.Shown[0].Buttons.Contains(mbCancel));
     EXPECT_EQ(FileExists(mine), c.Saved);
     EXPECT_EQ(U8(W->Gride1->Cells(1, 1)), U8(c.Opened ? u"کالا" : u"تغییر"));
@@ -487,8 +509,8 @@ TEST_F(MainWindowTest, AFailedOpenSaysSoAndLeavesTheInvoiceAsItWas) {
     EXPECT_FALSE(W->OpenTessor(c.File));
     ASSERT_EQ(boxes.Shown.size(), 2u);
     const String& text = boxes.Shown[1].Text;
-    EXPECT_NE(text.find(u"خطا در فراخواني"), String::npos);
-    EXPECT_EQ(text.find(u"خطا در ذخيره"), String::npos);
+    EXPECT_NE(text.find(u"خطا در فراخوانی"), String::npos);
+    EXPECT_EQ(text.find(u"خطا در ذخیره"), String::npos);
     // Which file, drawn left to right inside the Persian text, and why.
     EXPECT_NE(text.find(u"\u2066" + c.File + u"\u2069"), String::npos) << U8(text);
     EXPECT_NE(text.find(c.Why), String::npos) << U8(text);
@@ -522,7 +544,7 @@ TEST_F(MainWindowTest, AReadOnlyInvoiceOpensAndAFailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(W->SaveTessor(true));
   ASSERT_EQ(boxes.Shown.size(), 1u);
   // Which file and why, and that the window's invoice is still there.
-  EXPECT_EQ(U8(boxes.Shown[0].Text.substr(0, 12)), U8(u"خطا در ذخيره"));
+  EXPECT_EQ(U8(boxes.Shown[0].Text.substr(0, 12)), U8(u"خطا در ذخیره"));
   EXPECT_NE(boxes.Shown[0].Text.find(u"\u2066" + Path("taken.ZVT") + u"\u2069"), String::npos) << U8(boxes.Shown[0].Text);
   EXPECT_NE(boxes.Shown[0].Text.find(u"نام یک پوشه است"), String::npos);
   EXPECT_NE(boxes.Shown[0].Text.find(u"همان‌گونه که بود"), String::npos);
@@ -692,7 +714,7 @@ TEST_F(MainWindowTest, ShortcutKeysRunTheirCommands) {
   PressKey('O', TShiftState{ssCtrl});  // the open dialog, cancelled
   Pump();
   EXPECT_EQ(dialogs.Asked, 2u);
-  EXPECT_EQ(U8(dialogs.Titles[1]), U8(u"فراخواني"));
+  EXPECT_EQ(U8(dialogs.Titles[1]), U8(u"فراخوانی"));
   PressKey('N', TShiftState{ssCtrl});
   Pump();
   EXPECT_EQ(W->Gride1->Cells(1, 1), u"");
@@ -967,7 +989,7 @@ TEST_F(MainWindowTest, ATypedDateIsCheckedAsTheCalendarChecksIt) {
       {u"1405/13/40", u"1405/09/21", u".ماه اشتباه وارد شده است"},
       {u"1405/7/31", u"1405/09/21", u".روز اشتباه وارد شده است"},
       {u"1403/12/30", u"1403/12/30", u""},  // 1403 is a leap year
-      {u"1404/12/30", u"1403/12/30", u".ماه اسفند فقط در سالهاي كبيسه 30 روزه است"},
+      {u"1404/12/30", u"1403/12/30", u".ماه اسفند فقط در سالهای کبیسه 30 روزه است"},
       {u"05/1/5", u"1405/01/05", u""},
       {u"abc", u"1405/01/05", u".سال اشتباه وارد شده است"},
   };

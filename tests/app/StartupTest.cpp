@@ -24,12 +24,12 @@ TEST(Units, StartUpRegistersClassesAndShutDownUndoesIt) {
 TEST(Units, TheScriptEngineSpeaksTheStringTablesLanguage) {
   InitializeUnits();
   EXPECT_EQ(SLangNotFound, ResourceTable()->Get(u"SLangNotFound"));
-  EXPECT_EQ(SEventError, u"گرداننده رويداد بايد رويه باشد");
+  EXPECT_EQ(SEventError, u"گرداننده رویداد باید رویه باشد");
   try {
     GetScriptLanguageGrammar(u"Klingon");
     ADD_FAILURE() << "an unknown dialect was found";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"پيدا نشد 'Klingon' زبان");
+    EXPECT_EQ(e.Message(), u"پیدا نشد 'Klingon' زبان");
   }
   FinalizeUnits();
 }

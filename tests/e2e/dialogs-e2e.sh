@@ -108,7 +108,7 @@ run() {
   start_program "$tessor" "$file" 'dialogs\.ZVT' || return 1
   xdotool key ctrl+o
   local dialog
-  dialog=$(wait_for_dialog '^فراخواني$' 300 "" "no open dialog titled فراخواني") || status=1
+  dialog=$(wait_for_dialog '^فراخوانی$' 300 "" "no open dialog titled فراخوانی") || status=1
   [ -z "$dialog" ] || import -window "$dialog" "$open_shot"
   stop_program "$pid"
 

@@ -82,7 +82,7 @@ run() {
   save_new() {
     local dlg
     xdotool key ctrl+s
-    dlg=$(wait_for_dialog '^ذخيره$' 300 "" "no save dialog for $1") || { note "no save dialog for $1"; return 1; }
+    dlg=$(wait_for_dialog '^ذخیره$' 300 "" "no save dialog for $1") || { note "no save dialog for $1"; return 1; }
     xdotool key ctrl+a
     xdotool type --delay 40 "$work/$1.ZVT"
     xdotool key Return

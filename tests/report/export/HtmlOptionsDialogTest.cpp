@@ -81,7 +81,7 @@ TEST(HtmlOptionsDialog, ShowsTheSettingsAndTakesTheAnswersOnOk) {
   THtmlDialogDriven driven(
       [](TfrxHTMLExportDialog* d) {
         EXPECT_EQ(d->Caption(), ResourceStringById(8200));
-        EXPECT_EQ(d->PicsSameCB->Caption(), u"همه در يک پوشه");
+        EXPECT_EQ(d->PicsSameCB->Caption(), u"همه در یک پوشه");
         EXPECT_EQ(d->PicturesCB->Items()->Strings(0), ResourceStringById(8313));
         EXPECT_TRUE(d->MultipageCB->Checked());
         EXPECT_FALSE(d->StylesCB->Checked());

@@ -174,10 +174,10 @@ TEST(ImageExport, DescriptionsAndFiltersComeFromTheStringTable) {
   TfrxBMPExport bmp(nullptr);
   TfrxJPEGExport jpeg(nullptr);
   TfrxGIFExport gif(nullptr);
-  EXPECT_EQ(bmp.GetDescription(), u"تصوير BMP");
-  EXPECT_EQ(jpeg.GetDescription(), u"تصوير JPEG");
-  EXPECT_EQ(gif.GetDescription(), u"تصوير Gif");
-  EXPECT_EQ(jpeg.FilterDesc(), u"تصوير Jpeg (*.jpg)|*.jpg");
+  EXPECT_EQ(bmp.GetDescription(), u"تصویر BMP");
+  EXPECT_EQ(jpeg.GetDescription(), u"تصویر JPEG");
+  EXPECT_EQ(gif.GetDescription(), u"تصویر Gif");
+  EXPECT_EQ(jpeg.FilterDesc(), u"تصویر Jpeg (*.jpg)|*.jpg");
   EXPECT_EQ(gif.DefaultExt(), u".gif");
   EXPECT_EQ(jpeg.JPEGQuality(), 90);
   EXPECT_EQ(jpeg.Resolution(), 96);

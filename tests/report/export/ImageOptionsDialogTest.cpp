@@ -56,7 +56,7 @@ TEST(ImageOptionsDialog, ShowsTheSettingsAndTakesTheAnswersOnOk) {
   const String target = UTF8Decode((dir / "out.jpg").string());
   TDrivenImageDialog driven(
       [](TfrxIMGExportDialog* d) {
-        EXPECT_EQ(d->Caption(), u"جزئيات صدور");
+        EXPECT_EQ(d->Caption(), u"جزئیات صدور");
         EXPECT_EQ(d->ResolutionL->Caption(), u"(dpi) وضوح");
         EXPECT_EQ(d->QualityE->Text(), u"75");
         EXPECT_TRUE(d->QualityE->Enabled());
@@ -75,7 +75,7 @@ TEST(ImageOptionsDialog, ShowsTheSettingsAndTakesTheAnswersOnOk) {
         d->SetModalResult(mrOk);
       },
       [&](TSaveDialog* s) {
-        EXPECT_EQ(s->Filter(), u"تصوير Jpeg (*.jpg)|*.jpg");
+        EXPECT_EQ(s->Filter(), u"تصویر Jpeg (*.jpg)|*.jpg");
         EXPECT_EQ(s->FileName(), u"فاکتور.jpg");
         s->SetAnswer({target});
         return true;

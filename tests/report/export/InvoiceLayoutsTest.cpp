@@ -398,7 +398,7 @@ TEST_P(InvoiceLayoutsTest, LayoutHoldsThePageBandsAndTexts) {
       u"[cmbTittle]", u"شماره :", u"[txtNumber]", u"تاریخ :", u"[txtDate]",
       u"صفحه [Page] از [TotalPages#]", u"[txtComName]", u"[txtComBCode]", u"[txtComPCode]",
       u"[txtComTell]", u"[txtComAdr]", u"تلفن :", u"نشانی :", u"ردیف", u"شرح", u"تعداد", u"فی",
-      u"قیمت كل", u"[C0]", u"[C1]", u"[C2]", u"[C3]", u"[C4]", u"[S2]", u"[S4]", u"تخفیف :",
+      u"قیمت کل", u"[C0]", u"[C1]", u"[C2]", u"[C3]", u"[C4]", u"[S2]", u"[S4]", u"تخفیف :",
       u"[R1] [seTakhfif]", u"جمع بعد از تخفیف :", u"[R2]", u"مالیات :", u"[R3] [seMalyat]",
       u"عوارض :", u"[R4]", u"مبلغ قابل پرداخت :", u"[MN]", u"QuorvinSoftware"};
   if (c.A4) {

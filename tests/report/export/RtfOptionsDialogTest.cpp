@@ -67,16 +67,16 @@ TEST(RtfOptionsDialog, ShowsTheSettingsInPersianAndTakesTheAnswers) {
   TRtfDialogDriven driven(
       [](TfrxRTFExportDialog* d) {
         EXPECT_EQ(d->Caption(), u"RTF صدور به فرمت");
-        EXPECT_EQ(d->PicturesCB->Caption(), u"تصاوير");
-        EXPECT_EQ(d->WCB->Caption(), u"ويزي ويگ");
+        EXPECT_EQ(d->PicturesCB->Caption(), u"تصاویر");
+        EXPECT_EQ(d->WCB->Caption(), u"ویزی ویگ");
         EXPECT_EQ(d->ContinuousCB->Caption(), u"ادامه");
-        EXPECT_EQ(d->HeadFootL->Caption(), u"سربرگ/پاورقي صفحه");
+        EXPECT_EQ(d->HeadFootL->Caption(), u"سربرگ/پاورقی صفحه");
         EXPECT_EQ(d->OpenCB->Caption(), u"اجرا بعد از صدور");
         EXPECT_EQ(d->PageBreaksCB->Caption(), ResourceStringById(6));
         ASSERT_EQ(d->PColontitulCB->Items()->Count(), 3);
         EXPECT_EQ(d->PColontitulCB->Items()->Strings(0), u"متن");
-        EXPECT_EQ(d->PColontitulCB->Items()->Strings(1), u"سربرگ/پاورقي");
-        EXPECT_EQ(d->PColontitulCB->Items()->Strings(2), u"هيچ");
+        EXPECT_EQ(d->PColontitulCB->Items()->Strings(1), u"سربرگ/پاورقی");
+        EXPECT_EQ(d->PColontitulCB->Items()->Strings(2), u"هیچ");
         EXPECT_EQ(d->PColontitulCB->ItemIndex(), 2);
         EXPECT_FALSE(d->PageBreaksCB->Checked());
         EXPECT_TRUE(d->PicturesCB->Checked());

@@ -78,32 +78,32 @@ TEST(frxResources, BuiltInPersianTable) {
     const Char* Name;
     const Char* Expected;
   } cases[] = {
-      {u"1", u"تائيد"},
+      {u"1", u"تائید"},
       {u"2", u"لغو"},
       // Ranges in logical order, begun by a left-to-right mark so that they read left to right
       // among the Persian words.
-      {u"9", u"شماره يا محدوده صفحات را که با کاما جدا شده اند وارد کنيد. براي مثال:  \u200E1,3,5, 6-12"},
+      {u"9", u"شماره یا محدوده صفحات را که با کاما جدا شده اند وارد کنید. برای مثال:  \u200E1,3,5, 6-12"},
       {u"115", u"100%"},
       {u"poDirect", u"مستقیم (\u200E1-9)"},
       {u"poReverse", u"معکوس (\u200E9-1)"},
       {u"mbError", u"خطا"},
-      {u"xrCantFindClass", u"نمي توان کلاس را پيدا کرد"},
-      {u"clErrors", u"خطا (ها) زير رخ داده است:"},
+      {u"xrCantFindClass", u"نمی توان کلاس را پیدا کرد"},
+      {u"clErrors", u"خطا (ها) زیر رخ داده است:"},
       {u"clExprError", u"خطا در عبارت"},
       {u"clPageOf", u"%d از  %d صفحه"},
-      {u"clDecompressError", u"خطا در نافشرده کردن جريان"},
+      {u"clDecompressError", u"خطا در نافشرده کردن جریان"},
       {u"uCm", u"cm"},
       {u"uInch", u"in"},
       {u"uPix", u"px"},
       {u"uChar", u"chr"},
-      {u"SLangNotFound", u"پيدا نشد '%s' زبان"},
-      {u"SEventError", u"گرداننده رويداد بايد رويه باشد"},
+      {u"SLangNotFound", u"پیدا نشد '%s' زبان"},
+      {u"SEventError", u"گرداننده رویداد باید رویه باشد"},
       {u"clCantRen", u"Could not rename %s, it was introduced in the ancestor report"},
       {u"expMtm", u"Timeout expired"},
       {u"erInvalidImg", u"Invalid image format"},
-      {u"510", u"فايل چاپگر (*.prn)|*.prn"},
-      {u"6", u"تفکيک صفحه"},
-      {u"8", u"جزئيات صدور"},
+      {u"510", u"فایل چاپگر (*.prn)|*.prn"},
+      {u"6", u"تفکیک صفحه"},
+      {u"8", u"جزئیات صدور"},
       {u"MasterData", u"MasterData"},
       {u"Code39 Extended", u"Code39 Extended"},
       // Names without an entry of their own give back the key as the text.
@@ -127,9 +127,9 @@ TEST(frxResources, BuiltInPersianTable) {
 
 TEST(frxResources, LoadedTableRedefinesAndFeedsScriptMessages) {
   TfrxResources res;
-  res.AddW(u"1", u"تائيد");
+  res.AddW(u"1", u"تائید");
   res.AddW(u"2", u"لغو");
-  res.AddW(u"SEventError", u"گرداننده رويداد بايد رويه باشد");
+  res.AddW(u"SEventError", u"گرداننده رویداد باید رویه باشد");
   ScriptMessages messages;
   res.LoadFromFile(ResFixture("second.frc"));
   EXPECT_EQ(res.Get(u"1"), u"قبول");
@@ -140,7 +140,7 @@ TEST(frxResources, LoadedTableRedefinesAndFeedsScriptMessages) {
   EXPECT_EQ(res.Get(u"Comment"), u"Comment");
   ASSERT_EQ(messages.Texts.size(), size_t(frxScriptMessageCount));
   EXPECT_EQ(messages.Texts[u"SLangNotFound"], u"زبان \"%s\" یافت نشد");
-  EXPECT_EQ(messages.Texts[u"SEventError"], u"گرداننده رويداد بايد رويه باشد");
+  EXPECT_EQ(messages.Texts[u"SEventError"], u"گرداننده رویداد باید رویه باشد");
   // Names the table lacks go over as their keys.
   EXPECT_EQ(messages.Texts[u"SForError"], u"SForError");
 }
@@ -175,13 +175,13 @@ TEST(frxResources, MalformedTables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
     TfrxResources res;
-    res.AddW(u"1", u"تائيد");
+    res.AddW(u"1", u"تائید");
     if (c.Raises)
       EXPECT_THROW(res.LoadFromFile(ResFixture(c.File)), Exception);
     else
       EXPECT_NO_THROW(res.LoadFromFile(ResFixture(c.File)));
     // What was there before stays; nothing of the bad table arrives.
-    EXPECT_EQ(res.Get(u"1"), u"تائيد");
+    EXPECT_EQ(res.Get(u"1"), u"تائید");
   }
   TfrxResources res;
   EXPECT_THROW(res.LoadFromFile(ResFixture("no-codepage.xml")), EConvertError);

@@ -387,7 +387,7 @@ TEST_F(ValueResolutionTest, AScriptThatDoesNotCompileIsReportedWithItsPosition) 
   ASSERT_EQ(report->Errors()->Count(), 1);
   const String line = report->Errors()->Strings(0);
   EXPECT_NE(line.find(u"2:"), String::npos) << ToUtf8(line);
-  EXPECT_NE(line.find(u"خطا اسکريپت در"), String::npos) << ToUtf8(line);
+  EXPECT_NE(line.find(u"خطا اسکریپت در"), String::npos) << ToUtf8(line);
 }
 
 }  // namespace
