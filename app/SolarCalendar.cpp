@@ -137,11 +137,11 @@ TDateFault ParseDate(const String& Text, TSolarDate& Out) {
 
 const char16_t* FaultMessage(TDateFault f) {
   switch (f) {
-    case TDateFault::Year: return u".سال اشتباه وارد شده است";
-    case TDateFault::Month: return u".ماه اشتباه وارد شده است";
-    case TDateFault::Number: return u".تاریخ اشتباه وارد شده است";
-    case TDateFault::Esfand: return u".ماه اسفند فقط در سالهای کبیسه 30 روزه است";
-    case TDateFault::Day: return u".روز اشتباه وارد شده است";
+    case TDateFault::Year: return u"سال اشتباه وارد شده است.";
+    case TDateFault::Month: return u"ماه اشتباه وارد شده است.";
+    case TDateFault::Number: return u"تاریخ اشتباه وارد شده است.";
+    case TDateFault::Esfand: return u"ماه اسفند فقط در سالهای کبیسه 30 روزه است.";
+    case TDateFault::Day: return u"روز اشتباه وارد شده است.";
     default: return u"";
   }
 }
@@ -225,7 +225,7 @@ bool ZVSunCalendarArithmetic::CheckDate(String& FDate) {
 String ZVSunCalendarArithmetic::StrTo10CharFormat(const String& s) {
   // The shortest date, such as 5/1/1, has five characters.
   if (s.size() < 5) {
-    ShowDateError(u".طول رشته باید حداقل برابر 5 باشد");
+    ShowDateError(u"طول رشته باید حداقل برابر 5 باشد.");
     return String();
   }
   String t = s;

@@ -986,12 +986,12 @@ TEST_F(MainWindowTest, ATypedDateIsCheckedAsTheCalendarChecksIt) {
     const char16_t* Message;  // empty: accepted
   };
   const Case cases[] = {
-      {u"1405/13/40", u"1405/09/21", u".ماه اشتباه وارد شده است"},
-      {u"1405/7/31", u"1405/09/21", u".روز اشتباه وارد شده است"},
+      {u"1405/13/40", u"1405/09/21", u"ماه اشتباه وارد شده است."},
+      {u"1405/7/31", u"1405/09/21", u"روز اشتباه وارد شده است."},
       {u"1403/12/30", u"1403/12/30", u""},  // 1403 is a leap year
-      {u"1404/12/30", u"1403/12/30", u".ماه اسفند فقط در سالهای کبیسه 30 روزه است"},
+      {u"1404/12/30", u"1403/12/30", u"ماه اسفند فقط در سالهای کبیسه 30 روزه است."},
       {u"05/1/5", u"1405/01/05", u""},
-      {u"abc", u"1405/01/05", u".سال اشتباه وارد شده است"},
+      {u"abc", u"1405/01/05", u"سال اشتباه وارد شده است."},
   };
   for (const Case& c : cases) {
     date->SetFocus();
@@ -1003,8 +1003,10 @@ TEST_F(MainWindowTest, ATypedDateIsCheckedAsTheCalendarChecksIt) {
     Pump(1);
     EXPECT_EQ(U8(W->txtDate->Date()), U8(c.Kept)) << U8(c.Typed);
     if (*c.Message) {
+      // A Persian sentence, read from the right, its full stop at its end.
       ASSERT_EQ(boxes.Shown.size(), 1u) << U8(c.Typed);
       EXPECT_EQ(U8(boxes.Shown[0].Text), U8(c.Message));
+      EXPECT_TRUE(boxes.Shown[0].RightToLeft);
     } else {
       EXPECT_TRUE(boxes.Shown.empty()) << U8(c.Typed);
     }

@@ -158,11 +158,11 @@ struct TCheckCase {
   const char16_t* Message;     // empty: none
 };
 
-constexpr const char16_t* YearMsg = u".سال اشتباه وارد شده است";
-constexpr const char16_t* MonthMsg = u".ماه اشتباه وارد شده است";
-constexpr const char16_t* NumberMsg = u".تاریخ اشتباه وارد شده است";
-constexpr const char16_t* EsfandMsg = u".ماه اسفند فقط در سالهای کبیسه 30 روزه است";
-constexpr const char16_t* DayMsg = u".روز اشتباه وارد شده است";
+constexpr const char16_t* YearMsg = u"سال اشتباه وارد شده است.";
+constexpr const char16_t* MonthMsg = u"ماه اشتباه وارد شده است.";
+constexpr const char16_t* NumberMsg = u"تاریخ اشتباه وارد شده است.";
+constexpr const char16_t* EsfandMsg = u"ماه اسفند فقط در سالهای کبیسه 30 روزه است.";
+constexpr const char16_t* DayMsg = u"روز اشتباه وارد شده است.";
 
 TEST(SolarCalendar, ChecksAndNormalisesTypedDates) {
   const TCheckCase cases[] = {
@@ -231,7 +231,7 @@ TEST(SolarCalendar, TenCharacterForm) {
   EXPECT_TRUE(cal.Messages.empty());
   EXPECT_EQ(cal.StrTo10CharFormat(u"5/1/"), u"");
   ASSERT_EQ(cal.Messages.size(), 1u);
-  EXPECT_EQ(ToUtf8(cal.Messages[0]), ToUtf8(u".طول رشته باید حداقل برابر 5 باشد"));
+  EXPECT_EQ(ToUtf8(cal.Messages[0]), ToUtf8(u"طول رشته باید حداقل برابر 5 باشد."));
   EXPECT_EQ(cal.StrTo10CharFormat(u"1391/13/01"), u"");
   EXPECT_EQ(ToUtf8(cal.Messages.back()), ToUtf8(MonthMsg));
 }
