@@ -7,12 +7,17 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QStyledItemDelegate>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/rtl/Files.h"
@@ -49,6 +54,28 @@ void UseBackendPersianWords() {
     delete words;
 }
 
+// The backend's Persian word for a kind of entry, "" where its translation has none.
+QString FileDialogWord(const char* Source) {
+  const QString t = QCoreApplication::translate("QFileDialog", Source);
+  return t == QLatin1String(Source) ? QString() : t;
+}
+
+// The type of a file with Suffix in the backend's Persian words.
+QString FileTypeText(const QString& Suffix) {
+  if (Suffix.isEmpty()) return FileDialogWord("File");
+  const QString typed = FileDialogWord("%1 File");
+  return typed.isEmpty() ? QString() : typed.arg(Suffix);
+}
+
+const QLocale& PersianLocale() {
+  static const QLocale fa(QLocale::Persian, QLocale::Iran);
+  return fa;
+}
+
+QString SolarDateTimeText(const QDateTime& When) {
+  return PersianLocale().toString(When, QLocale::ShortFormat, QCalendar(QCalendar::System::Jalali));
+}
+
 // The file list of a right-to-left dialog with its sizes and dates in Persian (the dates on the
 // solar calendar) and its file types in the backend's Persian words. The backend's own list writes dates in the
 // system's locale and types from the desktop's type names, which have no Persian.
@@ -64,13 +91,11 @@ class TPersianFileList : public QIdentityProxyModel {
     if (Index.column() == 1) {
       // Sizes in Persian digits and the locale's own word for bytes.
       if (files->isDir(source)) return QIdentityProxyModel::data(Index, Role);
-      return QLocale(QLocale::Persian, QLocale::Iran).formattedDataSize(files->size(source));
+      return PersianLocale().formattedDataSize(files->size(source));
     }
     if (Index.column() == 3) {
       const QDateTime when = files->lastModified(source);
-      if (when.isValid())
-        return QLocale(QLocale::Persian, QLocale::Iran)
-            .toString(when, QLocale::ShortFormat, QCalendar(QCalendar::System::Jalali));
+      if (when.isValid()) return SolarDateTimeText(when);
     } else {
       const QString type = TypeText(files->fileInfo(source));
       if (!type.isEmpty()) return type;
@@ -79,20 +104,56 @@ class TPersianFileList : public QIdentityProxyModel {
   }
 
  private:
-  // The backend's Persian word for the kind of entry, "" where its translation has none.
   static QString TypeText(const QFileInfo& Info) {
-    auto word = [](const char* Source) {
-      const QString t = QCoreApplication::translate("QFileDialog", Source);
-      return t == QLatin1String(Source) ? QString() : t;
-    };
-    if (Info.isFile()) {
-      if (Info.suffix().isEmpty()) return word("File");
-      const QString typed = word("%1 File");
-      return typed.isEmpty() ? QString() : typed.arg(Info.suffix());
-    }
-    if (Info.isDir()) return word("Folder");
-    return word(Info.isSymLink() ? "Shortcut" : "Unknown");
+    if (Info.isFile()) return FileTypeText(Info.suffix());
+    if (Info.isDir()) return FileDialogWord("Folder");
+    return FileDialogWord(Info.isSymLink() ? "Shortcut" : "Unknown");
   }
+};
+
+// The backend sizes the list's size, type and date columns for English samples ("128.88 GB",
+// "mp3Folder"); the Persian texts are wider and were cut. Each column gets room for a wide text
+// of its own and for its heading.
+void WidenPersianColumns(QTreeView* View) {
+  QHeaderView* header = View->header();
+  const QFontMetrics fm(View->font());
+  const QCalendar solar(QCalendar::System::Jalali);
+  const QString samples[] = {
+      PersianLocale().formattedDataSize(Q_INT64_C(999999) * 1024),
+      FileTypeText(QStringLiteral("xlsx")),
+      SolarDateTimeText(QDateTime(QDate(1403, 12, 29, solar), QTime(23, 59))),
+  };
+  // The cell's margins and the isolates around its text (TIsolatedTexts).
+  const int padding = 4 * View->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, View) + fm.averageCharWidth();
+  for (int column = 1; column <= 3; ++column) {
+    const int want = std::max(fm.horizontalAdvance(samples[column - 1]) + padding, header->sectionSizeHint(column));
+    if (header->sectionSize(column) < want) header->resizeSection(column, want);
+  }
+}
+
+// Widens the list's columns (WidenPersianColumns) and, as the dialog shows, the dialog by what its
+// list then lacks, so the columns still stand side by side. The widths the columns had last time
+// come back from the backend's settings, but the dialog's size does not.
+class TFitFileList : public QObject {
+ public:
+  TFitFileList(QDialog* Dialog, QTreeView* View) : QObject(Dialog), FDialog(Dialog), FView(View) {
+    WidenPersianColumns(View);
+    Dialog->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    // The dialog's children are laid out and shown before it hears of its own showing.
+    if (Watched == FDialog && Event->type() == QEvent::Show && FView->isVisible()) {
+      const int missing = FView->header()->length() - FView->viewport()->width();
+      if (missing > 0) FDialog->resize(FDialog->width() + missing, FDialog->height());
+    }
+    return false;
+  }
+
+ private:
+  QDialog* FDialog;
+  QTreeView* FView;
 };
 
 // Each text of a right-to-left dialog's file list in an isolate of its own direction: names and
@@ -304,6 +365,12 @@ bool TOpenDialog::Run() {
       for (const char* name : {"listView", "treeView"})
         if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name)))
           view->setItemDelegate(new TIsolatedTexts(view));
+      if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        new TFitFileList(&dialog, tree);
+      // A Persian label's first letter reaches past its advance: flush with the label's edge,
+      // it was cut («نام پرونده:»). A little room on each side keeps the whole word.
+      for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+        if (auto* label = dialog.findChild<QLabel*>(QLatin1String(name))) label->setContentsMargins(3, 0, 3, 0);
     }
     dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(IsSaveDialog()                               ? QFileDialog::AnyFile

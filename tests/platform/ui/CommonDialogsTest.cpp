@@ -448,6 +448,8 @@ TEST_F(CommonDialogsTest, PersianMessageBoxRightToLeftLooksRight) {
 #include <QTimer>
 #include <QPixmap>
 #include <QTreeView>
+#include <QHeaderView>
+#include <QLabel>
 #include <QStyledItemDelegate>
 
 #include <chrono>
@@ -539,12 +541,16 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsSizesDatesAndTypesInPersian
   Touch(Dir / "sale.pdf");
   Touch(Dir / "notes");
   Touch(Dir / "1-logo.bmp");
+  std::ofstream(Dir / "invoice-book.xlsx") << std::string(123456, 'x');
   std::filesystem::create_directory(Dir / "old");
   // 20 March 2024 is the first day of the solar year 1403.
   const auto when = std::filesystem::file_time_type::clock::now() -
                     (std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(1710936300));
-  for (const char* name : {"sale.pdf", "notes", "1-logo.bmp", "old"}) std::filesystem::last_write_time(Dir / name, when);
-  for (const bool rtl : {true, false}) {
+  for (const char* name : {"sale.pdf", "notes", "1-logo.bmp", "invoice-book.xlsx", "old"})
+    std::filesystem::last_write_time(Dir / name, when);
+  // Twice right to left: the second time the backend brings back the columns' widths from its
+  // settings, but not the dialog's size.
+  for (const bool rtl : {true, true, false}) {
     SCOPED_TRACE(rtl);
     Application->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
     TOpenDialog d(nullptr);
@@ -552,6 +558,7 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsSizesDatesAndTypesInPersian
     d.SetInitialDir(PathText(Dir.path()));
     std::map<QString, QStringList> rows;  // name: type, date
     QString shownName;                    // the name 1-logo.bmp as the list shows it
+    std::vector<std::string> cut;         // texts wider than their column or label
     TModalAnswer answer([&](QDialog* dialog) {
       auto* view = dialog->findChild<QTreeView*>("treeView");
       if (!view || !view->model()) {
@@ -561,13 +568,37 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsSizesDatesAndTypesInPersian
       }
       QAbstractItemModel* m = view->model();
       const QModelIndex root = view->rootIndex();
-      if (m->rowCount(root) < 4) return false;  // still reading the folder
+      if (m->rowCount(root) < 5) return false;  // still reading the folder
+      const QFontMetrics fm(view->font());
       for (int r = 0; r < m->rowCount(root); ++r) {
         const QModelIndex name = m->index(r, 0, root);
         rows[name.data().toString()] = {m->index(r, 2, root).data().toString(), m->index(r, 3, root).data().toString(),
                                         m->index(r, 1, root).data().toString()};
         if (auto* d = qobject_cast<QStyledItemDelegate*>(view->itemDelegate()); d && name.data().toString() == "1-logo.bmp")
           shownName = d->displayText(name.data(), view->locale());
+        // Sizes, types and dates whole in their columns (a cell keeps a few pixels of margin).
+        for (int c = 1; c <= 3 && rtl; ++c) {
+          const QString text = m->index(r, c, root).data().toString();
+          if (fm.horizontalAdvance(text) + 8 > view->header()->sectionSize(c))
+            cut.push_back("column " + std::to_string(c) + ": " + text.toStdString());
+        }
+      }
+      // The columns side by side in the list.
+      if (rtl && view->header()->length() > view->viewport()->width())
+        cut.push_back("the columns pass the list by " +
+                      std::to_string(view->header()->length() - view->viewport()->width()));
+      // Each label of the dialog whole: no letter reaches the edge where its text starts (the
+      // right one).
+      for (const char* n : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        auto* label = dialog->findChild<QLabel*>(n);
+        if (!label || !rtl) continue;
+        const QImage img = label->grab().toImage();
+        const int edge = img.width() - 1;
+        for (int y = 0; y < img.height(); ++y)
+          if (qGray(img.pixel(edge, y)) < 128) {
+            cut.push_back(std::string(n) + ": " + label->text().toStdString());
+            break;
+          }
       }
       if (rtl) {
         const auto file = TestSupport::OutputPath("platform/ui/file-dialog-rtl.png");
@@ -577,7 +608,8 @@ TEST_F(CommonDialogsTest, ARightToLeftFileDialogListsSizesDatesAndTypesInPersian
       return true;
     });
     EXPECT_FALSE(d.Execute());
-    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(cut, std::vector<std::string>());
+    ASSERT_EQ(rows.size(), 5u);
     // Right to left, a name shows in an isolate of its own direction, so it reads as written;
     // the model's name, which the dialog hands back, stays bare.
     EXPECT_EQ(shownName, rtl ? QString(QChar(0x2068)) + "1-logo.bmp" + QChar(0x2069) : QString("1-logo.bmp"));
