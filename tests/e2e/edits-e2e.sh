@@ -100,6 +100,9 @@ run() {
   xdotool key Next
   sleep 1
   shot 10-preview-totals
+  # After the boxes and the preview, the window still tells the window manager how small it may
+  # get: no narrower than its notes box and total box side by side.
+  xprop -id "$wid" WM_NORMAL_HINTS >"$work/edits-hints.txt" || true
   stop_program "$pid"
 }
 on_display run 1024x700x24 "$@"
@@ -131,6 +134,13 @@ expect "the first quantity of 900" "$(qty "$work/edits-big.ZVT" 1)" 900
 expect "the first line total" "$(total "$work/edits-big.ZVT" 1)" 899999999999100
 expect "the refused quantity" "$(qty "$work/edits-big.ZVT" 2)" 2
 expect "the second line total" "$(total "$work/edits-big.ZVT" 2)" 1999999999998
+# The minimum size the window asks for: the notes box (276 wide, 300 from the left at the
+# designed width of 895) stays clear of the total box (8 to 290).
+read -r min_w min_h < <(sed -n 's/.*minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p' "$work/edits-hints.txt" 2>/dev/null) || true
+if [ -z "${min_w:-}" ] || [ "$min_w" -lt 885 ] || [ "$min_h" -lt 400 ]; then
+  echo "the window's minimum size is '${min_w:-none} x ${min_h:-none}', expected at least 885 x 400" >&2
+  fail=1
+fi
 for s in 1-menu-on-row-4 2-row-4-deleted 3-row-4-back 4-letters-in-quantity 5-date-refused 6-date-restored \
   7-sum-past-the-range-refused 8-totals-kept 9-preview 10-preview-totals; do
   [ -s "$shots/$s.png" ] || { echo "no screenshot $s" >&2; fail=1; }

@@ -514,6 +514,11 @@ void TCustomForm::CreateWnd() {
   ApplyStyle();
 }
 
+void TCustomForm::ConstraintsChanged() {
+  TScrollingWinControl::ConstraintsChanged();
+  ApplyStyle();
+}
+
 void TCustomForm::ApplyStyle() {
   if (!HandleAllocated()) return;
   HWND h = Handle();

@@ -244,6 +244,8 @@ class TCustomForm : public TScrollingWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  // New constraints reach the window system as the frame's size limits.
+  void ConstraintsChanged() override;
   void Loaded() override;
   TPoint GetClientOrigin() override;
   void Dispatch(TMessage& Message) override;

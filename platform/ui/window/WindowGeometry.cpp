@@ -251,10 +251,15 @@ void ApplyWindowStyle(TWindowHandle* h) {
     w->setGeometry(geometry);
     if (visible) w->show();
   }
-  if (h->HasSystemFrame() && !(h->Style & WS_THICKFRAME)) w->setFixedSize(w->size());
-  else if (h->HasSystemFrame()) {
+  if (h->HasSystemFrame() && !(h->Style & WS_THICKFRAME)) {
+    w->setFixedSize(w->size());
+    h->FixedFrame = true;
+  } else if (h->HasSystemFrame() && h->FixedFrame) {
+    // A frame that sizes again: the fixed size goes. Limits set on a sizing frame (a form's
+    // constraints) stay through every other change of style, enabling among them.
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    h->FixedFrame = false;
   }
   w->setWindowTitle(QString::fromUtf16(h->Text.data(), qsizetype(h->Text.size())));
   if (h->ExStyle & WS_EX_LAYERED) w->setWindowOpacity((h->LayeredFlags & LWA_ALPHA) ? h->Alpha / 255.0 : 1.0);

@@ -442,6 +442,38 @@ TEST_F(FormsTest, TheWindowManagersCloseButtonClosesTheForm) {
   EXPECT_TRUE(IsWindow(f->Handle()));  // hidden, not destroyed: the form decides
 }
 
+TEST_F(FormsTest, ASizableFormsConstraintsStayTheWindowsSizeLimits) {
+  // What the window manager is told the frame may be sized to: the constraints less the frame.
+  std::unique_ptr<TForm> f(new TForm(nullptr));
+  f->SetBorderStyle(bsSizeable);
+  f->SetBounds(10, 10, 700, 500);
+  f->Constraints()->SetMinWidth(600);
+  f->Constraints()->SetMinHeight(400);
+  ShowAndActivate(f.get());
+  const Integer frameW = f->Width() - f->ClientWidth(), frameH = f->Height() - f->ClientHeight();
+  auto limit = [&] { return LiveWindow(f->Handle())->Widget->minimumSize(); };
+  ASSERT_EQ(limit(), QSize(600 - frameW, 400 - frameH));
+  // A modal window disables and enables the form; its style changes; the limits stay.
+  EnableWindow(f->Handle(), false);
+  EnableWindow(f->Handle(), true);
+  EXPECT_EQ(limit(), QSize(600 - frameW, 400 - frameH)) << "after a modal window";
+  SetWindowLong(f->Handle(), GWL_EXSTYLE, GetWindowLong(f->Handle(), GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+  EXPECT_EQ(limit(), QSize(600 - frameW, 400 - frameH)) << "after a change of style";
+  {
+    std::unique_ptr<TForm> box(new TForm(nullptr));
+    box->SetBorderStyle(bsDialog);
+    TModalHook old = SetModalHook([](TCustomForm* m) { m->SetModalResult(mrOk); });
+    box->ShowModal();
+    SetModalHook(std::move(old));
+  }
+  EXPECT_EQ(limit(), QSize(600 - frameW, 400 - frameH)) << "after a modal form";
+  // New constraints reach the window.
+  f->Constraints()->SetMinWidth(650);
+  EXPECT_EQ(limit(), QSize(650 - frameW, 400 - frameH));
+  f->Constraints()->SetMaxHeight(700);
+  EXPECT_EQ(LiveWindow(f->Handle())->Widget->maximumSize().height(), 700 - frameH);
+}
+
 TEST_F(FormsTest, ActivatingAnotherFormDeactivatesTheFirst) {
   Owned<TTestForm> a(MakeForm());
   Owned<TTestForm> b(MakeForm());

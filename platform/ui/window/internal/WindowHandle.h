@@ -122,6 +122,7 @@ class TWindowHandle {
   bool Redraw = true;              // WM_SETREDRAW
   bool DisabledFlag = false;       // WS_DISABLED of a window that keeps its look
   bool Created = false;            // WM_CREATE ran
+  bool FixedFrame = false;         // its frame does not size: its size is fixed
   Integer ShowState = SW_HIDE;     // the last ShowWindow command that showed it
   // Geometry last reported through WM_WINDOWPOSCHANGED (parent client coordinates).
   TRect Reported;
