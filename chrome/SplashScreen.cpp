@@ -330,6 +330,7 @@ void TAdvSmoothSplashScreen::Notification(TComponent* AComponent, TOperation Ope
     FCloseTimer->SetEnabled(false);
     FTopTimer->SetEnabled(false);
     Unhook();
+    UnhookModal();
     return;
   }
   if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
@@ -427,6 +428,11 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   w->SetVisible(true);
   FShowing = true;
   FTopTimer->SetEnabled(FStayOnTop);
+  if (Application && !FModalHooked) {
+    FOldModalBegin = Application->OnModalBegin;
+    Application->OnModalBegin = [this](TObject* s) { ModalBegin(s); };
+    FModalHooked = true;
+  }
   w->UpdateRegion();
   w->SetForcedTransparent(FTranslucent);
   w->PrepareLayered();
@@ -497,7 +503,27 @@ void TAdvSmoothSplashScreen::Unhook() {
   FHooked = false;
 }
 
+void TAdvSmoothSplashScreen::UnhookModal() {
+  if (FModalHooked && Application) Application->OnModalBegin = FOldModalBegin;
+  FOldModalBegin = nullptr;
+  FModalHooked = false;
+}
+
+void TAdvSmoothSplashScreen::ModalBegin(TObject* Sender) {
+  const TNotifyEvent old = FOldModalBegin;
+  // No fade: the modal window shows right after this, and must not find the splash above it.
+  const bool was = FSplashWindow != nullptr;
+  FCloseTimer->SetEnabled(false);
+  FFadeTimer->SetEnabled(false);
+  FShowing = false;
+  Unhook();
+  if (was) FinishHide();
+  UnhookModal();
+  if (old) old(Sender);
+}
+
 void TAdvSmoothSplashScreen::DestroySplashWindow() {
+  UnhookModal();
   if (!FSplashWindow) return;
   TSplashScreenWindow* w = FSplashWindow;
   FSplashWindow = nullptr;

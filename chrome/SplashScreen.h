@@ -219,9 +219,13 @@ class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZT
   void FinishHide();
   void DestroySplashWindow();
   void MainFormShow(TObject* Sender);
+  // A modal window (a box at start-up) opens: the splash, which stays on top, goes at once
+  // rather than cover it.
+  void ModalBegin(TObject* Sender);
   void FillChanged(TObject*) {}
   void ProgressBarChanged(TObject*);
   void Unhook();
+  void UnhookModal();
 
   bool FStayOnTop = true;
   bool FAutoShow = true;
@@ -249,6 +253,9 @@ class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZT
   TCustomForm* FMainForm = nullptr;
   TNotifyEvent FOldMainFormShow;
   bool FHooked = false;
+  // While its window exists the splash listens for the application's first modal window.
+  TNotifyEvent FOldModalBegin;
+  bool FModalHooked = false;
   bool FShowing = false;
   bool FFadingIn = false;  // else fading out
   bool FTranslucent = false;

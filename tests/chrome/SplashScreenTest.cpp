@@ -199,6 +199,36 @@ TEST_F(Splash, TheMainFormsFirstShowingClosesItAndChainsTheHandler) {
   keep->Hide();
 }
 
+TEST_F(Splash, AModalWindowOpenedWhileItShowsClosesItAtOnce) {
+  // A box at start-up (a file that cannot be opened) must not lie under the splash.
+  Integer began = 0, closes = 0;
+  Application->OnModalBegin = [&](TObject*) { ++began; };
+  auto s = InvoiceSplash();
+  s->OnClose = [&](TObject*) { ++closes; };
+  s->Show();
+  ASSERT_TRUE(s->Showing());
+  bool goneWhenShown = false;
+  TModalHook old = SetModalHook([&](TCustomForm* f) {
+    goneWhenShown = !s->Showing() && s->SplashWindow() == nullptr && !s->TopTimer()->Enabled();
+    f->SetModalResult(mrOk);
+  });
+  TForm box(nullptr);
+  box.SetBorderStyle(bsDialog);
+  box.ShowModal();
+  SetModalHook(std::move(old));
+  EXPECT_TRUE(goneWhenShown);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(began, 1) << "the application's own handler still runs";
+  // Gone, it hooks nothing: the application's handler is its own again.
+  TForm later(nullptr);
+  old = SetModalHook([](TCustomForm* f) { f->SetModalResult(mrOk); });
+  later.ShowModal();
+  SetModalHook(std::move(old));
+  EXPECT_EQ(began, 2);
+  EXPECT_EQ(closes, 1);
+  Application->OnModalBegin = nullptr;
+}
+
 TEST_F(Splash, DestroyingTheComponentTakesItsWindowAlong) {
   auto s = InvoiceSplash();
   s->Show();
