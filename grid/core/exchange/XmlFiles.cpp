@@ -11,6 +11,7 @@
 #include "platform/os/AutomationServers.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/lists/Grids.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/FormText.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/ui/controls/DataModules.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/controls/Timers.h"
