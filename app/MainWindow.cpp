@@ -41,9 +41,9 @@
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/XlsExport.h"
-#include "report/model/DataSets.h"
-#include "report/model/Report.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/Report.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrmTessorMain, TForm)
 

@@ -28,12 +28,12 @@
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/XlsExport.h"
-#include "report/model/DataSets.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/PictureView.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 #include "app/CalendarControls.h"
 
 namespace {

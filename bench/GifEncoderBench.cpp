@@ -19,8 +19,8 @@
 #include "platform/graphics/Graphics.h"
 #include "report/engine/PreparedPages.h"
 #include "report/export/GifEncoder.h"
-#include "report/model/ReportComponents.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/ReportComponents.h"
+#include "report/model/document/ReportPages.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
 #include "tests/support/HostilePictures.h"
 
 namespace {

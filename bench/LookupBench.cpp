@@ -11,7 +11,7 @@
 #include "platform/classes/Variants.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/base/XmlDocument.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "platform/graphics/GuiApplication.h"
 #include "platform/graphics/PdfPrinter.h"
 #include "platform/rtl/Formatting.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/base/StringTable.h"
 
 using namespace FrxAlign;
 

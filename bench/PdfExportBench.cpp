@@ -30,8 +30,8 @@
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
 #include "report/export/PdfExportFilter.h"
-#include "report/model/MemoViews.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/ReportPages.h"
 
 namespace {
 

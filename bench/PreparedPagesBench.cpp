@@ -18,12 +18,12 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/controls/Forms.h"
 #include "report/engine/PreparedPages.h"
-#include "report/model/Bands.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/base/StringTable.h"
 #include "report/script/Grammars.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Formatting.h"
 #include "report/bindings/BindingModules.h"
-#include "report/model/Bands.h"
-#include "report/model/DataSets.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/base/StringTable.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "bench/peers/XlsxWriterPeer.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PreparedReports.h"
-#include "report/model/Report.h"
+#include "report/model/document/Report.h"
 #include "platform/os/SpreadsheetServer.h"
 #include "platform/os/Workbook.h"
 #include "platform/rtl/Strings.h"

@@ -15,8 +15,8 @@
 #include "platform/ui/controls/MessageBoxes.h"
 #include "platform/ui/controls/Forms.h"
 #include "report/bindings/BindingModules.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/base/StringTable.h"
 
 namespace BenchSupport {
 

@@ -7,11 +7,11 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"
 #include "report/engine/PreparedPages.h"
-#include "report/model/LineView.h"
-#include "report/model/MemoViews.h"
-#include "report/model/PictureView.h"
-#include "report/model/ReportComponents.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/LineView.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/ReportComponents.h"
+#include "report/model/document/ReportPages.h"
 
 using namespace FrxAlign;
 

@@ -11,12 +11,12 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
-#include "report/model/Bands.h"
-#include "report/model/DataSets.h"
-#include "report/model/MemoViews.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 
 using namespace FrxAlign;
 

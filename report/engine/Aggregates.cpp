@@ -3,12 +3,12 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/DataSets.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/ReportVariables.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/document/ReportVariables.h"
 
 // ---------------------------------------------------------------------------------------------
 // Item

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/classes/Variants.h"
-#include "report/model/Bands.h"
+#include "report/model/document/Bands.h"
 
 class TfrxCustomMemoView;
 class TfrxReport;

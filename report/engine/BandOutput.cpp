@@ -4,11 +4,11 @@
 
 #include "platform/rtl/ScopeGuards.h"
 #include "report/engine/ReportEngine.h"
-#include "report/model/DotMatrix.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportUtils.h"
+#include "report/model/document/DotMatrix.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportUtils.h"
 
 namespace {
 

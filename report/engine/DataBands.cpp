@@ -2,10 +2,10 @@
 // their breaks, drill-down, columns of a data band, row numbers.
 #include "report/engine/ReportEngine.h"
 #include "platform/rtl/Formatting.h"
-#include "report/model/DataSets.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 
 namespace {
 

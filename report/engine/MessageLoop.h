@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "report/model/ReportServices.h"
+#include "report/model/document/ReportServices.h"
 
 class TTimer;
 

@@ -5,7 +5,7 @@
 #include "platform/rtl/Math.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PreparedPagesInternal.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/base/XmlDocument.h"
 
 using PreparedPagesInternal::IntProp;
 

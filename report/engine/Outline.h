@@ -3,7 +3,7 @@
 // an entry descends into it, so the entries of details nest under their master's entry.
 #pragma once
 
-#include "report/model/EngineInterfaces.h"
+#include "report/model/document/EngineInterfaces.h"
 
 class TfrxPreviewPages;
 

@@ -19,13 +19,13 @@
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PrinterLayer.h"
-#include "report/model/Bands.h"
-#include "report/model/MemoViews.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportRegistries.h"
-#include "report/model/Views.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportRegistries.h"
+#include "report/model/document/Views.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PrintDialog.h"
 #include "report/engine/PrinterLayer.h"
-#include "report/model/Report.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportServices.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportServices.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
 
 void SwapPageExtents(Extended& A, Extended& B) { std::swap(A, B); }
 

@@ -9,10 +9,10 @@
 #include "platform/ui/controls/MessageBoxes.h"
 #include "platform/ui/window/Messages.h"
 #include "report/engine/PrinterLayer.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPageSettingsForm, TForm)
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/classes/TypInfo.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPasswordForm, TForm)
 

@@ -6,9 +6,9 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
-#include "report/model/PictureView.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/XmlDocument.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPictureCache, TObject)
 

@@ -9,7 +9,7 @@
 
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
-#include "report/model/PictureView.h"
+#include "report/model/document/PictureView.h"
 
 class TGraphic;
 class TfrxXMLItem;

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "report/model/EngineInterfaces.h"
-#include "report/model/XmlDocument.h"
-#include "report/model/XmlSerializer.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/base/XmlDocument.h"
+#include "report/model/document/XmlSerializer.h"
 
 class TfrxPictureCache;
 class TfrxReportPage;

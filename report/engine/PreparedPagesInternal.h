@@ -1,8 +1,8 @@
 // Helpers the files of the prepared-pages store share.
 #pragma once
 
-#include "report/model/ReportComponents.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/document/ReportComponents.h"
+#include "report/model/base/XmlDocument.h"
 
 namespace PreparedPagesInternal {
 

@@ -10,10 +10,10 @@
 #include "report/engine/PictureCache.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PreparedPagesInternal.h"
-#include "report/model/DotMatrix.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/XmlSerializer.h"
+#include "report/model/document/DotMatrix.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/XmlSerializer.h"
 
 using namespace PreparedPagesInternal;
 

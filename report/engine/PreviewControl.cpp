@@ -24,11 +24,11 @@
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/PrintDialog.h"
 #include "report/engine/SearchDialog.h"
-#include "report/model/Bands.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportServices.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportServices.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPreviewWorkspace, TfrxScrollWin)
 TESSOR_IMPLEMENT_CLASS(TfrxPreview, TfrxCustomPreview)

@@ -15,8 +15,8 @@
 #include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/lists/TreeView.h"
 #include "report/engine/ScrollWindow.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/ReportOptions.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/ReportOptions.h"
 
 class TfrxPreview;
 class TfrxPreviewPages;

@@ -9,11 +9,11 @@
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/window/WindowFunctions.h"
 #include "report/engine/PreparedPages.h"
-#include "report/model/Bands.h"
-#include "report/model/Report.h"
-#include "report/model/ReportRegistries.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportRegistries.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPreviewForm, TForm)
 TESSOR_IMPLEMENT_CLASS(TfrxPreviewFormBox, TfrxPreviewWindow)

@@ -11,7 +11,7 @@
 #include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/common/ToolBars.h"
 #include "report/engine/PreviewControl.h"
-#include "report/model/ReportServices.h"
+#include "report/model/document/ReportServices.h"
 
 class TfrxPreviewForm : public TForm {
   TESSOR_CLASS(TfrxPreviewForm, TForm)

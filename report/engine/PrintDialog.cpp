@@ -8,9 +8,9 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/window/Messages.h"
 #include "report/engine/PrinterLayer.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/Report.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/Report.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPrintDialog, TForm)
 

@@ -10,7 +10,7 @@
 #include "platform/ui/lists/ListControls.h"
 #include "platform/ui/common/SpinControls.h"
 #include "platform/ui/standard/StandardControls.h"
-#include "report/model/ReportOptions.h"
+#include "report/model/document/ReportOptions.h"
 
 class TfrxReport;
 

@@ -5,7 +5,7 @@
 
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 
 namespace {
 

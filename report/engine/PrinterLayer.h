@@ -15,7 +15,7 @@
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/print/Printers.h"
-#include "report/model/PaperSizes.h"
+#include "report/model/base/PaperSizes.h"
 
 class TfrxCustomPrinter;
 

@@ -3,7 +3,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/window/Messages.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxProgressBar, TGraphicControl)
 TESSOR_IMPLEMENT_CLASS(TfrxProgress, TForm)

@@ -9,7 +9,7 @@
 #include "platform/ui/standard/Panels.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
-#include "report/model/ReportServices.h"
+#include "report/model/document/ReportServices.h"
 
 // A sunken bar filled from the left (from the right for right-to-left) up to Position.
 class TfrxProgressBar : public TGraphicControl {

@@ -6,13 +6,13 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
-#include "report/model/DataSets.h"
-#include "report/model/DialogPage.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportServices.h"
-#include "report/model/StringTable.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/DialogPage.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportServices.h"
+#include "report/model/base/StringTable.h"
+#include "report/model/base/XmlDocument.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxEngine, TfrxCustomEngine)
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "report/engine/Aggregates.h"
-#include "report/model/Bands.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/ReportServices.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/ReportServices.h"
 
 class TfrxReportPage;
 class TfrxXMLItem;

@@ -2,7 +2,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/window/Messages.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxSearchDialog, TForm)
 

@@ -2,9 +2,9 @@
 // crossing cell per vertical record, laid side by side and continued on further horizontal
 // pages when they do not fit the page width.
 #include "report/engine/ReportEngine.h"
-#include "report/model/DataSets.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 
 void TfrxEngine::CollectCrossCells(TfrxBand* Band) {
   FVMasterBand = Band;

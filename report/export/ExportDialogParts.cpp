@@ -4,8 +4,8 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/ui/window/Messages.h"
-#include "report/model/Report.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Report.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxExportOptionsForm, TForm)
 

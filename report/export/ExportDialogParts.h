@@ -7,7 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
-#include "report/model/EngineInterfaces.h"
+#include "report/model/document/EngineInterfaces.h"
 
 // The base of the option windows: the page-range edit and its button, and the handlers their
 // descriptions name (typing in the edit chooses it, it takes only page-range keys, F1 is help).

@@ -4,8 +4,8 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
-#include "report/model/Report.h"
-#include "report/model/ReportUtils.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportUtils.h"
 
 void NameSlaveExportFile(TfrxCustomExportFilter* Filter, const String& Ext) {
   if (!Filter->SlaveExport()) return;

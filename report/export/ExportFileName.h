@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "report/model/EngineInterfaces.h"
+#include "report/model/document/EngineInterfaces.h"
 
 class TSafeFileStream;
 

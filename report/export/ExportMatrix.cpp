@@ -8,11 +8,11 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "report/export/BitmapLimits.h"
-#include "report/model/Bands.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/LineView.h"
-#include "report/model/Report.h"
-#include "report/model/ShapeView.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/LineView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ShapeView.h"
 
 namespace {
 

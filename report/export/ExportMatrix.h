@@ -11,9 +11,9 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/print/Printers.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Views.h"
-#include "report/model/WideStrings.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Views.h"
+#include "report/model/base/WideStrings.h"
 
 class TfrxProgress;
 

@@ -6,7 +6,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/export/ExportMatrix.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 
 void TfrxIEMatrix::Prepare() {
   std::unique_ptr<TfrxProgress> progress;

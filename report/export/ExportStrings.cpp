@@ -1,7 +1,7 @@
 #include "report/export/ExportStrings.h"
 
 #include "platform/classes/Resources.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 
 namespace {
 bool GExportTableLoaded = false;

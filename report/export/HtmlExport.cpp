@@ -17,13 +17,13 @@
 #include "report/export/ExportFileName.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/HtmlPageWriter.h"
-#include "report/model/LineView.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/LineView.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxHTMLExport, TfrxCustomExportFilter)
 

@@ -13,7 +13,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Graphics.h"
 #include "report/export/PictureConversion.h"
-#include "report/model/EngineInterfaces.h"
+#include "report/model/document/EngineInterfaces.h"
 
 class TfrxIEMatrix;
 class TfrxIEMObject;

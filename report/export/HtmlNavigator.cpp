@@ -5,8 +5,8 @@
 #include "platform/rtl/Strings.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/HtmlPageWriter.h"
-#include "report/model/Report.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Report.h"
+#include "report/model/base/StringTable.h"
 
 namespace {
 

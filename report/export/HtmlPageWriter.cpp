@@ -13,7 +13,7 @@
 #include "report/engine/ProgressWindow.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/HtmlExport.h"
-#include "report/model/TextTags.h"
+#include "report/model/base/TextTags.h"
 
 // ---------------------------------------------------------------------------------------------
 // Text pieces

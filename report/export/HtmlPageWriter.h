@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/graphics/Graphics.h"
-#include "report/model/ReportUtils.h"
+#include "report/model/document/ReportUtils.h"
 
 // The generator element of every document: the library and its vendor's address.
 extern const char16_t* const HTMLGeneratorMeta;

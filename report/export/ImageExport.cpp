@@ -14,11 +14,11 @@
 #include "report/export/BitmapLimits.h"
 #include "report/export/ExportFileName.h"
 #include "report/export/GifEncoder.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
-#include "report/model/Views.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
+#include "report/model/document/Views.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxCustomImageExport, TfrxCustomExportFilter)
 TESSOR_IMPLEMENT_CLASS(TfrxBMPExport, TfrxCustomImageExport)

@@ -14,7 +14,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Graphics.h"
-#include "report/model/EngineInterfaces.h"
+#include "report/model/document/EngineInterfaces.h"
 
 class TfrxCustomImageExport : public TfrxCustomExportFilter {
   TESSOR_CLASS(TfrxCustomImageExport, TfrxCustomExportFilter)

@@ -7,8 +7,8 @@
 #include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/ImageExport.h"
-#include "report/model/Report.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Report.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxIMGExportDialog, TfrxExportOptionsForm)
 

@@ -18,11 +18,11 @@
 #include "report/export/ExportFileName.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfFonts.h"
-#include "report/model/Compression.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/Compression.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPDFPage, TObject)
 TESSOR_IMPLEMENT_CLASS(TfrxPDFExport, TfrxCustomExportFilter)

@@ -14,8 +14,8 @@
 
 #include "platform/classes/Streams.h"
 #include "report/export/PdfSecurity.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/Views.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/Views.h"
 
 TESSOR_ENUM_INFO(TfrxPDFEncBit, ePrint, eModify, eCopy, eAnnot)
 // The permissions as a published set.

@@ -17,7 +17,7 @@
 #include "platform/text/FontData.h"
 #include "platform/text/ShapedLines.h"
 #include "report/export/PdfExportFilter.h"
-#include "report/model/Compression.h"
+#include "report/model/base/Compression.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPDFRun, TObject)
 TESSOR_IMPLEMENT_CLASS(TfrxPDFFont, TObject)

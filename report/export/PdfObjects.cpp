@@ -18,13 +18,13 @@
 #include "report/export/PdfFonts.h"
 #include "report/export/PdfSecurity.h"
 #include "platform/text/ExtractorOrder.h"
-#include "report/model/LineView.h"
-#include "report/model/MemoViews.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/ShapeView.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/document/LineView.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/document/ShapeView.h"
+#include "report/model/base/XmlDocument.h"
 
 using namespace FrxAlign;
 

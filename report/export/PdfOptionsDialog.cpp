@@ -5,10 +5,10 @@
 #include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/PdfExportFilter.h"
-#include "report/model/Report.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxPDFExportDialog, TfrxExportOptionsForm)
 

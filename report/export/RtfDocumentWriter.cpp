@@ -14,10 +14,10 @@
 #include "report/engine/ProgressWindow.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/RtfExport.h"
-#include "report/model/Report.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/StringTable.h"
-#include "report/model/TextTags.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/base/StringTable.h"
+#include "report/model/base/TextTags.h"
 
 using namespace FrxAlign;
 

@@ -8,8 +8,8 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Graphics.h"
 #include "report/export/PictureConversion.h"
-#include "report/model/MemoText.h"
-#include "report/model/Views.h"
+#include "report/model/base/MemoText.h"
+#include "report/model/document/Views.h"
 
 class TfrxIEMStyle;
 class TfrxRTFExport;

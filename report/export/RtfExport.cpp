@@ -15,13 +15,13 @@
 #include "report/export/ExportMatrix.h"
 #include "report/export/RtfDocumentWriter.h"
 #include "report/export/RtfParseTree.h"
-#include "report/model/Bands.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
-#include "report/model/TextTags.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
+#include "report/model/base/TextTags.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxRTFExport, TfrxCustomExportFilter)
 

@@ -6,8 +6,8 @@
 #include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/RtfExport.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxRTFExportDialog, TfrxExportOptionsForm)
 

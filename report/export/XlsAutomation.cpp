@@ -5,7 +5,7 @@
 #include "platform/os/Workbook.h"
 #include "platform/rtl/Formatting.h"
 #include "report/engine/ProgressWindow.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxExcel, TObject)
 

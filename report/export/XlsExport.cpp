@@ -23,12 +23,12 @@
 #include "report/export/BitmapLimits.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/XlsAutomation.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportServices.h"
-#include "report/model/ReportUtils.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportServices.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxXLSExport, TfrxCustomExportFilter)
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/print/Printers.h"
-#include "report/model/EngineInterfaces.h"
+#include "report/model/document/EngineInterfaces.h"
 
 class TfrxExcel;
 class TfrxIEMatrix;

@@ -8,7 +8,7 @@
 #include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/XlsExport.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxXLSExportDialog, TfrxExportOptionsForm)
 

@@ -12,7 +12,7 @@
 #include "dropdown/TrackBarDropDown.h"
 #include "grid/core/model/StringGrid.h"
 #include "gridpaint/GridLooks.h"
-#include "report/model/Views.h"
+#include "report/model/document/Views.h"
 
 namespace {
 

@@ -43,12 +43,12 @@
 #include "report/export/PdfOptionsDialog.h"
 #include "report/export/XlsExport.h"
 #include "report/export/XlsOptionsDialog.h"
-#include "report/model/DataSets.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/MemoViews.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 #include "tests/app/WindowTestSupport.h"
 
 using namespace WindowTest;

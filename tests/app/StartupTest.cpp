@@ -3,7 +3,7 @@
 #include "app/Startup.h"
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "report/script/ScriptProgram.h"
 #include "report/script/TypeTools.h"
 

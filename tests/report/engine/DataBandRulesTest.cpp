@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "platform/rtl/Formatting.h"
-#include "report/model/MemoViews.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/ReportPages.h"
 #include "tests/report/engine/EngineFixtures.h"
 
 using namespace EngineFixtures;

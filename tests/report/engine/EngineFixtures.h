@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "report/engine/ReportEngine.h"
-#include "report/model/DataSets.h"
-#include "report/model/Report.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/Report.h"
 #include "report/engine/PreparedPages.h"
 #include "tests/support/TestSupport.h"
 

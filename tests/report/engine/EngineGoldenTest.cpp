@@ -3,7 +3,7 @@
 #include "tests/report/engine/EngineFixtures.h"
 
 #include "platform/rtl/Formatting.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/ReportPages.h"
 
 using namespace EngineFixtures;
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "platform/rtl/Formatting.h"
-#include "report/model/MemoViews.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportVariables.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportVariables.h"
 #include "tests/report/engine/EngineFixtures.h"
 #include "tests/report/script/HostileSources.h"
 

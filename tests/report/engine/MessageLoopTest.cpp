@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "report/engine/MessageLoop.h"
-#include "report/model/Report.h"
+#include "report/model/document/Report.h"
 #include "tests/report/engine/StoreFixtures.h"
 
 namespace {

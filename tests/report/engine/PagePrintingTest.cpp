@@ -14,7 +14,7 @@
 #include "platform/print/TestPrinters.h"
 #include "report/engine/PagePrinting.h"
 #include "report/engine/PrinterLayer.h"
-#include "report/model/ReportOptions.h"
+#include "report/model/document/ReportOptions.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "report/engine/PictureCache.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/base/XmlDocument.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 

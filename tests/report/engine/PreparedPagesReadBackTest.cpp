@@ -11,10 +11,10 @@
 
 #include "platform/rtl/Formatting.h"
 #include "report/engine/PictureCache.h"
-#include "report/model/DotMatrix.h"
-#include "report/model/PictureView.h"
-#include "report/model/ReportPages.h"
-#include "report/model/XmlSerializer.h"
+#include "report/model/document/DotMatrix.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/XmlSerializer.h"
 #include "tests/report/engine/EngineFixtures.h"
 #include "tests/report/engine/StoreFixtures.h"
 

@@ -9,8 +9,8 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/CodePages.h"
 #include "report/engine/PictureCache.h"
-#include "report/model/DialogPage.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/document/DialogPage.h"
+#include "report/model/base/XmlDocument.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -17,7 +17,7 @@
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/SearchDialog.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"

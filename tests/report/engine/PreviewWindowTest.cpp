@@ -12,8 +12,8 @@
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/window/WindowFunctions.h"
 #include "report/engine/PreviewWindow.h"
-#include "report/model/Report.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Report.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "platform/print/TestPrinters.h"
 #include "platform/rtl/CodePages.h"
 #include "report/engine/PrinterLayer.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 

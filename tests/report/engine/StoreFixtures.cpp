@@ -10,8 +10,8 @@
 #include "platform/ui/controls/Forms.h"
 #include "report/engine/PreviewControl.h"
 #include "report/engine/ProgressWindow.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/base/StringTable.h"
 #include "report/script/Grammars.h"
 #include "tests/report/support/ReportUnits.h"
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "report/engine/PreparedPages.h"
-#include "report/model/Bands.h"
-#include "report/model/MemoViews.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 
 namespace StoreFixtures {
 

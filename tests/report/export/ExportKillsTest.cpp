@@ -17,7 +17,7 @@
 #include "report/export/ExportFileName.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
-#include "report/model/PictureView.h"
+#include "report/model/document/PictureView.h"
 #include "tests/report/export/PdfFixtures.h"
 #include "tests/support/ChildProcess.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "tests/support/TestSupport.h"
 
 TEST(ExportStrings, AreReadByNameAndByNumber) {

@@ -14,8 +14,8 @@
 #include "report/export/ExportMatrix.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/HtmlPageWriter.h"
-#include "report/model/PictureView.h"
-#include "report/model/ReportOptions.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/ReportOptions.h"
 #include "tests/report/export/PdfFixtures.h"
 #include "tests/support/FileFaults.h"
 

@@ -4,7 +4,7 @@
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/HtmlOptionsDialog.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;

@@ -13,7 +13,7 @@
 #include "platform/rtl/Formatting.h"
 #include "report/export/BitmapLimits.h"
 #include "report/export/ImageExport.h"
-#include "report/model/ReportUtils.h"
+#include "report/model/document/ReportUtils.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;

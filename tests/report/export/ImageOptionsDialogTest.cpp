@@ -6,7 +6,7 @@
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/ImageExport.h"
 #include "report/export/ImageOptionsDialog.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;

@@ -21,9 +21,9 @@
 #include "platform/rtl/Strings.h"
 #include "report/engine/ReportEngine.h"
 #include "report/export/XlsExport.h"
-#include "report/model/DataSets.h"
-#include "report/model/PictureView.h"
-#include "report/model/XmlSerializer.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/XmlSerializer.h"
 
 using namespace FrxAlign;
 

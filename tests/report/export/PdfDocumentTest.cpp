@@ -9,8 +9,8 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportRegistries.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/ReportRegistries.h"
 #include "platform/ui/controls/Forms.h"
 #include "tests/report/export/PdfFixtures.h"
 

@@ -12,12 +12,12 @@
 
 #include "report/engine/PreparedPages.h"
 #include "report/export/PdfExportFilter.h"
-#include "report/model/Bands.h"
-#include "report/model/LineView.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ShapeView.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/LineView.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ShapeView.h"
 #include "tests/support/TestSupport.h"
 
 namespace PdfFixtures {

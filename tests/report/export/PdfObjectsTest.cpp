@@ -8,7 +8,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
-#include "report/model/PictureView.h"
+#include "report/model/document/PictureView.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace FrxAlign;

@@ -3,7 +3,7 @@
 // page-range edit taking only what a range can hold.
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/PdfOptionsDialog.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;

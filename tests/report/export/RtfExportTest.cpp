@@ -16,9 +16,9 @@
 #include "report/export/ExportMatrix.h"
 #include "report/export/RtfDocumentWriter.h"
 #include "report/export/RtfExport.h"
-#include "report/model/PictureView.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ShapeView.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/ShapeView.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace FrxAlign;

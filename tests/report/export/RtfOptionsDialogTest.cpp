@@ -4,7 +4,7 @@
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/RtfExport.h"
 #include "report/export/RtfOptionsDialog.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;

@@ -18,8 +18,8 @@
 #include "report/export/ExportStrings.h"
 #include "report/export/XlsExport.h"
 #include "report/export/XlsOptionsDialog.h"
-#include "report/model/PictureView.h"
-#include "report/model/ShapeView.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/ShapeView.h"
 #include "tests/report/export/PdfFixtures.h"
 
 using namespace PdfFixtures;

@@ -7,9 +7,9 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelUnits.h"
 #include "tests/support/TestSupport.h"

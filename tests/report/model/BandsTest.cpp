@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string>
 
-#include "report/model/Bands.h"
-#include "report/model/DataSets.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/PropertyCompare.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "report/model/Compression.h"
+#include "report/model/base/Compression.h"
 #include "tests/report/model/ModelFixtures.h"
 
 using namespace ModelFixtures;

@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "platform/ui/window/Messages.h"
-#include "report/model/DialogForms.h"
-#include "report/model/DialogPage.h"
-#include "report/model/DialogWindow.h"
-#include "report/model/Report.h"
-#include "report/model/ReportDialogs.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportPages.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/DialogForms.h"
+#include "report/model/document/DialogPage.h"
+#include "report/model/base/DialogWindow.h"
+#include "report/model/document/Report.h"
+#include "report/model/base/ReportDialogs.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/model/ModelUnits.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "report/model/DotMatrix.h"
-#include "report/model/Report.h"
-#include "report/model/ReportRegistries.h"
+#include "report/model/document/DotMatrix.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportRegistries.h"
 #include "tests/report/model/ModelUnits.h"
 
 namespace {

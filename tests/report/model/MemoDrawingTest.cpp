@@ -14,9 +14,9 @@
 
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 #include "tests/report/model/DrawingSupport.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelUnits.h"

@@ -12,8 +12,8 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/MemoText.h"
-#include "report/model/WideStrings.h"
+#include "report/model/base/MemoText.h"
+#include "report/model/base/WideStrings.h"
 #include "tests/report/model/ModelUnits.h"
 
 using namespace FrxAlign;

@@ -9,7 +9,7 @@
 
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
-#include "report/model/Report.h"
+#include "report/model/document/Report.h"
 #include "tests/support/TestSupport.h"
 
 namespace ModelFixtures {

@@ -7,11 +7,11 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/controls/Forms.h"
 #include "report/bindings/BindingModules.h"
-#include "report/model/DataSets.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/ReportVariables.h"
-#include "report/model/StringTable.h"
-#include "report/model/XmlSerializer.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/document/ReportVariables.h"
+#include "report/model/base/StringTable.h"
+#include "report/model/document/XmlSerializer.h"
 
 TESSOR_IMPLEMENT_CLASS(TTestPage, TfrxPage)
 TESSOR_IMPLEMENT_CLASS(TTestBand, TfrxBand)

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "platform/classes/Variants.h"
-#include "report/model/Bands.h"
-#include "report/model/MemoViews.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/Views.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/Views.h"
 #include "tests/report/model/ModelUnits.h"
 
 class TfrxDataSet;

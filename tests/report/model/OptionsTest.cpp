@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/os/Registry.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportStyles.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportStyles.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelTestClasses.h"
 #include "tests/report/model/PropertyCompare.h"

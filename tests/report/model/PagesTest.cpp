@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "report/model/Bands.h"
-#include "report/model/DialogPage.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/DialogPage.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
 #include "tests/report/model/DrawingSupport.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelUnits.h"

@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "platform/rtl/Strings.h"
-#include "report/model/Compression.h"
-#include "report/model/ExpressionCache.h"
-#include "report/model/Report.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/base/Compression.h"
+#include "report/model/base/ExpressionCache.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/base/XmlDocument.h"
 #include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/RunFixtures.h"
 #include "tests/support/FuzzInputs.h"

@@ -5,11 +5,11 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/Formatting.h"
-#include "report/model/DataSets.h"
-#include "report/model/DialogPage.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/StringTable.h"
-#include "report/model/XmlSerializer.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/DialogPage.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/base/StringTable.h"
+#include "report/model/document/XmlSerializer.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelTestClasses.h"
 

@@ -5,8 +5,8 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
-#include "report/model/ReportDialogs.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/ReportDialogs.h"
+#include "report/model/base/StringTable.h"
 #include "tests/report/model/ModelUnits.h"
 
 namespace {

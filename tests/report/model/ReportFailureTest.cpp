@@ -6,8 +6,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportServices.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/ReportServices.h"
 #include "report/script/ScriptProgram.h"
 #include "tests/report/model/RunFixtures.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Formatting.h"
-#include "report/model/ReportServices.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/ReportServices.h"
+#include "report/model/base/StringTable.h"
 #include "report/script/ScriptProgram.h"
 #include "tests/report/model/ModelTestClasses.h"
 #include "tests/report/model/RunFixtures.h"

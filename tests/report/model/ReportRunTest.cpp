@@ -2,10 +2,10 @@
 // its prepared pages compared with a golden dump written from what the report says it prints.
 #include <gtest/gtest.h>
 
-#include "report/model/ExpressionCache.h"
-#include "report/model/MemoViews.h"
-#include "report/model/ReportOptions.h"
-#include "report/model/ReportServices.h"
+#include "report/model/base/ExpressionCache.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/ReportOptions.h"
+#include "report/model/document/ReportServices.h"
 #include "report/script/ScriptProgram.h"
 #include "tests/report/model/RunFixtures.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/controls/MessageBoxes.h"
-#include "report/model/StringTable.h"
-#include "report/model/ReportUtils.h"
+#include "report/model/base/StringTable.h"
+#include "report/model/document/ReportUtils.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

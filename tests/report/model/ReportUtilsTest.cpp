@@ -5,7 +5,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/ReportUtils.h"
+#include "report/model/document/ReportUtils.h"
 #include "tests/report/model/ModelFixtures.h"
 
 using namespace ModelFixtures;

@@ -1,8 +1,8 @@
 // Report variables: categories, look-ups, insertion and deletion, and the variables file.
 #include <gtest/gtest.h>
 
-#include "report/model/ReportVariables.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/document/ReportVariables.h"
+#include "report/model/base/XmlDocument.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelUnits.h"
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "report/model/LibraryStartup.h"
-#include "report/model/Report.h"
-#include "report/model/ReportVariables.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportVariables.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/RunTestEngine.h"
 #include "tests/support/TestSupport.h"

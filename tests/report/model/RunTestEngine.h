@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "report/model/Bands.h"
-#include "report/model/DataSets.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/Report.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/Report.h"
 
 class TRunTestEngine : public TfrxCustomEngine {
   TESSOR_CLASS(TRunTestEngine, TfrxCustomEngine)

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/graphics/Graphics.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/StringTable.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
-#include "report/model/StringTable.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/base/StringTable.h"
+#include "report/model/base/XmlDocument.h"
 #include "tests/report/model/ModelFixtures.h"
 
 using namespace ModelFixtures;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Files.h"
-#include "report/model/Bands.h"
-#include "report/model/ReportDialogs.h"
-#include "report/model/ReportPages.h"
+#include "report/model/document/Bands.h"
+#include "report/model/base/ReportDialogs.h"
+#include "report/model/document/ReportPages.h"
 #include "tests/report/model/ModelTestClasses.h"
 #include "tests/report/model/RunFixtures.h"
 

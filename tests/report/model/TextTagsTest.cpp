@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/model/TextTags.h"
+#include "report/model/base/TextTags.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Strings.h"
-#include "report/model/ExpressionCache.h"
-#include "report/model/MemoViews.h"
-#include "report/model/ReportPages.h"
-#include "report/model/StringTable.h"
+#include "report/model/base/ExpressionCache.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/base/StringTable.h"
 #include "report/script/ScriptProgram.h"
 #include "tests/report/model/ModelTestClasses.h"
 #include "tests/report/model/RunFixtures.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/graphics/Gdi.h"
-#include "report/model/Bands.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ShapeView.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ShapeView.h"
 #include "tests/report/model/DrawingSupport.h"
 #include "tests/report/model/ModelUnits.h"
 #include "tests/support/TestSupport.h"

@@ -6,15 +6,15 @@
 #include <map>
 #include <string>
 
-#include "report/model/Bands.h"
-#include "report/model/DataSets.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/ReportRegistries.h"
-#include "report/model/ReportStyles.h"
-#include "report/model/ShapeView.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/DataSets.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/ReportRegistries.h"
+#include "report/model/document/ReportStyles.h"
+#include "report/model/document/ShapeView.h"
 #include "tests/report/model/ModelUnits.h"
 #include "tests/report/model/PropertyCompare.h"
 

@@ -3,7 +3,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
-#include "report/model/WideStrings.h"
+#include "report/model/base/WideStrings.h"
 #include "tests/report/model/ModelFixtures.h"
 
 using namespace ModelFixtures;

@@ -7,7 +7,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/base/XmlDocument.h"
 #include "tests/report/model/ModelFixtures.h"
 
 using namespace ModelFixtures;

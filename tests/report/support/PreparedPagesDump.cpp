@@ -4,12 +4,12 @@
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
-#include "report/model/EngineInterfaces.h"
-#include "report/model/MemoViews.h"
-#include "report/model/PictureView.h"
-#include "report/model/Report.h"
-#include "report/model/ReportPages.h"
-#include "report/model/XmlSerializer.h"
+#include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/PictureView.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportPages.h"
+#include "report/model/document/XmlSerializer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "report/bindings/BindingModules.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/ProgressWindow.h"
-#include "report/model/LibraryStartup.h"
-#include "report/model/StringTable.h"
+#include "report/model/document/LibraryStartup.h"
+#include "report/model/base/StringTable.h"
 #include "report/script/Grammars.h"
 
 void EnsureReportUnits() {
