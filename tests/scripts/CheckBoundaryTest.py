@@ -36,7 +36,7 @@ write(os.path.join(small, "platform/graphics/internal/BitmapPixels.h"), "#pragma
       '#include "platform/graphics/Graphics.h"', "const QImage& BitmapPixels(TBitmap& B);")
 write(os.path.join(small, "platform/graphics/Bitmap.cpp"), "#include <QPainter>", "#include <hb.h>",
       '#include "platform/graphics/internal/BitmapPixels.h"')
-write(os.path.join(small, "report/model/Picture.cpp"), '#include "platform/graphics/Graphics.h"')
+write(os.path.join(small, "report/model/document/Picture.cpp"), '#include "platform/graphics/Graphics.h"')
 write(os.path.join(small, "tests/platform/graphics/BitmapTest.cpp"), "#include <QImage>",
       '#include "platform/graphics/internal/BitmapPixels.h"')
 write(os.path.join(small, "tests/report/model/PictureTest.cpp"), '#include "platform/graphics/Graphics.h"')
@@ -65,13 +65,13 @@ def lines(*text):
 
 
 expect("clean-tree", "pass", "boundary check passed")
-expect("qt-include-in-report", "fail", "report/model/Picture.cpp:2:#include <QImage>",
-       {"report/model/Picture.cpp": "#include <QImage>"})
+expect("qt-include-in-report", "fail", "report/model/document/Picture.cpp:2:#include <QImage>",
+       {"report/model/document/Picture.cpp": "#include <QImage>"})
 expect("harfbuzz-include-in-app", "fail", "app/Shaping.cpp:1:", {"app/Shaping.cpp": "#include <hb-ot.h>"})
 expect("freetype-include-in-report-test", "fail", "tests/report/model/PictureTest.cpp",
        {"tests/report/model/PictureTest.cpp": "#include <ft2build.h>"})
 expect("internal-include-in-report", "fail", "platform internal/ headers included outside platform/",
-       {"report/model/Picture.cpp": '#include "platform/graphics/internal/BitmapPixels.h"'})
+       {"report/model/document/Picture.cpp": '#include "platform/graphics/internal/BitmapPixels.h"'})
 expect("internal-include-in-bench-peer", "fail", "bench/peers/QtPainterPeer.cpp",
        {"bench/peers/QtPainterPeer.cpp": '#include "platform/text/internal/Shaper.h"'})
 expect("qt-name-in-public-header", "fail", "platform/graphics/Graphics.h:4:QImage& Pixels();",
@@ -96,8 +96,8 @@ expect("plain-words-in-public-header", "pass", "boundary check passed",
 
 # The layers: only headers of the file's own library and of those below it.
 expect("rtl-including-report", "fail",
-       'platform/rtl/Clock.cpp:1:#include "report/model/Report.h" (report_model is not below platform_rtl)',
-       {"platform/rtl/Clock.cpp": '#include "report/model/Report.h"'})
+       'platform/rtl/Clock.cpp:1:#include "report/model/document/Report.h" (report_model is not below platform_rtl)',
+       {"platform/rtl/Clock.cpp": '#include "report/model/document/Report.h"'})
 expect("os-including-graphics", "fail", "platform/os/Registry.cpp:1:",
        {"platform/os/Registry.cpp": '#include "platform/graphics/Graphics.h"'})
 expect("classes-header-including-ui", "fail", "platform/classes/Lists.h:1:",
@@ -109,9 +109,9 @@ expect("chrome-including-dropdown", "fail", "(dropdown is not below chrome)",
 expect("grid-core-including-grid-paint", "fail", "grid/core/model/StringGrid.h:1:",
        {"grid/core/model/StringGrid.h": '#include "gridpaint/GridPainting.h"'})
 expect("report-script-including-report-model", "fail", "(report_model is not below report_script)",
-       {"report/script/Parser.cpp": '#include "report/model/Report.h"'})
+       {"report/script/Parser.cpp": '#include "report/model/document/Report.h"'})
 expect("report-model-including-report-script", "pass", "boundary check passed",
-       {"report/model/Picture.cpp": '#include "report/script/Parser.h"'})
+       {"report/model/document/Picture.cpp": '#include "report/script/Parser.h"'})
 expect("report-script-including-report-bindings", "fail", "(report_bindings is not below report_script)",
        {"report/script/Parser.cpp": '#include "report/bindings/FormsBindings.h"'})
 expect("report-script-including-the-window-layer", "fail", "(platform_ui is not below report_script)",
@@ -120,14 +120,14 @@ expect("report-bindings-including-script-and-window-layer", "pass", "boundary ch
        {"report/bindings/FormsBindings.cpp": lines('#include "report/script/Parser.h"',
                                                    '#include "platform/ui/controls/Forms.h"')})
 expect("report-model-including-report-bindings", "pass", "boundary check passed",
-       {"report/model/Picture.cpp": '#include "report/bindings/BindingSupport.h"'})
+       {"report/model/document/Picture.cpp": '#include "report/bindings/BindingSupport.h"'})
 expect("grid-paint-including-dropdown-and-platform", "pass", "boundary check passed",
        {"gridpaint/Cells.cpp": lines('#include "dropdown/DropDown.h"', '#include "chrome/Ribbon.h"',
                                      '#include "platform/print/Printers.h"')})
 expect("report-including-grid", "fail", "report/engine/Engine.cpp:1:",
        {"report/engine/Engine.cpp": "#include <grid/core/model/StringGrid.h>"})
-expect("report-including-app", "fail", "report/model/Picture.cpp:2:",
-       {"report/model/Picture.cpp": '#include "app/MainWindow.h"'})
+expect("report-including-app", "fail", "report/model/document/Picture.cpp:2:",
+       {"report/model/document/Picture.cpp": '#include "app/MainWindow.h"'})
 expect("library-including-tests", "fail", "(tests/ is not below app_core)",
        {"app/Program.cpp": '#include "tests/support/TestSupport.h"'})
 expect("app-including-every-layer", "pass", "boundary check passed",
@@ -176,16 +176,16 @@ def unity(folder, target, *files):
 
 qt = "/usr/include/x86_64-linux-gnu/qt6"
 b = os.path.join(work, "build-report")
-commands(b, ("report_model", os.path.join(small, "report/model/Picture.cpp"), "-isystem %s/QtGui" % qt))
-expect("include-path-in-report", "fail", "report/model/Picture.cpp: -isystem " + qt, build=b)
+commands(b, ("report_model", os.path.join(small, "report/model/document/Picture.cpp"), "-isystem %s/QtGui" % qt))
+expect("include-path-in-report", "fail", "report/model/document/Picture.cpp: -isystem " + qt, build=b)
 b = os.path.join(work, "build-platform")
 commands(b, ("platform_graphics", os.path.join(small, "platform/graphics/Bitmap.cpp"),
              "-I/usr/include/harfbuzz -isystem %s/QtGui" % qt))
 expect("include-path-in-platform", "pass", "boundary check passed", build=b)
 b = os.path.join(work, "build-unity-report")
-commands(b, ("report_model", unity(b, "report_model", os.path.join(small, "report/model/Picture.cpp")),
+commands(b, ("report_model", unity(b, "report_model", os.path.join(small, "report/model/document/Picture.cpp")),
              "-isystem %s/QtGui" % qt))
-expect("unity-unit-of-report", "fail", "report/model/Picture.cpp: -isystem " + qt, build=b)
+expect("unity-unit-of-report", "fail", "report/model/document/Picture.cpp: -isystem " + qt, build=b)
 b = os.path.join(work, "build-unity-platform")
 commands(b, ("platform_graphics", unity(b, "platform_graphics", os.path.join(small, "platform/graphics/Bitmap.cpp")),
              "-isystem %s/QtGui" % qt),
@@ -193,7 +193,7 @@ commands(b, ("platform_graphics", unity(b, "platform_graphics", os.path.join(sma
           "-isystem %s/QtGui" % qt))
 expect("unity-and-pch-units-of-platform", "pass", "boundary check passed", build=b)
 b = os.path.join(work, "build-pch-report")
-commands(b, ("report_model", os.path.join(small, "report/model/Picture.cpp"), ""),
+commands(b, ("report_model", os.path.join(small, "report/model/document/Picture.cpp"), ""),
          ("report_model", os.path.join(b, "CMakeFiles/report_model.dir/cmake_pch.hxx.cxx"), "-isystem %s/QtGui" % qt))
 expect("pch-unit-of-report", "fail", "CMakeFiles/report_model.dir/cmake_pch.hxx.cxx: -isystem " + qt, build=b)
 
@@ -203,6 +203,24 @@ expect("real-tree-with-planted-name", "fail", "platform/graphics/Graphics.h",
        {"platform/graphics/Graphics.h": "class QImage;"}, root=src)
 expect("real-tree-with-planted-upward-include", "fail", "drawing/MiniHtml.cpp",
        {"drawing/MiniHtml.cpp": '#include "grid/core/model/StringGrid.h"'}, root=src)
+
+# The report model's rooms: the base reaches neither the document nor the run, the document not
+# the run; the run sees both below it.
+expect("report-model-base-including-the-document", "fail",
+       'report/model/base/StringTable.cpp:%d:#include "report/model/document/Report.h" '
+       "(report/model/document/ is not below report/model/base/)" % (
+           len(trees[src].lines("report/model/base/StringTable.cpp")) + 1),
+       {"report/model/base/StringTable.cpp": '#include "report/model/document/Report.h"'}, root=src)
+expect("report-model-base-header-including-the-run", "fail", "report/model/base/MemoText.h",
+       {"report/model/base/MemoText.h": '#include "report/model/run/ReportRun.h"'}, root=src)
+expect("report-model-document-including-the-run", "fail",
+       "(report/model/run/ is not below report/model/document/)",
+       {"report/model/document/Report.cpp": '#include "report/model/run/TemplateInheritance.h"'}, root=src)
+expect("report-model-run-including-the-document-and-the-base", "pass", "boundary check passed",
+       {"report/model/run/ReportRun.cpp": lines('#include "report/model/document/Report.h"',
+                                                '#include "report/model/base/XmlDocument.h"')}, root=src)
+expect("report-model-file-outside-its-rooms", "fail", "report/model/Report.cpp: outside the rooms of report_model",
+       {"report/model/Report.cpp": ""}, root=src)
 
 # Every room of the real tree refuses an include from the room after it (the last room, one
 # from a library above its own).
