@@ -6,8 +6,6 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "dropdown/MemoDropDown.h"
-#include "dropdown/TrackBarDropDown.h"
 #include "platform/classes/Filer.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
@@ -1283,16 +1281,6 @@ void TAdvCustomDropDown::SelectBeforeDecimal() {
   SyncedValue().SelectBeforeDecimal();
   ShowValue();
 }
-
-void InitDropDownUnit() {
-  InitBandAppearancesUnit();
-  RegisterClasses({TDropDownForm::StaticClass(), TDropDownEditButton::StaticClass(),
-                   TAdvDropDownSpeedButton::StaticClass()});
-  RegisterTrackBarDropDown();
-  RegisterMemoDropDown();
-}
-
-void DoneDropDownUnit() {}
 
 // ---- Copying and streaming -----------------------------------------------------------------
 
