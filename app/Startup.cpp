@@ -9,7 +9,7 @@
 #include "chrome/SplashScreen.h"
 #include "drawing/GdiPlusUnit.h"
 #include "drawing/HtmlPictures.h"
-#include "dropdown/DropDownUnits.h"
+#include "dropdown/edit/DropDownUnits.h"
 #include "grid/core/model/StringGrid.h"
 #include "gridpaint/GridLooks.h"
 #include "gridpaint/GridPainting.h"

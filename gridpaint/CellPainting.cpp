@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dropdown/DropDownDrawing.h"
+#include "dropdown/edit/DropDownDrawing.h"
 #include "drawing/CellDrawing.h"
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"

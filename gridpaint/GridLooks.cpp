@@ -2,8 +2,8 @@
 
 #include "chrome/ThemeNotifier.h"
 #include "drawing/GridNumbers.h"
-#include "dropdown/DropDownEdit.h"
-#include "dropdown/GridEditorWrappers.h"
+#include "dropdown/edit/DropDownEdit.h"
+#include "dropdown/grid/GridEditorWrappers.h"
 #include "grid/core/editing/DropDownEditorLink.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridLookState, TComponent)

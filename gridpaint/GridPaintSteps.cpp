@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "dropdown/DropDownDrawing.h"
+#include "dropdown/edit/DropDownDrawing.h"
 #include "drawing/GridText.h"
 #include "drawing/MiniHtml.h"
 #include "gridpaint/CellPaintRecord.h"

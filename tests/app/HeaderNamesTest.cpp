@@ -4,12 +4,12 @@
 
 #include <type_traits>
 
-#include "dropdown/BandAppearances.h"
-#include "dropdown/CalculatorDropDown.h"
-#include "dropdown/DropDownEdit.h"
-#include "dropdown/ItemSelector.h"
-#include "dropdown/MemoDropDown.h"
-#include "dropdown/TrackBarDropDown.h"
+#include "dropdown/edit/BandAppearances.h"
+#include "dropdown/kinds/CalculatorDropDown.h"
+#include "dropdown/edit/DropDownEdit.h"
+#include "dropdown/parts/ItemSelector.h"
+#include "dropdown/kinds/MemoDropDown.h"
+#include "dropdown/kinds/TrackBarDropDown.h"
 #include "grid/core/model/StringGrid.h"
 #include "gridpaint/GridLooks.h"
 #include "report/model/document/Views.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <numbers>
 
-#include "dropdown/AnalogWatch.h"
+#include "dropdown/kinds/AnalogWatch.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/window/Messages.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dropdown/DropDownEdit.h"
+#include "dropdown/edit/DropDownEdit.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"
 #include "tests/support/DesktopThemeCalls.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dropdown/DropDownEdit.h"
-#include "dropdown/PopupBands.h"
+#include "dropdown/edit/DropDownEdit.h"
+#include "dropdown/edit/PopupBands.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"
 #include "tests/support/UserInput.h"

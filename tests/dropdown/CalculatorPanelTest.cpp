@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dropdown/CalculatorDropDown.h"
+#include "dropdown/kinds/CalculatorDropDown.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/window/Messages.h"

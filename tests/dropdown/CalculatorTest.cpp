@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "dropdown/CalculatorEngine.h"
-#include "dropdown/CalculatorKeys.h"
+#include "dropdown/kinds/CalculatorEngine.h"
+#include "dropdown/kinds/CalculatorKeys.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

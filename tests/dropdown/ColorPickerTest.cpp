@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "dropdown/ColorPickerDropDown.h"
+#include "dropdown/kinds/ColorPickerDropDown.h"
 #include "platform/graphics/WebColorNames.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "dropdown/ColorPickerDropDown.h"
-#include "dropdown/TimePickerDropDown.h"
+#include "dropdown/kinds/ColorPickerDropDown.h"
+#include "dropdown/kinds/TimePickerDropDown.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dropdown/DetailDropDown.h"
+#include "dropdown/kinds/DetailDropDown.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/controls/Forms.h"

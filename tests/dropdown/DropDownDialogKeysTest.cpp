@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "dropdown/DropDownDrawing.h"
-#include "dropdown/DropDownEdit.h"
+#include "dropdown/edit/DropDownDrawing.h"
+#include "dropdown/edit/DropDownEdit.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/window/Messages.h"

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "dropdown/CalculatorDropDown.h"
-#include "dropdown/DropDownEdit.h"
-#include "dropdown/MemoDropDown.h"
-#include "dropdown/TrackBarDropDown.h"
+#include "dropdown/kinds/CalculatorDropDown.h"
+#include "dropdown/edit/DropDownEdit.h"
+#include "dropdown/kinds/MemoDropDown.h"
+#include "dropdown/kinds/TrackBarDropDown.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/common/RangeControls.h"

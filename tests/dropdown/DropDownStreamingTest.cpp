@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "dropdown/CalculatorDropDown.h"
-#include "dropdown/MemoDropDown.h"
-#include "dropdown/TrackBarDropDown.h"
+#include "dropdown/kinds/CalculatorDropDown.h"
+#include "dropdown/kinds/MemoDropDown.h"
+#include "dropdown/kinds/TrackBarDropDown.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/controls/Forms.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "drawing/GdiPlusUnit.h"
-#include "dropdown/CalculatorDropDown.h"
-#include "dropdown/DropDownEdit.h"
+#include "dropdown/kinds/CalculatorDropDown.h"
+#include "dropdown/edit/DropDownEdit.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/text/TextEngine.h"

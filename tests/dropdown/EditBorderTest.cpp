@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "dropdown/MemoDropDown.h"
-#include "dropdown/TrackBarDropDown.h"
+#include "dropdown/kinds/MemoDropDown.h"
+#include "dropdown/kinds/TrackBarDropDown.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"

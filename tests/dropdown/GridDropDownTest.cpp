@@ -10,7 +10,7 @@
 #include <string>
 
 #include "drawing/HintInfo.h"
-#include "dropdown/GridDropDown.h"
+#include "dropdown/kinds/GridDropDown.h"
 #include "tests/dropdown/GridDropDownUnits.h"
 #include "platform/classes/FormText.h"
 #include "platform/ui/window/Messages.h"

@@ -3,7 +3,7 @@
 // has the platform up by then). The class registry they fill goes down with the platform's.
 #pragma once
 
-#include "dropdown/DropDownUnits.h"
+#include "dropdown/edit/DropDownUnits.h"
 #include "grid/core/model/StringGrid.h"
 
 inline void UseGridDropDownUnits() {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "dropdown/ImagePickerDropDown.h"
+#include "dropdown/kinds/ImagePickerDropDown.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/controls/Forms.h"

@@ -2,7 +2,7 @@
 // cells a selector shows (none before its first layout).
 #include <gtest/gtest.h>
 
-#include "dropdown/ItemAppearance.h"
+#include "dropdown/parts/ItemAppearance.h"
 
 namespace {
 

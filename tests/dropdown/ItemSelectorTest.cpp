@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "dropdown/ItemSelector.h"
+#include "dropdown/parts/ItemSelector.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"
 #include "tests/support/UserInput.h"

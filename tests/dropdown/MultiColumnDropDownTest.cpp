@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dropdown/MultiColumnDropDown.h"
+#include "dropdown/kinds/MultiColumnDropDown.h"
 #include "platform/classes/FormText.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "dropdown/ColorPickerDropDown.h"
-#include "dropdown/DetailDropDown.h"
-#include "dropdown/ImagePickerDropDown.h"
+#include "dropdown/kinds/ColorPickerDropDown.h"
+#include "dropdown/kinds/DetailDropDown.h"
+#include "dropdown/kinds/ImagePickerDropDown.h"
 #include "platform/ui/controls/Forms.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/UserInput.h"

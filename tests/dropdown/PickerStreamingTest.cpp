@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "dropdown/AnalogWatch.h"
-#include "dropdown/ColorPickerDropDown.h"
-#include "dropdown/DetailDropDown.h"
-#include "dropdown/ImagePickerDropDown.h"
-#include "dropdown/ItemAppearance.h"
-#include "dropdown/TimePickerDropDown.h"
+#include "dropdown/kinds/AnalogWatch.h"
+#include "dropdown/kinds/ColorPickerDropDown.h"
+#include "dropdown/kinds/DetailDropDown.h"
+#include "dropdown/kinds/ImagePickerDropDown.h"
+#include "dropdown/parts/ItemAppearance.h"
+#include "dropdown/kinds/TimePickerDropDown.h"
 #include "platform/classes/FormText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/controls/Forms.h"

@@ -2,8 +2,8 @@
 // negative coordinates, and work areas that panels take from; where the edit's label sits.
 #include <gtest/gtest.h>
 
-#include "dropdown/DropDownEdit.h"
-#include "dropdown/PopupPlacement.h"
+#include "dropdown/edit/DropDownEdit.h"
+#include "dropdown/edit/PopupPlacement.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "dropdown/TimePickerDropDown.h"
+#include "dropdown/kinds/TimePickerDropDown.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/common/DateTimePicker.h"
 #include "platform/ui/window/Messages.h"

@@ -2,7 +2,7 @@
 // text with caret and selection, one key, and the text and caret that follow.
 #include <gtest/gtest.h>
 
-#include "dropdown/TypedValueEditing.h"
+#include "dropdown/edit/TypedValueEditing.h"
 #include "platform/ui/window/Messages.h"
 #include "tests/support/TestSupport.h"
 

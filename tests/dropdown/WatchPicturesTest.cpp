@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "dropdown/AnalogWatch.h"
+#include "dropdown/kinds/AnalogWatch.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/GoldenImage.h"
 

@@ -7,7 +7,7 @@
 // the form. The ready file is written once the first edit has the focus.
 #include <fstream>
 
-#include "dropdown/DropDownEdit.h"
+#include "dropdown/edit/DropDownEdit.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"

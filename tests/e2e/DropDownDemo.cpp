@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "drawing/GdiPlusUnit.h"
-#include "dropdown/CalculatorDropDown.h"
+#include "dropdown/kinds/CalculatorDropDown.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/controls/Timers.h"

@@ -8,8 +8,8 @@
 // line (UTF-8).
 #include <fstream>
 
-#include "dropdown/DropDownUnits.h"
-#include "dropdown/GridEditorWrappers.h"
+#include "dropdown/edit/DropDownUnits.h"
+#include "dropdown/grid/GridEditorWrappers.h"
 #include "grid/core/model/StringGrid.h"
 #include "gridpaint/GridLooks.h"
 #include "platform/ui/controls/Forms.h"

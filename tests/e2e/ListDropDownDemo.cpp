@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include "dropdown/DetailDropDown.h"
-#include "dropdown/DropDownUnits.h"
-#include "dropdown/GridDropDown.h"
-#include "dropdown/GridDropDownPopup.h"
-#include "dropdown/ImagePickerDropDown.h"
-#include "dropdown/MultiColumnDropDown.h"
+#include "dropdown/kinds/DetailDropDown.h"
+#include "dropdown/edit/DropDownUnits.h"
+#include "dropdown/kinds/GridDropDown.h"
+#include "dropdown/kinds/GridDropDownPopup.h"
+#include "dropdown/kinds/ImagePickerDropDown.h"
+#include "dropdown/kinds/MultiColumnDropDown.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/controls/Forms.h"

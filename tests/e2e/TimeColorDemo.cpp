@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "dropdown/ColorPickerDropDown.h"
-#include "dropdown/TimePickerDropDown.h"
+#include "dropdown/kinds/ColorPickerDropDown.h"
+#include "dropdown/kinds/TimePickerDropDown.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/controls/Timers.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "dropdown/DropDownUnits.h"
-#include "dropdown/GridEditorWrappers.h"
+#include "dropdown/edit/DropDownUnits.h"
+#include "dropdown/grid/GridEditorWrappers.h"
 #include "gridpaint/GridLooks.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"

@@ -3,9 +3,9 @@
 // tones (all of them).
 #include <gtest/gtest.h>
 
-#include "dropdown/DropDownUnits.h"
-#include "dropdown/MemoDropDown.h"
-#include "dropdown/TrackBarDropDown.h"
+#include "dropdown/edit/DropDownUnits.h"
+#include "dropdown/kinds/MemoDropDown.h"
+#include "dropdown/kinds/TrackBarDropDown.h"
 #include "gridpaint/GridLooks.h"
 #include "platform/classes/FormText.h"
 #include "tests/grid/support/GridUnits.h"

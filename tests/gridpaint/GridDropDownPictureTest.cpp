@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "dropdown/DropDownUnits.h"
-#include "dropdown/GridDropDown.h"
+#include "dropdown/edit/DropDownUnits.h"
+#include "dropdown/kinds/GridDropDown.h"
 #include "gridpaint/GridLooks.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 #include "tests/support/UserInput.h"

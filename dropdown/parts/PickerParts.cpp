@@ -1,0 +1,66 @@
+#include "dropdown/parts/PickerParts.h"
+
+#include <algorithm>
+
+#include "dropdown/edit/DropDownEdit.h"
+#include "platform/graphics/Graphics.h"
+
+TESSOR_IMPLEMENT_CLASS(TCaptionedPictureItem, TCollectionItem)
+TESSOR_IMPLEMENT_CLASS(TCaptionedPictureItems, TOwnedCollection)
+TESSOR_IMPLEMENT_CLASS(TPickerFace, TCustomControl)
+
+TCaptionedPictureItem::TCaptionedPictureItem(TCollection* Collection)
+    : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {}
+
+TCaptionedPictureItem::~TCaptionedPictureItem() = default;
+
+void TCaptionedPictureItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TCaptionedPictureItem*>(Source);
+  if (!s) return TCollectionItem::Assign(Source);
+  SetCaption(s->FCaption);
+  SetImageIndex(s->FImageIndex);
+  FImage->Assign(s->FImage.get());
+  Enabled = s->Enabled;
+}
+
+void TCaptionedPictureItem::SetCaption(const String& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  Changed(false);
+}
+
+void TCaptionedPictureItem::SetImageIndex(Integer Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  Changed(false);
+}
+
+void TCaptionedPictureItem::SetImage(TPicture* Value) { FImage->Assign(Value); }
+
+void TCaptionedPictureItems::Update(TCollectionItem* Item) {
+  TOwnedCollection::Update(Item);
+  if (OnChange) OnChange(this);
+}
+
+TPickerFace::TPickerFace(TAdvCustomDropDown* AEditor, TDrawFace ADraw)
+    : TCustomControl(AEditor), FEditor(AEditor), FDraw(std::move(ADraw)) {
+  SetParent(AEditor);
+  Place();
+}
+
+void TPickerFace::Place() {
+  if (!FEditor) return;
+  const Integer right = FEditor->Width() - FEditor->DropDownButtonWidth() - 3;
+  SetBounds(2, 2, std::max(right - 2, 0), std::max(FEditor->Height() - 4, 0));
+}
+
+void TPickerFace::Paint() {
+  if (FDraw) FDraw(Canvas(), TRect(0, 0, Width(), Height()));
+}
+
+void TPickerFace::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !FEditor) return;
+  if (FEditor->CanFocus() && !FEditor->Focused()) FEditor->SetFocus();
+  FEditor->TryShowDropDown();
+}
