@@ -105,7 +105,7 @@ expect("classes-header-including-ui", "fail", "platform/classes/Lists.h:1:",
 expect("drawing-including-grid", "fail", "drawing/MarkupText.cpp:1:",
        {"drawing/MarkupText.cpp": '#include "grid/core/model/StringGrid.h"'})
 expect("chrome-including-dropdown", "fail", "(dropdown is not below chrome)",
-       {"chrome/Ribbon.cpp": '#include "dropdown/DropDown.h"'})
+       {"chrome/Ribbon.cpp": '#include "dropdown/edit/DropDownEdit.h"'})
 expect("grid-core-including-grid-paint", "fail", "grid/core/model/StringGrid.h:1:",
        {"grid/core/model/StringGrid.h": '#include "gridpaint/GridPainting.h"'})
 expect("report-script-including-report-model", "fail", "(report_model is not below report_script)",
@@ -122,7 +122,7 @@ expect("report-bindings-including-script-and-window-layer", "pass", "boundary ch
 expect("report-model-including-report-bindings", "pass", "boundary check passed",
        {"report/model/document/Picture.cpp": '#include "report/bindings/BindingSupport.h"'})
 expect("grid-paint-including-dropdown-and-platform", "pass", "boundary check passed",
-       {"gridpaint/Cells.cpp": lines('#include "dropdown/DropDown.h"', '#include "chrome/Ribbon.h"',
+       {"gridpaint/Cells.cpp": lines('#include "dropdown/edit/DropDownEdit.h"', '#include "chrome/Ribbon.h"',
                                      '#include "platform/print/Printers.h"')})
 expect("report-including-grid", "fail", "report/engine/Engine.cpp:1:",
        {"report/engine/Engine.cpp": "#include <grid/core/model/StringGrid.h>"})
@@ -221,6 +221,22 @@ expect("report-model-run-including-the-document-and-the-base", "pass", "boundary
                                                 '#include "report/model/base/XmlDocument.h"')}, root=src)
 expect("report-model-file-outside-its-rooms", "fail", "report/model/Report.cpp: outside the rooms of report_model",
        {"report/model/Report.cpp": ""}, root=src)
+
+# The drop-down editors' rooms: the edit knows no kind (the unit that registers kinds stands
+# among them), the shared parts no kind, a kind not the grid's wrappers.
+expect("dropdown-edit-including-a-kind", "fail",
+       "(dropdown/kinds/ is not below dropdown/edit/)",
+       {"dropdown/edit/DropDownEdit.cpp": '#include "dropdown/kinds/MemoDropDown.h"'}, root=src)
+expect("dropdown-edit-including-the-shared-parts", "fail", "dropdown/edit/DropDownEdit.h",
+       {"dropdown/edit/DropDownEdit.h": '#include "dropdown/parts/ItemAppearance.h"'}, root=src)
+expect("dropdown-parts-including-a-kind", "fail", "(dropdown/kinds/ is not below dropdown/parts/)",
+       {"dropdown/parts/ItemSelector.h": '#include "dropdown/kinds/CalculatorDropDown.h"'}, root=src)
+expect("dropdown-kind-including-the-grid-wrappers", "fail", "(dropdown/grid/ is not below dropdown/kinds/)",
+       {"dropdown/kinds/GridDropDown.cpp": '#include "dropdown/grid/GridEditorWrappers.h"'}, root=src)
+expect("dropdown-grid-wrappers-including-every-room", "pass", "boundary check passed",
+       {"dropdown/grid/GridEditorWrappers.cpp": lines('#include "dropdown/kinds/MemoDropDown.h"',
+                                                      '#include "dropdown/parts/ItemSelector.h"',
+                                                      '#include "dropdown/edit/DropDownEdit.h"')}, root=src)
 
 # Every room of the real tree refuses an include from the room after it (the last room, one
 # from a library above its own).
