@@ -1,3 +1,4 @@
+// Its code: input/CellClicks.cpp. It stays in model/ because the grid class's headers include it.
 // What a press does to the things drawn in a cell: node glyphs (open and close a node), rating
 // stars, links and form controls in markup text, and the selection's resize handle (dragging it
 // repeats the selection's cells over the enlarged selection). This header holds the event types

@@ -1,3 +1,5 @@
+// Its code: arranging/Filtering.cpp and arranging/FilterDropDown.cpp. It stays in model/ because the
+// grid class's headers include it.
 // TFilter (the grid's list of column conditions) and TFilterData (one condition: the column, the
 // expression, which text of the cell it tests and how its result joins the others), with the
 // events filtering raises, and TFilterDropDownState, what the grid keeps for the filter lists of

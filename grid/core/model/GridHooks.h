@@ -1,3 +1,4 @@
+// Its code: input/GridHooks.cpp. It stays in model/ because the grid class's headers include it.
 // TGridChangeNotifier (a component told of every block of cells the grid changes), the hover
 // mode of fixed cells (THoverFixedCells) and the event types of the grid's small hooks: anchor
 // hints, wide hints, the cell scroll bar, the fixed drop-down and the filter.

@@ -1,3 +1,4 @@
+// Its code: arranging/Sorting.cpp. It stays in model/ because the grid class's headers include it.
 // TSortIndexList (the order of several sort columns, each with its direction), TSortDateReader
 // (the dates of a column read for its keys) and the events the grid's sorting raises. The sorting
 // itself is in Sorting.cpp (members of the grid).
