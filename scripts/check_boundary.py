@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
 """The backend boundary and the layers, checked on the sources (and a build's compile commands).
 
-The backend boundary (Qt, HarfBuzz, FriBidi, FreeType, fontconfig, libxml2, mdbtools, freexl):
- - only platform/, its tests and the benchmark peers (bench/peers/) include backend headers;
+The backend boundary: every library the build links that is not ours (BACKENDS below) is a
+backend, and the check knows each by its link names, its headers and its names:
+ - only platform/ and its tests include a backend's headers, except where BACKENDS names another
+   place with the reason (Qt in the benchmark peers, zlib in the report model, the test and
+   benchmark frameworks in tests/ and bench/ only);
+ - only platform/ and the places named link a backend (the tessor_library calls of
+   CMakeLists.txt), and every library linked is one the check knows;
  - only platform/ and its tests include a platform internal/ header;
  - a public platform header (one not under an internal/ folder) includes neither, and names no
    backend type, not even in a comment.
+The C and C++ standard libraries and the system's own interfaces (POSIX, iconv, the dynamic
+loader) are no backends.
 The layers: a file of a library includes only headers of its own library and of the libraries
 it links, directly or through others, as CMakeLists.txt links them (platform/rtl below
 platform/classes ... below drawing/ below grid/ below report/ below app/). Every library sees the
@@ -29,12 +36,70 @@ import re
 import subprocess
 import sys
 
-BACKEND_INCLUDE = re.compile(r'#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/|hb[-.]|harfbuzz|fribidi|ft2build|'
-                             r'freetype|fontconfig|libxml/|mdbtools|mdbsql|freexl)')
+PLATFORM = ("platform/", "tests/platform/")
+
+
+class Backend:
+    """A library the build links that is not ours. Links: its link names in CMakeLists.txt;
+    Headers: the start of its headers' paths; Names: its types and functions, which a public
+    platform header may not name; Places: the folders whose files may include its headers (and
+    whose libraries may link it), each outside platform/ with the reason."""
+
+    def __init__(self, name, links, headers, names=None, places=None):
+        self.name = name
+        self.links = re.compile(r"(%s)$" % links)
+        self.headers = headers
+        self.names = names
+        self.places = dict(places) if places is not None else {p: "" for p in PLATFORM}
+
+    def allowed(self, path):
+        return path.startswith(tuple(self.places))
+
+    def where(self):
+        return ", ".join(self.places)
+
+
+BACKENDS = [
+    Backend("Qt", r"Qt6::\w+", r"Q[A-Za-z]+|Qt[A-Za-z]*/",
+            r"Q[A-Z]\w*|Qt::|Qt[A-Z]\w*|qreal|qu?int(8|16|32|64)?|qsizetype",
+            {"platform/": "", "tests/platform/": "",
+             "bench/peers/": "a benchmark runs Qt's own writer, painter or widget beside ours"}),
+    Backend("HarfBuzz", r"PkgConfig::HARFBUZZ(_SUBSET)?", r"hb[-.]|harfbuzz", r"hb_\w+|HB_[A-Z0-9_]+"),
+    Backend("FriBidi", r"PkgConfig::FRIBIDI", r"fribidi", r"FriBidi\w*|fribidi_\w+|FRIBIDI_\w+"),
+    Backend("FreeType", r"PkgConfig::FREETYPE", r"ft2build|freetype", r"FT_\w+"),
+    Backend("fontconfig", r"PkgConfig::FONTCONFIG", r"fontconfig", r"Fc[A-Z]\w*"),
+    Backend("libxml2", r"PkgConfig::LIBXML2", r"libxml/", r"xml[A-Z]\w*|XML_[A-Z0-9_]+"),
+    Backend("mdbtools", r"Opened::MdbSql", r"mdbtools|mdbsql", r"Mdb[A-Z]\w*|mdb_\w+|MDB_[A-Z0-9_]+"),
+    Backend("freexl", r"Opened::FreeXl", r"freexl", r"freexl_\w+|FREEXL_\w+|FreeXL\w*"),
+    Backend("chmlib", r"Opened::Chm", r"chm_lib|lzx\.h", r"chmFile|chmUnitInfo|chm_\w+|CHM_[A-Z0-9_]+"),
+    Backend("CUPS", r"Opened::Cups|Cups::Cups", r"cups/", r"cups_\w+|ipp_\w+|http_t|CUPS_[A-Z0-9_]+"),
+    Backend("libjpeg", r"JPEG::JPEG", r"jpeglib|jerror|jconfig|jmorecfg",
+            r"jpeg_\w+|j_(de)?compress_ptr|JSAMP\w+|JDIMENSION|JPEG_[A-Z0-9_]+"),
+    Backend("zlib", r"ZLIB::ZLIB", r"zlib\.h|zconf\.h", r"z_stream\w*|gzFile|Bytef|uLongf|Z_[A-Z_]+",
+            {"platform/": "", "tests/platform/": "",
+             "report/model/": "report_model links zlib for its compression (Compression.h) and stream checksum",
+             "tests/report/model/": "the compression tests read and write streams with zlib itself"}),
+    Backend("Google Test", r"GTest::\w+", r"gtest/|gmock/", places={"tests/": "the test framework"}),
+    Backend("Google Benchmark", r"benchmark::\w+", r"benchmark/", places={"bench/": "the benchmark framework"}),
+    Backend("giflib", r"GIF::GIF", r"gif_lib", places={"bench/peers/": "a peer of the GIF encoder's benchmark"}),
+    Backend("libxlsxwriter", r"PkgConfig::XLSXWRITER", r"xlsxwriter",
+            places={"bench/peers/": "a peer of the spreadsheet export's benchmark"}),
+]
+INCLUDE_OF = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
+BACKEND_INCLUDE = re.compile(r'#\s*include\s*[<"](%s)' % "|".join(b.headers for b in BACKENDS))
 INTERNAL_INCLUDE = re.compile(r'#\s*include\s*[<"][^">]*platform/([^">]*/)?internal/')
-BACKEND_NAME = re.compile(r'\b(Q[A-Z]\w*|Qt::|Qt[A-Z]\w*|qreal|qu?int(8|16|32|64)?|qsizetype|hb_\w+|'
-                          r'HB_[A-Z0-9_]+|FT_\w+|Fc[A-Z]\w*|FriBidi\w*|fribidi_\w+|FRIBIDI_\w+)\b|'
-                          r'\bq[A-Z][a-z]\w*\s*\(', re.ASCII)
+BACKEND_NAME = re.compile(r'\b(%s)\b|\bq[A-Z][a-z]\w*\s*\(' % "|".join(b.names for b in BACKENDS if b.names),
+                          re.ASCII)
+
+
+def backend_of_header(path):
+    """The backend whose header Path is, or None."""
+    return next((b for b in BACKENDS if re.match(r"(%s)" % b.headers, path)), None)
+
+
+def backend_of_link(word):
+    """The backend a link name of CMakeLists.txt stands for, or None."""
+    return next((b for b in BACKENDS if b.links.match(word)), None)
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 SOURCE = re.compile(r'\.(h|hpp|cpp|cc)$')
 
@@ -119,6 +184,19 @@ class Layers:
                 rest = rest[1:]
             self.links.setdefault(target, set()).update(
                 w for w in rest if w not in ("PUBLIC", "PRIVATE", "INTERFACE", "STATIC"))
+        # Libraries not ours, by the targets linking them (test programs' folders are their
+        # tessor_test folders): target -> (folder or None, link names).
+        imported = re.compile(r"[A-Za-z0-9_]+::[A-Za-z0-9_]+")
+        self.external = {}
+        for target, words in self.links.items():
+            found = {w for w in words if imported.fullmatch(w)}
+            if found:
+                self.external[target] = (self.folder_of.get(target), found)
+        for args in re.findall(r"\btessor_test\s*\(([^)]*)\)", text):
+            words = args.split()
+            found = {w for w in words[2:] if imported.fullmatch(w)}
+            if len(words) > 1 and found:
+                self.external[words[0]] = (words[1].rstrip("/") + "/", found)
         # A file belongs to the library of the longest folder holding it.
         self.folders = sorted(self.folder_of.items(), key=lambda kv: -len(kv[1]))
         # Headers named from the source root; tests/ and bench/ are no library's to include.
@@ -175,7 +253,7 @@ def _compile_command_violations(db, src):
     include paths they are compiled with. A unity unit of the build compiles the files it includes;
     a precompiled-header unit goes with its target's files."""
     allowed = ("platform/", "tests/platform/", "bench/peers/")
-    backend = re.compile(r"(-I|-isystem\s*)\S*(qt6|QtCore|QtGui|harfbuzz|fribidi|freetype2|fontconfig)\b")
+    backend = re.compile(r"(-I|-isystem\s*)\S*(qt6|QtCore|QtGui|harfbuzz|fribidi|freetype2|fontconfig|libxml2)\b")
     with open(db) as f:
         entries = json.load(f)
 
@@ -224,6 +302,36 @@ def _compile_command_violations(db, src):
     return bad
 
 
+ANY_INCLUDE = re.compile(r'#\s*include\s*[<"]([^">]+)[">]')
+
+
+def _backend_includes(tree, overlay, names):
+    """Includes of a backend's headers outside its places (an include in a comment counts too)."""
+    hits = []
+    for name in names:
+        for n, line in enumerate(_lines(tree, overlay, name), 1):
+            for path in ANY_INCLUDE.findall(line):
+                b = backend_of_header(path)
+                if b and not b.allowed(name):
+                    hits.append("%s:%d:%s (%s: only in %s)" % (name, n, line, b.name, b.where()))
+    return hits
+
+
+def _backend_links(layers):
+    """Libraries not ours that a library of a folder outside their places links, and link names
+    that are no library of ours and no backend the check knows."""
+    hits = []
+    for target, (folder, words) in sorted(layers.external.items()):
+        for word in sorted(words):
+            b = backend_of_link(word)
+            if b is None:
+                hits.append("%s links %s, which is no library of ours and no backend the boundary check knows "
+                            "(BACKENDS in scripts/check_boundary.py)" % (target, word))
+            elif folder and not b.allowed(folder):
+                hits.append("%s (%s) links %s (%s: only in %s)" % (target, folder, word, b.name, b.where()))
+    return hits
+
+
 def check(root, build=None, overlay=None, tree=None):
     """Runs every check; returns (exit status, report). Overlay maps a file to lines added to it
     (a file it names need not exist); Tree is a Tree of Root kept between calls."""
@@ -237,9 +345,7 @@ def check(root, build=None, overlay=None, tree=None):
             report.append(title)
             report.extend("  " + h for h in hits)
 
-    section("backend headers included outside platform/:",
-            _scan(tree, overlay, [n for n in names if not re.match(r"(platform|tests/platform|bench/peers)/", n)],
-                  BACKEND_INCLUDE))
+    section("backend headers included outside the places allowed them:", _backend_includes(tree, overlay, names))
     section("platform internal/ headers included outside platform/:",
             _scan(tree, overlay, [n for n in names if not re.match(r"(platform|tests/platform)/", n)],
                   INTERNAL_INCLUDE))
@@ -253,6 +359,7 @@ def check(root, build=None, overlay=None, tree=None):
         return 2, "no CMakeLists.txt in %s: the layers cannot be checked" % tree.root
     with open(cmake) as f:
         layers = Layers(f.read())
+    section("libraries linked that are not ours, where they are not allowed or not known:", _backend_links(layers))
     section("headers included from a library that is not below the including one:",
             layers.violations(tree, overlay, names))
 

@@ -94,6 +94,76 @@ expect("qt-include-in-platform-test", "pass", "boundary check passed",
 expect("plain-words-in-public-header", "pass", "boundary check passed",
        {"platform/graphics/Graphics.h": "// Qt's AlignRight means the left edge on a right-to-left painter."})
 
+# Every library the build links that is not ours: one header of each, refused in app/ and in
+# report/, taken in platform/ where it belongs there; a backend the check learns of without a
+# header here fails this test.
+header_of = {"Qt": "QPainter", "HarfBuzz": "hb-subset.h", "FriBidi": "fribidi.h", "FreeType": "ft2build.h",
+             "fontconfig": "fontconfig/fontconfig.h", "libxml2": "libxml/tree.h", "mdbtools": "mdbsql.h",
+             "freexl": "freexl.h", "chmlib": "chm_lib.h", "CUPS": "cups/cups.h", "libjpeg": "jpeglib.h",
+             "zlib": "zlib.h", "Google Test": "gtest/gtest.h", "Google Benchmark": "benchmark/benchmark.h",
+             "giflib": "gif_lib.h", "libxlsxwriter": "xlsxwriter.h"}
+unknown = sorted(b.name for b in check_boundary.BACKENDS if b.name not in header_of)
+if unknown:
+    print("FAIL backends without a planted header: " + ", ".join(unknown))
+    failures += 1
+for backend in check_boundary.BACKENDS:
+    header = header_of.get(backend.name)
+    if not header:
+        continue
+    for planted in ("app/Planted.cpp", "report/export/Planted.cpp"):
+        expect("%s-include-in-%s" % (backend.name, planted.split("/")[0]), "fail",
+               "%s:1:#include <%s> (%s: only in" % (planted, header, backend.name),
+               {planted: "#include <%s>" % header})
+    if "platform/" in backend.places:
+        expect("%s-include-in-platform" % backend.name, "pass", "boundary check passed",
+               {"platform/graphics/Bitmap.cpp": "#include <%s>" % header})
+# The places outside platform/ that BACKENDS names, and their edges.
+expect("zlib-include-in-report-model", "pass", "boundary check passed",
+       {"report/model/document/Picture.cpp": "#include <zlib.h>",
+        "tests/report/model/base/CompressionTest.cpp": "#include <zlib.h>"})
+expect("zlib-include-in-report-export", "fail", "report/export/PdfDocument.cpp:1:#include <zlib.h>",
+       {"report/export/PdfDocument.cpp": "#include <zlib.h>"})
+expect("zlib-include-in-report-engine-test", "fail", "tests/report/engine/PagesTest.cpp:1:",
+       {"tests/report/engine/PagesTest.cpp": "#include <zlib.h>"})
+expect("test-and-benchmark-frameworks-in-their-folders", "pass", "boundary check passed",
+       {"tests/report/model/PictureTest.cpp": "#include <gtest/gtest.h>",
+        "bench/StartupBench.cpp": "#include <benchmark/benchmark.h>",
+        "bench/peers/GifPeer.cpp": lines("#include <gif_lib.h>", "#include <xlsxwriter.h>")})
+expect("test-framework-in-platform", "fail", "platform/rtl/Planted.cpp:1:#include <gtest/gtest.h>",
+       {"platform/rtl/Planted.cpp": "#include <gtest/gtest.h>"})
+expect("benchmark-framework-in-tests", "fail", "tests/support/Planted.cpp:1:",
+       {"tests/support/Planted.cpp": "#include <benchmark/benchmark.h>"})
+expect("gif-peer-outside-the-peers", "fail", "bench/GifBench.cpp:1:#include <gif_lib.h>",
+       {"bench/GifBench.cpp": "#include <gif_lib.h>"})
+expect("cups-include-in-a-comment-of-app", "fail", "app/Printing.cpp:1:",
+       {"app/Printing.cpp": "// #include <cups/cups.h> would do"})
+expect("own-header-named-like-a-backend", "pass", "boundary check passed",
+       {"app/Program.cpp": '#include "platform/graphics/JpegImage.h"'})
+for name, text in [("libxml2", "xmlDocPtr Doc;"), ("mdbtools", "MdbHandle* Db;"), ("freexl", "int freexl_open();"),
+                   ("chmlib", "chmFile* File;"), ("CUPS", "cups_dest_t* Dest;"),
+                   ("libjpeg", "jpeg_decompress_struct* J;"), ("zlib", "z_stream Stream;")]:
+    expect("%s-name-in-public-header" % name, "fail", "platform/graphics/Graphics.h:4:" + text,
+           {"platform/graphics/Graphics.h": text})
+
+# What the build links: a backend linked by a library outside its places, or a library the check
+# does not know, is refused; each in a tree whose CMakeLists.txt is the real one plus that link.
+with open(os.path.join(src, "CMakeLists.txt")) as f:
+    real_cmake = f.read()
+for name, extra, want, text in [
+        ("jpeg-linked-by-app", "target_link_libraries(app_core PRIVATE JPEG::JPEG)", "fail",
+         "app_core (app/) links JPEG::JPEG (libjpeg: only in platform/, tests/platform/)"),
+        ("zlib-linked-by-report-export", "target_link_libraries(report_export PRIVATE ZLIB::ZLIB)", "fail",
+         "report_export (report/export/) links ZLIB::ZLIB (zlib: only in"),
+        ("cups-linked-by-an-app-test", "tessor_test(test_app_printing tests/app/printing app_core Cups::Cups)", "fail",
+         "test_app_printing (tests/app/printing/) links Cups::Cups"),
+        ("unknown-library-linked", "target_link_libraries(chrome PRIVATE PkgConfig::GTK3)", "fail",
+         "chrome links PkgConfig::GTK3, which is no library of ours and no backend the boundary check knows"),
+        ("qt-linked-by-a-platform-test", "tessor_test(test_platform_more tests/platform/more platform_ui Qt6::Gui)",
+         "pass", "boundary check passed")]:
+    tree = os.path.join(work, "links-" + name)
+    write(os.path.join(tree, "CMakeLists.txt"), real_cmake, extra)
+    expect(name, want, text, root=tree)
+
 # The layers: only headers of the file's own library and of those below it.
 expect("rtl-including-report", "fail",
        'platform/rtl/Clock.cpp:1:#include "report/model/document/Report.h" (report_model is not below platform_rtl)',
