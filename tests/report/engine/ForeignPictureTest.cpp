@@ -7,7 +7,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
-#include "report/model/XmlDocument.h"
+#include "report/model/base/XmlDocument.h"
 #include "report/engine/PictureCache.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
