@@ -102,6 +102,21 @@ std::string EmptyParagraphs(int Count) {
   return Many;
 }
 
+// Loads the packed document once under the peak meter: its length, or the error it was refused with.
+double LoadDocx(benchmark::State& State, const std::string& Packed, std::string& Error, Integer& Length) {
+  Error.clear();
+  Length = -1;
+  return PeakMb(State, [&] {
+    TWordDocument D;
+    try {
+      D.LoadFromBytes(Packed);
+      Length = D.Length();
+    } catch (const EWordDocumentError& E) {
+      Error = ToUtf8(E.Message());
+    }
+  });
+}
+
 void BM_DocxOfEmptyParagraphs(benchmark::State& State) {
   BenchSupport::StartProgram();
   const int Count = int(State.range(0));
@@ -110,15 +125,7 @@ void BM_DocxOfEmptyParagraphs(benchmark::State& State) {
   for (auto _ : State) {
     std::string Error;
     Integer Length = -1;
-    Peak = std::max(Peak, PeakMb(State, [&] {
-      TWordDocument D;
-      try {
-        D.LoadFromBytes(Packed);
-        Length = D.Length();
-      } catch (const EWordDocumentError& E) {
-        Error = ToUtf8(E.Message());
-      }
-    }));
+    Peak = std::max(Peak, LoadDocx(State, Packed, Error, Length));
     // 100,000 paragraphs are the most a document may hold.
     const bool Ok = Count <= 100000 ? Error.empty() && Length >= Count : Error.find("100000") != std::string::npos;
     if (!Ok) {
@@ -148,15 +155,7 @@ void BM_DocxOf(benchmark::State& State, std::function<std::string(int)> Body, bo
   for (auto _ : State) {
     std::string Error;
     Integer Length = -1;
-    Peak = std::max(Peak, PeakMb(State, [&] {
-      TWordDocument D;
-      try {
-        D.LoadFromBytes(Packed);
-        Length = D.Length();
-      } catch (const EWordDocumentError& E) {
-        Error = ToUtf8(E.Message());
-      }
-    }));
+    Peak = std::max(Peak, LoadDocx(State, Packed, Error, Length));
     const bool Ok = Refused ? Error.find("100000 paragraphs") != std::string::npos
                             : Error.empty() && Length == Integer(Count) * ParaLength;
     if (!Ok) {
