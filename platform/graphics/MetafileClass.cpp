@@ -4,6 +4,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
+#include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
 TESSOR_IMPLEMENT_CLASS(TMetafile, TGraphic)

@@ -12,6 +12,7 @@
 #include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "report/export/PdfExportFilter.h"
 #include "platform/ui/lists/ListControls.h"
 #include "platform/ui/window/Clipboard.h"

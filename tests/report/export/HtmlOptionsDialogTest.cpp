@@ -1,6 +1,7 @@
 // The options window of the HTML export: filled from the filter's settings, the picture format
 // shown and kept as it is (PNG included), answers copied back on OK, the file asked for
 // afterwards, and the slave export's forced settings.
+#include "platform/rtl/Strings.h"
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/HtmlOptionsDialog.h"

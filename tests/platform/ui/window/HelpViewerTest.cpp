@@ -324,7 +324,7 @@ TEST(HelpViewer, EscClosesTheViewerAndTheCallerTakesTheKeysAgain) {
     browser->setFocus();
     Pump(2);
     ASSERT_EQ(QApplication::activeWindow(), browser->window());
-    if (round == 0) PressKey(VK_ESCAPE);
+    if (round == 0) UiTest::PressKey(VK_ESCAPE);
     else browser->window()->close();
     Pump(2);
     EXPECT_FALSE(HelpViewerState().Visible);
