@@ -11,6 +11,7 @@
 #include "grid/core/printing/GridPrintCells.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/print/Printers.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 

@@ -4,6 +4,7 @@
 // both reading directions.
 #include <algorithm>
 
+#include "grid/core/editing/InplaceEditor.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "tests/grid/core/InputTestSupport.h"
