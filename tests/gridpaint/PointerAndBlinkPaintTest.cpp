@@ -192,7 +192,10 @@ TEST(PointerAndBlinkPaint, BlinkingTextFollowsTheTimer) {
       (shown ? seenShown : seenHidden) = true;
     }
     EXPECT_TRUE(seenShown && seenHidden);
-    // Turned off while hidden, the text comes back.
+    // Turned off while hidden, the text comes back. The grid's own timer may have turned the
+    // phase over while the last picture was taken: a tick here, with no message handled after
+    // it, leaves it hidden.
+    if (g->GridBlink()) SendMessage(g->Handle(), WM_TIMER, GridTimer, 0);
     ASSERT_FALSE(g->GridBlink());
     g->SetEnableBlink(false);
     EXPECT_EQ(Ink(Render(g).get(), blink, t.Corner(1, 2)), shownInk);
