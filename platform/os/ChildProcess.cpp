@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -45,11 +46,19 @@ UInt64 OwnStatusBytes(const char* Name) {
   return 0;
 }
 
+// How many times its time limit a child that uses no processor time may wait.
+constexpr Int64 WaitFactor = 4;
+
 // In the child, before it works: its address space and data may grow by Budget bytes over what
 // it holds now (what it inherited differs from build to build), and a crash leaves no core file.
-void LimitChild(UInt64 Budget) {
+void LimitChild(UInt64 Budget, int TimeLimitMs) {
   const rlimit NoCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &NoCore);
+  // Work that never ends spins: the kernel stops it after its processor time, however busy the
+  // machine, where a clock would also stop slow but sound work on a loaded one.
+  const rlim_t Seconds = rlim_t((std::max(TimeLimitMs, 1) + 999) / 1000);
+  const rlimit Cpu{Seconds, Seconds + 1};
+  ::setrlimit(RLIMIT_CPU, &Cpu);
   const std::pair<int, const char*> Limits[] = {{RLIMIT_AS, "VmSize"}, {RLIMIT_DATA, "VmData"}};
   for (const auto& [Resource, Line] : Limits) {
     rlimit L{};
@@ -97,12 +106,14 @@ TChildRun RunInChild(const std::function<int(int Fd)>& Work, const TChildLimits&
   }
   if (Child == 0) {
     ::close(Fds[0]);
-    LimitChild(Limits.MemoryBudget);
+    LimitChild(Limits.MemoryBudget, Limits.TimeLimitMs);
     ::_exit(Work(Fds[1]));
   }
   ::close(Fds[1]);
   Run.End = TChildRun::Finished;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Limits.TimeLimitMs);
+  // The clock only catches a child that waits instead of working.
+  const auto Deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(Int64(Limits.TimeLimitMs) * WaitFactor);
   char Buffer[65536];
   for (;;) {
     const auto Left =
@@ -132,6 +143,7 @@ TChildRun RunInChild(const std::function<int(int Fd)>& Work, const TChildLimits&
   int Status = 0;
   while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
   }
+  if (Run.End == TChildRun::Finished && WIFSIGNALED(Status) && WTERMSIG(Status) == SIGXCPU) Run.End = TChildRun::TimedOut;
   if (Run.End == TChildRun::Finished && !(WIFEXITED(Status) && WEXITSTATUS(Status) == 0)) Run.End = TChildRun::Broken;
   return Run;
 }

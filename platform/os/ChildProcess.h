@@ -12,14 +12,14 @@
 
 struct TChildLimits {
   UInt64 MemoryBudget = 0;  // bytes the child's address space and data may grow by
-  int TimeLimitMs = 0;      // the whole run, from the fork to the last byte
+  int TimeLimitMs = 0;      // the child's processor time (whole seconds); on the clock, four times it
   size_t MaxAnswer = 0;     // bytes the caller takes at most
 };
 
 struct TChildRun {
   enum TEnd {
     Finished,   // the work returned 0 and its whole answer arrived
-    TimedOut,   // killed at the time limit
+    TimedOut,   // stopped at the time limit
     TooLong,    // killed when its answer passed MaxAnswer
     Broken,     // crashed, was refused memory, or returned non-zero
     NotStarted  // no pipe or no process
