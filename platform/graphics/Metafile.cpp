@@ -508,7 +508,7 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
   TScopeExit depth([dc] {
     if (IsLiveDC(dc)) --dc->PlayDepth;
   });
-  TPlayer player{DC, 0, {}};
+  TPlayer player{DC, 0, {}, {}, {}};
   TSavedDC saved(DC);
   player.BaseLevel = saved.Level();
   TDcState& s = dc->S;
