@@ -41,15 +41,19 @@ on_display() {
   return "$status"
 }
 
-# Runs Command every tenth of a second until it succeeds, at most Tenths times; on time-out says
-# Missing (unless ""), ends the program Pid (none when "") and fails.
+# Runs Command until it succeeds, sleeping at most Tenths tenths of a second in all between the
+# tries; on time-out says Missing (unless ""), ends the program Pid (none when "") and fails. The
+# sleeps grow from a tenth to four: a try starts processes, and on a loaded machine a wait that
+# tried ten times a second took the processor from the program it waited for.
 # Usage: wait_until <tenths> <pid> <missing text> <command>...
 wait_until() {
-  local tenths=$1 pid=$2 missing=$3
+  local tenths=$1 pid=$2 missing=$3 slept=0 step=1
   shift 3
-  for _ in $(seq 1 "$tenths"); do
+  while [ "$slept" -lt "$tenths" ]; do
     "$@" && return 0
-    sleep 0.1
+    sleep "0.$step"
+    slept=$((slept + step))
+    [ "$step" -ge 4 ] || step=$((step * 2))
   done
   [ -z "$missing" ] || echo "$missing" >&2
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
