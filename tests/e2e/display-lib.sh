@@ -43,7 +43,7 @@ on_display() {
 
 # Runs Command until it succeeds, sleeping at most Tenths tenths of a second in all between the
 # tries; on time-out says Missing (unless ""), ends the program Pid (none when "") and fails. The
-# sleeps grow from a tenth to four: a try starts processes, and on a loaded machine a wait that
+# sleeps grow from one tenth to four tenths: a try starts processes, and on a loaded machine a wait that
 # tried ten times a second took the processor from the program it waited for.
 # Usage: wait_until <tenths> <pid> <missing text> <command>...
 wait_until() {
