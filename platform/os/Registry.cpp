@@ -1012,3 +1012,9 @@ Integer RegNotifyChangeKeyValue(TRegistry& Reg, bool WatchSubtree, Cardinal Noti
                        Event->Signaller()});
   return Integer(ERROR_SUCCESS);
 }
+
+Integer ArmedRegistryWatches() {
+  TStore& s = Store();
+  std::lock_guard<std::recursive_mutex> guard(s.Lock);
+  return Integer(s.Watches.size());
+}

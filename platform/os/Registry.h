@@ -232,3 +232,6 @@ constexpr Cardinal REG_NOTIFY_CHANGE_SECURITY = 8;    // never reported
 // setting the event itself. Returns ERROR_SUCCESS, ERROR_INVALID_HANDLE when no key is open or
 // ERROR_INVALID_PARAMETER for a null event.
 Integer RegNotifyChangeKeyValue(TRegistry& Reg, bool WatchSubtree, Cardinal NotifyFilter, TEvent* Event);
+// How many such watches are armed and not yet signalled or ended (a watcher thread has armed
+// its watch once this grows).
+Integer ArmedRegistryWatches();

@@ -173,7 +173,7 @@ class ReportBindingTest : public WindowTestBase {
   TfrxReport* Preview() {
     W->acPreviewExecute(nullptr);
     TfrxReport* r = W->ChosenReport();
-    for (int i = 0; i < 300 && r->PreparationPending(); ++i) {
+    for (int i = 0; i < 3000 && r->PreparationPending(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       Pump(1);
     }

@@ -155,10 +155,11 @@ TEST(StylePresetsTest, TheNotifierTellsRegisteredWindowsOfAChange) {
   n->RegisterWindow(listener->Handle());
   n->RegisterWindow(listener->Handle());
   EXPECT_EQ(n->RegMonitorThread()->Windows().size(), 1u);
-  // Give the watcher time to arm, then change the theme.
-  Sleep(100);
+  // The watcher arms its watch on its own thread; a change before that would go unseen.
+  for (Integer i = 0; i < 1000 && ArmedRegistryWatches() == 0; ++i) Sleep(10);
+  ASSERT_GT(ArmedRegistryWatches(), 0);
   reg.SetInteger(Office2007Key, u"Theme", 3);
-  for (Integer i = 0; i < 100 && listener->Heard == 0; ++i) {
+  for (Integer i = 0; i < 500 && listener->Heard == 0; ++i) {
     Sleep(20);
     CheckSynchronize();
     Pump(1);

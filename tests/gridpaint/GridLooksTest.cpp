@@ -296,9 +296,11 @@ TEST(GridLooksTest, AdaptingToTheOfficeThemeFollowsItsChanges) {
   EXPECT_EQ(g->Look(), glOffice2007);
   ASSERT_NE(GridLookState(g)->ThemeListener, nullptr);
   ASSERT_NE(CurrentThemeNotifier(), nullptr);
-  Sleep(100);  // the watcher arms its watch
+  // The watcher arms its watch on its own thread; a change before that would go unseen.
+  for (Integer i = 0; i < 1000 && ArmedRegistryWatches() == 0; ++i) Sleep(10);
+  ASSERT_GT(ArmedRegistryWatches(), 0);
   reg.SetInteger(u"Software\\Microsoft\\Office\\12.0\\Common", u"Theme", 3);
-  for (Integer i = 0; i < 100 && GridLookState(g)->LastOfficeTheme != ot2007Black; ++i) {
+  for (Integer i = 0; i < 500 && GridLookState(g)->LastOfficeTheme != ot2007Black; ++i) {
     Sleep(20);
     CheckSynchronize();
     Application->ProcessMessages();

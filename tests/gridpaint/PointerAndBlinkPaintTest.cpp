@@ -174,27 +174,27 @@ TEST(PointerAndBlinkPaint, BlinkingTextFollowsTheTimer) {
     tick();
     EXPECT_EQ(Ink(Render(g).get(), blink, t.Corner(1, 2)), shownInk);
 
-    // Each tick turns the phase over; the picture shows the phase the grid is in (its own
-    // timer may tick too while the picture is taken).
+    // Each tick turns the phase over and the picture shows the phase the grid is in. The ticks
+    // come from here alone: on a slow machine a picture takes longer than the grid's own timer,
+    // which would turn the phase over a second time while it is taken.
+    ASSERT_TRUE(KillTimer(g->Handle(), GridTimer));
     g->SetEnableBlink(true);
-    bool seenShown = false, seenHidden = false;
-    for (Integer i = 0; i < 10 && !(seenShown && seenHidden && !g->GridBlink()); ++i) {
+    const Integer ticksBefore = g->GridTimerTicks();
+    for (Integer i = 0; i < 4; ++i) {
       const bool before = g->GridBlink();
       SendMessage(g->Handle(), WM_TIMER, GridTimer, 0);
-      EXPECT_NE(g->GridBlink(), before);
+      ASSERT_NE(g->GridBlink(), before);
       auto b = Render(g);
       const bool shown = g->GridBlink();
+      ASSERT_EQ(shown, !before) << "a tick came from elsewhere";
       SavePng(b.get(), TestSupport::OutputPath("gridpaint/blink-" + std::string(shown ? "shown-" : "hidden-") + t.Dir +
                                                ".png")
                            .string());
       EXPECT_EQ(Ink(b.get(), blink, t.Corner(1, 2)), shown ? shownInk : 0);
       EXPECT_EQ(Ink(b.get(), steady, t.Corner(1, 3)), Ink(still.get(), steady, t.Corner(1, 3)));
-      (shown ? seenShown : seenHidden) = true;
     }
-    EXPECT_TRUE(seenShown && seenHidden);
-    // Turned off while hidden, the text comes back. The grid's own timer may have turned the
-    // phase over while the last picture was taken: a tick here, with no message handled after
-    // it, leaves it hidden.
+    EXPECT_EQ(g->GridTimerTicks(), ticksBefore + 4);
+    // Turned off while hidden, the text comes back.
     if (g->GridBlink()) SendMessage(g->Handle(), WM_TIMER, GridTimer, 0);
     ASSERT_FALSE(g->GridBlink());
     g->SetEnableBlink(false);

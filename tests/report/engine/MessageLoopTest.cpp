@@ -18,10 +18,10 @@ class MessageLoopTest : public ::testing::Test {
     InitMessageLoopUnit();
   }
   void TearDown() override { DoneMessageLoopUnit(); }
-  // Lets the loop run until Done holds or a second has passed.
+  // Lets the loop run until Done holds or ten seconds have passed.
   template <class F>
   static void RunLoopUntil(F Done) {
-    for (int i = 0; i < 100 && !Done(); ++i) {
+    for (int i = 0; i < 1000 && !Done(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       frxProcessMessages();
     }

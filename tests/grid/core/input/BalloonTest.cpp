@@ -110,7 +110,7 @@ TEST(GridBalloonWindow, AutoHideAfterItsDelay) {
   const TPoint p = CellCentre(g, 1, 1);
   g->ShowBalloonAt(p.X, p.Y);
   ASSERT_TRUE(g->BalloonWindow()->Shown());
-  for (int i = 0; i < 40 && g->BalloonWindow()->Shown(); ++i) {
+  for (int i = 0; i < 300 && g->BalloonWindow()->Shown(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Pump(1);
   }

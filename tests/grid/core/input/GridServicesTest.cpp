@@ -1,6 +1,7 @@
 // Stretching and proportional sizing, drag scrolling, balloons and radio groups in cells, the
 // cell texts the file writers store, the keyboard's row hooks, the settings objects, the grid
 // timer and the version.
+#include <chrono>
 #include <thread>
 
 #include "platform/ui/controls/Timers.h"
@@ -231,12 +232,16 @@ TEST(RowHooks, DeleteOnTheOnlyNormalRowClearsItAndReports) {
 TEST(GridWindow, TheTimerTicksEveryHalfSecond) {
   TShownGrid s(3, 3);
   const Integer before = s.Grid->GridTimerTicks();
+  const auto start = std::chrono::steady_clock::now();
   for (Integer i = 0; i < 12; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Pump(2);
   }
+  // A loaded machine stretches the wait; the ticks may not outrun the time that passed.
+  const auto passed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(s.Grid->GridTimerTicks(), before + 1);
-  EXPECT_LE(s.Grid->GridTimerTicks(), before + 4);
+  EXPECT_LE(s.Grid->GridTimerTicks(), before + passed / 500 + 1);
 }
 
 TEST(GridWindow, VersionAndUpdateLock) {

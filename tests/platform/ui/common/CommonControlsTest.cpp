@@ -776,7 +776,7 @@ TEST_F(CommonControlsTest, AHeldUpDownButtonRepeatsUntilReleased) {
   SendInput(1, &in);
   Pump(1);
   EXPECT_EQ(ud->Position(), 1);
-  for (Integer i = 0; i < 100 && ud->Position() < 4; ++i) {
+  for (Integer i = 0; i < 500 && ud->Position() < 4; ++i) {
     Sleep(20);
     Pump(1);
   }

@@ -334,7 +334,7 @@ TEST_F(ControlsTest, HintsShowTheShortPartAndTellTheLongPart) {
   Application->SetHintPause(10);
   ShowAndActivate(Form);
   MoveMouseTo(panel, TPoint(30, 30));
-  for (Integer i = 0; i < 20 && !(Application->HintWindow() && IsWindowVisible(Application->HintWindow()->Handle())); ++i) {
+  for (Integer i = 0; i < 300 && !(Application->HintWindow() && IsWindowVisible(Application->HintWindow()->Handle())); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Pump(1);
   }
@@ -599,7 +599,7 @@ TEST_F(ControlsTest, AnExceptionInATimerGoesToTheApplicationAndTheTimerGoesOn) {
   timer->OnTimer = [&](TObject*) {
     if (++ticks == 1) throw Exception(u"یک خطا");
   };
-  for (Integer i = 0; i < 50 && ticks < 3; ++i) {
+  for (Integer i = 0; i < 600 && ticks < 3; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Pump(1);
   }

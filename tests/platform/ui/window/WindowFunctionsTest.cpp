@@ -309,7 +309,7 @@ TEST_F(WindowFunctionsTest, ScrollBarsRepaintOnlyWhenTheyChangeOnScreen) {
 TEST_F(WindowFunctionsTest, TimersFireUntilKilled) {
   HWND w = Make(u"timed", WS_POPUP, nullptr);
   EXPECT_EQ(SetTimer(w, 7, 10, nullptr), 7u);
-  for (Integer i = 0; i < 100 && std::count(Log.begin(), Log.end(), u"timer 7") < 2; ++i) {
+  for (Integer i = 0; i < 600 && std::count(Log.begin(), Log.end(), u"timer 7") < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Pump(1);
   }
@@ -324,7 +324,7 @@ TEST_F(WindowFunctionsTest, TimersFireUntilKilled) {
   static Integer calls = 0;
   UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
   ASSERT_NE(id, 0u);
-  for (Integer i = 0; i < 100 && calls < 2; ++i) {
+  for (Integer i = 0; i < 600 && calls < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Pump(1);
   }
