@@ -43,14 +43,15 @@ on_display() {
 
 # Runs Command until it succeeds, sleeping at most Tenths tenths of a second in all between the
 # tries; on time-out says Missing (unless ""), ends the program Pid (none when "") and fails. The
-# sleeps grow from one tenth to four tenths: a try starts processes, and on a loaded machine a wait that
-# tried ten times a second took the processor from the program it waited for.
+# sleeps grow from one tenth to four tenths: a try starts processes, and on a loaded machine a
+# wait that tried ten times a second took the processor from the program it waited for.
 # Usage: wait_until <tenths> <pid> <missing text> <command>...
 wait_until() {
   local tenths=$1 pid=$2 missing=$3 slept=0 step=1
   shift 3
-  while [ "$slept" -lt "$tenths" ]; do
+  while :; do
     "$@" && return 0
+    [ "$slept" -lt "$tenths" ] || break
     sleep "0.$step"
     slept=$((slept + step))
     [ "$step" -ge 4 ] || step=$((step * 2))
