@@ -43,9 +43,6 @@ void TfrmTessorMain::HookItemGrid() {
   // A right click makes the clicked cell current (a click inside the selection keeps it), so
   // the context menu acts on the row the user sees.
   Gride1->MouseActions()->SetSelectOnRightClick(true);
-  // Return on the last cell of the last row adds a row, as the down arrow does there, rather
-  // than going back to the first row.
-  Gride1->Navigation()->SetAdvanceInsert(true);
   // The wheel scrolls the rows under the pointer; it never moves the current row, which would
   // store an open edit or move the cursor out of sight while another control has the focus.
   Gride1->MouseActions()->SetWheelAction(waScroll);

@@ -77,8 +77,15 @@ void DrawLookBorder(TRavUvuzovOvaz* G) {
     c.SetHandle(nullptr);
     ReleaseDC(G->Handle(), dc);
   });
-  c.Pen()->SetColor(G->BorderColor());
   const Integer w = G->Width(), h = G->Height();
+  // The look's outline takes the frame's inner pixel and the parent's colour its outer one; a
+  // one-pixel frame has room for the outline alone (the cells begin at the next pixel).
+  const bool twoPixels = (GetWindowLong(G->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+  c.Pen()->SetColor(G->BorderColor());
+  if (!twoPixels) {
+    c.Polyline({{0, h - 1}, {0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
+    return;
+  }
   c.Polyline({{1, h}, {1, 1}, {w - 2, 1}, {w - 2, h - 2}, {1, h - 2}});
   if (G->Parent()) {
     c.Pen()->SetColor(G->Parent()->Brush()->Color());
@@ -515,6 +522,7 @@ class TVurAzurGridPainter : public TGridPainter {
   }
   void PaintFooter(TFooterPanel* Panel) override { PaintFooterPanel(Panel, Panel->Canvas()); }
   Integer FooterColumnAt(TFooterPanel* Panel, Integer X) override { return ::FooterColumnAt(Panel, X); }
+  void DrawLookBorder(TRavUvuzovOvaz* Grid) override { ::DrawLookBorder(Grid); }
   void DrawSizingLine(TRavUvuzovOvaz* Grid, bool Column, Integer Pos) override {
     if (Column)
       DrawColSizingLine(Grid, Pos);

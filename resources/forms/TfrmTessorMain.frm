@@ -349,6 +349,7 @@ object frmTessorMain: TfrmTessorMain
         ParentFont = False
         TabOrder = 1
         OnRowMoved = Gride1RowMoved
+        ActiveCellShow = True
         ActiveRowShow = True
         Bands.Active = True
         ColumnSize.Stretch = True
@@ -359,15 +360,20 @@ object frmTessorMain: TfrmTessorMain
           'فی'
           'قیمت کل'
           'ملاحظات')
+        EnhTextSize = True
         FloatingFooter.Visible = True
         HintShowSizing = True
         Lookup = True
         LookupHistory = True
         Navigation.AdvanceOnEnter = True
+        Navigation.AdvanceInsert = True
         Navigation.AllowInsertRow = True
         Navigation.AllowDeleteRow = True
+        Navigation.AlwaysEdit = True
         Navigation.AppendOnArrowDown = True
+        Navigation.InsertPosition = pInsertAfter
         ShowModified.Enabled = True
+        VAlignment = vtaBottom
         OnRowUpdate = Gride1RowUpdate
         OnCellsChanged = Gride1CellsChanged
         OnClickCell = Gride1ClickCell

@@ -866,14 +866,15 @@ TEST_F(MainWindowTest, InsertedAndMovedRowsAndKeptCellsAreUndoneInTurn) {
   ASSERT_TRUE(W->UndoItemRows());
   EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
   EXPECT_FALSE(W->UndoItemRows());
-  // The keys: Insert adds a row before the current one, Ctrl+Del deletes the current row; each
-  // is undone with Ctrl+Z.
+  // The keys: Insert adds a row after the current one and goes to it, Ctrl+Del deletes the
+  // current row; each is undone with Ctrl+Z.
   W->Gride1->GotoCell(1, 2);
   W->Gride1->SetFocus();
   Pump(1);
   PressKey(VK_INSERT);
   Pump(1);
-  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "", "r2", "r3"}));
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "", "r3"}));
+  EXPECT_EQ(W->Gride1->Row(), 3);
   PressKey('Z', TShiftState{ssCtrl});
   Pump(1);
   EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"r1", "r2", "r3"}));
@@ -897,6 +898,63 @@ TEST_F(MainWindowTest, InsertedAndMovedRowsAndKeptCellsAreUndoneInTurn) {
   ScopedBoxes boxes({mrNo});
   W->NewTessor();
   EXPECT_FALSE(W->UndoItemRows());
+}
+
+// A row deleted by its header and brought back by Ctrl+Z comes back as it was: no editor is left
+// holding another cell's text, and what is typed and saved afterwards goes where the user typed.
+TEST_F(MainWindowTest, AnUndoneRowDeleteLeavesEveryCellAndTheEditorAsTheyWere) {
+  Open();
+  ShowIt();
+  Clipboard()->SetAsText(u"یک\t2\t1000\t\tیادداشت\r\nدو\t3\t500\r\n");
+  W->Gride1->GotoCell(1, 1);
+  Pump(1);
+  PressKey('V', TShiftState{ssCtrl});
+  Pump(1);
+  ASSERT_EQ(Descriptions(W.get()), (std::vector<std::string>{"یک", "دو"}));
+  ASSERT_EQ(W->Gride1->Cells(5, 1), u"یادداشت");
+  // Row 1's header, Ctrl+Del, Ctrl+Z.
+  SendMessage(W->Gride1->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CellCentre(W->Gride1, 0, 1));
+  SendMessage(W->Gride1->Handle(), WM_LBUTTONUP, 0, CellCentre(W->Gride1, 0, 1));
+  Pump(1);
+  PressKey(VK_DELETE, TShiftState{ssCtrl});
+  Pump(1);
+  ASSERT_EQ(Descriptions(W.get()), (std::vector<std::string>{"دو"}));
+  PressKey('Z', TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"یک", "دو"}));
+  EXPECT_EQ(W->Gride1->Cells(5, 1), u"یادداشت");
+  // An editor that shows is the current cell's, with that cell's text.
+  auto editorInStep = [&] {
+    auto* e = W->Gride1->NormalEdit();
+    const String current = W->Gride1->Cells(W->Gride1->DisplayToRealCol(W->Gride1->Col()), W->Gride1->Row());
+    return !e || !e->Visible() || e->Text() == current;
+  };
+  EXPECT_TRUE(editorInStep());
+  // Tab on, Esc, and the save: every cell holds what it held.
+  PressKey(VK_TAB);
+  Pump(1);
+  PressKey(VK_ESCAPE);
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"یک", "دو"}));
+  EXPECT_EQ(W->Gride1->Cells(5, 1), u"یادداشت");
+  EXPECT_EQ(W->Gride1->Cells(2, 2), u"3");
+  EXPECT_EQ(W->Gride1->Cells(3, 2), u"500");
+  // Row 2 deleted by its header and brought back the same way.
+  SendMessage(W->Gride1->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CellCentre(W->Gride1, 0, 2));
+  SendMessage(W->Gride1->Handle(), WM_LBUTTONUP, 0, CellCentre(W->Gride1, 0, 2));
+  Pump(1);
+  PressKey(VK_DELETE, TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"یک"}));
+  PressKey('Z', TShiftState{ssCtrl});
+  Pump(1);
+  EXPECT_TRUE(editorInStep());
+  PressKey(VK_ESCAPE);
+  Pump(1);
+  EXPECT_EQ(Descriptions(W.get()), (std::vector<std::string>{"یک", "دو"}));
+  EXPECT_EQ(W->Gride1->Cells(5, 1), u"یادداشت");
+  EXPECT_EQ(W->Gride1->Cells(5, 2), u"");
+  EXPECT_EQ(W->Gride1->Cells(3, 2), u"500");
 }
 
 TEST_F(MainWindowTest, TypedAndPastedAmountsThatAreNoNumbersAreRefused) {

@@ -259,3 +259,16 @@ fresh_settings() {
   export XDG_CONFIG_HOME=$1 XDG_DATA_HOME=$2
   rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 }
+
+# Saves the invoice with Ctrl+S, waits until the file File has changed (up to 30 seconds), and
+# copies it to Copy.
+# Usage: save_and_copy <file> <copy>
+save_and_copy() {
+  local before
+  before=$(md5sum < "$1")
+  xdotool key ctrl+s
+  file_changed() { [ "$(md5sum < "$1")" != "$2" ]; }
+  wait_until 300 "" "" file_changed "$1" "$before" || true
+  sleep 0.5
+  cp "$1" "$2"
+}

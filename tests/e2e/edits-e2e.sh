@@ -27,15 +27,7 @@ run() {
   # columns from the right edge: row number 40, description 226, quantity 44.
   row_y() { echo $((Y + 146 + 34 + 22 * $1 + 10)); }
   local desc_x=$((X + 895 - 40 - 113)) qty_x=$((X + 895 - 40 - 226 - 22))
-  save_as() {
-    local before
-    before=$(md5sum < "$file")
-    xdotool key ctrl+s
-    changed() { [ "$(md5sum < "$file")" != "$before" ]; }
-    wait_until 300 "" "" changed || true
-    sleep 0.5
-    cp "$file" "$work/edits-$1.ZVT"
-  }
+  save_as() { save_and_copy "$file" "$work/edits-$1.ZVT"; }
   shot() { import -window root "$shots/$1.png"; }
   # Row 1 is current; row 4 is right-clicked and deleted from the menu.
   xdotool mousemove "$desc_x" "$(row_y 1)" click 1

@@ -1,6 +1,10 @@
 #include "tests/gridpaint/GridPaintSupport.h"
 
+#include <sstream>
+#include <string>
+
 #include "chrome/ThemeApi.h"
+#include "platform/classes/Resources.h"
 #include "platform/rtl/Strings.h"
 #include "tests/grid/support/GridUnits.h"
 #include "tests/support/GoldenImage.h"
@@ -57,6 +61,49 @@ TInvoiceGrid::TInvoiceGrid(bool RightToLeft, Integer Items, Integer Width, Integ
 }
 
 TInvoiceGrid::~TInvoiceGrid() { TObject::Free(Form); }
+
+namespace {
+
+// The item grid's object in the invoice window's form description, without its event lines.
+String ItemGridDescription() {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!FindResource(u"TFRMTESSORMAIN", u"FORMS", data, size)) throw Exception(u"no invoice form description");
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const size_t start = text.find("object Gride1: TRavUvuzovOvaz");
+  if (start == std::string::npos) throw Exception(u"no item grid in the invoice form description");
+  const size_t lineStart = text.rfind('\n', start) + 1;
+  const std::string indent = text.substr(lineStart, start - lineStart);
+  const size_t end = text.find("\n" + indent + "end", start);
+  std::string grid;
+  std::istringstream lines(text.substr(lineStart, end - lineStart));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find_first_not_of(' ');
+    // Events name the window's methods; Align fills a window this form is not.
+    if (at != std::string::npos && (line.compare(at, 2, "On") == 0 || line.compare(at, 6, "Align ") == 0)) continue;
+    grid += line + "\n";
+  }
+  return FromUtf8(grid + indent + "end\n");
+}
+
+}  // namespace
+
+TFormInvoiceGrid::TFormInvoiceGrid(bool RightToLeft, Integer Items, Integer Width, Integer Height) {
+  Form = new TForm(nullptr);
+  Form->ReadFormText(u"object InvoiceGridForm: TForm\n  Font.Name = 'Tahoma'\n" + ItemGridDescription() + u"end\n");
+  Form->SetBounds(0, 0, Width + 40, Height + 60);
+  Grid = dynamic_cast<TRavUvuzovOvaz*>(Form->FindComponent(u"Gride1"));
+  Grid->SetBounds(0, 0, Width, Height);
+  if (!RightToLeft) Grid->SetBiDiMode(bdLeftToRight);
+  Grid->SetRowCount(Items + 2);
+  // The widths the invoice window gives the columns; the remarks take the rest.
+  const Integer widths[] = {40, 226, 44, 83, 96};
+  for (Integer c = 0; c < 5; ++c) Grid->SetColWidths(c, widths[c]);
+  Form->Show();
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+}
+
+TFormInvoiceGrid::~TFormInvoiceGrid() { TObject::Free(Form); }
 
 std::unique_ptr<TBitmap> Render(TWinControl* Control) {
   auto b = std::make_unique<TBitmap>();

@@ -26,6 +26,16 @@ struct TInvoiceGrid {
   TRavUvuzovOvaz* Grid;
 };
 
+// The invoice window's item grid as its form description builds it (the window's own event
+// bindings left out), with the column widths the window gives it, on a form of its own: Items
+// item rows and the totals row, right to left as the form has it or turned left to right.
+struct TFormInvoiceGrid {
+  explicit TFormInvoiceGrid(bool RightToLeft, Integer Items = 1, Integer Width = 720, Integer Height = 200);
+  ~TFormInvoiceGrid();
+  TForm* Form;
+  TRavUvuzovOvaz* Grid;
+};
+
 std::unique_ptr<TBitmap> Render(TWinControl* Control);
 TColor PixelAt(TBitmap* Bitmap, Integer X, Integer Y);
 // Saves the render to test-output and compares it with tests/gridpaint/golden/<Name>.png (tolerant

@@ -1,5 +1,5 @@
-// The invoice's item grid painted as the invoice window shows it: empty, with Persian items,
-// with a selection and a merged block, mirrored and not.
+// The invoice's item grid, as the invoice window's form description builds it, painted: empty and
+// with Persian items, a changed row and the current cell, right to left and turned left to right.
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Strings.h"
@@ -35,7 +35,7 @@ class InvoiceGridPaint : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(InvoiceGridPaint, MatchesItsGoldenPicture) {
   const TCase& k = GetParam();
-  TInvoiceGrid ig(k.Rtl, k.Items);
+  TFormInvoiceGrid ig(k.Rtl, k.Items);
   if (k.Fill) {
     FillItems(ig.Grid);
     ig.Grid->SetRowModified(ig.Grid->RealRowIndex(2), true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "grid/core/cells/UndoRedo.h"
 #include "drawing/CellDrawing.h"
@@ -213,14 +214,20 @@ String TBaseGrid::Cells(Integer ACol, Integer ARow) {
 
 void TBaseGrid::SetCells(Integer ACol, Integer ARow, const String& Value) {
   if (!InGrid(ACol, ARow)) GridIndexOutOfRange();
+  TPoint b(ACol, ARow);
   if (TCellProperties* p = FindCellProperties(ACol, ARow)) {
-    TPoint b = p->GetBaseCell(ACol, ARow);
+    b = p->GetBaseCell(ACol, ARow);
     TStringGrid::SetCells(b.X, b.Y, Value);
     CellTextChanged(b.X, b.Y);
     if (Parent()) RepaintCell(ACol, ARow);
   } else {
     TStringGrid::SetCells(ACol, ARow, Value);
   }
+  // A shown editor stands for its cell: it takes a text written there, or typing into it would
+  // write the old text back.
+  TInplaceEdit* e = InplaceEditor();
+  if (e && e->Visible() && DisplColIndex(b.X) == Col() && b.Y == Row() && e->Text() != TStringGrid::Cells(b.X, b.Y))
+    EditedCellRewritten();
   if (FHideLastRow && ARow + 1 == RowCount()) HiddenLastRowChanged();
 }
 
@@ -627,6 +634,21 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   if (UseBlockRect) DrawGridCell(Canvas, ACol, ARow, content, State);
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Pen()->SetStyle(psSolid);
+}
+
+bool TBaseGrid::SelectCell(Integer ACol, Integer ARow) {
+  if (HandleAllocated() && !PaintHeld() && (ACol != Col() || ARow != Row())) {
+    if (UseRightToLeftAlignment()) {
+      Invalidate();
+    } else {
+      for (auto [c, r] : {std::pair{Col(), Row()}, std::pair{ACol, ARow}}) {
+        if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) continue;
+        const TRect rect = CellRect(c, r);
+        ::InvalidateRect(Handle(), &rect, false);
+      }
+    }
+  }
+  return TObjStringGrid::SelectCell(ACol, ARow);
 }
 
 void TBaseGrid::MoveToBaseCell() {

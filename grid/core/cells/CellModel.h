@@ -219,6 +219,8 @@ class TBaseGrid : public TObjStringGrid {
   virtual void GetDisplText(Integer ACol, Integer ARow, String& Value);
   virtual void GetDisplWideText(Integer ACol, Integer ARow, String& Value);
   virtual void CellTextChanged(Integer, Integer) {}
+  // Code wrote a new text into the cell a shown editor stands on: the editor takes it.
+  virtual void EditedCellRewritten() { InvalidateEditor(); }
   // Writes a value the undo list gives back; a cell showing its value otherwise (a check box)
   // takes it its own way.
   virtual void UndoCellValue(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
@@ -283,6 +285,9 @@ class TBaseGrid : public TObjStringGrid {
   void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Repaints the old and the new current cell around the platform's selection; right to left,
+  // the whole control.
+  bool SelectCell(Integer ACol, Integer ARow) override;
   // Frees the properties (and their own cell graphics) of every cell of the rectangle.
   void FreeCellPropsRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
   // Frees every cell property the storage holds, inside the counts or beyond.

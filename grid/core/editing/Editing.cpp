@@ -2,6 +2,7 @@
 // restoring the value, the events around an edit, moving the current cell and advancing to the
 // next editable cell after Enter.
 #include <algorithm>
+#include <utility>
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
@@ -290,6 +291,15 @@ void TRavUvuzovOvaz::DoCellsChanged(TRect R) {
   CalcFooter(-1);
 }
 
+// The text written is the cell's now: the editor shows it, and it is what an edit starts from
+// and what Escape goes back to.
+void TRavUvuzovOvaz::EditedCellRewritten() {
+  InvalidateEditor();
+  if (FValidating) return;
+  FCellCache = CurrentCell();
+  StoreOldCellValue(Col(), Row());
+}
+
 void TRavUvuzovOvaz::RestoreCachedCell() {
   Integer rc = DisplayToRealCol(Col());
   if (!InGrid(rc, Row())) return;
@@ -311,8 +321,79 @@ void TRavUvuzovOvaz::DoRowColChanging(Integer ACol, Integer ARow, bool& Allow) {
     OnCellChanging(this, Row(), Col(), ARow, ACol, Allow);
 }
 
+// A value still under edit is settled in its own cell before the cursor leaves it; false when
+// the value was refused (the cursor stays).
+bool TRavUvuzovOvaz::SettleEditBeforeMove() {
+  if (!FEditing || FValidating) return true;
+  // A special editor still open stores its value first.
+  if (FSpecialEditor) HideSpecialEditor(Col(), Row());
+  VUzeVizozazOzav* e = NormalEdit();
+  const String text = e && e->Visible() ? e->Text() : CurrentCell();
+  return ValidateCell(text);
+}
+
+bool TRavUvuzovOvaz::CloseEditorBeforeRowsMove() {
+  if (FValidating || FDestroying || ComponentState().Contains(csLoading)) return false;
+  const bool shown = EditorMode();
+  // A refused value has its cell's old text back: nothing of it stays under edit.
+  if (FEditing && !SettleEditBeforeMove()) FEditing = false;
+  TRestoreValue<bool> closing(FClosingForRowsMove, true);
+  if (FEditMode) HideInplaceEdit();
+  if (EditorMode()) HideEditor();
+  return shown;
+}
+
+void TRavUvuzovOvaz::ReopenEditorAfterRowsMove(bool Shown) {
+  if (Shown && !EditorMode() && HandleAllocated() && !FDestroying) ShowEditor();
+}
+
+// What every move of the current cell repaints besides the two cells: the row indicator, the
+// active headers, the active row and the selection rectangle.
+void TRavUvuzovOvaz::RepaintAfterMove(Integer OldCol, Integer OldRow, Integer ACol, Integer ARow) {
+  if (!HandleAllocated()) return;
+  if (TBaseGrid::FixedCols() > 0 && !RowIndicator()->Empty()) {
+    RepaintCell(0, OldRow);
+    RepaintCell(0, ARow);
+  }
+  if (FActiveCellShow) RepaintActiveHeaders(OldCol, OldRow, ARow, ACol);
+  if (ActiveRowShow() && OldRow != ARow) {
+    RepaintRow(this, OldRow);
+    RepaintRow(this, ARow);
+  }
+  if (FSelectionRectangle) {
+    const TGridRect s = Selection();
+    RepaintRect(this, TRect(s.Left, s.Top, s.Right, s.Bottom));
+  }
+}
+
+void TRavUvuzovOvaz::RepaintActiveHeaders(Integer OldCol, Integer OldRow, Integer NewRow, Integer NewCol) {
+  const Integer fr = TBaseGrid::FixedRows(), fc = TBaseGrid::FixedCols();
+  for (auto [c, r] : {std::pair{OldCol, OldRow}, std::pair{NewCol, NewRow}}) {
+    if (fr > 0 && c >= 0 && c < ColCount()) RepaintCell(DisplayToRealCol(c), fr - 1);
+    if (fc > 0 && r >= 0 && r < RowCount()) RepaintCell(DisplayToRealCol(fc - 1), r);
+  }
+}
+
+void TRavUvuzovOvaz::SetSelection(const TGridRect& Value) {
+  auto force = ForcedSelection(FForceSel);
+  const bool moving = Value.Right != Col() || Value.Bottom != Row();
+  if (moving && !SelectCell(Value.Right, Value.Bottom)) return;
+  TBaseGrid::SetSelection(Value);
+}
+
 bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
-  if (FForceSel) return true;
+  if (FForceSel) {
+    // A forced move skips the checks and the events, never the edit's bookkeeping: the value
+    // under edit goes to its own cell, and the editor opens again on the cell it lands on.
+    const bool moving = ACol != Col() || ARow != Row();
+    if (moving && !SettleEditBeforeMove()) return false;
+    if (moving && FEditMode) FEditMode = false;
+    RepaintAfterMove(Col(), Row(), ACol, ARow);
+    const Integer rc = DisplayToRealCol(ACol);
+    FCellCache = InGrid(rc, ARow) ? Cells(rc, ARow) : String();
+    if (!FEditing) StoreOldCellValue(ACol, ARow);
+    return true;
+  }
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1 &&
       ARow >= TBaseGrid::FixedRows() && RowCount() > TBaseGrid::FixedRows() + 1)
@@ -325,14 +406,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
   }
   if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
   const bool moving = ACol != Col() || ARow != Row();
-  // A value still under edit is settled before the cursor leaves its cell.
-  if (moving && FEditing && !FValidating) {
-    // A special editor still open stores its value first.
-    if (FSpecialEditor) HideSpecialEditor(Col(), Row());
-    VUzeVizozazOzav* e = NormalEdit();
-    String text = e && e->Visible() ? e->Text() : CurrentCell();
-    if (!ValidateCell(text)) return false;
-  }
+  if (moving && !SettleEditBeforeMove()) return false;
   // Editing permission of the target cell.
   bool can = Options().Contains(goEditing) || FEditDisable;
   CheckCanEdit(rc, ARow, can);
@@ -360,6 +434,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
     return false;
   if (!TBaseGrid::SelectCell(ACol, ARow)) return false;
   if (moving && FEditMode) FEditMode = false;  // the editor opens again for the new cell
+  RepaintAfterMove(Col(), Row(), ACol, ARow);
   if (FISelect) FISelect->SelectionChanged(Col(), ARow);
   if (!ComponentState().Contains(csLoading) && ARow != FOldRowSel && OnRowUpdate) {
     OnRowUpdate(this, FOldRowSel, ARow);

@@ -318,6 +318,7 @@ void TRavUvuzovOvaz::WMSetFocus(TMessage& Message) {
     FInvokedFocusChange = false;
     return;
   }
+  if (FClosingForRowsMove) return;
   if (HasCheckBox(DisplayToRealCol(Col()), Row())) return;
   if (FNavigation->AlwaysEdit() && !FEditMode && FGridState != gsRowMoving && FGridState != gsColMoving &&
       FEditControl == edNormal && !IsControlCell(Col(), Row())) {
@@ -329,6 +330,15 @@ void TRavUvuzovOvaz::WMSetFocus(TMessage& Message) {
       Message.Result = 0;
     }
   }
+}
+
+// The frame, then the look's border over it (every full repaint paints the frame: a new border
+// colour, look, size or the end of an update shows it).
+void TRavUvuzovOvaz::WMNCPaint(TMessage& Message) {
+  TBaseGrid::WMNCPaint(Message);
+  if (FUpdateCount > 0) return;
+  if (TGridPainter* p = GridPainter()) p->DrawLookBorder(this);
+  Message.Result = 0;
 }
 
 void TRavUvuzovOvaz::WMKillFocus(TMessage& Message) {

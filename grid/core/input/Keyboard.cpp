@@ -194,10 +194,10 @@ bool TRavUvuzovOvaz::IsTabStop(Integer ACol, Integer ARow, bool Editing) {
   return Editing ? IsEditable(ACol, ARow) : !IsFixed(DisplayToRealCol(ACol), ARow);
 }
 
+// One move to the cell, never column then row: no editor opens on a cell on the way.
 void TRavUvuzovOvaz::TabMoveTo(Integer ACol, Integer ARow) {
   auto force = ForcedSelection(FForceSel);
-  if (ACol != Col()) SetCol(ACol);
-  if (ARow != Row()) SetRow(ARow);
+  if (ACol != Col() || ARow != Row()) TCustomGrid::FocusCell(ACol, ARow, true);
 }
 
 // Shift+Tab: up the column, or to the previous tab stop in the row, else to the last one of the
@@ -867,6 +867,16 @@ void TRavUvuzovOvaz::KeyDown(Word& Key, TShiftState Shift) {
           break;
         }
     }
+  }
+  // Page Down and Ctrl+End go as far as the last normal row: the platform aims past it, at the
+  // floating totals row or a footer, where the cursor may not go, and so moved nothing.
+  const bool ctrlEnd = key == VK_END && Shift.Contains(ssCtrl);
+  if ((key == VK_NEXT || ctrlEnd) && Row() == oldRow && Col() == before.X) {
+    const Integer last = LastNormalRow();
+    const Integer aimed = std::min(ctrlEnd ? RowCount() - 1 : oldRow + std::max(VisibleRowCount(), 1), RowCount() - 1);
+    const Integer col = ctrlEnd ? ColCount() - 1 : Col();
+    if (aimed > last && last >= TBaseGrid::FixedRows() && (last != oldRow || col != Col()))
+      TCustomGrid::FocusCell(col, last, !(Shift.Contains(ssShift) && Options().Contains(goRangeSelect)));
   }
   if (TRavUvuzovOvaz* sync = FSyncGrid->Grid()) {
     if (FSyncGrid->SelectionColumn() && Col() < sync->ColCount()) sync->SetCol(Col());

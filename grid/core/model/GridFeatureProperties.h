@@ -256,6 +256,8 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FAECol = 0, FAERow = 0;
   bool FDisableChange = false;
   bool FBlockFocus = false;
+  // The editor closes for rows that move under it: the focus it hands back opens nothing.
+  bool FClosingForRowsMove = false;
   bool FGridModified = false;
   bool FForceSel = false;
   UINT FEditDoneMessage = 0;

@@ -390,7 +390,7 @@ void RegisterGridOptionProps() {
     r.Property(u"OnCalcFooter", &TFloatingFooter::OnCalcFooter, &TFloatingFooter::OnCalcFooter);
   });
   RegisterClassProps<TShowModified>([](TPropRegistrar<TShowModified>& r) {
-    r.Property(u"Color", &TShowModified::Color, &TShowModified::SetColor).Type(ColorTypeInfo()).Default(clHighlight);
+    r.Property(u"Color", &TShowModified::Color, &TShowModified::SetColor).Type(ColorTypeInfo()).Default(clYellow);
     r.Property(u"Enabled", &TShowModified::Enabled, &TShowModified::SetEnabled).Default(false);
   });
   RegisterClassProps<TGrouping>([](TPropRegistrar<TGrouping>& r) {

@@ -297,7 +297,7 @@ class TShowModified : public TPersistent {
 
  private:
   bool FEnabled = false;
-  TColor FColor = clHighlight;
+  TColor FColor = clYellow;
 };
 
 #undef TESSOR_GRID_OPTION

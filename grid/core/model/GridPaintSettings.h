@@ -288,6 +288,8 @@ class TGridPainter {
   // The dotted line that shows where a column (Column) or row being sized ends: the grid's paint
   // draws it; this repaints the strip at client x (y) Pos where it is or was.
   virtual void DrawSizingLine(TRavUvuzovOvaz* Grid, bool Column, Integer Pos) = 0;
+  // The look's border over the window's frame (the looks that draw one).
+  virtual void DrawLookBorder(TRavUvuzovOvaz* Grid) = 0;
 };
 void SetGridPainter(TGridPainter* Painter);
 TGridPainter* GridPainter();

@@ -5,9 +5,11 @@
 // falls into grows, a block that loses rows or columns shrinks to what is left).
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -180,6 +182,8 @@ void TRavUvuzovOvaz::MergesBeforeRowInsert(Integer Index, Integer Count, bool Gr
 
 void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
   if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
+  const bool editor = CloseEditorBeforeRowsMove();
+  TScopeExit reopen([this, editor] { ReopenEditorAfterRowsMove(editor); });
   auto updates = HoldUpdates(this);
   if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   // Blocks the new rows fall into grow by them.
@@ -267,7 +271,13 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
 
 void TRavUvuzovOvaz::RemoveRows(Integer RowIndex, Integer RCount) {
   if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0) return;
-  if (EditorMode()) HideInplaceEdit();
+  const bool editor = CloseEditorBeforeRowsMove();
+  // The editor-entered flag is put back once the rows are gone.
+  const bool entered = std::exchange(FEntered, false);
+  TScopeExit reopen([this, editor, entered] {
+    FEntered = entered;
+    ReopenEditorAfterRowsMove(editor);
+  });
   auto updates = HoldUpdates(this);
   DeleteDisplayRows(RowIndex, RCount, true);
 }
@@ -420,6 +430,8 @@ void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow &&
       (ToIndex == RowCount() - 1 || FromIndex == RowCount() - 1))
     return;
+  const bool editor = CloseEditorBeforeRowsMove();
+  TScopeExit reopen([this, editor] { ReopenEditorAfterRowsMove(editor); });
   TBaseGrid::MoveRow(FromIndex, ToIndex);
 }
 

@@ -300,6 +300,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Moves the current cell without the row events.
   void FocusCell(Integer ACol, Integer ARow);
   void SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
+  // The selection; its bottom-right corner becomes the current cell as a forced move makes it:
+  // a value under edit is settled in its own cell first (a refused one keeps the selection).
+  void SetSelection(const TGridRect& Value);
   void SelectRange(Integer FromCol, Integer ToCol, Integer FromRow, Integer ToRow);
   void SelectRows(Integer RowIndex, Integer RCount);
   void UnSelectRows(Integer RowIndex, Integer RCount);
@@ -402,7 +405,16 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool EditorWantsTab();
   virtual bool ValidateCell(const String& NewValue);
   virtual void StoreOldCellValue(Integer ACol, Integer ARow);
+  bool SettleEditBeforeMove();
+  // Rows are about to move under the editor: the value under edit is stored in its own cell
+  // (a refused one goes back to what the cell held) and the editor closes; true when it showed.
+  // Reopened afterwards, it stands on the cell the cursor is on, with that cell's text.
+  bool CloseEditorBeforeRowsMove();
+  void ReopenEditorAfterRowsMove(bool Shown);
   virtual void RestoreCachedCell();
+  // Repaints the header cells of the old and the new current cell: the cell in the last fixed
+  // row of each column and in the last fixed column of each row.
+  void RepaintActiveHeaders(Integer OldCol, Integer OldRow, Integer NewRow, Integer NewCol);
   virtual void CheckCanEdit(Integer ACol, Integer ARow, bool& CanEdit);
   bool IsEditable(Integer ACol, Integer ARow);
   bool IsControlCell(Integer ACol, Integer ARow);
@@ -781,6 +793,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TScrollProp GetScrollProp(Integer ACol, Integer ARow);
   void RemoveScrollBar(Integer ACol, Integer ARow) { RemoveGraphicOfKind(ACol, ARow, {ctScrollbar}); }
   void CellTextChanged(Integer ACol, Integer ARow) override;
+  void EditedCellRewritten() override;
   // ---- Cells drawn by an object of the caller (not owned) through its cell-drawing interface.
   void AddInterfacedCell(Integer ACol, Integer ARow, TInterfacedPersistent* AObject);
   TInterfacedPersistent* GetInterfacedCell(Integer ACol, Integer ARow);
@@ -1595,6 +1608,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   friend class VUzeVizozazOzav;
   void Loaded() override;
   bool SelectCell(Integer ACol, Integer ARow) override;
+  void RepaintAfterMove(Integer OldCol, Integer OldRow, Integer ACol, Integer ARow);
   bool CanEditShow() override;
   TInplaceEdit* CreateEditor() override;
   String GetEditText(Integer ACol, Integer ARow) override;
@@ -1633,6 +1647,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void WMPaint(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
+  void WMNCPaint(TMessage& Message) override;
   void WMDestroy(TMessage& Message) override;
   void CreateWnd() override;
   void DoEnter() override;

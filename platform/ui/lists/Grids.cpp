@@ -363,9 +363,12 @@ TGridRect TCustomGrid::Selection() const {
 void TCustomGrid::SetSelection(const TGridRect& Value) {
   // Taken as given: a descendant may park the selection outside the grid.
   TGridRect old = Selection();
+  const bool moved = Value.Right != FCurrent.X || Value.Bottom != FCurrent.Y;
   FAnchor = {Value.Left, Value.Top};
   FCurrent = {Value.Right, Value.Bottom};
   SelectionMoved(old);
+  // The editor stands on the current cell and shows its text, wherever the cell went.
+  if (moved) UpdateEdit();
 }
 
 void TCustomGrid::SelectionMoved(const TGridRect& OldSel) {

@@ -42,8 +42,10 @@ const String InputFormText = uR"(object InvoiceForm: TForm
     FloatingFooter.Visible = True
     HintShowSizing = True
     Navigation.AdvanceOnEnter = True
+    Navigation.AdvanceInsert = True
     Navigation.AllowInsertRow = True
     Navigation.AllowDeleteRow = True
+    Navigation.AlwaysEdit = True
     Navigation.AppendOnArrowDown = True
     Navigation.InsertPosition = pInsertAfter
     ShowModified.Enabled = True
@@ -196,4 +198,102 @@ TEST_F(InvoiceInput, ClipboardKeysCopyAndPasteCellText) {
   EXPECT_EQ(EditorText(), u"قلم");
   PressKeys(VK_RETURN);
   EXPECT_EQ(G->Cells(2, 1), u"قلم");
+}
+
+// Tab from the last cell of the last item row appends a row and opens its first item cell: what
+// is typed there goes into the new row, and every row keeps its own texts (also crossing rows
+// forwards into an existing row and backwards with Shift+Tab).
+TEST_F(InvoiceInput, TabAcrossRowsTypesIntoTheRowTheEditorStandsOn) {
+  TypeText(u"الف");
+  PressKeys(VK_TAB);
+  TypeText(u"2");
+  PressKeys(VK_TAB);
+  TypeText(u"1000");
+  PressKeys(VK_TAB);
+  PressKeys(VK_TAB);
+  TypeText(u"ب");
+  PressKeys(VK_TAB);
+  ASSERT_EQ(G->RowCount(), 4);
+  EXPECT_EQ(G->Row(), 2);
+  EXPECT_EQ(G->Col(), 1);
+  EXPECT_EQ(EditorText(), u"");
+  TypeText(u"3");
+  PressKeys(VK_TAB);
+  EXPECT_EQ(G->Cells(1, 1), u"الف");
+  EXPECT_EQ(G->Cells(5, 1), u"ب");
+  EXPECT_EQ(G->Cells(1, 2), u"3");
+  EXPECT_EQ(EditorText(), u"");
+  // Tab out of row 2's last cell with nothing typed: row 3 appears, row 2 keeps its text.
+  for (Integer i = 0; i < 4; ++i) PressKeys(VK_TAB);
+  ASSERT_EQ(G->Row(), 3);
+  EXPECT_EQ(G->Cells(1, 2), u"3");
+  PressKeys(VK_TAB);
+  EXPECT_EQ(G->Cells(1, 3), u"");
+  EXPECT_EQ(G->Cells(1, 2), u"3");
+  // Shift+Tab from row 3's first item cell back into row 2's remarks.
+  PressKeys(VK_TAB, TShiftState{ssShift});
+  PressKeys(VK_TAB, TShiftState{ssShift});
+  ASSERT_EQ(G->Row(), 2);
+  ASSERT_EQ(G->Col(), 5);
+  EXPECT_EQ(EditorText(), u"");
+  TypeText(u"یادداشت");
+  PressKeys(VK_TAB);
+  EXPECT_EQ(G->Cells(5, 2), u"یادداشت");
+  EXPECT_EQ(G->Cells(5, 1), u"ب");
+  EXPECT_EQ(G->Cells(1, 3), u"");
+  // Tab from row 1's remarks into the existing row 2: its description, with its own text.
+  G->GotoCell(5, 1);
+  G->ShowInplaceEdit();
+  Pump();
+  ASSERT_EQ(EditorText(), u"ب");
+  TypeText(u"ج");
+  PressKeys(VK_TAB);
+  EXPECT_EQ(G->Cells(5, 1), u"ج");
+  ASSERT_EQ(G->Row(), 2);
+  EXPECT_EQ(EditorText(), u"3");
+  PressKeys(VK_ESCAPE);
+  EXPECT_EQ(G->Cells(1, 2), u"3");
+  EXPECT_EQ(G->Cells(1, 1), u"الف");
+  EXPECT_EQ(G->CheckIntegrity(), u"");
+}
+
+// Page Down and Ctrl+End reach the last item row: the totals row under the items is no target.
+TEST_F(InvoiceInput, PageDownAndCtrlEndReachTheLastItemRow) {
+  for (Integer rows : {4, 40}) {
+    G->SetRowCount(rows + 2);
+    for (Integer r = 1; r <= rows; ++r) G->SetCells(1, r, u"r" + IntToStr(r));
+    G->GotoCell(1, 1);
+    Pump();
+    for (Integer i = 0; i < 5 && G->Row() < rows; ++i) PressKeys(VK_NEXT);
+    EXPECT_EQ(G->Row(), rows) << rows << " rows";
+    G->GotoCell(2, 1);
+    Pump();
+    PressKeys(VK_END, TShiftState{ssCtrl});
+    EXPECT_EQ(G->Row(), rows) << rows << " rows";
+    EXPECT_EQ(G->Col(), 5) << rows << " rows";
+    EXPECT_EQ(G->Cells(1, rows + 1), u"مجموع");
+  }
+}
+
+// Insert from an open editor: the editor shows the new row's empty cell, and what is typed goes
+// there; the row the editor left keeps its text.
+TEST_F(InvoiceInput, InsertFromAnOpenEditorTypesIntoTheNewRow) {
+  for (TInsertPosition at : {pInsertAfter, pInsertBefore}) {
+    G->SetRowCount(3);
+    G->SetCells(1, 1, u"اول");
+    G->Navigation()->SetInsertPosition(at);
+    G->GotoCell(1, 1);
+    G->ShowInplaceEdit();
+    Pump();
+    ASSERT_EQ(EditorText(), u"اول");
+    PressKeys(VK_INSERT);
+    ASSERT_EQ(G->RowCount(), 4);
+    const Integer fresh = at == pInsertAfter ? 2 : 1, kept = at == pInsertAfter ? 1 : 2;
+    EXPECT_EQ(G->Row(), fresh);
+    EXPECT_EQ(EditorText(), u"") << (at == pInsertAfter ? "after" : "before");
+    TypeText(u"دوم");
+    PressKeys(VK_RETURN);
+    EXPECT_EQ(G->Cells(1, fresh), u"دوم");
+    EXPECT_EQ(G->Cells(1, kept), u"اول") << (at == pInsertAfter ? "after" : "before");
+  }
 }
