@@ -35,6 +35,7 @@
 #include "platform/ui/common/TabSets.h"
 #include "platform/ui/controls/Timers.h"
 #include "platform/ui/window/Help.h"
+#include "platform/ui/window/Messages.h"
 #include "report/engine/PreviewControl.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/RtfExport.h"
@@ -207,6 +208,15 @@ void TfrmTessorMain::FormCreate(TObject*) {
   // Amounts typed with Persian or Arabic-Indic digits are the same numbers.
   for (TEdit* e : {txtRO1, txtRO3, txtRO4})
     e->OnKeyPress = [](TObject*, Char& Key) { Key = AsciiDigit(Key); };
+  // The percentage boxes judge a character before their key event sees it, and take only
+  // Latin digits: Persian and Arabic-Indic ones are made Latin on their way in.
+  for (TSpinEdit* e : {seTakhfif, seMalyat}) {
+    TWndMethod inner = e->WindowProc();
+    e->SetWindowProc([inner](TMessage& Message) {
+      if (Message.Msg == WM_CHAR) Message.SetCharCode(AsciiDigit(Char(Message.CharCode())));
+      inner(Message);
+    });
+  }
   HookItemGrid();
   BuildRibbon();
 

@@ -773,6 +773,21 @@ TEST_F(MainWindowTest, PersianDigitsAreTheSameNumbers) {
   TypeText(u"۵۰");
   EXPECT_EQ(W->txtRO4->Text(), u"50");
   EXPECT_EQ(W->lblSamAll->Caption(), u"7,550");
+  // The percentage boxes too: 7 % of 7500 is 525, 10 % of the 6975 left is 697.
+  W->seTakhfif->SetFocus();
+  W->seTakhfif->SelectAll();
+  TypeText(u"۷");
+  EXPECT_EQ(W->seTakhfif->Text(), u"7");
+  EXPECT_EQ(W->txtRO1->Text(), u"525");
+  W->seMalyat->SetFocus();
+  W->seMalyat->SelectAll();
+  TypeText(u"١٠");
+  EXPECT_EQ(W->seMalyat->Text(), u"10");
+  EXPECT_EQ(W->txtRO3->Text(), u"697");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"7,722");
+  // Letters stay out of them.
+  TypeText(u"x");
+  EXPECT_EQ(W->seMalyat->Text(), u"10");
 }
 
 namespace {
