@@ -330,9 +330,9 @@ void TfrmTessorMain::ClearInvoice() {
     FTakhfifByAmount = false;
     FMalyatByAmount = false;
     StoreSettings(PropertyActive, false);
-    const String number = txtNumber->Text();
-    Int64 n = 0;
-    if (IsAllDigits(number) && TryStrToInt64(number, n) && n < INT64_MAX) txtNumber->SetText(IntToStr(n + 1));
+    // The number after the last one saved, in the digits it was typed with.
+    const String next = NextNumberText(txtNumber->Text());
+    if (!next.empty()) txtNumber->SetText(next);
   }
   EndItemEdit(false);
   FCurrentFileName.clear();

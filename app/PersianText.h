@@ -11,6 +11,10 @@ bool IsAllDigits(const String& S);
 // they are.
 Char AsciiDigit(Char C);
 String AsciiDigits(String S);
+// The number S plus one, written in the digits of S: each place keeps its Latin, Persian or
+// Arabic-Indic digit and a new first place takes the first digit's kind; leading zeros go, as
+// the number's own text has none. Empty when S is not all digits of these kinds. Any length.
+String NextNumberText(const String& S);
 // Whether S holds a Persian or Arabic-Indic digit (which the system code page writes as a Latin
 // one).
 bool HasNonLatinDigits(const String& S);

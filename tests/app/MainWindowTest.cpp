@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AmountInWords.h"
@@ -788,6 +789,23 @@ TEST_F(MainWindowTest, PersianDigitsAreTheSameNumbers) {
   // Letters stay out of them.
   TypeText(u"x");
   EXPECT_EQ(W->seMalyat->Text(), u"10");
+}
+
+TEST_F(MainWindowTest, ANumberTypedInPersianDigitsCountsUpInTheSameDigits) {
+  Open();
+  // The number saved, and the one the next new invoice proposes.
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"۱۲۳", u"۱۲۴"}, {u"۱۲۹", u"۱۳۰"}, {u"٩٩", u"١٠٠"}, {u"124", u"125"}, {u"12a", u"12a"}};
+  std::vector<String> names;
+  for (size_t i = 0; i < std::size(cases); ++i) names.push_back(Path("n" + std::to_string(i) + ".ZVT"));
+  ScopedFileDialogs dialogs(names);
+  ScopedBoxes boxes;  // the note that the file writes Persian digits as Latin ones
+  for (const auto& [saved, next] : cases) {
+    W->txtNumber->SetText(saved);
+    ASSERT_TRUE(W->SaveTessor(false));
+    W->NewTessor();
+    EXPECT_EQ(U8(W->txtNumber->Text()), U8(next)) << U8(saved);
+  }
 }
 
 namespace {
