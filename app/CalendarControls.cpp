@@ -14,6 +14,7 @@
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "platform/ui/standard/StandardControls.h"
 
 TESSOR_IMPLEMENT_CLASS(TZVColor2DOpenArray, TControl)
@@ -28,6 +29,15 @@ namespace {
 bool DateParts(const String& S, Integer& Y, Integer& M, Integer& D) {
   if (S.size() != 10) return false;
   return TryStrToInt(S.substr(0, 4), Y) && TryStrToInt(S.substr(5, 2), M) && TryStrToInt(S.substr(8, 2), D);
+}
+
+// The month grid's weekday row.
+const TColor CaptionRowColor = TColor(14540253);
+
+// Posted to the date edit by a double click in its calendar: the calendar closes.
+UINT CloseUpMessage() {
+  static const UINT message = RegisterWindowMessage(u"ZVCalendarCloseUp");
+  return message;
 }
 
 void DateErrorBox(const String& Msg) {
@@ -104,7 +114,10 @@ void TZVStringGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawS
   if (ARow == 0) {
     // The day names are centred like the days under them. Set against the cell's edge, the
     // Saturday letter of the outermost column reached past its advance and was cut off.
+    // Their row has a grey of its own, over the button face the grid gave its fixed cells.
     TCanvas* c = Canvas();
+    c->Brush()->SetColor(CaptionRowColor);
+    c->FillRect(ARect);
     c->Font()->Assign(Font());
     c->Brush()->SetStyle(bsClear);
     TRect r = ARect;
@@ -130,9 +143,17 @@ void TZVStringGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawS
   c->Brush()->SetStyle(bsSolid);
 }
 
+void TZVStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  FPressedRow = MouseCoord(X, Y).Y;
+  TStringGrid::MouseDown(Button, Shift, X, Y);
+}
+
 void TZVStringGrid::Click() {
   TStringGrid::Click();
-  if (FCal) FCal->GridClick(Col(), Row());
+  // A press on the weekday row leaves the current day where it was: no day was clicked.
+  const bool caption = FPressedRow == 0;
+  FPressedRow = -1;
+  if (FCal && !caption) FCal->GridClick(Col(), Row());
 }
 
 void TZVStringGrid::DblClick() {
@@ -140,7 +161,7 @@ void TZVStringGrid::DblClick() {
   if (!FCal) return;
   ZVSunCalendar* cal = FCal;
   const Integer col = Col(), row = Row();
-  if (cal->OnDblClickDay) cal->OnDblClickDay(cal);
+  cal->DblClick();
   if (!ControlExists(this)) return;
   if (cal->ExitOnSelect()) cal->SetVisible(false);
   if (SetOffDay) cal->GridDblClick(col, row);
@@ -177,7 +198,7 @@ ZVSunCalendar::ZVSunCalendar(TComponent* AOwner) : TCustomPanel(AOwner) {
   FYearLabel = new TLabel(this);
   FYearLabel->SetParent(FMonthLabel);
   FYearLabel->SetAutoSize(false);
-  FYearLabel->SetBounds(5, 7, 62, 24);
+  FYearLabel->SetBounds(5, 5, 62, 24);
   FYearLabel->SetTransparent(true);
 
   FUpDown = new TUpDown(this);
@@ -185,7 +206,7 @@ ZVSunCalendar::ZVSunCalendar(TComponent* AOwner) : TCustomPanel(AOwner) {
   FUpDown->SetOrientation(udHorizontal);
   FUpDown->SetMin(0);
   FUpDown->SetMax(13);
-  FUpDown->SetBounds(180, 5, 46, 20);
+  FUpDown->SetBounds(160, 5, 46, 20);
   FUpDown->OnChangingEx = [this](TObject* s, bool& a, SmallInt v, TUpDownDirection d) { UpDownChanging(s, a, v, d); };
 
   FStringGrid->SetLeft(2);
@@ -413,7 +434,7 @@ void ZVSunCalendar::GridClick(Integer ACol, Integer ARow) {
   }
   if (y < MinYear || y > MaxYear) return;
   SelectDate(y, m, std::min(c, MonthDays(y, m)));
-  if (OnClickDay) OnClickDay(this);
+  Click();
 }
 
 void ZVSunCalendar::GoToday() {
@@ -533,6 +554,10 @@ bool TZVCalendarEdit::CheckTypedDate() {
 }
 
 void TZVCalendarEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == CloseUpMessage()) {
+    CloseUp();
+    return;
+  }
   // Entering the control puts the caret into its edit.
   if (Message.Msg == CM_ENTER && txtDate->CanFocus() && !txtDate->Focused()) {
     TCustomPanel::Dispatch(Message);
@@ -613,11 +638,16 @@ void TZVCalendarEdit::DropDown() {
   ZVCalc->SetExitOnSelect(false);
   frmParent->SetClientWidth(ZVCalc->Width());
   frmParent->SetClientHeight(ZVCalc->Height());
-  ZVCalc->OnClickDay = [this](TObject*) {
+  ZVCalc->OnClick = [this](TObject*) {
     FLastDate = ZVCalc->DayOnGrid();
     txtDate->SetText(FLastDate);
   };
-  ZVCalc->OnDblClickDay = [this](TObject*) { CloseUp(); };
+  // The double click is still on its way through the calendar's grid, whose mouse handling
+  // takes the focus back at its end: a hidden calendar's grid cannot have it. The calendar
+  // closes once the grid is done.
+  ZVCalc->OnDblClick = [this](TObject*) {
+    if (HandleAllocated()) PostMessage(Handle(), CloseUpMessage(), 0, 0);
+  };
   frmParent->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_ESCAPE || Key == VK_RETURN) {
       Key = 0;
@@ -668,7 +698,11 @@ void InitCalendarControlsUnit() {
   RegisterClassProps<TZVCalendarEdit>([](TPropRegistrar<TZVCalendarEdit>& r) {
     PublishControlProps(r, {cpAlign, cpAnchors, cpBiDiMode, cpEnabled, cpFont, cpParentBiDiMode, cpParentFont,
                             cpTabOrder, cpTabStop, cpVisible});
+    r.Event(u"OnKeyDown", &TZVCalendarEdit::OnKeyDownEx);
+    r.Property(u"DBEditHide", &TZVCalendarEdit::DBEditHide, &TZVCalendarEdit::SetDBEditHide).Default(true);
+    r.Property(u"DBEdit", &TZVCalendarEdit::DBEdit, &TZVCalendarEdit::SetDBEdit);
     r.Property(u"Date", &TZVCalendarEdit::Date, &TZVCalendarEdit::SetDate).Stored(false);
+    r.Property(u"Text", &TZVCalendarEdit::Date, &TZVCalendarEdit::SetDate).Stored(false);
   });
   RegisterClasses({ZVSunCalendar::StaticClass(), TZVCalendar::StaticClass(), TZVCalendarEdit::StaticClass(),
                    TZVStringGrid::StaticClass()});

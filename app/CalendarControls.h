@@ -4,10 +4,11 @@
 // for a solar date with a button that drops a calendar down).
 //
 // Years have four digits (FSal holds the whole year); stepping the month stops at the first
-// and the last year the calendar arithmetic accepts. With SetOffDay a double click on a day of
-// the shown month (not a Friday) adds it to the off days or takes it away; the list lives in
-// OffDays.Txt in the program's data folder, read when SetOffDay is switched on and written
-// (whole, replacing the old file) at each change.
+// and the last year the calendar arithmetic accepts. A day clicked in the grid raises the
+// panel's OnClick, a double click its OnDblClick (and then, with ExitOnSelect, hides it). With
+// SetOffDay a double click on a day of the shown month (not a Friday) adds it to the off days or
+// takes it away; the list lives in OffDays.Txt in the program's data folder, read when
+// SetOffDay is switched on and written (whole, replacing the old file) at each change.
 #pragma once
 
 #include <memory>
@@ -60,8 +61,12 @@ class TZVStringGrid : public TStringGrid {
 
  protected:
   void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Click() override;
   void DblClick() override;
+
+ private:
+  Integer FPressedRow = -1;  // the row under the last press
 };
 
 class ZVSunCalendar : public TCustomPanel, public ZVSunCalendarArithmetic {
@@ -117,9 +122,6 @@ class ZVSunCalendar : public TCustomPanel, public ZVSunCalendarArithmetic {
   void GridDblClick(Integer ACol, Integer ARow);
   void GoToday();
 
-  TNotifyEvent OnClickDay;
-  TNotifyEvent OnDblClickDay;
-
  protected:
   void ShowDateError(const String& Msg) override;
 
@@ -160,7 +162,8 @@ class TZVCalendar : public ZVSunCalendar {
 };
 
 // An edit for a solar date with a button that drops a calendar down (also F4 or Alt+Down in the
-// edit). Date and Text are the edit's text, at most 10 characters.
+// edit); a click on a day there takes it, a double click takes it and closes the calendar. Date
+// and Text are the edit's text, at most 10 characters.
 class TZVCalendarEdit : public TCustomPanel {
   TESSOR_CLASS(TZVCalendarEdit, TCustomPanel)
  public:
@@ -193,6 +196,8 @@ class TZVCalendarEdit : public TCustomPanel {
   TForm* DropDownForm() const { return frmParent.get(); }
   TZVCalendar* DropDownCalendar() const { return ZVCalc; }
 
+  // Published as OnKeyDown: the keys pressed in the inner edit (after F4 has dropped the
+  // calendar down).
   TKeyEvent OnKeyDownEx;
   TNotifyEvent OnChange;
 

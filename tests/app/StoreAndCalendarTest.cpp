@@ -305,7 +305,7 @@ TEST_F(CalendarTest, TheMonthGridShowsTheNeighbouringMonthsAroundTheShownOne) {
   // A click on a day of the next month moves there.
   c->SetDay(u"1403/07/15");
   Integer clicks = 0;
-  c->OnClickDay = [&](TObject*) { ++clicks; };
+  c->OnClick = [&](TObject*) { ++clicks; };
   c->GridClick(6, 6);
   EXPECT_EQ(c->ShownMonth(), 8);
   EXPECT_EQ(clicks, 1);
