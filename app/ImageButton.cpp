@@ -149,10 +149,11 @@ void TZVImageBtn::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
 
 void TZVImageBtn::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (FState != stClicked1 && FState != stClicked2) {
+    // Over the button the mouse-over picture comes back, also when it never went (no picture
+    // for the button held down).
     if (X > 0 && X < Width() && Y > 0 && Y < Height()) {
-      const TPicState before = FState;
       SetState(stEntered);
-      if (FState == stEntered && before != stEntered) {
+      if (FState == stEntered) {
         TImage::MouseUp(Button, Shift, X, Y);
         return;
       }

@@ -380,6 +380,58 @@ TEST_F(CalendarTest, TheImageButtonShowsThePictureOfItsState) {
   EXPECT_FALSE(IsUsablePicture(nullptr));
 }
 
+TEST_F(CalendarTest, AButtonLetGoOverTheImageButtonLeavesTheMouseOverPicture) {
+  auto picture = [](TColor Colour) {
+    auto p = std::make_unique<TPicture>();
+    TBitmap b;
+    b.SetSize(8, 8);
+    b.Canvas()->Brush()->SetColor(Colour);
+    b.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    p->Assign(&b);
+    return p;
+  };
+  auto normal = picture(clWhite), enter = picture(clYellow), down = picture(clRed);
+  std::unique_ptr<TForm> f(new TForm(nullptr));
+  auto* b = new TZVImageBtn(f.get());
+  b->SetParent(f.get());
+  b->SetBounds(10, 10, 40, 20);
+  b->SetNormalPicture(normal.get());
+  b->Pictures()->SetPicEnter(enter.get());
+  auto shown = [&] {
+    auto* bmp = dynamic_cast<TBitmap*>(b->Picture()->Graphic());
+    return bmp ? bmp->Canvas()->Pixels(1, 1) : clNone;
+  };
+  // Each case: with or without a held-down picture, the button pressed and let go at a point.
+  struct Case {
+    bool DownPicture;
+    UINT Down, Up;
+    Integer X;
+    TPicState State;
+    TColor Shown;
+  };
+  const Case cases[] = {
+      {false, WM_RBUTTONDOWN, WM_RBUTTONUP, 20, stEntered, clYellow},  // entered before and after
+      {true, WM_RBUTTONDOWN, WM_RBUTTONUP, 20, stEntered, clYellow},
+      {false, WM_LBUTTONDOWN, WM_LBUTTONUP, 20, stEntered, clYellow},  // a click, then over it
+      {true, WM_LBUTTONDOWN, WM_LBUTTONUP, 20, stEntered, clYellow},
+      {false, WM_RBUTTONDOWN, WM_RBUTTONUP, 40, stDefault, clWhite},  // let go on its edge
+  };
+  for (const Case& c : cases) {
+    auto none = std::make_unique<TPicture>();
+    b->Pictures()->SetPicDown(c.DownPicture ? down.get() : none.get());
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    ASSERT_EQ(b->State(), stEntered);
+    b->Perform(c.Down, c.Down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(c.X, 10));
+    EXPECT_EQ(b->State(), c.DownPicture ? stDown : stEntered);
+    b->Perform(c.Up, 0, MAKELPARAM(c.X, 10));
+    EXPECT_EQ(b->State(), c.State) << c.DownPicture << " " << c.Up << " " << c.X;
+    EXPECT_EQ(shown(), c.Shown) << c.DownPicture << " " << c.Up << " " << c.X;
+    b->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(b->State(), stDefault);
+    EXPECT_EQ(shown(), clWhite);
+  }
+}
+
 TEST_F(CalendarTest, TheAboutBoxAndTheWindowPagesLookRight) {
   TessorStartupArgument.clear();
   std::unique_ptr<TfrmTessorMain> w(new TfrmTessorMain(nullptr));
