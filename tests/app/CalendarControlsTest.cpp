@@ -178,11 +178,7 @@ TEST_F(CalendarControlsTest, TheDateEditPublishesItsTextLinkedEditAndKeyEvent) {
 
 TEST_F(CalendarControlsTest, ADayDoubleClickedInTheDropDownIsTakenAndClosesItWithoutABox) {
   std::unique_ptr<TForm> f(new TForm(nullptr));
-  f->SetBounds(100, 100, 300, 200);
-  auto* e = new TZVCalendarEdit(f.get());
-  e->SetParent(f.get());
-  e->SetBounds(40, 20, 120, 21);
-  ShowAndActivate(f.get());
+  TZVCalendarEdit* e = ShowDateEdit(f.get());
   e->SetDate(u"1403/07/15");
   e->Edit()->SetFocus();
   PressKey(VK_F4);

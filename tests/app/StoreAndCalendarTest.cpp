@@ -321,11 +321,7 @@ TEST_F(CalendarTest, TheMonthGridShowsTheNeighbouringMonthsAroundTheShownOne) {
 
 TEST_F(CalendarTest, TheDateEditDropsACalendarDownAtItsDate) {
   std::unique_ptr<TForm> f(new TForm(nullptr));
-  f->SetBounds(100, 100, 300, 200);
-  auto* e = new TZVCalendarEdit(f.get());
-  e->SetParent(f.get());
-  e->SetBounds(40, 20, 120, 21);
-  ShowAndActivate(f.get());
+  TZVCalendarEdit* e = ShowDateEdit(f.get());
   e->SetDate(u"91/1/5");
   // Ctrl (of a shortcut) leaves it closed; F4 drops it down.
   e->Edit()->SetFocus();
@@ -350,18 +346,24 @@ TEST_F(CalendarTest, TheDateEditDropsACalendarDownAtItsDate) {
 
 // ---- Image button
 
+namespace {
+
+// A picture of 8 by 8 pixels of one colour.
+std::unique_ptr<TPicture> SolidPicture(TColor Colour) {
+  auto p = std::make_unique<TPicture>();
+  TBitmap b;
+  b.SetSize(8, 8);
+  b.Canvas()->Brush()->SetColor(Colour);
+  b.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  p->Assign(&b);
+  return p;
+}
+
+}  // namespace
+
 TEST_F(CalendarTest, TheImageButtonShowsThePictureOfItsState) {
-  auto picture = [](TColor Colour) {
-    auto p = std::make_unique<TPicture>();
-    TBitmap b;
-    b.SetSize(8, 8);
-    b.Canvas()->Brush()->SetColor(Colour);
-    b.Canvas()->FillRect(TRect(0, 0, 8, 8));
-    p->Assign(&b);
-    return p;
-  };
   std::unique_ptr<TZVImageBtn> b(new TZVImageBtn(nullptr));
-  auto normal = picture(clWhite), enter = picture(clYellow), down = picture(clRed);
+  auto normal = SolidPicture(clWhite), enter = SolidPicture(clYellow), down = SolidPicture(clRed);
   b->SetNormalPicture(normal.get());
   b->Pictures()->SetPicEnter(enter.get());
   b->Pictures()->SetPicDown(down.get());
@@ -381,16 +383,7 @@ TEST_F(CalendarTest, TheImageButtonShowsThePictureOfItsState) {
 }
 
 TEST_F(CalendarTest, AButtonLetGoOverTheImageButtonLeavesTheMouseOverPicture) {
-  auto picture = [](TColor Colour) {
-    auto p = std::make_unique<TPicture>();
-    TBitmap b;
-    b.SetSize(8, 8);
-    b.Canvas()->Brush()->SetColor(Colour);
-    b.Canvas()->FillRect(TRect(0, 0, 8, 8));
-    p->Assign(&b);
-    return p;
-  };
-  auto normal = picture(clWhite), enter = picture(clYellow), down = picture(clRed);
+  auto normal = SolidPicture(clWhite), enter = SolidPicture(clYellow), down = SolidPicture(clRed);
   std::unique_ptr<TForm> f(new TForm(nullptr));
   auto* b = new TZVImageBtn(f.get());
   b->SetParent(f.get());

@@ -65,6 +65,15 @@ ScopedBoxes::ScopedBoxes(std::vector<TModalResult> Answers) : FAnswers(std::move
 
 ScopedBoxes::~ScopedBoxes() { SetMessageDlgHandler(std::move(FOld)); }
 
+TZVCalendarEdit* ShowDateEdit(TForm* Form) {
+  Form->SetBounds(100, 100, 300, 200);
+  auto* e = new TZVCalendarEdit(Form);
+  e->SetParent(Form);
+  e->SetBounds(40, 20, 120, 21);
+  ShowAndActivate(Form);
+  return e;
+}
+
 void SavePng(TWinControl* Control, const std::string& Name) {
   TBitmap bmp;
   bmp.SetPixelFormat(pf32bit);

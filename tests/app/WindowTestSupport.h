@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CalendarControls.h"
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "platform/ui/controls/Forms.h"
 #include "tests/support/TestSupport.h"
@@ -81,6 +82,9 @@ class ScopedModalHook {
 };
 
 inline std::string U8(const String& s) { return ToUtf8(s); }
+
+// A date edit at 40, 20 on Form, which is placed at 100, 100 (300 by 200) and shown.
+TZVCalendarEdit* ShowDateEdit(TForm* Form);
 
 // The control as painted, as a PNG file under the test output's app/ folder.
 void SavePng(TWinControl* Control, const std::string& Name);

@@ -118,19 +118,34 @@ wait_for_dialogs_closed() {
 # Usage: wait_for_path <path> <tenths> <pid> <missing text> || return 1
 wait_for_path() { wait_until "$2" "$3" "$4" test -e "$1"; }
 
+# Whether a window without a caption of its own shows (the program's start-up splash, the date
+# edit's dropped-down calendar): such a window goes by the program's name.
+captionless_window_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 0
+  done
+  return 1
+}
+
 # The program's start-up splash lies over its window for two seconds: clicks wait until it has
-# closed. It is the program's one window without a caption of its own, so it goes by the
-# program's name.
+# closed.
 # Usage: wait_for_splash <pid> || return 1
 wait_for_splash() {
-  splash_closed() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 1
-    done
-    return 0
-  }
+  splash_closed() { ! captionless_window_shown; }
   wait_until 300 "$1" "the start-up splash did not close" splash_closed
+}
+
+# Whether the picture Shot holds at least Count pixels of the colour #RRGGBB inside the rectangle
+# WxH+X+Y; the count found goes to the caller's file $steps, when it has one.
+# Usage: area_has_colour <shot> <WxH+X+Y> <#RRGGBB> <count>
+area_has_colour() {
+  local convert=convert n
+  [ -x /usr/bin/convert ] && convert=/usr/bin/convert
+  n=$("$convert" "$1" -crop "$2" +repage -fuzz 0.5% -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:mean*w*h]' info: 2>/dev/null || echo 0)
+  [ -z "${steps:-}" ] || echo "colour $3 in $(basename "$1") at $2: $n pixels" >>"$steps"
+  awk -v n="$n" -v min="$4" 'BEGIN { exit !(n >= min) }'
 }
 
 # Gives each keysym a key of its own before typing starts, so nothing is remapped while the

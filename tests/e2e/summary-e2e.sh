@@ -19,21 +19,9 @@ file="$work/summary.ZVT"
 shots="$work/summary"
 steps="$work/summary-steps.txt"
 number="$work/summary-next-number.txt"
-convert=convert
-[ -x /usr/bin/convert ] && convert=/usr/bin/convert
 mkdir -p "$shots"
 rm -f "$file" "$shots"/*.png "$work"/summary-saved-*.ZVT "$steps" "$number"
 working_copy "$fixture" "$file"
-
-# Whether the picture Shot holds at least Count pixels of the colour #RRGGBB inside the rectangle
-# WxH+X+Y.
-has_colour() {
-  local n
-  n=$("$convert" "$1" -crop "$2" +repage -fuzz 0.5% -fill black +opaque "$3" -fill white -opaque "$3" \
-    -format '%[fx:mean*w*h]' info: 2>/dev/null || echo 0)
-  echo "colour $3 in $(basename "$1") at $2: $n pixels" >>"$steps"
-  awk -v n="$n" -v min="$4" 'BEGIN { exit !(n >= min) }'
-}
 
 run() {
   fresh_settings "$work/summary-config" "$work/summary-data"
@@ -66,15 +54,6 @@ run() {
   }
   # A box of the program (titled as it), or none.
   box_shown() { visible_window '^ZVTessor$' >/dev/null; }
-  # The drop-down calendar: the program's one window without a caption of its own, named after
-  # the program.
-  calendar_shown() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = tessor ] && return 0
-    done
-    return 1
-  }
 
   # 1. An item, then the percentages in Persian and Arabic-Indic digits.
   click "$qty_x" "$row1_y"
@@ -94,15 +73,16 @@ run() {
   shot 1-persian-percentages
   save percentages || status=1
 
-  # 2. The calendar dropped down by the date edit's button (the edit's left 23 pixels).
+  # 2. The calendar dropped down by the date edit's button (the edit's left 23 pixels); it has no
+  # caption of its own.
   click $((wx + 488 + 11)) "$head_y"
-  wait_until 50 "" "" calendar_shown || { note "the date edit's button dropped no calendar down"; status=1; }
+  wait_until 50 "" "" captionless_window_shown || { note "the date edit's button dropped no calendar down"; status=1; }
   sleep 1
   shot 2-calendar-down
   # It lies under the edit (488, 146 + 6 + 21); its month grid 2 pixels in and 30 down, past
-  # its border: the weekday row is 17 pixels high, the days' rows below it.
+  # its border: the weekday row on top, the days' rows below it, 18 pixels apart.
   local cal_x=$((wx + 488 + 1 + 2)) cal_y=$((wy + 173 + 1 + 30))
-  has_colour "$shots/2-calendar-down.png" 200x12+$((cal_x + 15))+$((cal_y + 2)) '#DDDDDD' 1500 ||
+  area_has_colour "$shots/2-calendar-down.png" 200x12+$((cal_x + 15))+$((cal_y + 2)) '#DDDDDD' 1500 ||
     { note "the calendar's weekday row is not light grey (14540253)"; status=1; }
   # The date is 1403/05/20; the month starts on a Monday, so the middle column of the third row of
   # days is the 16th. A double click there.
@@ -117,7 +97,7 @@ run() {
     xdotool key Return
     sleep 1
   fi
-  if calendar_shown; then
+  if captionless_window_shown; then
     note "the calendar stayed down after the double click"
     status=1
     xdotool key Escape

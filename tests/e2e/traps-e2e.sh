@@ -32,16 +32,6 @@ rm -rf "$logos"
 rm -f "$file" "$work"/traps-new.ZVT "$work"/traps-rows.ZVT "$shots"/*.png "$work"/traps-saved-*.ZVT "$steps"
 working_copy "$fixture" "$file"
 
-# Whether the picture Shot holds at least Count pixels of the colour #RRGGBB inside the rectangle
-# WxH+X+Y.
-has_colour() {
-  local n
-  n=$("$convert" "$1" -crop "$2" +repage -fuzz 0.5% -fill black +opaque "$3" -fill white -opaque "$3" \
-    -format '%[fx:mean*w*h]' info: 2>/dev/null || echo 0)
-  echo "colour $3 in $(basename "$1") at $2: $n pixels" >>"$steps"
-  awk -v n="$n" -v min="$4" 'BEGIN { exit !(n >= min) }'
-}
-
 # The pixels of a picture, without the file's own metadata.
 pixels() { "$convert" "$1" -depth 8 rgb:- | md5sum; }
 
@@ -66,7 +56,7 @@ run() {
   # Takes the screenshot Name until it shows the balloon's pale yellow (the tool tips' colour,
   # not the current row's) below row 1 near X, for up to five seconds; fails if it never does.
   balloon_below_row_1() {
-    balloon_shown() { shot "$1" && has_colour "$shots/$1.png" 420x90+$(($2 - 330))+$(($(row_y 1) + 11)) '#FFFFDC' 400; }
+    balloon_shown() { shot "$1" && area_has_colour "$shots/$1.png" 420x90+$(($2 - 330))+$(($(row_y 1) + 11)) '#FFFFDC' 400; }
     wait_until 50 "" "" balloon_shown "$@"
   }
   # Ctrl+S on an invoice that has its file, waiting for the file to change; a copy is kept.
