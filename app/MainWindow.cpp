@@ -559,7 +559,21 @@ void TfrmTessorMain::PercentFromAmount(TCustomEdit* Amount, TSpinEdit* Percent, 
   if (Percent->Value() != p || Percent->Text().empty()) Percent->SetValue(Integer(p));
 }
 
+namespace {
+
+// A percentage pasted in Persian or Arabic-Indic digits: the box gets them as Latin ones, and
+// that change is the one that counts. True when the box was changed.
+bool PercentMadeLatin(TSpinEdit* Box) {
+  const String text = Box->Text();
+  if (!HasNonLatinDigits(text)) return false;
+  Box->SetText(AsciiDigits(text));
+  return true;
+}
+
+}  // namespace
+
 void TfrmTessorMain::seTakhfifChange(TObject*) {
+  if (PercentMadeLatin(seTakhfif)) return;
   if (mmInEditTakhText || seTakhfif->Text().empty()) return;
   if (!FLoading) FDocModified = true;
   FTakhfifByAmount = false;
@@ -568,6 +582,7 @@ void TfrmTessorMain::seTakhfifChange(TObject*) {
 }
 
 void TfrmTessorMain::seMalyatChange(TObject*) {
+  if (PercentMadeLatin(seMalyat)) return;
   if (mmInEditTakhText || seMalyat->Text().empty()) return;
   if (!FLoading) FDocModified = true;
   FMalyatByAmount = false;

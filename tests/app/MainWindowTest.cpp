@@ -789,6 +789,13 @@ TEST_F(MainWindowTest, PersianDigitsAreTheSameNumbers) {
   // Letters stay out of them.
   TypeText(u"x");
   EXPECT_EQ(W->seMalyat->Text(), u"10");
+  // Pasted Persian digits are the same number too: 12 % of 7500 is 900.
+  W->seTakhfif->SetFocus();
+  W->seTakhfif->SelectAll();
+  Clipboard()->SetAsText(u"۱۲");
+  PressKey('V', TShiftState{ssCtrl});
+  EXPECT_EQ(W->seTakhfif->Text(), u"12");
+  EXPECT_EQ(W->txtRO1->Text(), u"900");
 }
 
 TEST_F(MainWindowTest, ANumberTypedInPersianDigitsCountsUpInTheSameDigits) {
