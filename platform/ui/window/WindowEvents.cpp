@@ -281,6 +281,7 @@ void ReportGeometry(TWindowHandle* h) {
   }
   if (h->HasReported && r == h->Reported) return;
   bool resized = !h->HasReported || r.Width() != h->Reported.Width() || r.Height() != h->Reported.Height();
+  if (resized && !TellSizing(h, r)) return;
   h->Reported = r;
   h->HasReported = true;
   if (resized) {
@@ -431,6 +432,7 @@ constexpr UINT SizeMoveQuietMs = 300;
 
 void SizeMoveEnded(HWND Wnd, UINT, UINT_PTR Id, DWORD) {
   KillTimer(Wnd, Id);
+  if (TWindowHandle* h = LiveWindow(Wnd)) h->SizingEdge = 0;
   SendMessage(Wnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
@@ -817,6 +819,13 @@ LRESULT DefNcHitTest(TWindowHandle* h, LPARAM lParam) {
 void DefNcButtonDown(HWND Wnd, TWindowHandle* h, WPARAM Hit) {
   QWindow* win = h->Widget && h->Widget->window() ? h->Widget->window()->windowHandle() : nullptr;
   if (!win) return;
+  if (Hit >= HTLEFT && Hit <= HTBOTTOMRIGHT && !h->IsChild()) {
+    // The window system sizes the window from here; it ends a quiet time after the last change.
+    SendMessage(Wnd, WM_ENTERSIZEMOVE, 0, 0);
+    if (!(h = LiveWindow(Wnd))) return;
+    h->SizingEdge = UINT(Hit - HTLEFT + WMSZ_LEFT);
+    SetTimer(h, SizeMoveTimer, SizeMoveQuietMs, SizeMoveEnded);
+  }
   switch (Hit) {
     case HTCAPTION: win->startSystemMove(); break;
     case HTLEFT: win->startSystemResize(Qt::LeftEdge); break;
@@ -1195,3 +1204,11 @@ HWND CurrentMouseWindow() { return LiveWindow(MouseWnd); }
 
 DWORD GetMessagePos() { return MAKELONG(LastMousePos.x(), LastMousePos.y()); }
 DWORD GetMessageTime() { return LastMessageTime; }
+
+bool TellSizing(TWindowHandle* h, const TRect& NewBounds) {
+  if (!h->SizingEdge || h->IsChild()) return true;
+  // The user is sizing the window: it hears each new size before it takes it.
+  RECT sizing = NewBounds;
+  DeliverMessage(h, WM_SIZING, h->SizingEdge, reinterpret_cast<LPARAM>(&sizing));
+  return LiveWindow(h) != nullptr;
+}

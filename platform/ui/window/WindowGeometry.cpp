@@ -367,6 +367,9 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer Widt
   wp.cx = std::max(0, wp.cx);
   wp.cy = std::max(0, wp.cy);
   TRect target = Bounds(wp.x, wp.y, wp.cx, wp.cy);
+  if (h->HasReported && (target.Width() != h->Reported.Width() || target.Height() != h->Reported.Height())) {
+    if (!TellSizing(h, target) || !(h = LiveWindow(Wnd)) || !h->Widget) return false;
+  }
   bool changed = !h->HasReported || target != h->Reported;
   h->Reported = target;
   h->HasReported = true;

@@ -127,6 +127,9 @@ class TWindowHandle {
   // Geometry last reported through WM_WINDOWPOSCHANGED (parent client coordinates).
   TRect Reported;
   bool HasReported = false;
+  // The edge (WMSZ_...) the window system is sizing the window by, after a press on a sizing
+  // border; 0 when it is not being sized.
+  UINT SizingEdge = 0;
   // What GetDC drew since the last repaint of that part (transparent elsewhere).
   std::unique_ptr<QImage> Overlay;
   HRGN Region = nullptr;           // SetWindowRgn (owned)
@@ -159,6 +162,9 @@ class TWindowHandle {
 
 // Live windows: a handle is valid from CreateWindowEx until its WM_NCDESTROY.
 TWindowHandle* LiveWindow(HWND Wnd);
+// While the window system sizes a top-level window (after a press on a sizing border), the
+// window hears WM_SIZING with each new size before it takes it; false when the window is gone.
+bool TellSizing(TWindowHandle* h, const TRect& NewBounds);
 inline HWND ToHwnd(TWindowHandle* Wnd) { return Wnd; }
 // The window a widget carries (null for other widgets).
 HWND WindowOfWidget(const QWidget* Widget);
