@@ -17,6 +17,8 @@ TESSOR_IMPLEMENT_CLASS(TCustomAction, TContainedAction)
 TESSOR_IMPLEMENT_CLASS(TAction, TCustomAction)
 TESSOR_IMPLEMENT_CLASS(TCustomActionList, TComponent)
 TESSOR_IMPLEMENT_CLASS(TActionList, TCustomActionList)
+TESSOR_IMPLEMENT_CLASS(TCustomActionManager, TCustomActionList)
+TESSOR_IMPLEMENT_CLASS(TActionManager, TCustomActionManager)
 
 namespace {
 
@@ -493,6 +495,22 @@ void TCustomActionList::Change() {
 }
 
 TActionList::TActionList(TComponent* AOwner) : TCustomActionList(AOwner) {}
+
+TCustomActionManager::TCustomActionManager(TComponent* AOwner) : TCustomActionList(AOwner) {}
+
+void TCustomActionManager::SetDisabledImages(TCustomImageList* Value) {
+  if (Value == FDisabledImages) return;
+  FDisabledImages = Value;
+  if (Value) Value->FreeNotification(this);
+  Change();
+}
+
+void TCustomActionManager::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomActionList::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDisabledImages) FDisabledImages = nullptr;
+}
+
+TActionManager::TActionManager(TComponent* AOwner) : TCustomActionManager(AOwner) {}
 
 // ---------------------------------------------------------------------------------------------
 // Controls and their actions

@@ -1,4 +1,5 @@
-// Actions: TBasicAction, TContainedAction, TCustomAction and TAction, TActionList, the links
+// Actions: TBasicAction, TContainedAction, TCustomAction and TAction, TActionList and the action
+// manager (TCustomActionManager, TActionManager: a list with disabled pictures), the links
 // that tie menu items and other clients to an action (TBasicActionLink, TActionLink), the list
 // of secondary shortcuts (TShortCutList) and the standard edit actions (TEditCut, TEditCopy,
 // TEditPaste, TEditSelectAll, TEditUndo, TEditDelete).
@@ -253,6 +254,28 @@ class TActionList : public TCustomActionList {
   TESSOR_CLASS(TActionList, TCustomActionList)
  public:
   explicit TActionList(TComponent* AOwner);
+};
+
+// An action list with pictures of its own for disabled clients (DisabledImages, by the same
+// indexes as Images).
+class TCustomActionManager : public TCustomActionList {
+  TESSOR_CLASS(TCustomActionManager, TCustomActionList)
+ public:
+  explicit TCustomActionManager(TComponent* AOwner);
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* Value);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TCustomImageList* FDisabledImages = nullptr;
+};
+
+class TActionManager : public TCustomActionManager {
+  TESSOR_CLASS(TActionManager, TCustomActionManager)
+ public:
+  explicit TActionManager(TComponent* AOwner);
 };
 
 // The link of a control to its action (TControl::Action).

@@ -72,6 +72,7 @@ const std::initializer_list<TClass>& ActionClasses() {
   static const std::initializer_list<TClass> classes = {
       TBasicAction::StaticClass(), TContainedAction::StaticClass(), TCustomAction::StaticClass(),
       TAction::StaticClass(),      TCustomActionList::StaticClass(), TActionList::StaticClass(),
+      TCustomActionManager::StaticClass(), TActionManager::StaticClass(),
       TEditAction::StaticClass(),  TEditCut::StaticClass(),          TEditCopy::StaticClass(),
       TEditPaste::StaticClass(),   TEditSelectAll::StaticClass(),    TEditUndo::StaticClass(),
       TEditDelete::StaticClass()};
@@ -104,6 +105,14 @@ void InitActionsUnit() {
     r.Property(u"Control", &TEditAction::Control, &TEditAction::SetControl);
   });
   RegisterClassProps<TActionList>([](TPropRegistrar<TActionList>& r) {
+    r.Property(u"Images", &TCustomActionList::Images, &TCustomActionList::SetImages);
+    r.Property(u"State", &TCustomActionList::State, &TCustomActionList::SetState).Default(asNormal);
+    r.Property(u"OnChange", &TCustomActionList::OnChange, &TCustomActionList::OnChange);
+    r.Property(u"OnExecute", &TCustomActionList::OnExecute, &TCustomActionList::OnExecute);
+    r.Property(u"OnUpdate", &TCustomActionList::OnUpdate, &TCustomActionList::OnUpdate);
+  });
+  RegisterClassProps<TActionManager>([](TPropRegistrar<TActionManager>& r) {
+    r.Property(u"DisabledImages", &TCustomActionManager::DisabledImages, &TCustomActionManager::SetDisabledImages);
     r.Property(u"Images", &TCustomActionList::Images, &TCustomActionList::SetImages);
     r.Property(u"State", &TCustomActionList::State, &TCustomActionList::SetState).Default(asNormal);
     r.Property(u"OnChange", &TCustomActionList::OnChange, &TCustomActionList::OnChange);
