@@ -115,14 +115,20 @@ String DecodeChunk(String S) {
   return out;
 }
 
+// The text between the double quote at Q1 and the next one, with its decoded "&amp;" as "&".
+String QuotedValue(const String& Tag, size_t Q1) {
+  if (Q1 == String::npos) return String();
+  const size_t q2 = Tag.find(u'"', Q1 + 1);
+  String v = Tag.substr(Q1 + 1, q2 == String::npos ? String::npos : q2 - Q1 - 1);
+  std::replace(v.begin(), v.end(), AmpMark, u'&');
+  return v;
+}
+
 // The value of an attribute: the text between the first pair of double quotes after its name.
 String Attribute(const String& Tag, const String& UpperTag, const String& Name) {
   const size_t at = UpperTag.find(Name);
   if (at == String::npos) return String();
-  const size_t q1 = Tag.find(u'"', at);
-  if (q1 == String::npos) return String();
-  const size_t q2 = Tag.find(u'"', q1 + 1);
-  return Tag.substr(q1 + 1, q2 == String::npos ? String::npos : q2 - q1 - 1);
+  return QuotedValue(Tag, Tag.find(u'"', at));
 }
 
 // A picture of an IMG tag: from the image list ("IDX:n"), a shell icon ("SSYS:"/"LSYS:") or the
@@ -218,7 +224,9 @@ void TLineRenderer::TakeText() {
     Text.erase(0, len);
     L.Text += chunk;
   } else {
+    // It starts the next line: this one ends before it.
     Width -= cw;
+    PenX -= cw;
     Full = true;
   }
 }
@@ -421,9 +429,7 @@ void TLineRenderer::OpenAnchor(const String& Tag) {
   if (Draw && !C.Selected && !(S.Anchors == C.HoverAnchor && C.HoverTextColor != clNone && C.HoverEnabled))
     S.Font.Color = C.URLColor;
   S.InAnchor = true;
-  const size_t q1 = Tag.find(u'"');
-  const size_t q2 = q1 == String::npos ? q1 : Tag.find(u'"', q1 + 1);
-  S.Href = q1 == String::npos ? String() : Tag.substr(q1 + 1, q2 == String::npos ? String::npos : q2 - q1 - 1);
+  S.Href = QuotedValue(Tag, Tag.find(u'"'));
   S.AnchorX = Width;
   S.AnchorTop = R.Top;
   S.AnchorOnThisLine = true;
@@ -618,6 +624,11 @@ Integer HTMLHexPairToIntGDIP(const String& S) { return HTMLHexPairToInt(S); }
 TColor HTMLHexToColorGDIP(const String& S) { return HTMLHexToColor(UpperCase(S), THexColorReading::WholeValue); }
 
 Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S) { return Sub.empty() ? 1 : HTMLPosNoCase(Sub, S); }
+
+Integer HTMLPosVarGDIP(const String& Sub, const String& S, Integer& Position) {
+  Position = Pos(Sub, S);
+  return Position;
+}
 
 Integer HTMLStrToIntGDIP(const String& S) {
   size_t i = 0;

@@ -27,6 +27,8 @@ TColor HTMLHexToColorGDIP(const String& S);
 Integer HTMLHexPairToIntGDIP(const String& S);
 // 1-based position (0 when absent; an empty Sub stands at 1), letters compared in upper case.
 Integer HTMLPosNoCaseGDIP(const String& Sub, const String& S);
+// 1-based position of Sub in S (0 when absent), also given in Position.
+Integer HTMLPosVarGDIP(const String& Sub, const String& S, Integer& Position);
 // Unlike HTMLStrToInt: no "x" prefix, a minus counts before any trailing text, and reading stops
 // at the digit that overflows.
 Integer HTMLStrToIntGDIP(const String& S);

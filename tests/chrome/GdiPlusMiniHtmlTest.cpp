@@ -2,10 +2,12 @@
 // anchors and their hit test, and a drawn sample to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "chrome/GdiPlusMiniHtml.h"
 #include "drawing/GdiPlusHelpers.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/rtl/Strings.h"
@@ -159,6 +161,52 @@ TEST_F(GdiPlusMiniHtml, ASampleDrawsToLookAt) {
     }
   EXPECT_TRUE(red);
   EXPECT_TRUE(yellow);
+}
+
+// A word that does not fit starts the next line, and the line it left is no wider for it: the
+// extent is the wider line's, and a right-aligned paragraph puts its first line at the right.
+TEST_F(GdiPlusMiniHtml, AWrappedLineIsAsWideAsItsOwnWords) {
+  const TResult one = Run(u"aaaa bbbb", true);
+  const TRect narrow(0, 0, one.XSize - 8, 200);
+  const TResult first = Run(u"aaaa ", true);
+  const TResult wrapped = Run(u"aaaa bbbb", true, narrow);
+  ASSERT_EQ(wrapped.YSize, 2 * Gh() + 2 + 2);
+  EXPECT_EQ(wrapped.XSize, first.XSize);
+  Graphics->Clear(0xFFFFFFFF);
+  Run(u"<P ALIGN=\"RIGHT\">aaaa bbbb</P>", false, narrow);
+  Integer left = narrow.Right;
+  for (Integer y = 0; y < Gh(); ++y)
+    for (Integer x = 0; x < narrow.Right; ++x) {
+      ARGB c = 0;
+      Bitmap->GetPixel(x, y, c);
+      if (ARGBRed(c) < 128) left = std::min(left, x);
+    }
+  // The first line ends at the right edge: it starts no further left than its own width allows.
+  EXPECT_GE(left, narrow.Right - (first.XSize - 2) - 2);
+}
+
+// A decoded "&amp;" in an attribute is an ampersand: in a link, a face name and an IMG source.
+TEST_F(GdiPlusMiniHtml, AmpersandsInAttributesStayAmpersands) {
+  const TResult link = Run(u"<A href=\"a?x=1&amp;y=2\">link</A>", false, TRect(0, 0, 340, 200), 8, 5);
+  EXPECT_EQ(link.HitHref, u"a?x=1&y=2");
+  TGDIPPictureContainer container(nullptr);
+  TBitmap square(12, 12);
+  TMemoryStream bytes;
+  square.SaveToStream(&bytes);
+  bytes.SetPosition(0);
+  TPictureItem* item = container.Items()->Add();
+  item->SetName(u"R&D");
+  item->Picture()->LoadFromStream(&bytes);
+  TResult r;
+  HTMLDrawGDIP(Graphics.get(), &Font, u"a<IMG src=\"R&amp;D\">b", TRect(0, 0, 340, 200), nullptr, 0, 0, -1, -1, 1,
+               false, true, false, false, false, false, true, 1.0, clBlue, clNone, clNone, clGray, r.HitHref,
+               r.PlainText, r.FocusHref, r.XSize, r.YSize, r.Anchors, r.HitIndex, r.HitRect, nullptr, &container, 2);
+  EXPECT_GE(r.XSize, Run(u"ab", true).XSize + 10) << "the picture named with an ampersand takes its place";
+  Integer position = -1;
+  EXPECT_EQ(HTMLPosVarGDIP(u"b", u"abc", position), 2);
+  EXPECT_EQ(position, 2);
+  EXPECT_EQ(HTMLPosVarGDIP(u"B", u"abc", position), 0);
+  EXPECT_EQ(position, 0);
 }
 
 TEST_F(GdiPlusMiniHtml, BoldIsWider) {
