@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
 
@@ -167,6 +169,50 @@ void TGDIPSplashProgress::Draw(TGPGraphics* g, const TRect& r, double Min, doubl
   }
 }
 
+void TGDIPSplashProgress::SetMetroStyle(bool Value) {
+  if (Value == FMetroStyle) return;
+  FMetroStyle = Value;
+  Changed();
+}
+
+void TGDIPSplashProgress::ApplyStyle(TVIZStyle AStyle) {
+  struct TPreset {
+    TColor Back, BackTo, BackBorder, Color, ColorTo, Mirror, MirrorTo, Border;
+    bool MirrorGradient;
+  };
+  constexpr TColor N = clNone;
+  constexpr TColor Face = TColor(0xFF00000F);
+  static const TPreset presets[] = {
+      {0xFFD2AF, 0xFFD2AF, 0xC0C0C0, 0xFCE1CB, 0xE0A57D, N, N, 0x962D00, true},                 // tsOffice2003Blue
+      {0xE6D8D8, 0xE6D8D8, 0xC0C0C0, 0xECE2E1, 0xB39698, N, N, 0x947C7C, true},                 // tsOffice2003Silver
+      {0xCFF0EA, 0xCFF0EA, 0xC0C0C0, 0xCFF0EA, 0x8CC0B1, N, N, 0x588060, true},                 // tsOffice2003Olive
+      {0xF2F2F2, 0xF2F2F2, 0xC0C0C0, 0xFFFFFF, 0xC9D1D5, N, N, 0x808080, true},                 // tsOffice2003Classic
+      {0xFFD2AF, 0xFFD2AF, 0xC0C0C0, 0xFFEFE3, 0xFFDDC4, 0xFFD1AD, 0xFFDBC0, 0xFFD1AD, true},   // tsOffice2007Luna
+      {0x5C534C, 0x5C534C, 0xC0C0C0, 0xF9F8F8, 0xE4E2DF, 0xD1CBC7, 0xE2DEDB, 0x000000, true},   // tsOffice2007Obsidian
+      {0xB6B6B6, 0xB6B6B6, 0xC0C0C0, 0xFFFFFF, Face, N, N, 0x000000, true},                     // tsWindowsXP
+      {0xF5F9FA, 0xF5F9FA, 0xC0C0C0, 0xF5F9FA, 0xA8C0C0, N, N, 0x962D00, true},                 // tsWhidbey
+      {0, 0, 0, 0, 0, 0, 0, 0, false},                                                          // tsCustom: unchanged
+      {0xCAC1BA, 0xCAC1BA, 0xC0C0C0, 0xFAEEEB, 0xE5DBD7, 0xE2D8D4, 0xD1C7C5, 0x000000, true},   // tsOffice2007Silver
+      {0xFDF8F1, 0xFDF8F1, 0xFDDE99, 0xFEF9F0, 0xFDF0D7, N, N, 0xFEDF9A, true},                 // tsWindowsVista
+      {0xFDF8F1, 0xFDF8F1, 0xFDDE99, 0xFCEBDC, 0xFCDBC1, N, N, 0xCEA27D, true},                 // tsWindows7
+      {Face, Face, 0x808080, 0xFFFFFF, 0xFFFFFF, N, N, 0x808080, false},                        // tsTerminal
+      {0xFDF6EF, 0xF0DAC7, 0xC7B29F, 0xEDDBCD, N, N, N, 0x5B391E, true},                        // tsOffice2010Blue
+      {0xFFD2AF, 0xFFD2AF, 0xC0C0C0, 0xEDE9E5, N, N, N, 0x7C6D66, true},                        // tsOffice2010Silver
+      {0xBFBFBF, 0x919191, 0xD7D7D6, 0x828282, N, N, N, 0x6D6D6D, true},                        // tsOffice2010Black
+  };
+  if (AStyle == tsCustom || size_t(AStyle) >= std::size(presets)) return;
+  const TPreset& p = presets[AStyle];
+  FBackGroundFill->SetColor(p.Back);
+  FBackGroundFill->SetColorTo(p.BackTo);
+  FBackGroundFill->SetBorderColor(p.BackBorder);
+  FProgressFill->SetColor(p.Color);
+  FProgressFill->SetColorTo(p.ColorTo);
+  FProgressFill->SetColorMirror(p.Mirror);
+  FProgressFill->SetColorMirrorTo(p.MirrorTo);
+  FProgressFill->SetBorderColor(p.Border);
+  if (p.MirrorGradient) FProgressFill->SetGradientMirrorType(gtVertical);
+}
+
 // ---- Control ------------------------------------------------------------------------------
 
 TAdvSplashProgressBar::TAdvSplashProgressBar(TComponent* AOwner)
@@ -179,6 +225,35 @@ TAdvSplashProgressBar::TAdvSplashProgressBar(TComponent* AOwner)
   SetHeight(17);
   SetWidth(150);
 }
+
+void* TAdvSplashProgressBar::QueryInterface(const TGUID& IID) {
+  if (IID == IVIZStyle::IID) return static_cast<IVIZStyle*>(this);
+  if (IID == IVIZTones::IID) return static_cast<IVIZTones*>(this);
+  return TGraphicControl::QueryInterface(IID);
+}
+
+void TAdvSplashProgressBar::SetComponentStyle(TVIZStyle AStyle) {
+  FAppearance->SetMetroStyle(false);
+  FAppearance->ApplyStyle(AStyle);
+  // Last: each change of the appearance gives the bar the appearance's animation flags again.
+  SetGlowAnimation(true);
+}
+
+void TAdvSplashProgressBar::SetColorTones(const TColorTones& ATones) {
+  FAppearance->SetMetroStyle(true);
+  for (TGDIPFill* f : {FAppearance->BackGroundFill(), FAppearance->ProgressFill()}) {
+    const TColorTone& t = f == FAppearance->BackGroundFill() ? ATones.Foreground : ATones.Selected;
+    f->SetColor(t.BrushColor);
+    f->SetColorTo(t.BrushColor);
+    f->SetColorMirror(t.BrushColor);
+    f->SetColorMirrorTo(t.BrushColor);
+    f->SetBorderColor(t.BorderColor);
+  }
+  FAppearance->Font()->SetColor(ATones.Selected.TextColor);
+  SetGlowAnimation(false);
+}
+
+String TAdvSplashProgressBar::Version() const { return VersionNumberText(GetVersionNr()); }
 
 TAdvSplashProgressBar::~TAdvSplashProgressBar() {
   FAnimationTimer->SetEnabled(false);
@@ -355,5 +430,18 @@ void RegisterSplashProgressClasses() {
     r.Property(u"Position", &P::Position, &P::SetPosition);
     r.Event(u"OnChange", &P::OnChange);
   });
-  RegisterClasses({TGDIPSplashProgress::StaticClass()});
+  using B = TAdvSplashProgressBar;
+  RegisterClassProps<B>([](TPropRegistrar<B>& r) {
+    r.Property(u"Step", &B::Step, &B::SetStep);
+    r.Property(u"Minimum", &B::Minimum, &B::SetMinimum);
+    r.Property(u"Maximum", &B::Maximum, &B::SetMaximum);
+    r.Property(u"Position", &B::Position, &B::SetPosition);
+    r.Property(u"GlowAnimation", &B::GlowAnimation, &B::SetGlowAnimation).Default(false);
+    r.Property(u"ProgressAnimation", &B::ProgressAnimation, &B::SetProgressAnimation).Default(false);
+    r.Property(u"Appearance", &B::Appearance, &B::SetAppearance);
+    r.Property(u"Version", &B::Version, &B::SetVersion);
+    r.Event(u"OnChange", &B::OnChange);
+    r.Event(u"OnPositionChanged", &B::OnPositionChanged);
+  });
+  RegisterClasses({TGDIPSplashProgress::StaticClass(), TAdvSplashProgressBar::StaticClass()});
 }

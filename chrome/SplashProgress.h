@@ -1,10 +1,12 @@
 // The splash screen's progress bar: TGDIPSplashProgress, its settings and painter (background
 // and progress fills, edge shadows, gloss, value text), and TAdvSplashProgressBar, the control
-// that shows them with an eased position and a moving glow.
+// that shows them with an eased position and a moving glow, and takes the library's style
+// presets and colour sets (IVIZStyle, IVIZTones).
 #pragma once
 
 #include <memory>
 
+#include "chrome/StylePresets.h"
 #include "drawing/GdiPlusFill.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Timers.h"
@@ -63,6 +65,11 @@ class TGDIPSplashProgress : public TPersistent {
   void SetPosition(double Value);
   bool GlowAnimation() const { return FGlowAnimation; }
   bool ProgressAnimation() const { return FProgressAnimation; }
+  // Flat: no edge shadows and no gloss (a colour set was applied). Not copied by Assign.
+  bool MetroStyle() const { return FMetroStyle; }
+  void SetMetroStyle(bool Value);
+  // The two fills' colours of a style preset (tsCustom changes nothing).
+  void ApplyStyle(TVIZStyle AStyle);
 
   TNotifyEvent OnChange;
 
@@ -80,12 +87,21 @@ class TGDIPSplashProgress : public TPersistent {
   bool FMetroStyle = false, FGlowAnimation = false, FProgressAnimation = false;
 };
 
-class TAdvSplashProgressBar : public TGraphicControl {
+class TAdvSplashProgressBar : public TGraphicControl, public IVIZStyle, public IVIZTones {
   TESSOR_CLASS(TAdvSplashProgressBar, TGraphicControl)
  public:
   explicit TAdvSplashProgressBar(TComponent* AOwner);
   ~TAdvSplashProgressBar() override;
   void Assign(TPersistent* Source) override;
+  void* QueryInterface(const TGUID& IID) override;
+  // A preset: glossy with the glow running, in the preset's colours.
+  void SetComponentStyle(TVIZStyle AStyle) override;
+  // A colour set: flat, no glow, the background in the foreground tone and the progress in the
+  // selected one.
+  void SetColorTones(const TColorTones& ATones) override;
+  static constexpr Cardinal GetVersionNr() { return 0x01030000; }
+  String Version() const;
+  void SetVersion(const String&) {}
 
   void Next() { SetPosition(FPosition + FStep); }
   void Next(double AStep) { SetPosition(FPosition + AStep); }

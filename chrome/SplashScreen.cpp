@@ -438,8 +438,8 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   w->PrepareLayered();
   if (!w->ForcedTransparent()) w->Repaint();
   if (FDisplayStyle == dsFadeInOut) {
-    FFadingIn = true;
-    FFadeTimer->SetEnabled(true);
+    if (FTranslucent) StartFade(true, LayeredStep, 255, FadeInterval, TFadeEnd::CloseTimer);
+    else StartFade(true, OpaqueStep, FMaxOpacity, FadeInterval, TFadeEnd::CloseTimer);
   } else {
     if (!FTranslucent) w->SetAlphaBlendValue(FMaxOpacity);
     FCloseTimer->SetInterval(Cardinal(std::max(0, FTimeOut)));
@@ -447,25 +447,45 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   }
 }
 
+void TAdvSmoothSplashScreen::StartFade(bool In, Integer Step, Integer Limit, Integer Interval, TFadeEnd End) {
+  FFadingIn = In;
+  FFadeStep = Step;
+  FFadeLimit = Limit;
+  FFadeEnd = End;
+  FFadeTimer->SetEnabled(false);
+  FFadeTimer->SetInterval(Cardinal(std::max(1, Interval)));
+  FFadeTimer->SetEnabled(true);
+}
+
 void TAdvSmoothSplashScreen::FadeTimerTick() {
   if (!FSplashWindow) {
     FFadeTimer->SetEnabled(false);
     return;
   }
-  if (FFadingIn) {
-    const bool more = FTranslucent ? FSplashWindow->FadeInStep(LayeredStep, 255)
-                                   : FSplashWindow->FadeInStep(OpaqueStep, FMaxOpacity);
-    if (more) return;
-    FFadeTimer->SetEnabled(false);
-    if (!FTranslucent) FSplashWindow->SetAlphaBlendValue(FMaxOpacity);
-    // The time-out counts from the end of the fade-in.
-    FCloseTimer->SetInterval(Cardinal(std::max(0, FTimeOut)));
-    FCloseTimer->SetEnabled(FCloseOnTimeout && FTimeOut > 0);
-  } else {
-    if (FSplashWindow->FadeOutStep(LayeredStep, FadeOutMin)) return;
-    FFadeTimer->SetEnabled(false);
-    FinishHide();
+  const bool more = FFadingIn ? FSplashWindow->FadeInStep(FFadeStep, FFadeLimit)
+                              : FSplashWindow->FadeOutStep(FFadeStep, FFadeLimit);
+  if (more) return;
+  FFadeTimer->SetEnabled(false);
+  switch (FFadeEnd) {
+    case TFadeEnd::Nothing: break;
+    case TFadeEnd::CloseTimer:
+      if (!FTranslucent) FSplashWindow->SetAlphaBlendValue(FMaxOpacity);
+      // The time-out counts from the end of the fade-in.
+      FCloseTimer->SetInterval(Cardinal(std::max(0, FTimeOut)));
+      FCloseTimer->SetEnabled(FCloseOnTimeout && FTimeOut > 0);
+      break;
+    case TFadeEnd::Close: FinishHide(); break;
   }
+}
+
+void TAdvSmoothSplashScreen::FadeIn(Integer Step, Integer Wait, Integer Max) {
+  if (Step <= 0 || !FSplashWindow || !FSplashWindow->Visible()) return;
+  StartFade(true, Step, Max, 3 * Wait, TFadeEnd::Nothing);
+}
+
+void TAdvSmoothSplashScreen::FadeOut(Integer Step, Integer Wait, Integer Min) {
+  if (Step <= 0 || !FSplashWindow || !FSplashWindow->Visible()) return;
+  StartFade(false, Step, Min, FSplashWindow->ForcedTransparent() ? Wait : 3 * Wait, TFadeEnd::Nothing);
 }
 
 void TAdvSmoothSplashScreen::Hide() {
@@ -474,8 +494,9 @@ void TAdvSmoothSplashScreen::Hide() {
   FShowing = false;
   Unhook();
   if (FDisplayStyle == dsFadeInOut && FSplashWindow && FSplashWindow->Visible()) {
-    FFadingIn = false;
-    FFadeTimer->SetEnabled(true);
+    // A layered window steps every 5 ms, an alpha-blended one every 15.
+    StartFade(false, LayeredStep, FadeOutMin, FSplashWindow->ForcedTransparent() ? FadeInterval : 3 * FadeInterval,
+              TFadeEnd::Close);
     return;
   }
   FFadeTimer->SetEnabled(false);

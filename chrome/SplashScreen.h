@@ -112,6 +112,11 @@ class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZT
   void Show(Integer X, Integer Y);
   // Fades out (when fading) and then closes; OnClose follows the window's destruction.
   void Hide();
+  // Fade the shown window by Step (positive) up to Max or down to Min, a step every 3 x Wait
+  // ms (a layered window fades out every Wait ms). The fades run on a timer: the program goes
+  // on meanwhile. Nothing without a visible window.
+  void FadeIn(Integer Step, Integer Wait, Integer Max);
+  void FadeOut(Integer Step, Integer Wait, Integer Min);
   void Refresh();
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
@@ -137,6 +142,8 @@ class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZT
   bool Showing() const { return FShowing; }
   // Fading in, shown, or fading out.
   bool Fading() const { return FFadeTimer->Enabled(); }
+  // The time between two steps of the running fade, in ms.
+  Cardinal FadeTimerInterval() const { return FFadeTimer->Interval(); }
   bool FocusParentForm() const { return FFocusParentForm; }
   void SetFocusParentForm(bool Value) { FFocusParentForm = Value; }
   TCustomForm* MainForm() const { return FMainForm; }
@@ -257,7 +264,12 @@ class TAdvSmoothSplashScreen : public TComponent, public IVIZStyle, public IVIZT
   TNotifyEvent FOldModalBegin;
   bool FModalHooked = false;
   bool FShowing = false;
+  // The running fade: its direction, step and limit, and what follows its end.
+  enum class TFadeEnd { Nothing, CloseTimer, Close };
+  void StartFade(bool In, Integer Step, Integer Limit, Integer Interval, TFadeEnd End);
   bool FFadingIn = false;  // else fading out
+  Integer FFadeStep = 0, FFadeLimit = 0;
+  TFadeEnd FFadeEnd = TFadeEnd::Nothing;
   bool FTranslucent = false;
   TSplashScreenWindow* FSplashWindow = nullptr;
   std::unique_ptr<TTimer> FCloseTimer, FFocusTimer, FFadeTimer, FTopTimer, FFocusFormTimer;

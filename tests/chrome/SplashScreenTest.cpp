@@ -173,6 +173,47 @@ TEST_F(Splash, AnOpaqueFillFadesToItsMaximumOpacity) {
   DeleteObject(rgn);
 }
 
+// FadeIn and FadeOut fade the shown window on the fade timer (a step every three Waits; a layered
+// window fades out every Wait); Hide fades an alpha-blended window out a step every 15 ms.
+TEST_F(Splash, FadesOnRequestAndOnHiding) {
+  auto s = std::make_unique<TAdvSmoothSplashScreen>(nullptr);
+  s->SetWidth(200);
+  s->SetHeight(100);
+  s->FadeIn(10, 5, 200);
+  EXPECT_FALSE(s->Fading()) << "nothing shows yet";
+  s->Show();
+  TSplashScreenWindow* w = s->SplashWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->ForcedTransparent());
+  while (s->Fading()) s->FadeTimerTick();
+  ASSERT_EQ(w->AlphaBlendValue(), 255);
+  s->FadeOut(40, 5, 100);
+  ASSERT_TRUE(s->Fading());
+  EXPECT_EQ(s->FadeTimerInterval(), 15u);
+  std::vector<Integer> seen;
+  while (s->Fading()) {
+    s->FadeTimerTick();
+    seen.push_back(w->AlphaBlendValue());
+  }
+  EXPECT_EQ(seen, (std::vector<Integer>{215, 175, 135, 100}));
+  EXPECT_TRUE(s->Showing()) << "a fade on request closes nothing";
+  s->FadeIn(60, 2, 230);
+  EXPECT_EQ(s->FadeTimerInterval(), 6u);
+  seen.clear();
+  while (s->Fading()) {
+    s->FadeTimerTick();
+    seen.push_back(w->AlphaBlendValue());
+  }
+  EXPECT_EQ(seen, (std::vector<Integer>{160, 220, 230}));
+  s->FadeOut(0, 5, 10);
+  EXPECT_FALSE(s->Fading()) << "a step must be positive";
+  s->Hide();
+  EXPECT_TRUE(s->Fading());
+  EXPECT_EQ(s->FadeTimerInterval(), 15u);
+  while (s->Fading()) s->FadeTimerTick();
+  EXPECT_EQ(s->SplashWindow(), nullptr);
+}
+
 TEST_F(Splash, TheMainFormsFirstShowingClosesItAndChainsTheHandler) {
   TForm main(nullptr);
   Integer shown = 0;
@@ -299,6 +340,54 @@ TEST_F(Splash, TheBarEasesTowardsItsPosition) {
   bar->SetProgressAnimation(false);
   bar->SetMaximum(40);
   EXPECT_DOUBLE_EQ(bar->Position(), 40) << "a lower maximum pulls the position down";
+}
+
+// The bar answers the style interfaces: a preset paints it glossy in its colours with the glow
+// running, a colour set flat (no shadow, no gloss) in the set's tones.
+TEST_F(Splash, TheBarTakesStylePresetsAndColourSets) {
+  auto s = InvoiceSplash();
+  TGDIPSplashProgress* p = s->ProgressBar();
+  p->SetLeft(100), p->SetTop(250), p->SetWidth(400), p->SetHeight(20);
+  p->SetPosition(50);
+  p->SetVisible(true);
+  s->Show();
+  TSplashScreenWindow* w = s->SplashWindow();
+  ASSERT_NE(w, nullptr);
+  TAdvSplashProgressBar* bar = w->SplashProgressBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Version(), u"1.3.0.0");
+  auto* style = static_cast<IVIZStyle*>(bar->QueryInterface(IVIZStyle::IID));
+  auto* tones = static_cast<IVIZTones*>(bar->QueryInterface(IVIZTones::IID));
+  ASSERT_NE(style, nullptr);
+  ASSERT_NE(tones, nullptr);
+  // A pixel of the background past the progress, near its top and in its middle.
+  auto background = [&](Integer Y) {
+    s->Refresh();
+    ARGB c = 0;
+    w->MainBuffer()->GetPixel(450, Y, c);
+    return c;
+  };
+  style->SetComponentStyle(tsOffice2010Blue);
+  EXPECT_TRUE(bar->GlowAnimation());
+  EXPECT_FALSE(bar->Appearance()->MetroStyle());
+  EXPECT_EQ(bar->Appearance()->ProgressFill()->Color(), TColor(0xEDDBCD));
+  EXPECT_EQ(bar->Appearance()->BackGroundFill()->ColorTo(), TColor(0xF0DAC7));
+  bar->Appearance()->BackGroundFill()->SetColor(TColor(0x404040));
+  bar->Appearance()->BackGroundFill()->SetColorTo(TColor(0x404040));
+  EXPECT_NE(background(253), 0xFF404040u) << "the gloss lightens the top";
+  TColorTones t;
+  InitColorTones(t);
+  t.Foreground.BrushColor = TColor(0x404040);
+  t.Foreground.BorderColor = clBlack;
+  t.Selected.BrushColor = TColor(0x00A000);
+  t.Selected.BorderColor = clBlack;
+  t.Selected.TextColor = clWhite;
+  tones->SetColorTones(t);
+  EXPECT_FALSE(bar->GlowAnimation());
+  EXPECT_TRUE(bar->Appearance()->MetroStyle());
+  EXPECT_EQ(bar->Appearance()->Font()->Color(), clWhite);
+  EXPECT_EQ(background(253), 0xFF404040u) << "flat: no gloss";
+  EXPECT_EQ(background(261), 0xFF404040u);
 }
 
 TEST_F(Splash, ALayeredSplashPaintsItsProgressBar) {
