@@ -4,6 +4,8 @@
 
 #include "chrome/MenuPainting.h"
 #include "drawing/DrawingGuards.h"
+#include "drawing/GdiPlusHelpers.h"
+#include "drawing/GdiPlusWrappers.h"
 #include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
@@ -439,6 +441,28 @@ String ShortCutToLocalizedText(TShortCut ShortCut, bool Intl) {
   return r;
 }
 
+namespace {
+
+// Text through GDI+ for the smoothed choices: the canvas font's face and size in the regular
+// style, on one line with its accelerators shown; Centred centres it between R's top and
+// bottom, Far puts it at R's far end.
+void DrawSmoothMenuText(TCanvas* C, const String& Text, const TRect& R, AdvMenus::TAntiAlias AntiAlias, bool Centred,
+                        bool Far, TColor Color) {
+  TGPGraphics g(C->Handle());
+  g.SetTextRenderingHint(AntiAlias == AdvMenus::aaClearType ? TextRenderingHintClearTypeGridFit
+                                                            : TextRenderingHintAntiAlias);
+  TGPFont font(C->Font()->Name(), REAL(C->Font()->Size()), FontStyleRegular, UnitPoint);
+  TGPStringFormat format(StringFormatFlagsNoWrap);
+  format.SetHotkeyPrefix(HotkeyPrefixShow);
+  if (Centred) format.SetLineAlignment(StringAlignmentCenter);
+  if (Far) format.SetAlignment(StringAlignmentFar);
+  TGPSolidBrush brush(ColorToOpaqueARGB(Color));
+  g.DrawString(Text, -1, &font, MakeGPRectF(REAL(R.Left), REAL(R.Top), REAL(R.Width()), REAL(R.Height())), &format,
+               &brush);
+}
+
+}  // namespace
+
 void DrawAdvMenuItemText(TMenuItem* Item, TCanvas* ACanvas, const String& Text, UINT Flags, TOwnerDrawState State,
                          TRect& Rect) {
   TCustomAdvMenuStyler* s = StylerOf(Item);
@@ -459,14 +483,37 @@ void DrawAdvMenuItemText(TMenuItem* Item, TCanvas* ACanvas, const String& Text, 
   if (selected && ColorToRGB(clHighlight) == ColorToRGB(clGrayText)) disabledColor = clBtnHighlight;
   if (disabled) ACanvas->Font()->SetColor(disabledColor);
   bool notes = s && HasNotes(Item) && Text.find(NoteSeparator) != String::npos;
-  if (!notes) {
-    // The anti-aliased choices draw through the same text engine, which smooths glyphs anyway.
+  const AdvMenus::TAntiAlias smooth = s->AntiAlias();
+  if (!notes && smooth == AdvMenus::aaNone) {
     DrawTextIn(ACanvas, text, Rect, Flags);
     return;
   }
-  // The measuring pass of a caption with notes leaves the rectangle as it is and draws nothing.
+  // The measuring pass of smoothed text or of a caption with notes leaves the rectangle as it
+  // is and draws nothing.
   if (calc) return;
+  if (!notes) {
+    DrawSmoothMenuText(ACanvas, text, Rect, smooth, true, Flags & DT_RIGHT, ACanvas->Font()->Color());
+    return;
+  }
   std::vector<String> pieces = SplitNotes(Text);
+  if (smooth != AdvMenus::aaNone) {
+    // The notes start 20 pixels below the caption's top, a line of the notes font apart.
+    DrawSmoothMenuText(ACanvas, pieces[0], Rect, smooth, false, false, ACanvas->Font()->Color());
+    TFont* nf = selected ? s->SelectedItem()->NotesFont() : s->NotesFont();
+    TGPGraphics g(ACanvas->Handle());
+    TFont notesFont;
+    notesFont.Assign(nf);
+    notesFont.SetStyle(TFontStyles());
+    const Integer step = g.TextHeight(u"gh", &notesFont);
+    ACanvas->Font()->Assign(nf);
+    const TColor color = disabled ? disabledColor : nf->Color();
+    Integer y = Rect.Top + 20;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+      DrawSmoothMenuText(ACanvas, pieces[i], TRect(Rect.Left, y, Rect.Right, y + step), smooth, false, false, color);
+      y += step;
+    }
+    return;
+  }
   TRect r = Rect;
   DrawTextIn(ACanvas, pieces[0], r, DT_SINGLELINE);
   Integer y = Rect.Top + ACanvas->TextHeight(u"gh");
@@ -529,6 +576,10 @@ void DrawSubMenuArrow(TMenuItem* Item, TCanvas* C, const TRect& R, TCustomAdvMen
   TRect box = (pm && pm->Alignment() == paRight) || rtl ? TRect(R.Left + 5, m, R.Left + 8, m + 6)
                                                         : TRect(R.Right - 8, m, R.Right - 5, m + 6);
   TRect g = CenteredRect(box, glyph->Width(), glyph->Height());
+  // The glyph is drawn in black text colour, whatever the item's text is drawn in.
+  const TColor oldText = C->Font()->Color();
+  TScopeExit restoreText([&] { C->Font()->SetColor(oldText); });
+  C->Font()->SetColor(clBlack);
   if (!rtl) {
     C->Draw(g.Left, g.Top, glyph);
     return;
@@ -566,6 +617,8 @@ void DrawMenuItemContent(TMenuItem* Item, TCanvas* C, const TRect& R, TOwnerDraw
   IAdvMenu* menu = MenuIntf(Item);
   auto* adv = dynamic_cast<TAdvPopupMenu*>(Item->GetParentMenu());
   TCustomImageList* listPic = nullptr;
+  // A disabled item's picture: the menu's disabled pictures, or an action manager's own.
+  TCustomImageList* disabledPics = adv ? adv->DisabledImages() : nullptr;
   Integer index = Item->ImageIndex();
   if (il && index >= 0 && index < il->Count()) listPic = il;
   if (!listPic)
@@ -574,6 +627,8 @@ void DrawMenuItemContent(TMenuItem* Item, TCanvas* C, const TRect& R, TOwnerDraw
       if (a->ImageIndex() >= 0 && a->ImageIndex() < ai->Count()) {
         listPic = ai;
         index = a->ImageIndex();
+        if (auto* manager = dynamic_cast<TCustomActionManager*>(a->ActionList()); manager && manager->DisabledImages())
+          disabledPics = manager->DisabledImages();
       }
     }
   bool bitmapPic = !listPic && Item->HasBitmap() && !Item->Bitmap()->Empty();
@@ -583,7 +638,7 @@ void DrawMenuItemContent(TMenuItem* Item, TCanvas* C, const TRect& R, TOwnerDraw
   }
   if (listPic) {
     TRect p = CenteredRect(cell, listPic->Width(), listPic->Height());
-    if (!enabled && adv && adv->DisabledImages()) adv->DisabledImages()->Draw(C, p.Left, p.Top, index, true);
+    if (!enabled && disabledPics) disabledPics->Draw(C, p.Left, p.Top, index, true);
     else listPic->Draw(C, p.Left, p.Top, index, enabled);
   } else if (bitmapPic) {
     TBitmap* b = Item->Bitmap();

@@ -9,6 +9,7 @@
 #include "chrome/AdvPopupMenu.h"
 #include "chrome/MenuPainting.h"
 #include "platform/classes/FormText.h"
+#include "platform/ui/controls/Actions.h"
 #include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/window/WindowFunctions.h"
 #include "tests/chrome/ChromeTestSupport.h"
@@ -364,6 +365,80 @@ TEST_F(AdvPopupMenuTest, TheMeasuringPassNeverDraws) {
       EXPECT_GT(ink, 20);
     }
   }
+}
+
+// The smoothed choices draw through GDI+: the notes start 20 pixels below the caption's top,
+// where the platform's text puts them one caption line down.
+TEST_F(AdvPopupMenuTest, SmoothedNotesStartTwentyPixelsDown) {
+  auto* notes = Item(Form, u"Margins\\nleft and right");
+  Menu->Items()->Add({notes});
+  TCustomAdvMenuStyler* st = Menu->CurrentMenuStyler();
+  st->NotesFont()->SetColor(clRed);
+  auto firstNoteRow = [&](AdvMenus::TAntiAlias Smooth) {
+    st->SetAntiAlias(Smooth);
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(200, 60);
+    b.Canvas()->Brush()->SetColor(clWhite);
+    b.Canvas()->FillRect(TRect(0, 0, 200, 60));
+    TRect r(0, 0, 200, 60);
+    DrawAdvMenuItemText(notes, b.Canvas(), notes->Caption(), DT_SINGLELINE, TOwnerDrawState(), r);
+    for (Integer y = 0; y < 60; ++y)
+      for (Integer x = 0; x < 200; ++x) {
+        const TColor p = b.Canvas()->Pixels(x, y);
+        if (GetRValue(p) > 150 && GetGValue(p) < 110 && GetBValue(p) < 110) return y;
+      }
+    return -1;
+  };
+  const Integer plain = firstNoteRow(aaNone);
+  const Integer smooth = firstNoteRow(aaAntiAlias);
+  ASSERT_GE(plain, 0);
+  EXPECT_LT(plain, 20);
+  EXPECT_GE(smooth, 20);
+  EXPECT_LT(smooth, 34);
+}
+
+// A disabled item whose picture comes from an action manager shows the manager's disabled one.
+TEST_F(AdvPopupMenuTest, ADisabledItemTakesItsActionManagersDisabledPicture) {
+  ShowAndActivate(Form);
+  Menu->SetBiDiMode(bdLeftToRight);
+  auto square = [&](TColor Color) {
+    auto* list = new TCustomImageList(Form);
+    list->SetWidth(16);
+    list->SetHeight(16);
+    TBitmap b(16, 16);
+    b.Canvas()->Brush()->SetColor(Color);
+    b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    list->Add(&b, nullptr);
+    return list;
+  };
+  auto* manager = new TActionManager(Form);
+  manager->SetImages(square(clRed));
+  manager->SetDisabledImages(square(clBlue));
+  auto* action = new TAction(Form);
+  action->SetActionList(manager);
+  action->SetCaption(u"Save");
+  action->SetImageIndex(0);
+  action->SetEnabled(false);
+  auto* item = new TMenuItem(Form);
+  item->SetAction(action);
+  Menu->Items()->Add({item, Item(Form, u"Other")});
+  std::unique_ptr<TBitmap> shot;
+  PopupWith([&](TMenuWindow* w) {
+    w->Repaint();
+    Pump(1);
+    shot = Shot(w, Menu->CurrentMenuStyler());
+  });
+  ASSERT_TRUE(shot);
+  Integer blue = 0, red = 0;
+  for (Integer y = 0; y < shot->Height(); ++y)
+    for (Integer x = 0; x < shot->Width(); ++x) {
+      const TColor p = shot->Canvas()->Pixels(x, y);
+      blue += p == clBlue;
+      red += p == clRed;
+    }
+  EXPECT_GE(blue, 16 * 16 / 2);
+  EXPECT_EQ(red, 0);
 }
 
 TEST_F(AdvPopupMenuTest, ASideBarWithItsCaption) {
