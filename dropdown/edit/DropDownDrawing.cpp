@@ -126,19 +126,25 @@ void FitTextWithEllipsis(TCanvas* Canvas, const String& Text, Integer MaxWidth, 
   }
 }
 
-void DrawHtmlCaption(TCanvas* Canvas, const String& Text, TRect R, TCustomImageList*, bool Draw, HWND,
-                     TPoint& Extent) {
+void DrawHtmlCaption(TCanvas* Canvas, const String& Text, TRect R, TCustomImageList* Images, bool Draw,
+                     HWND ThemeWindow, TPoint& Extent, bool WordWrap) {
   Extent = TPoint(0, 0);
   if (Text.empty()) return;
   THTMLDrawParams p;
   p.Canvas = Canvas;
   p.Text = Text;
   p.Rect = R;
+  p.Images = Images;
+  p.ThemeWindow = ThemeWindow;
   p.LinkColor = 0xFF0000;
-  p.WordWrap = false;
+  p.ShadowColor = TColor(0x808080);
+  p.ShadowOffset = 1;
+  p.WordWrap = WordWrap;
   p.Selected = true;
+  p.BlinkPhase = true;
   p.MeasureOnly = !Draw;
   p.FocusIndex = -1;
+  p.HitX = p.HitY = 0;
   HTMLDrawCanvas(p);
   Extent = TPoint(p.ExtentX, p.ExtentY);
 }

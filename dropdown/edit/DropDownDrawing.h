@@ -22,6 +22,8 @@ void DrawImageAndCaption(TCanvas* Canvas, TRect R, const String& Caption, TCusto
 void DrawGlyphTransparent(TCanvas* Canvas, TBitmap* Glyph, TColor Color, TRect R);
 void MeasureText(TCanvas* Canvas, const String& Text, TPoint& Size);
 void FitTextWithEllipsis(TCanvas* Canvas, const String& Text, Integer MaxWidth, bool AddEllipsis, String& Result);
+// A markup caption in R (measured only unless Draw): "IDX:n" images come from Images, themed
+// parts are drawn for ThemeWindow. The popup bands wrap their captions at blanks (WordWrap).
 void DrawHtmlCaption(TCanvas* Canvas, const String& Text, TRect R, TCustomImageList* Images, bool Draw,
-                     HWND ThemeWindow, TPoint& Extent);
+                     HWND ThemeWindow, TPoint& Extent, bool WordWrap = false);
 void CaseFoldText(const String& Text, bool KeepCase, String& Result);

@@ -183,8 +183,16 @@ void TDropDownForm::Dispatch(TMessage& Message) {
       return;
     }
     case WM_SIZING:
+      // The user drags the popup's size: the editors refit once the window has taken it.
       TForm::Dispatch(Message);
-      if (OnSizing) OnSizing(this);
+      FSizing = true;
+      return;
+    case WM_SIZE:
+      TForm::Dispatch(Message);
+      if (FSizing) {
+        FSizing = false;
+        if (OnSizing) OnSizing(this);
+      }
       return;
     default: TForm::Dispatch(Message);
   }
@@ -616,6 +624,10 @@ void TAdvCustomDropDown::SetDropDownButtonWidth(Integer Value) {
 
 void TAdvCustomDropDown::SetEditorEnabled(bool Value) {
   FValue.EditorEnabled = Value;
+  // A pick-only edit hears the second press of a double click as a press: it opens or closes
+  // the popup again.
+  if (Value) FControlStyle.Include(csDoubleClicks);
+  else FControlStyle.Exclude(csDoubleClicks);
   Invalidate();
 }
 
@@ -719,10 +731,14 @@ void TAdvCustomDropDown::PositionDropDownButton() {
   SetEditRect();
 }
 
+TRect TAdvCustomDropDown::GetEditRect() {
+  const Integer w = ClientWidth(), h = ClientHeight(), room = FButtonWidth + 3;
+  return UseRightToLeftAlignment() ? TRect(room, 1, w - 2, h + 1) : TRect(2, 1, w - room, h + 1);
+}
+
 void TAdvCustomDropDown::SetEditRect() {
   if (!HandleAllocated()) return;
-  const Integer w = ClientWidth(), h = ClientHeight(), room = FButtonWidth + 3;
-  TRect r = UseRightToLeftAlignment() ? TRect(room, 1, w - 2, h + 1) : TRect(2, 1, w - room, h + 1);
+  TRect r = GetEditRect();
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 
@@ -748,6 +764,14 @@ void TAdvCustomDropDown::ComputeDropDownSize() {
     if (FControl && FControl->Visible()) h += FControl->Height();
   }
   FDropDownForm->SetBounds(FDropDownForm->Left(), FDropDownForm->Top(), w, h);
+}
+
+Integer TAdvCustomDropDown::DropDownControlRoom() const {
+  if (!FDropDownForm) return 0;
+  Integer room = FDropDownForm->Height() - 2 * DropDownBorderWidth;
+  if (FDropDownHeader->Visible()) room -= FDropDownHeader->Height();
+  if (FDropDownFooter->Visible()) room -= FDropDownFooter->Height();
+  return room;
 }
 
 void TAdvCustomDropDown::PlaceDropDownControl() {
@@ -802,6 +826,8 @@ void TAdvCustomDropDown::DoHideDropDown(bool Cancelled) {
   FUserDropDownHeight = FDropDownForm->Height();
   FDropDownForm->Hide();
   if (FDroppedDown) AfterHideDropDown();
+  // A hint of the popup's items must not outlive it.
+  if (Application) Application->CancelHint();
   if (Cancelled) SetText(FValue.OldText());
   if (OnDropUp) OnDropUp(this, Cancelled);
 }
@@ -843,10 +869,11 @@ void TAdvCustomDropDown::WMKeyDown(TMessage& Message) {
   FEscClosedDropDown = false;
   const Word key = Word(Message.WParam);
   const TShiftState shift = KeyboardShift();
+  // A key the popup hands on with Alt held: it opens or closes the popup, and then goes on as
+  // any key does (the key handlers hear it).
   if (shift.Contains(ssAlt) && (key == VK_UP || key == VK_DOWN)) {
     ToggleDropDown();
-    Message.Result = 0;
-    return;
+    if (!ControlExists(this)) return;
   }
   if (!EditorEnabled()) {
     if (!Enabled()) return;
@@ -1071,6 +1098,18 @@ void TAdvCustomDropDown::Dispatch(TMessage& Message) {
       TCustomMaskEdit::Dispatch(Message);
       if (FButton) FButton->Invalidate();
       return;
+    case CM_VISIBLECHANGED:
+      TCustomMaskEdit::Dispatch(Message);
+      if (FLabel && !FLabel->Caption().empty()) FLabel->SetVisible(Visible());
+      return;
+    case CM_PARENTFONTCHANGED:
+      TCustomMaskEdit::Dispatch(Message);
+      // The label follows the edit's font while the edit follows its parent's.
+      if (FLabel && ParentFont()) {
+        FParentFnt = true;
+        UpdateLabel();
+      }
+      return;
     default: break;
   }
   TCustomMaskEdit::Dispatch(Message);
@@ -1215,6 +1254,7 @@ TTypedValue& TAdvCustomDropDown::SyncedValue() {
   const String shown = Text();
   if (shown != FValue.EditText()) FValue.SetEditText(shown);
   FValue.ReadOnly = ReadOnly();
+  FValue.Loading = ComponentState().Contains(csLoading);
   FValue.MaxLength = MaxLength();
   if (HandleAllocated()) FValue.SetSel(SelStart(), SelLength());
   return FValue;

@@ -70,6 +70,7 @@ class TDropDownForm : public TForm {
   // Tick count of the last loss of activation.
   Cardinal DeActivateTick() const { return FDeActivate; }
   bool DeActivated() const { return FDeActivated; }
+  // The user sized the popup (its new size is in place).
   TNotifyEvent OnSizing;
 
  protected:
@@ -88,6 +89,7 @@ class TDropDownForm : public TForm {
   bool FShadow = true;
   Cardinal FDeActivate = 0;
   bool FDeActivated = false;
+  bool FSizing = false;  // a size the user dragged to is on its way
 };
 
 // The arrow's look: the drop-down arrow, or a push button with a glyph and a caption.
@@ -352,6 +354,8 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   virtual void FocusDropDownControl();
   virtual void PlaceDropDownControl();
   virtual void ComputeDropDownSize();
+  // The popup's height left for the hosted control inside its border, header and footer.
+  Integer DropDownControlRoom() const;
   virtual void DropDownFormSizing() {}
   // The wheel over the edit, after the platform's handling (pickers step through their items).
   virtual void DoWheelDown() {}
@@ -361,6 +365,10 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   virtual void PositionDropDownButton();
   // Keeps the text clear of the button.
   virtual void SetEditRect();
+ public:
+  // The rectangle the text is laid out in: the client area less the button's side.
+  TRect GetEditRect();
+ protected:
   void CreateWnd() override;
 
   void Dispatch(TMessage& Message) override;

@@ -477,9 +477,10 @@ void TAdvBand::Paint() {
     if (!FButtonList.empty()) r2.Right = CaptionArea().Right;
     c->Font()->Assign(a->Font());
     TPoint extent;
-    DrawHtmlCaption(c, text, r2, FImages, false, HandleAllocated() ? Handle() : nullptr, extent);
+    const HWND window = HandleAllocated() ? Handle() : nullptr;
+    DrawHtmlCaption(c, text, r2, FImages, false, window, extent, true);
     if (extent.Y < r2.Height()) r2.Top += (r2.Height() - extent.Y) / 2;
-    DrawHtmlCaption(c, text, r2, FImages, true, HandleAllocated() ? Handle() : nullptr, extent);
+    DrawHtmlCaption(c, text, r2, FImages, true, window, extent, true);
   }
   if (HasSizeGrip()) DrawSizeGrip(TRect(r.Right - bw - 16, 1, r.Right - bw - 1, r.Bottom));
 }

@@ -256,7 +256,7 @@ void TTypedValue::SetPrecision(SmallInt Value) {
 }
 
 void TTypedValue::SetIsModified(bool Value) {
-  if (!EditorEnabled || ReadOnly) return;
+  if (Loading || !EditorEnabled || ReadOnly) return;
   FControlModified = Value;
   FIsModified = Value;
 }

@@ -56,6 +56,8 @@ class TTypedValue {
   String ValidChars;
   bool EditorEnabled = true;
   bool ReadOnly = false;
+  // Read from a stream: values set then do not count as the user's changes.
+  bool Loading = false;
   bool CanUndo = true;
   // 0: no limit on the whole text.
   Integer MaxLength = 0;

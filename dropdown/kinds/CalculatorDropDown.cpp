@@ -467,6 +467,12 @@ void TAdvCalculatorDropdown::KeyPress(Char& Key) {
   if (Key != 0) TAdvCustomDropDown::KeyPress(Key);
 }
 
+void TAdvCalculatorDropdown::Dispatch(TMessage& Message) {
+  TAdvCustomDropDown::Dispatch(Message);
+  if (Message.Msg == WM_KEYDOWN && Message.WParam == VK_DELETE && ControlExists(this))
+    Run([&] { FEngine.AfterDelete(); });
+}
+
 Extended TAdvCalculatorDropdown::GetValue() {
   Extended x = 0;
   Run([&] { x = FEngine.Value(); });

@@ -200,6 +200,8 @@ class TAdvCalculatorDropdown : public TAdvCustomDropDown {
   void CreateDropDownForm() override;
   void PrepareDropDown() override;
   void KeyPress(Char& Key) override;
+  // Delete that leaves nothing (or "Error") shows "0".
+  void Dispatch(TMessage& Message) override;
 
  private:
   template <class F>

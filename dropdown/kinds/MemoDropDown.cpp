@@ -75,8 +75,15 @@ void TAdvMemoDropDown::DoHideDropDown(bool Cancelled) {
   // Giving the focus back to the edit must not open the popup again.
   TRestoreValue<bool> keep(AutoDrop);
   AutoDrop = false;
+  const bool open = DropDownForm() && DropDownForm()->Visible();
   if (Cancelled && FMemo && DroppedDown()) FMemo->Lines()->Assign(FMemoText.get());
-  TAdvCustomDropDown::DoHideDropDown(Cancelled);
+  {
+    // The base gives back the text last set through SetText, which is not the value here:
+    // MemoText keeps its lines, and the edit shows them again below.
+    TRestoreValue<bool> internal(FInternalUpdate, true);
+    TAdvCustomDropDown::DoHideDropDown(Cancelled);
+  }
+  if (open && Cancelled) MemoTextChanged(this);
 }
 
 void TAdvMemoDropDown::AfterHideDropDown() {
@@ -90,7 +97,8 @@ void TAdvMemoDropDown::MemoTextChanged(TObject*) {
   TBitmap bitmap;
   TCanvas* c = bitmap.Canvas();
   c->Font()->Assign(Font());
-  const Integer room = std::max<Integer>(Width() - DropDownButtonWidth() - 6, 8);
+  // The first line must fit where the edit lays out its text.
+  const Integer room = std::max<Integer>(GetEditRect().Width(), 8);
   const TMemoDisplay d = MemoDisplayText(
       lines, [&](const String& s) { return c->TextWidth(s) < room; },
       [&](const String& s) {

@@ -4,13 +4,20 @@
 // band heights, typed digits, and the calculator, track bar and memo editors.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "dropdown/kinds/CalculatorDropDown.h"
 #include "dropdown/edit/DropDownEdit.h"
 #include "dropdown/kinds/MemoDropDown.h"
 #include "dropdown/kinds/TrackBarDropDown.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/standard/MemoControl.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/common/RangeControls.h"
 #include "platform/ui/window/WindowFunctions.h"
@@ -95,6 +102,30 @@ TEST(DropDownKeys, EnterClosesKeepingAndEscClosesRestoring) {
                               "BeforeDropUp", "DropUp cancelled"}));
 }
 
+// Alt+Up handed on by the popup's control closes the popup and then reaches the edit's key
+// handlers like any key.
+TEST(DropDownKeys, AnAltUpFromThePopupClosesAndGoesOn) {
+  Host<TAdvCustomDropDown> h;
+  std::vector<Word> keys;
+  h.Edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys.push_back(Key); };
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  INPUT alt{};
+  alt.type = INPUT_KEYBOARD;
+  alt.ki.wVk = VK_MENU;
+  SendInput(1, &alt);
+  TestInput::Pump(1);
+  ASSERT_LT(GetKeyState(VK_MENU), 0) << "Alt is held";
+  keys.clear();
+  Word up = VK_UP;
+  h.Edit->DropDownControlKeyDown(up, TShiftState{ssAlt});
+  alt.ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &alt);
+  TestInput::Pump(1);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(keys, std::vector<Word>{VK_UP});
+}
+
 TEST(DropDownKeys, KeysFromThePopupReachTheEdit) {
   Host<TAdvCustomDropDown> h;
   h.Key(VK_F4);
@@ -154,6 +185,86 @@ TEST(DropDownClicks, ClickOnAPickOnlyEditOpens) {
   TestInput::ClickAt(h.Edit, TPoint(20, 10));
   TestInput::Pump();
   EXPECT_TRUE(h.Open());
+}
+
+TEST(DropDownClicks, ADoubleClickOnAPickOnlyEditIsTwoPresses) {
+  ManualTicks ticks;
+  Host<TAdvCustomDropDown> h;
+  Integer doubles = 0;
+  h.Edit->OnDblClick = [&](TObject*) { ++doubles; };
+  h.Edit->SetEditorEnabled(false);
+  // The second press of a double click is a press: it opens the popup the first one closed.
+  h.Edit->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 10));
+  h.Edit->Perform(WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+  EXPECT_TRUE(h.Open());
+  EXPECT_EQ(doubles, 0);
+  h.Key(VK_ESCAPE);
+  // An editable edit hears a double click (it selects a word).
+  h.Edit->SetEditorEnabled(true);
+  h.Edit->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 10));
+  h.Edit->Perform(WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST(DropDownLabel, FollowsTheEditsVisibilityAndItsParentsFont) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->SetLabelCaption(u"نام:");
+  TLabel* label = h.Edit->EditLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->Visible());
+  h.Edit->SetVisible(false);
+  EXPECT_FALSE(label->Visible());
+  h.Edit->SetVisible(true);
+  EXPECT_TRUE(label->Visible());
+  ASSERT_TRUE(h.Edit->ParentFont());
+  h.Form->Font()->SetSize(16);
+  EXPECT_EQ(h.Edit->Font()->Size(), 16);
+  EXPECT_EQ(label->Font()->Size(), 16);
+}
+
+TEST(DropDownHints, ClosingThePopupTakesItsHintAway) {
+  Host<TAdvCustomDropDown> h;
+  h.Edit->DropDownHeader()->SetCaption(u"سرتیتر");
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  TAdvHeader* header = h.Edit->DropDownForm()->Header();
+  ASSERT_NE(header, nullptr);
+  header->SetHint(u"راهنما");
+  header->SetShowHint(true);
+  const Integer savedPause = Application->HintPause();
+  TScopeExit restore([&] { Application->SetHintPause(savedPause); });
+  Application->SetHintPause(10);
+  TestInput::MoveMouseTo(header, TPoint(20, 8));
+  auto shown = [] { return Application->HintWindow() && IsWindowVisible(Application->HintWindow()->Handle()); };
+  for (Integer i = 0; i < 300 && !shown(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestInput::Pump(1);
+  }
+  ASSERT_TRUE(shown());
+  h.Key(VK_ESCAPE);
+  EXPECT_FALSE(h.Open());
+  EXPECT_FALSE(shown());
+}
+
+TEST(DropDownLoading, ValuesReadFromAStreamAreNoChange) {
+  struct TLoadingEdit : TAdvCustomDropDown {
+    using TAdvCustomDropDown::TAdvCustomDropDown;
+    void StartLoading() { FComponentState.Include(csLoading); }
+    void EndLoading() { Loaded(); }
+  };
+  Host<TLoadingEdit> h;
+  h.Edit->SetEditType(etFloat);
+  h.Edit->SetIsModified(false);
+  h.Edit->StartLoading();
+  // A precision read from a form description formats the value again.
+  h.Edit->SetPrecision(3);
+  h.Edit->SetIsModified(true);
+  h.Edit->EndLoading();
+  EXPECT_EQ(h.Edit->GetText(), u"0.000");
+  EXPECT_FALSE(h.Edit->IsModified());
+  h.Edit->SetIsModified(true);
+  EXPECT_TRUE(h.Edit->IsModified());
 }
 
 TEST(DropDownActivation, OwnWindowsKeepThePopupOpen) {
@@ -244,6 +355,55 @@ TEST(DropDownBands, ChangedHeightAppliesAtOnce) {
   EXPECT_FALSE(header->Visible());
 }
 
+// The rows of a band's picture that hold dark (text) pixels, and how many pixels are Color.
+struct BandInk {
+  Integer First = -1, Last = -1, OfColor = 0;
+};
+
+BandInk PictureOfBand(TAdvBand* Band, TColor Color, const char* Name) {
+  TestInput::Pump();
+  TBitmap b(Band->Width(), Band->Height());
+  Band->PaintTo(b.Canvas(), 0, 0);
+  std::filesystem::create_directories(TestSupport::OutputPath("dropdown"));
+  GoldenImage::SaveBitmapPng(&b, TestSupport::OutputPath(std::string("dropdown/") + Name + ".png"));
+  BandInk ink;
+  for (Integer y = 0; y < b.Height(); ++y)
+    for (Integer x = 0; x < b.Width(); ++x) {
+      const TColor p = b.Canvas()->Pixels(x, y);
+      if (p == Color) ++ink.OfColor;
+      if (GetRValue(p) + GetGValue(p) + GetBValue(p) < 200) {
+        if (ink.First < 0) ink.First = y;
+        ink.Last = y;
+      }
+    }
+  return ink;
+}
+
+TEST(DropDownBands, CaptionsShowListImagesAndWrapTheirWords) {
+  TCustomImageList images(16, 16);
+  TBitmap red(16, 16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images.Add(&red, nullptr);
+  Host<TAdvCustomDropDown> h;
+  h.Edit->SetImages(&images);
+  h.Edit->DropDownHeader()->SetCaption(u"<IMG src=\"idx:0\"> تصویر");
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  const BandInk image = PictureOfBand(h.Edit->DropDownForm()->Header(), clRed, "band-caption-image");
+  EXPECT_GE(image.OfColor, 16 * 14) << "the list's image is drawn in the caption";
+  h.Key(VK_ESCAPE);
+  // Ten words in a narrow popup: the caption runs on over the lines of a high band.
+  h.Edit->DropDownHeader()->SetCaption(u"یک دو سه چهار پنج شش هفت هشت نه ده");
+  h.Edit->DropDownHeader()->SetHeight(44);
+  h.Edit->SetDropDownWidth(90);
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  const BandInk words = PictureOfBand(h.Edit->DropDownForm()->Header(), clRed, "band-caption-wrapped");
+  ASSERT_GE(words.First, 0);
+  EXPECT_GT(words.Last - words.First, 24) << "more than one line of text";
+}
+
 TEST(DropDownTyping, PersianDigitsInAMoneyEditAreStoredAsAscii) {
   Host<TAdvCustomDropDown> h;
   h.Edit->SetEditType(etMoney);
@@ -314,6 +474,20 @@ TEST(CalculatorDropDown, TypedIntoTheClosedEdit) {
   EXPECT_EQ(h.Edit->GetText(), u"20.00");
 }
 
+TEST(CalculatorDropDown, DeletingTheWholeNumberShowsZero) {
+  Host<TAdvCalculatorDropdown> h;
+  h.Edit->SetText(u"12.5");
+  h.Edit->SelectAll();
+  h.Key(VK_DELETE);
+  EXPECT_EQ(h.Edit->GetText(), u"0.00");
+  // One character deleted leaves the rest as it is.
+  h.Edit->SetText(u"7");
+  h.Edit->SetSelStart(0);
+  h.Edit->SetSelLength(0);
+  h.Key(VK_DELETE);
+  EXPECT_EQ(h.Edit->GetText(), u".00");
+}
+
 TEST(TrackBarDropDown, BadTextAndZeroPageSizeAreSafe) {
   Host<TAdvTrackBarDropDown> h;
   h.Edit->SetPosition(4);
@@ -345,6 +519,50 @@ TEST(MemoDropDown, TypingNeverFlattensAMultiLineValue) {
   h.Chars(u"x");
   EXPECT_EQ(h.Edit->MemoText()->Count(), 1);
   EXPECT_EQ(h.Edit->MemoText()->Strings(0), u"x");
+}
+
+TEST(MemoDropDown, EscGivesBackTheLinesItOpenedWith) {
+  // A value of one line that fits, and one of several lines: Esc in the popup's memo leaves
+  // the value and what the edit shows as they were.
+  for (const char16_t* value : {u"one", u"first\nsecond"}) {
+    Host<TAdvMemoDropDown> h;
+    h.Edit->MemoText()->SetText(value);
+    const String shown = h.Edit->Text(), lines = h.Edit->MemoText()->Text();
+    h.Key(VK_F4);
+    ASSERT_TRUE(h.Open());
+    h.Edit->Memo()->SetFocus();
+    TestInput::Pump();
+    TestInput::TypeText(u"xyz");
+    EXPECT_NE(h.Edit->Memo()->Lines()->Text(), lines);
+    Word esc = VK_ESCAPE;
+    h.Edit->DropDownControlKeyDown(esc, TShiftState());
+    EXPECT_FALSE(h.Open());
+    EXPECT_EQ(h.Edit->MemoText()->Text(), lines) << ToUtf8(value);
+    EXPECT_EQ(h.Edit->Text(), shown) << ToUtf8(value);
+    EXPECT_EQ(h.Events.back(), "DropUp cancelled");
+  }
+}
+
+TEST(MemoDropDown, AFirstLineFitsOnlyInsideTheTextRectangle) {
+  Host<TAdvMemoDropDown> h;
+  TBitmap b;
+  b.Canvas()->Font()->Assign(h.Edit->Font());
+  const Integer room = h.Edit->GetEditRect().Width();
+  // A line one pixel narrower than the text rectangle fits, and shows as it is.
+  String fits, wide;
+  for (Integer i = 0; i < 150 && fits.empty(); ++i)
+    for (Integer l = 0; l < 30 && fits.empty(); ++l) {
+      const String s = String(size_t(i), u'i') + String(size_t(l), u'l');
+      if (b.Canvas()->TextWidth(s) == room - 1) fits = s;
+    }
+  ASSERT_FALSE(fits.empty());
+  h.Edit->MemoText()->SetText(fits);
+  EXPECT_EQ(h.Edit->Text(), fits);
+  while (b.Canvas()->TextWidth(wide) < room) wide += u'i';
+  // As wide as the text rectangle: it does not fit, and is shortened with an ellipsis.
+  h.Edit->MemoText()->SetText(wide);
+  EXPECT_NE(h.Edit->Text(), wide);
+  EXPECT_LT(b.Canvas()->TextWidth(h.Edit->Text()), room);
 }
 
 TEST(MemoDropDown, DisplayTextOfTheLines) {

@@ -394,6 +394,26 @@ TEST(MultiColumnDropDown, ColumnsShareThePopupWidthInProportion) {
   EXPECT_EQ(h.Edit->Columns()->Item(0)->Width, 40);
 }
 
+// A press on the footer's grip hands the popup to the window system to size: each size it then
+// takes is the user's, and the columns follow it while the user drags.
+TEST(MultiColumnDropDown, ColumnsFollowThePopupWhileTheGripSizesIt) {
+  NamesHost h;
+  h.Edit->DropDownAutoWidth = false;
+  h.Edit->SetDropDownWidth(241);
+  h.Edit->SetDropDownHeight(400);
+  h.Edit->ShowDropDown();
+  ASSERT_TRUE(h.Open());
+  TDropDownForm* popup = h.Edit->DropDownForm();
+  TAdvFooter* footer = popup->Footer();
+  ASSERT_NE(footer, nullptr);
+  ASSERT_EQ(h.Grid()->ColWidths(0), 80);
+  footer->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(footer->Width() - 4, footer->Height() - 4));
+  popup->SetBounds(popup->Left(), popup->Top(), 482, popup->Height());
+  EXPECT_EQ(h.Grid()->ColWidths(0), 160);
+  EXPECT_EQ(h.Grid()->ColWidths(1), 160);
+  EXPECT_EQ(h.Grid()->ColWidths(2), 160);
+}
+
 TEST(MultiColumnDropDown, WithoutItemsThePopupHasOneEmptyRow) {
   Host h;
   h.Edit->ShowDropDown();
