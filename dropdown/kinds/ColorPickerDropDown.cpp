@@ -226,11 +226,12 @@ void TAdvColorPickerDropDown::Host(TControl* Control) {
 
 void TAdvColorPickerDropDown::CreateItemSelector() {
   if (FItemSelector || !DropDownForm()) return;
-  FItemSelector = new TCustomItemSelector(this);
+  FItemSelector = new TAdvCustomItemSelector(this);
   FItemSelector->FreeNotification(this);
+  FItemSelector->SetParent(DropDownForm());
   FItemSelector->SetSelectorType(stColor);
-  FItemSelector->SetHeight(150);
-  FItemSelector->UpdateLayout();
+  FItemSelector->SetBounds(0, 0, FItemSelector->Width(), 150);
+  FItemSelector->UpdateSelectorPanel();
 }
 
 void TAdvColorPickerDropDown::CreateColorSelector() {
@@ -271,7 +272,7 @@ void TAdvColorPickerDropDown::HideOthers(TControl* Keep) {
 }
 
 void TAdvColorPickerDropDown::UpdateItemSelector() {
-  TCustomItemSelector* s = FItemSelector;
+  TAdvCustomItemSelector* s = FItemSelector;
   s->OnItemSelect = nullptr;
   s->SetColumns(Columns);
   s->SetImages(Images());
@@ -290,9 +291,9 @@ void TAdvColorPickerDropDown::UpdateItemSelector() {
   s->SetColorBoxHeight(ColorBoxHeight);
   s->SetColorBoxWidth(ColorBoxWidth);
   s->ItemAppearance()->Assign(FItemAppearance.get());
-  // The captions are measured on the selector's own window.
-  if (s->Parent()) s->HandleNeeded();
-  s->UpdateLayout();
+  // The captions are measured on the list's own window.
+  if (s->Parent()) s->SelectorPanel()->HandleNeeded();
+  s->UpdateSelectorPanel();
   {
     TRestoreValue<bool> internal(FInternalCall, true);
     s->SetItemIndex(FItemIndex);
@@ -375,7 +376,16 @@ void TAdvColorPickerDropDown::PlaceDropDownControl() {
 }
 
 void TAdvColorPickerDropDown::ComputeDropDownSize() {
-  if (FColorSelectionStyle == csList) return TAdvCustomDropDown::ComputeDropDownSize();
+  if (FColorSelectionStyle == csList) {
+    if (!FItemSelector) return TAdvCustomDropDown::ComputeDropDownSize();
+    // The list as large as it wants to be in each dimension the popup's own size leaves open;
+    // the popup widens by the bar when the list scrolls.
+    FItemSelector->FitToPopup(DropDownWidth(), DropDownHeight());
+    TAdvCustomDropDown::ComputeDropDownSize();
+    if (DropDownForm())
+      DropDownForm()->SetWidth(FItemSelector->PopupWidth(DropDownWidth(), DropDownControlRoom(), DropDownBorderWidth));
+    return;
+  }
   if (!DropDownForm()) return;
   TControl* c = Control();
   const bool shown = c && c->Visible();
@@ -425,7 +435,7 @@ void TAdvColorPickerDropDown::PanelSelect(TColor Color) {
 // ---- Keys and the wheel --------------------------------------------------------------------
 
 void TAdvColorPickerDropDown::MoveSelector(Integer Delta) {
-  TCustomItemSelector* s = FItemSelector;
+  TAdvCustomItemSelector* s = FItemSelector;
   const Integer count = s->ItemCount();
   if (count == 0) return;
   const Integer target = s->ItemIndex() < 0 ? 0 : s->ItemIndex() + Delta;
@@ -436,7 +446,7 @@ void TAdvColorPickerDropDown::MoveSelector(Integer Delta) {
 
 void TAdvColorPickerDropDown::ListKeyDown(Word Key, bool Handled) {
   if (!FItemSelector) return;
-  TCustomItemSelector* s = FItemSelector;
+  TAdvCustomItemSelector* s = FItemSelector;
   const bool open = DroppedDown();
   TRestoreValue<bool> internal(FInternalCall, true);
   switch (Key) {
@@ -488,8 +498,8 @@ void TAdvColorPickerDropDown::Dispatch(TMessage& Message) {
   const Word key = Word(Message.WParam);
   bool handled = false;
   if (Enabled() && DroppedDown() && key == VK_RETURN) {
-    if (FColorSelectionStyle == csList && FItemSelector && FItemSelector->ItemHot() >= 0) {
-      FItemSelector->SetItemIndex(FItemSelector->ItemHot());
+    if (FColorSelectionStyle == csList && FItemSelector && FItemSelector->GetItemHot() >= 0) {
+      FItemSelector->SetItemIndex(FItemSelector->GetItemHot());
       handled = true;
     } else if (FColorSelectionStyle == csDiscrete && FColorSelector && FColorSelector->ItemHot() >= 0) {
       FColorSelector->SetItemIndex(FColorSelector->ItemHot());
@@ -511,7 +521,7 @@ void TAdvColorPickerDropDown::SearchKey(Char Key) {
   FLastSearchKey = now;
   FCurSearch += Key;
   TRestoreValue<bool> internal(FInternalCall, true);
-  FItemSelector->LookupItem(UpperCase(FCurSearch));
+  if (FItemSelector->LookupItem(UpperCase(FCurSearch))) FItemSelector->ScrollItemInView(FItemSelector->ItemIndex());
 }
 
 void TAdvColorPickerDropDown::DoWheelDown() {

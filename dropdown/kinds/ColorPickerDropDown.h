@@ -96,7 +96,8 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   DropDownEvents::TDrawItemEvent OnDrawColor;
 
   // ---- The hosted controls (each made when first needed)
-  TCustomItemSelector* ItemSelector() const { return FItemSelector; }
+  // The list scrolls: a list longer than the popup shows the rest under its bar.
+  TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
   TCustomColorSelector* ColorSelector() const { return FColorSelector; }
   TAdvColorCubePanel* ColorCubePanel() const { return FColorCubePanel; }
   TAdvColorSpectrumPanel* SpectrumPanel() const { return FSpectrumPanel; }
@@ -145,7 +146,7 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   TColorValueText FColorValueText = cvtNone;
   TColorSelectionStyle FColorSelectionStyle = csList;
   bool FShowText = true;
-  TCustomItemSelector* FItemSelector = nullptr;      // owned as a component
+  TAdvCustomItemSelector* FItemSelector = nullptr;   // owned as a component
   TCustomColorSelector* FColorSelector = nullptr;    // owned as a component
   TAdvColorCubePanel* FColorCubePanel = nullptr;     // owned as a component
   TAdvColorSpectrumPanel* FSpectrumPanel = nullptr;  // owned as a component

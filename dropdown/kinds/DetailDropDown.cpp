@@ -143,12 +143,7 @@ void TAdvDetailDropDown::LoadSelector() {
   s->SetItemAppearance(FItemAppearance.get());
   s->Items().clear();
   for (Integer i = 0; i < FItems->Count(); ++i) {
-    const TDetailItem* d = FItems->Item(i);
-    TSelectorItem item;
-    item.Caption = d->Caption();
-    item.ImageIndex = d->ImageIndex();
-    item.Enabled = d->Enabled;
-    s->Items().push_back(item);
+    s->Items().push_back(SelectorItemOf(*FItems->Item(i)));
   }
   s->UpdateSelectorPanel();
   {
@@ -306,6 +301,8 @@ void TAdvDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
     if (i >= 0) {
       SetText(FItems->Item(i)->Caption());
       SetItemIndex(i);
+      // The text did not change, but the choice is made: the change is told again.
+      Change();
     }
   } else {
     FWorkMode = true;

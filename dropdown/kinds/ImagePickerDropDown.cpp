@@ -198,13 +198,9 @@ void TAdvImagePickerDropDown::UpdateItemSelector() {
   s->SetItemAppearance(FItemAppearance.get());
   s->Items().clear();
   for (Integer i = 0; i < FItems->Count(); ++i) {
-    const TImageItem* m = FItems->Item(i);
-    TSelectorItem item;
-    item.Caption = m->Caption();
-    item.ImageIndex = m->ImageIndex();
-    item.Hint = m->Hint;
-    item.Enabled = m->Enabled;
-    s->Items().push_back(item);
+    TSelectorItem item = SelectorItemOf(*FItems->Item(i));
+    item.Hint = FItems->Item(i)->Hint;
+    s->Items().push_back(std::move(item));
   }
   s->UpdateSelectorPanel();
   {
@@ -285,14 +281,10 @@ void TAdvImagePickerDropDown::PrepareDropDown() {
 
 void TAdvImagePickerDropDown::ComputeDropDownSize() {
   if (!FItemSelector) return TAdvCustomDropDown::ComputeDropDownSize();
-  FItemSelector->SetAlign(alNone);
-  const TPoint size = FItemSelector->GetSelectorSize();
-  FItemSelector->SetBounds(FItemSelector->Left(), FItemSelector->Top(),
-                           DropDownWidth() < 1 ? size.X : FItemSelector->Width(),
-                           DropDownHeight() < 1 ? size.Y : FItemSelector->Height());
+  FItemSelector->FitToPopup(DropDownWidth(), DropDownHeight());
   TAdvCustomDropDown::ComputeDropDownSize();
-  if (FItemSelector->VertScrollBar()->IsScrollBarVisible() && DropDownForm())
-    DropDownForm()->SetWidth(DropDownForm()->Width() + GetSystemMetrics(SM_CXVSCROLL));
+  if (DropDownForm())
+    DropDownForm()->SetWidth(FItemSelector->PopupWidth(DropDownWidth(), DropDownControlRoom(), DropDownBorderWidth));
 }
 
 void TAdvImagePickerDropDown::DoHideDropDown(bool Cancelled) {

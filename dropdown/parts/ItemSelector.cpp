@@ -58,6 +58,7 @@ TCustomItemSelector::TCustomItemSelector(TComponent* AOwner)
     : TCustomControl(AOwner),
       FAdvItemSelector(dynamic_cast<TAdvCustomItemSelector*>(AOwner)),
       FItemAppearance(std::make_unique<TItemAppearance>()) {
+  if (!FAdvItemSelector) throw Exception(u"Invalid parent");
   SetParentColor(true);
   UpdateLayout();
 }
@@ -99,8 +100,18 @@ TRect TCustomItemSelector::GetItemArea() {
   return TRect(r.Left + FOffSetX, r.Top + FOffSetY, r.Right - FOffSetX, r.Bottom - FOffSetY);
 }
 
+namespace {
+
+TGraphic* SelectorItemPicture(const TSelectorItem& Item) {
+  TGraphic* g = Item.Image ? Item.Image->Graphic() : nullptr;
+  return g && !g->Empty() ? g : nullptr;
+}
+
+}  // namespace
+
 TPoint TCustomItemSelector::PictureSize(const TSelectorItem& Item) const {
   if (FSelectorType == stColor) return TPoint(FColorBoxWidth, FColorBoxHeight);
+  if (TGraphic* g = SelectorItemPicture(Item)) return TPoint(g->Width(), g->Height());
   if (FImages && Item.ImageIndex >= 0) return TPoint(FImages->Width(), FImages->Height());
   return TPoint(0, 0);
 }
@@ -279,6 +290,8 @@ void TCustomItemSelector::DrawPicture(const TSelectorItem& Item, TCanvas* Canvas
     Canvas->Pen()->SetColor(clBlack);
     Canvas->Brush()->SetColor(Item.Color);
     Canvas->Rectangle(At.X, At.Y, At.X + Size.X, At.Y + Size.Y);
+  } else if (TGraphic* g = SelectorItemPicture(Item)) {
+    Canvas->Draw(At.X, At.Y, g);
   } else if (FImages && Item.ImageIndex >= 0) {
     FImages->Draw(Canvas, At.X, At.Y, Item.ImageIndex, Item.Enabled);
   }
@@ -430,6 +443,18 @@ Integer TAdvCustomItemSelector::GetVisibleItemCount() const {
 
 TPoint TAdvCustomItemSelector::GetSelectorSize() const {
   return TPoint(FItemSelectorPanel->Width(), FItemSelectorPanel->Height());
+}
+
+void TAdvCustomItemSelector::FitToPopup(Integer PopupWidth, Integer PopupHeight) {
+  SetAlign(alNone);
+  const TPoint size = GetSelectorSize();
+  SetBounds(Left(), Top(), PopupWidth < 1 ? size.X : Width(), PopupHeight < 1 ? size.Y : Height());
+}
+
+Integer TAdvCustomItemSelector::PopupWidth(Integer Given, Integer Room, Integer Border) const {
+  const TPoint list = GetSelectorSize();
+  const Integer bar = list.Y > Room ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  return (Given >= 1 ? Given : list.X + 2 * Border) + bar;
 }
 
 bool TAdvCustomItemSelector::WheelScroll(Integer Rows) {

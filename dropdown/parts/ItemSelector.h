@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dropdown/parts/ItemAppearance.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/ui/controls/Controls.h"
 #include "platform/ui/controls/Forms.h"
 
@@ -30,6 +31,8 @@ struct TSelectorItem {
   TColor Color = clNone;
   String Hint;
   TRect Rect;  // the cell, set by the layout
+  // The item's own picture, shown instead of its image-list image when it is not empty.
+  std::shared_ptr<TPicture> Image;
 };
 
 // One cell's size from the largest picture and the largest measured caption (the caption gets
@@ -45,6 +48,7 @@ class TAdvCustomItemSelector;
 class TCustomItemSelector : public TCustomControl {
   TESSOR_CLASS(TCustomItemSelector, TCustomControl)
  public:
+  // Only the scrolling wrapper makes the list: any other owner is refused ("Invalid parent").
   explicit TCustomItemSelector(TComponent* AOwner);
   ~TCustomItemSelector() override;
 
@@ -172,6 +176,12 @@ class TAdvCustomItemSelector : public TScrollingWinControl {
   Integer GetVisibleItemCount() const;
   // The list's size, the size the pickers give their popups.
   TPoint GetSelectorSize() const;
+  // Takes the list's size in each dimension a popup leaves open (its width or height below 1).
+  void FitToPopup(Integer PopupWidth, Integer PopupHeight);
+  // The width of a popup that shows this window: Given when above 0, else the whole list
+  // inside Border on both sides; and the bar when the list is higher than Room, the height the
+  // popup leaves it.
+  Integer PopupWidth(Integer Given, Integer Room, Integer Border) const;
 
   // Sender is the wrapper.
   TNotifyEvent OnItemSelect;

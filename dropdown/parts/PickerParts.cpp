@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dropdown/edit/DropDownEdit.h"
+#include "dropdown/parts/ItemSelector.h"
 #include "platform/graphics/Graphics.h"
 
 TESSOR_IMPLEMENT_CLASS(TCaptionedPictureItem, TCollectionItem)
@@ -63,4 +64,16 @@ void TPickerFace::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
   if (Button != mbLeft || !FEditor) return;
   if (FEditor->CanFocus() && !FEditor->Focused()) FEditor->SetFocus();
   FEditor->TryShowDropDown();
+}
+
+TSelectorItem SelectorItemOf(const TCaptionedPictureItem& Item) {
+  TSelectorItem s;
+  s.Caption = Item.Caption();
+  s.ImageIndex = Item.ImageIndex();
+  s.Enabled = Item.Enabled;
+  if (Item.Image()->Graphic() && !Item.Image()->Graphic()->Empty()) {
+    s.Image = std::make_shared<TPicture>();
+    s.Image->Assign(Item.Image());
+  }
+  return s;
 }

@@ -36,6 +36,11 @@ class TCaptionedPictureItem : public TCollectionItem {
   std::unique_ptr<TPicture> FImage;
 };
 
+struct TSelectorItem;
+// The item as the item selector shows it: its caption, image index, enabled flag and a copy of
+// its picture (none when it is empty).
+TSelectorItem SelectorItemOf(const TCaptionedPictureItem& Item);
+
 class TCaptionedPictureItems : public TOwnedCollection {
   TESSOR_CLASS(TCaptionedPictureItems, TOwnedCollection)
  public:

@@ -288,12 +288,43 @@ TEST(ColorPicker, AClickOpensTheListAndAClickPicks) {
   TestInput::ClickAt(h.Edit, TPoint(30, 10));
   TestInput::Pump();
   ASSERT_TRUE(h.Open());
-  TCustomItemSelector* list = h.Edit->ItemSelector();
+  TCustomItemSelector* list = h.Edit->ItemSelector()->SelectorPanel();
   const TRect r = list->GetItemRect(10);
   h.Press(list, TPoint(r.Left + 3, r.Top + 3));
   EXPECT_FALSE(h.Open());
   EXPECT_EQ(h.Edit->ItemIndex(), 10);
   EXPECT_EQ(h.Edit->SelectedColor(), clLime);
+}
+
+// The sixteen colours need more than the popup's 200 pixels: the list scrolls, End shows the
+// last colour, and a click where it is painted picks it.
+TEST(ColorPicker, TheListScrollsToItsLastColour) {
+  PickerHost h;
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  TDropDownForm* popup = h.Edit->DropDownForm();
+  TAdvCustomItemSelector* window = h.Edit->ItemSelector();
+  EXPECT_EQ(popup->Height(), 200);
+  EXPECT_TRUE(window->VertScrollBar()->IsScrollBarVisible());
+  h.Key(VK_END);
+  EXPECT_TRUE(h.Open());
+  EXPECT_EQ(h.Edit->ItemIndex(), 15);
+  // The last cell lies inside the popup's window.
+  TCustomItemSelector* list = window->SelectorPanel();
+  const TRect cell = list->GetItemRect(15);
+  const TPoint top = popup->ScreenToClient(list->ClientToScreen(TPoint(cell.Left, cell.Top)));
+  const TPoint bottom = popup->ScreenToClient(list->ClientToScreen(TPoint(cell.Right, cell.Bottom)));
+  EXPECT_GE(top.Y, 0);
+  EXPECT_LE(bottom.Y, popup->ClientHeight());
+  // Back to the first, then a click where White shows.
+  h.Key(VK_HOME);
+  EXPECT_EQ(h.Edit->ItemIndex(), 0);
+  h.Key(VK_END);
+  TestInput::Pump();
+  TestInput::ClickAt(popup, TPoint(top.X + 10, (top.Y + bottom.Y) / 2));
+  TestInput::Pump();
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Edit->SelectedColor(), clWhite);
 }
 
 TEST(ColorPicker, TypingFindsPersianCaptions) {

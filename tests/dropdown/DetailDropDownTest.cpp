@@ -144,6 +144,38 @@ TEST(DetailDropDown, EnterSelectsOnlyAnExactCaption) {
   EXPECT_EQ(h.Selects, 1);
 }
 
+TEST(DetailDropDown, EnterOnAnExactCaptionTellsTheChangeAgain) {
+  DetailHost h;
+  h.Edit->SetEditText(u"Banana");
+  Integer changes = 0;
+  h.Edit->OnChange = [&](TObject*) { ++changes; };
+  h.Key(VK_RETURN);
+  EXPECT_EQ(h.Edit->ItemIndex(), 2);
+  EXPECT_EQ(changes, 1);
+  // A text that is no caption chooses nothing and tells nothing.
+  h.Edit->SetEditText(u"banana");
+  changes = 0;
+  h.Key(VK_RETURN);
+  EXPECT_EQ(changes, 0);
+}
+
+TEST(DetailDropDown, TheListTakesEachItemsPicture) {
+  DetailHost h;
+  TBitmap square(24, 24);
+  square.Canvas()->Brush()->SetColor(clGreen);
+  square.Canvas()->FillRect(TRect(0, 0, 24, 24));
+  TPicture picture;
+  picture.Assign(&square);
+  h.Edit->Items()->Item(1)->SetImage(&picture);
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  const std::vector<TSelectorItem>& items = h.Edit->ItemSelector()->Items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].Image, nullptr);
+  ASSERT_NE(items[1].Image, nullptr);
+  EXPECT_EQ(items[1].Image->Width(), 24);
+}
+
 TEST(DetailDropDown, ArrowsAndTheWheelStepThroughTheClosedList) {
   DetailHost h;
   h.Key(VK_DOWN);

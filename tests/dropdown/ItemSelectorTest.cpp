@@ -60,17 +60,21 @@ TEST(ItemSelectorLayout, CellPlacement) {
   }
 }
 
-// A selector of fixed 30 x 20 cells on a shown form, its selections written down.
+// A selector of fixed 30 x 20 cells on a shown form, its selections written down: the list
+// inside a scrolling window that fills the form.
 struct SelectorHost {
   std::unique_ptr<TForm> Form;
+  TAdvCustomItemSelector* Window = nullptr;
   TCustomItemSelector* Selector = nullptr;
   std::vector<Integer> Selected;
   explicit SelectorHost(Integer Count, Integer Columns = 1, bool RightToLeft = false) {
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(100, 100, 300, 300);
     if (RightToLeft) Form->SetBiDiMode(bdRightToLeft);
-    Selector = new TCustomItemSelector(Form.get());
-    Selector->SetParent(Form.get());
+    Window = new TAdvCustomItemSelector(Form.get());
+    Window->SetParent(Form.get());
+    Window->SetAlign(alClient);
+    Selector = Window->SelectorPanel();
     Selector->OnItemSize = [](TObject*, TPoint& Size) { Size = TPoint(30, 20); };
     Selector->OnItemSelect = [this](TObject*) { Selected.push_back(Selector->ItemIndex()); };
     const char16_t* names[] = {u"Apple", u"<b>Banana</b>", u"Cherry", u"Date", u"Elder"};
@@ -174,8 +178,41 @@ TEST(ItemSelector, LookupMatchesThePlainUpperCaseCaption) {
 TEST(ItemSelector, VisibleItemsFollowTheHeight) {
   SelectorHost h(5, 2);
   // The window holding the selector shows 110 pixels: five rows of 20, two columns.
-  h.Form->SetBounds(100, 100, 300, 110);
+  h.Window->SetAlign(alNone);
+  h.Window->SetBounds(0, 0, 300, 110);
   EXPECT_EQ(h.Selector->GetVisibleItemCount(), 10);
+}
+
+TEST(ItemSelector, OnlyTheScrollingWindowMakesTheList) {
+  auto form = std::make_unique<TForm>(nullptr);
+  try {
+    new TCustomItemSelector(form.get());
+    ADD_FAILURE() << "a list owned by a form was made";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), u"Invalid parent");
+  }
+  EXPECT_EQ(form->ComponentCount(), 0);
+}
+
+TEST(ItemSelector, AnItemsOwnPictureSizesAndFillsItsCell) {
+  SelectorHost h(2);
+  h.Selector->OnItemSize = nullptr;
+  auto square = std::make_shared<TPicture>();
+  TBitmap green(24, 24);
+  green.Canvas()->Brush()->SetColor(clGreen);
+  green.Canvas()->FillRect(TRect(0, 0, 24, 24));
+  square->Assign(&green);
+  h.Selector->Items()[1].Image = square;
+  h.Selector->UpdateLayout();
+  // The picture's height and the padding of 4 above and below.
+  EXPECT_EQ(h.Selector->GetItemSize().Y, 24 + 8);
+  TestInput::Pump();
+  TBitmap out(h.Selector->Width(), h.Selector->Height());
+  h.Selector->PaintTo(out.Canvas(), 0, 0);
+  const TRect cell = h.Selector->GetItemRect(1);
+  EXPECT_EQ(out.Canvas()->Pixels(cell.Left + 4 + 12, cell.Top + 4 + 12), clGreen);
+  const TRect first = h.Selector->GetItemRect(0);
+  EXPECT_NE(out.Canvas()->Pixels(first.Left + 4 + 12, first.Top + 4 + 12), clGreen);
 }
 
 TEST(ItemSelector, PaintsEveryStateWithoutFault) {
