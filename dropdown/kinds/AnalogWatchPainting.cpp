@@ -98,8 +98,18 @@ void TAdvWatch::DrawWatchBackground(TCanvas* Canvas) {
     case wsRect: shape.AddRectangle(MakeGPRectF(0, 0, REAL(client.Width()), REAL(client.Height()))); break;
     case wsRoundRect: AddRoundRect(shape, 0, 0, REAL(client.Width() - 1), REAL(client.Height() - 1), 8); break;
   }
-  if (a->Picture()->Graphic() && !a->Picture()->Graphic()->Empty()) {
-    Canvas->StretchDraw(client, a->Picture()->Graphic());
+  if (TGraphic* picture = a->Picture()->Graphic(); picture && !picture->Empty()) {
+    if (dynamic_cast<TPngImage*>(picture)) {
+      // A PNG brings its own transparency.
+      Canvas->StretchDraw(client, picture);
+    } else {
+      // Any other picture shows its top-left pixel's colour as transparent.
+      TBitmap keyed(picture->Width(), picture->Height());
+      keyed.Canvas()->Draw(0, 0, picture);
+      keyed.SetTransparentColor(keyed.Canvas()->Pixels(0, 0));
+      keyed.SetTransparent(true);
+      Canvas->StretchDraw(client, &keyed);
+    }
   } else {
     const ARGB face = ColorToOpaqueARGB(a->BackgroundColor());
     const ARGB end = IsColor(a->BackgroundColorTo()) ? ColorToOpaqueARGB(a->BackgroundColorTo()) : face;

@@ -307,11 +307,18 @@ void TAdvTimePickerDropDown::PrepareDropDown() {
 void TAdvTimePickerDropDown::WatchChanged(TObject*) {
   if (!FAdvWatch) return;
   const TDateTime clock = FAdvWatch->Time();
-  if (FDateTimePicker && FShowTimePicker && FDateTimePicker->Time() != clock) FDateTimePicker->SetTime(clock);
-  const bool changed = clock != FTime - std::floor(FTime);
+  // A change reaches OnTimeChange while the time picker under the watch shows it.
+  if (FDateTimePicker && FShowTimePicker && FDateTimePicker->Time() != clock) {
+    FDateTimePicker->SetTime(clock);
+    if (OnTimeChange) OnTimeChange(this);
+  }
   SetTime(std::floor(FTime) + clock);
-  // Every time set on the watch is reported, with or without the time picker under it.
-  if (changed && OnTimeChange) OnTimeChange(this);
+}
+
+TDateTime TAdvTimePickerDropDown::ClockTime() const {
+  // A running clock gives the time it shows.
+  const TDateTime t = FAdvWatch->CurrentWatchTime();
+  return t - std::floor(t);
 }
 
 void TAdvTimePickerDropDown::PickerChanged(TObject*) {
@@ -333,15 +340,16 @@ void TAdvTimePickerDropDown::DoHideDropDown(bool Cancelled) {
     FAdvWatch->OnChange = nullptr;
     FAdvWatch->SetTime(FTime - std::floor(FTime));
     ShowTimeText();
-    if (changed && OnTimeChange) OnTimeChange(this);
-  } else if (!FWatchSettings->Auto()) {
-    SetTime(std::floor(FTime) + FAdvWatch->Time());
+    // The changes the picker under the watch reported are taken back.
+    if (changed && FDateTimePicker && FShowTimePicker && OnTimeChange) OnTimeChange(this);
+  } else {
+    SetTime(std::floor(FTime) + ClockTime());
   }
 }
 
 void TAdvTimePickerDropDown::AfterHideDropDown() {
   TAdvCustomDropDown::AfterHideDropDown();
-  if (FAdvWatch && !FCancelling && !FWatchSettings->Auto()) SetTime(std::floor(FTime) + FAdvWatch->Time());
+  if (FAdvWatch && !FCancelling) SetTime(std::floor(FTime) + ClockTime());
 }
 
 namespace {

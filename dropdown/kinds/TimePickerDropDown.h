@@ -75,6 +75,8 @@ class TAdvTimePickerDropDown : public TAdvCustomDropDown {
   // Reads a complete typed text into Time (no time-change event).
   void ParseEditText();
   void ReplaceField(Integer Field, Word Value);
+  // The watch's time of day (a running clock's current one).
+  TDateTime ClockTime() const;
 
   std::unique_ptr<TWatchAppearance> FWatchAppearance;
   std::unique_ptr<TWatchSettings> FWatchSettings;

@@ -222,7 +222,8 @@ TEST(TimePickerPopup, AClickOpensAndAClickOnTheWatchPicksTheHour) {
   TestInput::Pump();
   EXPECT_EQ(h.Edit->Time(), h.At(3, 20, 0));
   EXPECT_EQ(h.Shown(), u"03:20:00");
-  EXPECT_EQ(h.TimeChanges, 1);
+  // Without the time picker under the watch the change is not reported.
+  EXPECT_EQ(h.TimeChanges, 0);
   h.Key(VK_RETURN);
   EXPECT_FALSE(h.Open());
   EXPECT_EQ(h.Edit->Time(), h.At(3, 20, 0));
@@ -287,6 +288,37 @@ TEST(TimePickerPopup, PersianDigitsTypedOnTheKeyboard) {
   TestInput::Pump();
   EXPECT_EQ(h.Shown(), u"09:15:45");
   EXPECT_EQ(h.Edit->Time(), h.At(9, 15, 45));
+}
+
+TEST(TimePickerPopup, TheWatchReportsChangesOnlyWithTheTimePickerShown) {
+  for (bool picker : {false, true}) {
+    PickerHost h;
+    h.Edit->SetShowTimePicker(picker);
+    h.Edit->Animation = false;
+    h.Edit->SetTime(h.At(8, 20, 0));
+    h.Key(VK_F4);
+    ASSERT_TRUE(h.Open());
+    h.Edit->Watch()->SetHour(10);
+    h.Edit->Watch()->SetMinute(45);
+    EXPECT_EQ(h.Edit->Time(), h.At(10, 45, 0)) << picker;
+    EXPECT_EQ(h.TimeChanges, picker ? 2 : 0);
+    h.Key(VK_ESCAPE);
+    EXPECT_EQ(h.Edit->Time(), h.At(8, 20, 0));
+    EXPECT_EQ(h.TimeChanges, picker ? 3 : 0) << "Esc takes back what was reported";
+  }
+}
+
+TEST(TimePickerPopup, ARunningClockGivesItsTimeWhenThePopupCloses) {
+  const TestSupport::ScopedClock clock(EncodeDate(2024, 3, 20) + EncodeTime(10, 20, 30, 0));
+  PickerHost h;
+  h.Edit->WatchSettings()->SetAuto(true);
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  EXPECT_TRUE(h.Edit->Watch()->ClockRunning());
+  h.Key(VK_RETURN);
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(h.Shown(), u"10:20:30");
+  EXPECT_NEAR(double(h.Edit->Time()), double(h.At(10, 20, 30)), 1e-9);
 }
 
 TEST(TimePickerPopup, TheTimePickerUnderTheWatchFollowsIt) {
