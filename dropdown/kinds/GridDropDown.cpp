@@ -579,6 +579,8 @@ void TCustomVurAzurDropDown::KeyDown(Word& Key, TShiftState Shift) {
         SetItemIndex(Integer(i));
         break;
       }
+    // The edit's key handling posts the Tab.
+    if (ReturnIsTab) Key = 0;
   } else {
     workmode = true;
   }
@@ -592,6 +594,14 @@ void TCustomVurAzurDropDown::KeyDown(Word& Key, TShiftState Shift) {
   for (size_t i = 0; i < texts.size() && index < 0; ++i)
     if (LookupKeyAt(i) == typed) index = Integer(i);
   SetItemIndex(index);
+}
+
+void TCustomVurAzurDropDown::KeyPress(Char& Key) {
+  if (Key == 13 && ReturnIsTab) {
+    Key = 0;
+    return;
+  }
+  TAdvCustomDropDown::KeyPress(Key);
 }
 
 void TCustomVurAzurDropDown::KeyUp(Word& Key, TShiftState Shift) {

@@ -180,6 +180,8 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   void DoWheelUp() override;
   void Dispatch(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // With ReturnIsTab, Enter moves on and is no character.
+  void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void ValueChanged() override;
   void DoEnter() override;

@@ -13,6 +13,7 @@
 #include "dropdown/kinds/GridDropDown.h"
 #include "tests/dropdown/GridDropDownUnits.h"
 #include "platform/classes/FormText.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/UserInput.h"
@@ -690,6 +691,22 @@ TEST(GridDropDown, KeysInTheClosedEdit) {
   h.Edit->Perform(WM_KEYDOWN, VK_UP, 0);
   EXPECT_EQ(h.Edit->ItemIndex(), 0);
   EXPECT_EQ(h.Edit->Text(), u"سیب");
+}
+
+TEST(GridDropDown, ReturnIsTabMovesOnAndSwallowsTheEnter) {
+  Host h;
+  auto* next = new TEdit(h.Form.get());
+  next->SetParent(h.Form.get());
+  next->SetBounds(20, 60, 100, 22);
+  h.Edit->ReturnIsTab = true;
+  std::vector<Char> pressed;
+  h.Edit->OnKeyPress = [&](TObject*, Char& Key) { pressed.push_back(Key); };
+  h.Edit->SetFocus();
+  TestInput::Pump();
+  TestInput::PressKey(VK_RETURN);
+  TestInput::Pump();
+  EXPECT_TRUE(next->Focused());
+  EXPECT_TRUE(pressed.empty()) << "the Enter reached the key press";
 }
 
 TEST(GridDropDown, WithoutItemsTheApplicationFillsTheGrid) {
