@@ -79,6 +79,16 @@ const std::initializer_list<TClass>& ActionClasses() {
   return classes;
 }
 bool SecondaryStored(TCustomAction* a) { return a->SecondaryShortCuts()->Count() > 0; }
+
+// What every kind of action list publishes.
+template <class L>
+void PublishActionListProps(TPropRegistrar<L>& r) {
+  r.Property(u"Images", &TCustomActionList::Images, &TCustomActionList::SetImages);
+  r.Property(u"State", &TCustomActionList::State, &TCustomActionList::SetState).Default(asNormal);
+  r.Property(u"OnChange", &TCustomActionList::OnChange, &TCustomActionList::OnChange);
+  r.Property(u"OnExecute", &TCustomActionList::OnExecute, &TCustomActionList::OnExecute);
+  r.Property(u"OnUpdate", &TCustomActionList::OnUpdate, &TCustomActionList::OnUpdate);
+}
 }  // namespace
 
 void InitActionsUnit() {
@@ -104,20 +114,10 @@ void InitActionsUnit() {
   RegisterClassProps<TEditAction>([](TPropRegistrar<TEditAction>& r) {
     r.Property(u"Control", &TEditAction::Control, &TEditAction::SetControl);
   });
-  RegisterClassProps<TActionList>([](TPropRegistrar<TActionList>& r) {
-    r.Property(u"Images", &TCustomActionList::Images, &TCustomActionList::SetImages);
-    r.Property(u"State", &TCustomActionList::State, &TCustomActionList::SetState).Default(asNormal);
-    r.Property(u"OnChange", &TCustomActionList::OnChange, &TCustomActionList::OnChange);
-    r.Property(u"OnExecute", &TCustomActionList::OnExecute, &TCustomActionList::OnExecute);
-    r.Property(u"OnUpdate", &TCustomActionList::OnUpdate, &TCustomActionList::OnUpdate);
-  });
+  RegisterClassProps<TActionList>([](TPropRegistrar<TActionList>& r) { PublishActionListProps(r); });
   RegisterClassProps<TActionManager>([](TPropRegistrar<TActionManager>& r) {
     r.Property(u"DisabledImages", &TCustomActionManager::DisabledImages, &TCustomActionManager::SetDisabledImages);
-    r.Property(u"Images", &TCustomActionList::Images, &TCustomActionList::SetImages);
-    r.Property(u"State", &TCustomActionList::State, &TCustomActionList::SetState).Default(asNormal);
-    r.Property(u"OnChange", &TCustomActionList::OnChange, &TCustomActionList::OnChange);
-    r.Property(u"OnExecute", &TCustomActionList::OnExecute, &TCustomActionList::OnExecute);
-    r.Property(u"OnUpdate", &TCustomActionList::OnUpdate, &TCustomActionList::OnUpdate);
+    PublishActionListProps(r);
   });
   RegisterClasses(ActionClasses());
 }
