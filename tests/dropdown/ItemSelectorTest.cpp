@@ -78,7 +78,7 @@ struct SelectorHost {
     Selector->OnItemSize = [](TObject*, TPoint& Size) { Size = TPoint(30, 20); };
     Selector->OnItemSelect = [this](TObject*) { Selected.push_back(Selector->ItemIndex()); };
     const char16_t* names[] = {u"Apple", u"<b>Banana</b>", u"Cherry", u"Date", u"Elder"};
-    for (Integer i = 0; i < Count; ++i) Selector->Items().push_back({names[i % 5], -1, true, clRed, u"", {}});
+    for (Integer i = 0; i < Count; ++i) Selector->Items().push_back({names[i % 5], -1, true, clRed, u"", {}, nullptr});
     Selector->SetColumns(Columns);
     Selector->UpdateLayout();
     TestInput::ShowAndActivate(Form.get());
@@ -246,7 +246,7 @@ struct ScrollingHost {
     Selector->SetBounds(10, 10, 120, 100);
     Selector->OnItemSize = [](TObject*, TPoint& Size) { Size = TPoint(30, 20); };
     Selector->OnItemSelect = [this](TObject* Sender) { Senders.push_back(Sender); };
-    for (Integer i = 0; i < Count; ++i) Selector->Items().push_back({u"Item", -1, true, clRed, u"", {}});
+    for (Integer i = 0; i < Count; ++i) Selector->Items().push_back({u"Item", -1, true, clRed, u"", {}, nullptr});
     Selector->UpdateSelectorPanel();
     TestInput::ShowAndActivate(Form.get());
   }
