@@ -346,6 +346,7 @@ class TLayout {
   void CloseLine(bool Rule);
   void DropLast(Line& L);
   bool HitTest(size_t K, const Line& L, Integer Y, Integer H);
+  TRect AnchorSpan(const Line& L, Integer Anchor, Integer Y, Integer H) const;
   Style LinkStyle(const Style& S) const;
   void DrawBody(const Body& Bd);
   void DrawLine(const Line& L, Integer Y);
@@ -542,15 +543,29 @@ bool TLayout::HitTest(size_t K, const Line& L, Integer Y, Integer H) {
   }
   if (!pc.St.Anchor) return false;
   if (pc.St.Anchor - 1 == P.FocusIndex && P.FocusHref.empty()) P.FocusHref = pc.Href;
-  const bool textHit =
-      pc.Kind == PieceKind::Word && P.HitX >= pc.X && P.HitX < pc.X + pc.Width && P.HitY >= Y && P.HitY < Y + H;
+  // The blanks between an anchor's words are the anchor's too.
+  const bool text = pc.Kind == PieceKind::Word || pc.Kind == PieceKind::Space;
+  const bool textHit = text && P.HitX >= pc.X && P.HitX < pc.X + pc.Width && P.HitY >= Y && P.HitY < Y + H;
   if (!textHit && !(pc.Kind == PieceKind::Image && over)) return false;
   P.HitIndex = pc.St.Anchor;
   P.HitHref = pc.Href;
   P.HitTitle = pc.Title;
-  P.HitRect = pc.Kind == PieceKind::Image ? box : TRect(pc.X, Y, pc.X + pc.Width, Y + H);
+  P.HitRect = text ? AnchorSpan(L, pc.St.Anchor, Y, H) : box;
   if (pc.Kind == PieceKind::Image) HitImage = K;
   return true;
+}
+
+// The stretch of a line an anchor's text covers (the line where the point is, for an anchor
+// that wraps: the rectangle holds the point).
+TRect TLayout::AnchorSpan(const Line& L, Integer Anchor, Integer Y, Integer H) const {
+  Integer left = INT32_MAX, right = INT32_MIN;
+  for (size_t k : L.Pieces) {
+    const Piece& pc = Pieces[k];
+    if (pc.St.Anchor != Anchor || (pc.Kind != PieceKind::Word && pc.Kind != PieceKind::Space)) continue;
+    left = std::min(left, pc.X);
+    right = std::max(right, pc.X + pc.Width);
+  }
+  return TRect(left, Y, right, Y + H);
 }
 
 // ---- Drawing --------------------------------------------------------------------------------
@@ -612,15 +627,21 @@ void TLayout::DrawLine(const Line& L, Integer Y) {
   }
 }
 
-// An anchor's look: underlined when hovered (or always without hover tracking), in the link or
-// hover colours, unless the cell is selected.
+// An anchor's look: the hovered one (every one without hover tracking) underlined on the hover
+// colours, a selected cell's too; the others in the link colour, which a selected cell leaves to
+// its selection colour. Without hover tracking no anchor is the hovered one: all end in the link
+// colour.
 Style TLayout::LinkStyle(const Style& S) const {
   Style st = S;
-  if (!st.Anchor || P.Selected) return st;
-  const bool hover = !P.HoverEnabled || P.HoverIndex == st.Anchor;
-  if (hover) st.Styles.Include(fsUnderline);
-  st.Color = hover && P.HoverTextColor != clNone ? P.HoverTextColor : P.LinkColor;
-  if (hover && P.HoverBackColor != clNone) st.Back = P.HoverBackColor;
+  if (!st.Anchor) return st;
+  const bool look = !P.HoverEnabled || P.HoverIndex == st.Anchor;
+  if (look) {
+    st.Styles.Include(fsUnderline);
+    if (P.HoverBackColor != clNone) st.Back = P.HoverBackColor;
+    if (P.HoverTextColor != clNone) st.Color = P.HoverTextColor;
+  }
+  const bool hovered = P.HoverEnabled && P.HoverIndex == st.Anchor && P.HoverTextColor != clNone;
+  if (!P.Selected && !hovered) st.Color = P.LinkColor;
   return st;
 }
 
@@ -741,12 +762,14 @@ UINT HTMLDrawTextFlags(UINT Flags, TBiDiMode BiDiMode) {
 
 void HTMLDrawShellIcon(TCanvas* Canvas, Integer X, Integer Y, TSize& Size, double Scale, bool Printing, bool Draw,
                        bool Large, const String& Name) {
-  // The icon by number, or by the file type of the name; markup never makes the disk be
-  // searched for the name.
+  // The icon by number, a folder's icon for an existing folder, or else the icon of the name's
+  // file type: markup never has a file read for its icon.
   SHFILEINFO info;
   Integer index = 0;
   if (!Name.empty() && !MiniHtml::StrictInt(Name, index)) {
-    SHGetFileInfo(Name, 0, &info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | (Large ? 0 : SHGFI_SMALLICON));
+    const DWORD attributes = HTMLIsDirectory(Name) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+    SHGetFileInfo(Name, attributes, &info,
+                  SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | (Large ? 0 : SHGFI_SMALLICON));
     index = info.iIcon;
   }
   auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfo(u"", 0, &info, SHGFI_SYSICONINDEX | (Large ? 0 : SHGFI_SMALLICON)));

@@ -304,6 +304,8 @@ void Parser::Open(const String& Tag, const String& Up, Char C1, Char C2) {
       break;
     case u'H':
       if (C2 == u'I') {
+        HiBack = St.Back;
+        HiColor = St.Color;
         St.Back = gHighlightBack;
         St.Color = gHighlightText;
       } else if (C2 == u'R') {
@@ -367,6 +369,7 @@ void Parser::Close(Char C1, Char C2) {
       St.Anchor = 0;
       Href.clear();
       Title.clear();
+      if (!P.Selected) St.Color = Base.Color;
       break;
     case u'B':
       if (C2 == u'>') St.Styles.Exclude(fsBold);
@@ -401,9 +404,9 @@ void Parser::Close(Char C1, Char C2) {
     case u'Z':
       St.Hidden = false;
       break;
-    case u'H':
-      St.Back = Base.Back;
-      St.Color = Base.Color;
+    case u'H':  // "</HI>" and "</HR>" both give back the colours HI found
+      St.Back = HiBack;
+      St.Color = HiColor;
       break;
     case u'F':
       St.Face = Base.Face;

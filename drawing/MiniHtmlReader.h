@@ -78,7 +78,13 @@ bool StrictInt(const String& S, Integer& V);
 class Parser {
  public:
   Parser(const THTMLDrawParams& AP, const Style& ABase, TColor AStartBrush, Integer& AAnchors)
-      : P(AP), Base(ABase), StartBrush(AStartBrush), AnchorCount(AAnchors), St(ABase) {}
+      : P(AP),
+        Base(ABase),
+        StartBrush(AStartBrush),
+        AnchorCount(AAnchors),
+        St(ABase),
+        HiColor(ABase.Color),
+        HiBack(ABase.Back) {}
   void Run();
 
   std::vector<Piece> Out;
@@ -100,6 +106,8 @@ class Parser {
   TColor StartBrush;
   Integer& AnchorCount;
   Style St;
+  // The text and background colours HI found, which its end gives back.
+  TColor HiColor, HiBack;
   String Href, Title;
   Integer Align = -1, Indent = 0, ListLevel = 0;
   std::vector<Integer> Angles;

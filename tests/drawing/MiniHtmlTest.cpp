@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "drawing/MiniHtml.h"
 #include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/window/ShellIcons.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -305,4 +310,155 @@ TEST(MiniHtmlValues, DrawTextFlagsFollowTheReadingOrder) {
   SysLocale.MiddleEast = false;
   EXPECT_EQ(HTMLDrawTextFlags(0x268, bdRightToLeft), 0x268u);
   SysLocale.MiddleEast = middleEast;
+}
+
+// How an anchor looks by hover tracking and selection: the hovered one (every one without
+// tracking) underlined on the hover colours, in a selected cell too; the others in the link
+// colour, which a selected cell leaves to its own text colour; without tracking all end in the
+// link colour.
+TEST_F(MiniHtmlTest, LinksTakeTheirLookInSelectedCellsToo) {
+  const TColor selBack = TColor(0x800000), selText = clWhite, link = clBlue, hover = clRed;
+  struct Case {
+    bool Selected, HoverEnabled;
+    Integer HoverIndex;
+    TColor HoverText, HoverBack;
+    TColor Text;  // the colour of the text and of its underline
+    bool Underline;
+    TColor Back;  // behind the text
+  } cases[] = {
+      {false, false, 0, hover, clNone, link, true, clWhite},
+      {false, true, 1, hover, clNone, hover, true, clWhite},
+      {false, true, 0, hover, clNone, link, false, clWhite},
+      {true, false, 0, hover, clNone, hover, true, selBack},
+      {true, true, 1, hover, clNone, hover, true, selBack},
+      {true, true, 0, hover, clNone, selText, false, selBack},
+      {true, false, 0, clNone, clYellow, selText, true, clYellow},
+  };
+  const String text = u"<b><a href=\"x\">link text</a></b>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.Selected << " hover " << c.HoverEnabled << "/"
+                                    << c.HoverIndex << " back " << c.HoverBack);
+    const TColor back = c.Selected ? selBack : clWhite;
+    Canvas()->Brush()->SetColor(back);
+    Canvas()->FillRect(TRect(0, 0, 320, 160));
+    Canvas()->Font()->SetColor(c.Selected ? selText : clBlack);
+    THTMLDrawParams p = Params(text, 300, false);
+    p.Selected = c.Selected;
+    p.HoverEnabled = c.HoverEnabled;
+    p.HoverIndex = c.HoverIndex;
+    p.HoverTextColor = c.HoverText;
+    p.HoverBackColor = c.HoverBack;
+    p.LinkColor = link;
+    HTMLDrawCanvas(p);
+    SavePng("mini-html-link-look.png");
+    const TRect box(10, 10, 10 + p.ExtentX, 10 + p.ExtentY);
+    // A row of the text's colour across the whole anchor is its underline.
+    bool underline = false;
+    Integer inText = 0, behind = 0;
+    for (Integer y = box.Top; y < box.Bottom; ++y) {
+      Integer row = 0;
+      for (Integer x = box.Left; x < box.Right; ++x) {
+        const TColor px = Canvas()->Pixels(x, y);
+        row += px == c.Text;
+        inText += px == c.Text;
+        behind += px == c.Back;
+      }
+      underline |= row >= box.Width() * 9 / 10;
+    }
+    EXPECT_EQ(underline, c.Underline);
+    EXPECT_GT(inText, 20);
+    EXPECT_GT(behind, box.Width() * box.Height() / 3);
+  }
+}
+
+// A link of several words is hit over its blanks too, and its rectangle spans all its words.
+TEST_F(MiniHtmlTest, ALinkIsHitAcrossTheBlanksBetweenItsWords) {
+  const String text = u"see <a href=\"inv:12\">invoice 12 of may</a> now";
+  const Integer anchorW = Canvas()->TextWidth(u"invoice 12 of may");
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    Integer first = -1, last = -1, hits = 0;
+    TRect rect;
+    for (Integer x = 0; x < 320; ++x) {
+      THTMLDrawParams h = Params(text);
+      h.BiDiMode = mode;
+      h.HitX = x;
+      h.HitY = 15;
+      if (!HTMLDrawCanvas(h)) continue;
+      ++hits;
+      if (first < 0) {
+        first = x;
+        rect = h.HitRect;
+      }
+      last = x;
+      EXPECT_EQ(h.HitRect, rect) << x;
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(hits, last - first + 1);  // no gap at the blanks
+    EXPECT_NEAR(last - first + 1, anchorW, 1);
+    EXPECT_EQ(rect.Left, first);
+    EXPECT_EQ(rect.Right, last + 1);
+    EXPECT_EQ(rect.Top, 10);
+  }
+}
+
+// The end of HI gives back the colours it found, and the end of an anchor the base text colour.
+TEST_F(MiniHtmlTest, ClosingTagsGiveBackTheirColours) {
+  auto countIn = [&](const TRect& R, TColor C) {
+    Integer n = 0;
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x) n += Canvas()->Pixels(x, y) == C;
+    return n;
+  };
+  Canvas()->Font()->SetStyle({fsBold});
+  const Integer lineH = Canvas()->TextHeight(u"gh");
+  const TRect after(10 + Canvas()->TextWidth(u"ab cd "), 10, 10 + Canvas()->TextWidth(u"ab cd efgh"), 10 + lineH);
+  THTMLDrawParams hi = Params(u"<b><font color=\"clred\" bgcolor=\"clyellow\">ab <hi>cd</hi> efgh</font></b>", 300, false);
+  HTMLDrawCanvas(hi);
+  SavePng("mini-html-hi-end.png");
+  EXPECT_GT(countIn(after, clRed), 10);
+  EXPECT_GT(countIn(after, clYellow), after.Width() * after.Height() / 3);
+  Canvas()->Brush()->SetColor(clWhite);
+  Canvas()->FillRect(TRect(0, 0, 320, 160));
+  THTMLDrawParams a = Params(u"<b><font color=\"clred\">ab <a href=\"x\">cd</a> efgh</font></b>", 300, false);
+  HTMLDrawCanvas(a);
+  EXPECT_EQ(countIn(after, clRed), 0);
+  EXPECT_GT(countIn(after, clBlack), 10);
+}
+
+// A shell-icon source that names an existing folder shows the folder's icon.
+TEST_F(MiniHtmlTest, AFolderShowsTheFolderIcon) {
+  TestSupport::TempDir dir;
+  const String folder = TestSupport::PathText(dir.path() / "invoices.2024");
+  std::filesystem::create_directories(dir.path() / "invoices.2024");
+  SHFILEINFO info;
+  auto list = reinterpret_cast<HIMAGELIST>(
+      SHGetFileInfo(folder, FILE_ATTRIBUTE_DIRECTORY, &info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON));
+  ASSERT_NE(list, nullptr);
+  const Integer folderIcon = info.iIcon;
+  SHGetFileInfo(folder, 0, &info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON);
+  const Integer typeIcon = info.iIcon;
+  auto picture = [&](const std::function<void(TCanvas*)>& Draw) {
+    TBitmap b;
+    b.SetPixelFormat(pf32bit);
+    b.SetSize(16, 16);
+    b.Canvas()->Brush()->SetColor(clWhite);
+    b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    Draw(b.Canvas());
+    std::vector<TColor> px;
+    for (Integer y = 0; y < 16; ++y)
+      for (Integer x = 0; x < 16; ++x) px.push_back(b.Canvas()->Pixels(x, y));
+    return px;
+  };
+  const auto expected = picture([&](TCanvas* C) { ImageList_Draw(list, folderIcon, C->Handle(), 0, 0, ILD_TRANSPARENT); });
+  const auto ofType = picture([&](TCanvas* C) { ImageList_Draw(list, typeIcon, C->Handle(), 0, 0, ILD_TRANSPARENT); });
+  ASSERT_NE(expected, ofType);  // the two icons tell folder and file apart
+  const auto shown = picture([&](TCanvas* C) {
+    THTMLDrawParams p;
+    p.Canvas = C;
+    p.Text = u"<img src=\"SSYS:" + folder + u"\">";
+    p.Rect = TRect(0, 0, 16, 16);
+    HTMLDrawCanvas(p);
+  });
+  EXPECT_EQ(shown, expected);
 }
