@@ -318,19 +318,24 @@ void UnescapeWideText(const String& Text, String& WideResult) {
 }
 
 void TextToClipboardHTML(String& Fragment) {
-  const Integer len = Integer(Fragment.size());
+  // The clipboard holds the description as UTF-8: its offsets count those bytes.
+  const String head = u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
+                      u"<html><head><META http-equiv=Content-Type content=\"text/html; charset=utf-8\"></head><body>"
+                      u"<!--StartFragment-->";
+  const String tail = u"<!--EndFragment--></body></html>";
+  auto bytes = [](const String& S) { return Integer(UTF8Encode(S).size()); };
   auto line = [](const String& Name, Integer V) { return Format(u"%s%.8d", {Name, V}) + String{CR, LF}; };
+  // Every header line has a fixed width: the header's length is known before its numbers.
+  const Integer startHtml = bytes(u"Version:1.0" + String{CR, LF} + line(u"StartHTML:", 0) + line(u"EndHTML:", 0) +
+                                  line(u"StartFragment:", 0) + line(u"EndFragment:", 0));
+  const Integer startFragment = startHtml + bytes(head);
+  const Integer endFragment = startFragment + bytes(Fragment);
   String r = u"Version:1.0" + String{CR, LF};
-  r += line(u"StartHTML:", 97);
-  r += line(u"EndHTML:", len + 306);
-  r += line(u"StartFragment:", 274);
-  r += line(u"EndFragment:", len + 274);
-  r += u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">";
-  r += u"<html><head><META http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\"></head><body>"
-       u"<!--StartFragment-->";
-  r += Fragment;
-  r += u"<!--EndFragment--></body></html>";
-  Fragment = r;
+  r += line(u"StartHTML:", startHtml);
+  r += line(u"EndHTML:", endFragment + bytes(tail));
+  r += line(u"StartFragment:", startFragment);
+  r += line(u"EndFragment:", endFragment);
+  Fragment = r + head + Fragment + tail;
 }
 
 bool IsNameSeparator(Char Ch) { return Ch == u' ' || Ch == u'\'' || Ch == u',' || Ch == u'-' || Ch == u'.'; }

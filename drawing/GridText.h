@@ -56,6 +56,9 @@ bool MakeURLAnchor(const String& Text, const String& Prefix, String& Result);
 void EscapeWideText(const String& WideText, String& Result);
 void UnescapeWideText(const String& Text, String& WideResult);
 
+// The fragment wrapped in the clipboard's HTML description (a header of offsets, the document
+// around the fragment, charset=utf-8); the offsets count the bytes of the result in UTF-8, the
+// form the clipboard holds it in.
 void TextToClipboardHTML(String& Fragment);
 
 bool IsNameSeparator(Char Ch);

@@ -123,3 +123,26 @@ TEST(GridText, KindsLinksAndWideText) {
   EXPECT_EQ(cell.Y, 12);
   EXPECT_FALSE(ParseRowColRef(u"x1c2", cell));
 }
+
+// The clipboard's HTML description as the clipboard holds it, in UTF-8: every offset points at
+// its place in those bytes, for a Persian fragment as for a Latin one.
+TEST(GridText, ClipboardHtmlOffsetsCountUtf8Bytes) {
+  for (const String& fragment : {String(u"<b>x</b>"), String(u"<td>فاکتور ۱۲ - «ی/ک»</td>")}) {
+    String wrapped = fragment;
+    TextToClipboardHTML(wrapped);
+    const std::string bytes = UTF8Encode(wrapped).c_str();
+    auto field = [&](const std::string& Name) {
+      const size_t at = bytes.find(Name + ":");
+      EXPECT_NE(at, std::string::npos) << Name;
+      return at == std::string::npos ? size_t(0) : size_t(std::stoul(bytes.substr(at + Name.size() + 1, 8)));
+    };
+    const std::string body = UTF8Encode(fragment).c_str();
+    EXPECT_EQ(bytes.substr(field("StartHTML"), 9), "<!DOCTYPE");
+    EXPECT_EQ(bytes.substr(field("StartFragment"), body.size()), body);
+    EXPECT_EQ(field("EndFragment"), field("StartFragment") + body.size());
+    EXPECT_EQ(bytes.substr(field("EndFragment")), "<!--EndFragment--></body></html>");
+    EXPECT_EQ(field("EndHTML"), bytes.size());
+    EXPECT_NE(bytes.find("charset=utf-8"), std::string::npos);
+    EXPECT_EQ(bytes.find("iso-8859-1"), std::string::npos);
+  }
+}
