@@ -543,6 +543,8 @@ bool TLayout::HitTest(size_t K, const Line& L, Integer Y, Integer H) {
   }
   if (!pc.St.Anchor) return false;
   if (pc.St.Anchor - 1 == P.FocusIndex && P.FocusHref.empty()) P.FocusHref = pc.Href;
+  // An anchor without HREF is counted and looks like a link, but leads nowhere: it is not hit.
+  if (pc.Href.empty()) return false;
   // The blanks between an anchor's words are the anchor's too.
   const bool text = pc.Kind == PieceKind::Word || pc.Kind == PieceKind::Space;
   const bool textHit = text && P.HitX >= pc.X && P.HitX < pc.X + pc.Width && P.HitY >= Y && P.HitY < Y + H;

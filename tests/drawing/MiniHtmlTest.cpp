@@ -400,6 +400,15 @@ TEST_F(MiniHtmlTest, ALinkIsHitAcrossTheBlanksBetweenItsWords) {
     EXPECT_EQ(rect.Right, last + 1);
     EXPECT_EQ(rect.Top, 10);
   }
+  // An anchor without HREF leads nowhere: counted, never hit.
+  for (Integer x = 10; x < 60; ++x) {
+    THTMLDrawParams h = Params(u"<a title=\"t\">no link here</a>");
+    h.HitX = x;
+    h.HitY = 15;
+    EXPECT_FALSE(HTMLDrawCanvas(h)) << x;
+    EXPECT_EQ(h.AnchorCount, 1);
+    EXPECT_EQ(h.HitIndex, -1);
+  }
 }
 
 // The end of HI gives back the colours it found, and the end of an anchor the base text colour.
