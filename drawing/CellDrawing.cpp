@@ -319,23 +319,13 @@ class TProgressFill {
   TProgressFill(TCanvas* ACanvas, const TRect& ARect, const TProgressAppearanceRec& ALook)
       : Canvas(ACanvas), Rect(ARect), Look(ALook) {}
 
-  // The next Len pixels in one colour pair: two gradients meeting in the middle across the bar.
+  // The next Len pixels in one colour pair.
   void Segment(TColor C, TColor CTo, Integer Len) {
     if (Len <= 0) return;
     TRect b = Look.Vertical ? TRect(Rect.Left + 1, Rect.Bottom - 1 - Pos - Len, Rect.Right - 1, Rect.Bottom - 1 - Pos)
                             : TRect(Rect.Left + 1 + Pos, Rect.Top + 1, Rect.Left + 1 + Pos + Len, Rect.Bottom - 1);
     Pos += Len;
-    if (!Look.ShowGradient) {
-      FillRectColor(Canvas, b, C);
-    } else if (Look.Vertical) {
-      Integer m = b.Left + b.Width() / 2;
-      FillGradient(Canvas, CTo, C, Look.Steps, TRect(b.Left, b.Top, m, b.Bottom), true);
-      FillGradient(Canvas, C, CTo, Look.Steps, TRect(m, b.Top, b.Right, b.Bottom), true);
-    } else {
-      Integer m = b.Top + b.Height() / 2;
-      FillGradient(Canvas, CTo, C, Look.Steps, TRect(b.Left, b.Top, b.Right, m), false);
-      FillGradient(Canvas, C, CTo, Look.Steps, TRect(b.Left, m, b.Right, b.Bottom), false);
-    }
+    Box(b, C, CTo);
   }
 
   // Each level in its own colours up to the percentage, of a bar Size long.
@@ -359,8 +349,7 @@ class TProgressFill {
     auto block = [&](Integer at, Integer len) {
       TRect b = Look.Vertical ? TRect(Rect.Left + 2, Rect.Bottom - 2 - at - len, Rect.Right - 2, Rect.Bottom - 2 - at)
                               : TRect(Rect.Left + 2 + at, Rect.Top + 2, Rect.Left + 2 + at + len, Rect.Bottom - 2);
-      if (Look.ShowGradient) FillGradient(Canvas, CTo, C, Look.Steps, b, Look.Vertical);
-      else FillRectColor(Canvas, b, C);
+      Box(b, C, CTo);
     };
     if (N > 9) {
       Integer at = 0;
@@ -373,6 +362,22 @@ class TProgressFill {
   }
 
  private:
+  // A box in one colour pair: with gradients, two halves across the bar shaded from the edges
+  // to the middle.
+  void Box(const TRect& B, TColor C, TColor CTo) {
+    if (!Look.ShowGradient) {
+      FillRectColor(Canvas, B, C);
+    } else if (Look.Vertical) {
+      Integer m = B.Left + B.Width() / 2;
+      FillGradient(Canvas, CTo, C, Look.Steps, TRect(B.Left, B.Top, m, B.Bottom), true);
+      FillGradient(Canvas, C, CTo, Look.Steps, TRect(m, B.Top, B.Right, B.Bottom), true);
+    } else {
+      Integer m = B.Top + B.Height() / 2;
+      FillGradient(Canvas, CTo, C, Look.Steps, TRect(B.Left, B.Top, B.Right, m), false);
+      FillGradient(Canvas, C, CTo, Look.Steps, TRect(B.Left, m, B.Right, B.Bottom), false);
+    }
+  }
+
   TCanvas* Canvas;
   const TRect& Rect;
   const TProgressAppearanceRec& Look;
