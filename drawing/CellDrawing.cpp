@@ -11,6 +11,8 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/text/TextEngine.h"
+#include "platform/ui/controls/Controls.h"
 #include "platform/ui/window/Libraries.h"
 #include "platform/ui/window/Themes.h"
 
@@ -555,24 +557,72 @@ void DrawCellShape(TCanvas* Canvas, Integer X, Integer Y, Integer Width, Integer
   }
 }
 
-void DrawErrorUnderline(TWinControl*, TCanvas* Canvas, const String& Text, TRect Rect, Integer YOffset,
+namespace {
+
+// Where each character of Text stands, from the text's left end, as the canvas draws it in a
+// paragraph of the given reading order (runs of the other direction keep their own order): its
+// left and right edge in pixels, a cluster's characters sharing the cluster's. Width: the text's.
+std::vector<std::pair<Integer, Integer>> CharacterExtents(TCanvas* Canvas, const String& Text, bool RightToLeft,
+                                                          Integer& Width) {
+  std::vector<std::pair<Integer, Integer>> at(Text.size(), {INT32_MAX, INT32_MIN});
+  Width = 0;
+  const TTextFont* font = GetDCTextFont(Canvas->Handle());
+  if (!font || Text.empty()) return at;
+  const TShapedLine line = ShapeText(font, Text, RightToLeft);
+  Width = Px26ToPx(line.Width);
+  for (const TGlyphRun& run : line.Runs) {
+    Integer x = run.X;
+    for (size_t g = 0; g < run.Glyphs.size(); ++g) {
+      const size_t c = size_t(run.Clusters[g]);
+      if (c < at.size()) {
+        at[c].first = std::min(at[c].first, Px26ToPx(x));
+        at[c].second = std::max(at[c].second, Px26ToPx(x + run.Advances[g]));
+      }
+      x += run.Advances[g];
+    }
+  }
+  // The other characters of a cluster stand where its first does.
+  for (size_t i = 1; i < at.size(); ++i)
+    if (at[i].first > at[i].second) at[i] = at[i - 1];
+  for (auto& e : at)
+    if (e.first > e.second) e = {0, 0};
+  return at;
+}
+
+}  // namespace
+
+void DrawErrorUnderline(TWinControl* Owner, TCanvas* Canvas, const String& Text, TRect Rect, Integer YOffset,
                         Integer Start, Integer Count) {
+  // The text stands as a one-line edit of the owner would show it: from Rect's left edge, or in
+  // a right-to-left owner from its right edge, read right to left.
+  const bool rtl = Owner && Owner->UseRightToLeftReading();
   const Integer len = Integer(Text.size());
-  auto xAt = [&](Integer i) { return Canvas->TextWidth(Text.substr(0, std::clamp(i, 0, len))); };
-  Integer sx = len > Start ? xAt(Start) : xAt(len) + 4;
-  Integer ex = len > Start + Count ? xAt(Start + Count - 1) : xAt(len - 1) + 4;
+  Integer width = 0;
+  const auto at = CharacterExtents(Canvas, Text, rtl, width);
+  const Integer origin = rtl ? Rect.Right - width : Rect.Left;
+  // The marked characters' stretch; past the text's end, a short mark 4 pixels beyond the end
+  // in reading order.
+  Integer from = INT32_MAX, to = INT32_MIN;
+  for (Integer i = std::max(Start, 0); i < std::min(Start + Count, len); ++i) {
+    from = std::min(from, at[size_t(i)].first);
+    to = std::max(to, at[size_t(i)].second);
+  }
+  if (from > to) {
+    from = rtl ? -7 : width + 4;
+    to = from + 3;
+  }
   const Integer y = Canvas->TextHeight(u"hg") - 2;
   Canvas->Pen()->SetColor(clRed);
   Canvas->Pen()->SetWidth(2);
-  Integer x = sx, phase = 3;
-  Canvas->MoveTo(Rect.Left + x, Rect.Top + y + YOffset + 3);
-  while (x <= ex) {
+  Integer x = from, phase = 3;
+  Canvas->MoveTo(origin + x, Rect.Top + y + YOffset + 3);
+  while (x <= to - 3) {
     phase = phase == 3 ? 0 : 3;
-    Canvas->LineTo(Rect.Left + x + 3, Rect.Top + y + YOffset + phase);
+    Canvas->LineTo(origin + x + 3, Rect.Top + y + YOffset + phase);
     x += 3;
   }
   phase = phase == 3 ? 0 : 3;
-  Canvas->LineTo(Rect.Left + x + 3, Rect.Top + y + YOffset + phase);
+  Canvas->LineTo(origin + x + 3, Rect.Top + y + YOffset + phase);
   Canvas->Pen()->SetWidth(1);
 }
 

@@ -66,8 +66,9 @@ void DrawCenteredBar(TCanvas* Canvas, TRect Rect, Integer Value, Integer Limit, 
                      TColor PosColor);
 void DrawCellShape(TCanvas* Canvas, Integer X, Integer Y, Integer Width, Integer Height, TCellShape Shape,
                    TColor BrushColor, TColor PenColor);
-// Red wavy line under the characters Start .. Start + Count - 1 of Text laid out from Rect's
-// left edge in the canvas font (Owner is not needed: the canvas measures as the cell draws).
+// Red wavy line under the characters Start .. Start + Count - 1 of Text as a one-line edit of
+// Owner would lay it out in Rect in the canvas font: from Rect's left edge, or from its right
+// edge read right to left when Owner reads right to left (Owner may be null: left to right).
 void DrawErrorUnderline(TWinControl* Owner, TCanvas* Canvas, const String& Text, TRect Rect, Integer YOffset,
                         Integer Start, Integer Count);
 void DrawKeyedBitmap(TCanvas* Canvas, TBitmap* Bitmap, TColor BackColor, TRect Rect);

@@ -608,6 +608,23 @@ UINT PlainTextFlags(TCellPaint& P, String& Shown, Integer Lines) {
   return flags;
 }
 
+// Where a single line drawn with Flags stands in R (the error marker goes under it); R itself for
+// text drawn on several lines.
+TRect ShownLineBox(TCanvas* C, const String& Shown, const TRect& R, UINT Flags) {
+  if (!(Flags & DT_SINGLELINE)) return R;
+  TRect calc = R;
+  DrawText(C->Handle(), Shown.c_str(), Integer(Shown.size()), &calc, Flags | DT_CALCRECT);
+  const Integer w = std::min(calc.Width(), R.Width()), h = std::min(calc.Height(), R.Height());
+  TRect box = R;
+  if (Flags & DT_RIGHT) box.Left = R.Right - w;
+  else if (Flags & DT_CENTER) box.Left = R.Left + (R.Width() - w) / 2;
+  box.Right = box.Left + w;
+  if (Flags & DT_BOTTOM) box.Top = R.Bottom - h;
+  else if (Flags & DT_VCENTER) box.Top = R.Top + (R.Height() - h) / 2;
+  box.Bottom = box.Top + h;
+  return box;
+}
+
 // Plain text (a link underlined in the link colour), with the error marker under a value cell's
 // text; L (logical) gives up room to the filter glyph and the sort indicator. Returns the drawn
 // width where a graphic or the sort indicator needs it.
@@ -646,7 +663,7 @@ Integer DrawPlainCellText(TCellPaint& P, TRect& L, const String& Text, TColor Li
     DrawText(C->Handle(), shown.c_str(), Integer(shown.size()), &sr, flags);
     if (ErrLen > 0 && P.Layout.Graphic &&
         (P.Layout.Graphic->CellType() == ctEmpty || P.Layout.Graphic->CellType() == ctValue))
-      DrawErrorUnderline(G, C, shown, sr, 0, ErrFrom, ErrLen);
+      DrawErrorUnderline(G, C, shown, ShownLineBox(C, shown, sr, flags), 0, ErrFrom, ErrLen);
   }
   if (urlCell) C->Font()->SetStyle(C->Font()->Style() - fsUnderline);
   if (SortCell) textWidth = std::max(textWidth, C->TextWidth(shown));

@@ -1,14 +1,17 @@
 // Cell drawing routines looked at as pictures: the blocks of a styled progress bar with its
-// gradients.
+// gradients, and the red wave under the marked characters of a text in either reading order.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "drawing/CellDrawing.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/ui/standard/Panels.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -27,6 +30,39 @@ void SaveCellPng(TBitmap* B, const std::string& Name) {
   TPngImage png;
   png.Assign(B);
   png.SaveToFile(FromUtf8(TestSupport::OutputPath("drawing/" + Name).string()));
+}
+
+bool IsRed(TColor C) {
+  const COLORREF p = ColorToRGB(C);
+  return GetRValue(p) > 180 && GetGValue(p) < 90 && GetBValue(p) < 90;
+}
+
+// The columns that hold red pixels between rows Top and Bottom: first and last (-1 when none).
+std::pair<Integer, Integer> RedColumns(TBitmap* B, Integer Top, Integer Bottom) {
+  Integer first = -1, last = -1;
+  for (Integer x = 0; x < B->Width(); ++x)
+    for (Integer y = Top; y < Bottom; ++y)
+      if (IsRed(B->Canvas()->Pixels(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// The columns that hold ink of text between rows Top and Bottom.
+std::pair<Integer, Integer> InkColumns(TBitmap* B, Integer Top, Integer Bottom) {
+  Integer first = -1, last = -1;
+  for (Integer x = 0; x < B->Width(); ++x)
+    for (Integer y = Top; y < Bottom; ++y) {
+      const COLORREF p = ColorToRGB(B->Canvas()->Pixels(x, y));
+      if (GetRValue(p) + GetGValue(p) + GetBValue(p) < 300) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  return {first, last};
 }
 
 }  // namespace
@@ -61,4 +97,50 @@ TEST(CellDrawing, ProgressBlocksAreMirroredHalvesWithGradients) {
   }
   // The gap between the first two blocks keeps the background.
   EXPECT_EQ(b->Canvas()->Pixels(10, 10), clWhite);
+}
+
+// The wave stands under the marked word where it is drawn: from the left edge of a left-to-right
+// owner, from the right edge of a right-to-left one, whose first word is its rightmost and whose
+// numbers read left to right inside it.
+TEST(CellDrawing, TheErrorWaveFollowsTheReadingOrder) {
+  struct Case {
+    bool Rtl;
+    String Text;
+    Integer Start, Count;
+    String Before;  // what stands between the start edge and the marked word
+    String Word;
+  } cases[] = {
+      {false, u"first second", 6, 6, u"first ", u"second"},
+      {true, u"فاکتور فروش", 0, 6, u"", u"فاکتور"},
+      {true, u"فاکتور فروش", 7, 4, u"فاکتور ", u"فروش"},
+      {true, u"مبلغ 1250 ریال", 5, 4, u"مبلغ ", u"1250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Text).c_str());
+    auto b = WhiteBitmap(300, 40);
+    TCanvas* C = b->Canvas();
+    C->Font()->SetName(u"Tahoma");
+    C->Font()->SetSize(10);
+    C->Font()->SetColor(clBlack);
+    TPanel owner(nullptr);
+    owner.SetBiDiMode(c.Rtl ? bdRightToLeft : bdLeftToRight);
+    const TRect r(20, 5, 280, 35);
+    TRect drawn = r;
+    SetBkMode(C->Handle(), TRANSPARENT);
+    DrawText(C->Handle(), c.Text.c_str(), Integer(c.Text.size()), &drawn,
+             DT_SINGLELINE | DT_NOPREFIX | (c.Rtl ? DT_RIGHT | DT_RTLREADING : 0));
+    const auto ink = InkColumns(b.get(), 0, 40);
+    DrawErrorUnderline(&owner, C, c.Text, r, 0, c.Start, c.Count);
+    SaveCellPng(b.get(), std::string("error-wave-") + (c.Rtl ? "rtl-" : "ltr-") + std::to_string(c.Start) + ".png");
+    const Integer before = C->TextWidth(c.Before), word = C->TextWidth(c.Word);
+    const Integer from = c.Rtl ? r.Right - before - word : r.Left + before, to = from + word;
+    const auto red = RedColumns(b.get(), 0, 40);
+    ASSERT_GE(red.first, 0);
+    EXPECT_NEAR(red.first, from, 3);
+    EXPECT_GE(red.second, to - 3);
+    EXPECT_LE(red.second, to + 6);
+    // Under the text, below its ink.
+    EXPECT_GE(red.first, ink.first - 3);
+    EXPECT_LE(red.second, ink.second + 6);
+  }
 }
