@@ -241,10 +241,7 @@ bool TfrxPDFExport::Start() {
   }
   ResetDocument();
   FFileID = MD5Hex(NewGUIDText());
-  if (FProtection) {
-    FSecurity.PrepareSecurity(FFileID);
-    FEmbeddedFonts = FEmbedFontsIfProtected;
-  }
+  if (FProtection) FSecurity.PrepareSecurity(FFileID);
   FPreviewOutline = nullptr;
   if (FOutline && Report() && Report()->PreviewPages()) FPreviewOutline = Report()->PreviewPages()->Outline();
   WriteLineA(pdf, "%PDF-1.5");

@@ -54,6 +54,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // ---- Settings
   bool Compressed() const { return FCompressed; }
   void SetCompressed(bool V) { FCompressed = V; }
+  // Kept so that stored settings load; nothing reads them: text is written as glyph numbers of
+  // the face's own file, which therefore always goes with the document.
   bool EmbeddedFonts() const { return FEmbeddedFonts; }
   void SetEmbeddedFonts(bool V) { FEmbeddedFonts = V; }
   bool EmbedFontsIfProtected() const { return FEmbedFontsIfProtected; }

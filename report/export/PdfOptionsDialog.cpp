@@ -134,7 +134,9 @@ TModalResult TfrxPDFExport::ShowModal() {
 
   d->OpenCB->SetChecked(FOpenAfterExport);
   d->CompressedCB->SetChecked(FCompressed);
-  d->EmbeddedCB->SetChecked(FEmbeddedFonts);
+  // The fonts always go with the document (the text is their glyph numbers): the box says so.
+  d->EmbeddedCB->SetChecked(true);
+  d->EmbeddedCB->SetEnabled(false);
   d->PrintOptCB->SetChecked(FPrintOptimized);
   d->OutlineCB->SetChecked(FOutline);
   d->OutlineCB->SetEnabled(FOutline);
@@ -174,7 +176,6 @@ TModalResult TfrxPDFExport::ShowModal() {
     TakePageRange(this, d->CurPageRB, d->PageNumbersRB, d->PageNumbersE);
     FOpenAfterExport = d->OpenCB->Checked();
     FCompressed = d->CompressedCB->Checked();
-    FEmbeddedFonts = d->EmbeddedCB->Checked();
     FPrintOptimized = d->PrintOptCB->Checked();
     FOutline = d->OutlineCB->Checked();
     FBackground = d->BackgrCB->Checked();

@@ -213,3 +213,36 @@ TEST(PdfOptionsDialog, RightToLeftFormsAreMirrored) {
   }
   Application->SetBiDiMode(old);
 }
+
+// The fonts always go with the document (its text is their glyph numbers): the box shows so,
+// ticked and out of reach, and the two stored embedding settings load and stay as they were, a
+// password or not.
+TEST(PdfOptionsDialog, TheEmbeddedFontsBoxIsTickedAndOutOfReach) {
+  TInvoiceReport r;
+  r.Prepare(1, 3);
+  TfrxPDFExport f(nullptr);
+  f.SetReport(r.Report.get());
+  f.SetEmbeddedFonts(false);
+  TestSupport::TempDir dir;
+  const String target = UTF8Decode((dir / "embedded.pdf").string());
+  TDriven driven(
+      [](TfrxPDFExportDialog* d) {
+        EXPECT_TRUE(d->EmbeddedCB->Checked());
+        EXPECT_FALSE(d->EmbeddedCB->Enabled());
+        d->UserPassE->SetText(u"رمز");
+        d->SetModalResult(mrOk);
+      },
+      [&](TSaveDialog* s) {
+        s->SetAnswer({target});
+        return true;
+      });
+  ASSERT_EQ(f.ShowModal(), mrOk);
+  EXPECT_FALSE(f.EmbeddedFonts());
+  for (const String& password : {String(u"رمز"), String()}) {
+    f.SetUserPassword(password);
+    const std::string pdf = ExportToBytes(r.Report.get(), f);
+    EXPECT_FALSE(f.EmbeddedFonts());
+    EXPECT_TRUE(f.EmbedFontsIfProtected());
+    EXPECT_TRUE(pdf.find("/FontFile2 ") != std::string::npos || pdf.find("/FontFile3 ") != std::string::npos);
+  }
+}
