@@ -14,6 +14,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/text/TextEngine.h"
 #include "report/engine/PreparedPages.h"
+#include "report/export/BitmapLimits.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PdfFonts.h"
 #include "report/export/PdfSecurity.h"
@@ -1168,15 +1169,26 @@ void TfrxPDFExport::DrawRasterImage(TfrxView* Obj, TStream* s) {
     scale = 2;
     ox = 2;
   }
-  const Integer bw = Integer(std::nearbyint(double(BW * scale))) + scale;
-  const Integer bh = Integer(std::nearbyint(double(BH * scale))) + scale;
-  if (bw <= 0 || bh <= 0 || bw > 30000 || bh > 30000) return;
+  // A view too large for a picture at its scale is drawn at the largest scale that fits the
+  // export's bitmap limits, coarser rather than left out.
+  Extended fit = scale;
+  auto side = [&fit](Extended Length) { return std::nearbyint(double(Length * fit)) + std::ceil(double(fit)); };
+  if (!std::isfinite(double(BW)) || !std::isfinite(double(BH)) || !(side(BW) > 0 && side(BH) > 0)) return;
+  const bool fitted = !ExportBitmapFits(side(BW), side(BH));
+  if (fitted) {
+    fit = std::min<Extended>({fit, (MaxExportBitmapSide - 1) / (std::max(BW, BH) + 1),
+                              std::sqrt(Extended(MaxExportBitmapPixels) / ((BW + 1) * (BH + 1)))});
+    while (!ExportBitmapFits(side(BW), side(BH))) fit *= 0.99L;
+    ox = Integer(std::nearbyint(double(ox * fit / scale)));
+  }
+  const Integer bw = Integer(side(BW)), bh = Integer(side(BH));
+  if (bw <= 0 || bh <= 0) return;
   const Integer quality = barcode ? 95 : 90;
-  const Integer offsetX = ox - Integer(std::nearbyint(double((left - dx) * scale)));
-  const Integer offsetY = -Integer(std::nearbyint(double((top - dy) * scale)));
+  const Integer offsetX = ox - Integer(std::nearbyint(double((left - dx) * fit)));
+  const Integer offsetY = -Integer(std::nearbyint(double((top - dy) * fit)));
   // A stored picture drawn alike before (a logo on every page) is not rendered and told by its
   // pixels again.
-  const std::string known = RenderedPictureKey(Obj, bw, bh, scale, offsetX, offsetY, quality);
+  const std::string known = fitted ? std::string() : RenderedPictureKey(Obj, bw, bh, scale, offsetX, offsetY, quality);
   Integer image = 0;
   if (!known.empty()) {
     if (auto it = FRenderedPictures.find(known); it != FRenderedPictures.end()) {
@@ -1190,7 +1202,7 @@ void TfrxPDFExport::DrawRasterImage(TfrxView* Obj, TStream* s) {
     bmp.SetSize(bw, bh);
     bmp.Canvas()->Brush()->SetColor(clWhite);
     bmp.Canvas()->FillRect(TRect(0, 0, bw, bh));
-    Obj->Draw(bmp.Canvas(), scale, scale, offsetX, offsetY);
+    Obj->Draw(bmp.Canvas(), fit, fit, offsetX, offsetY);
     image = ImageObject(&bmp, quality);
     if (!known.empty()) FRenderedPictures.emplace(known, image);
   }

@@ -405,6 +405,25 @@ TEST(PdfObjects, PicturesAndPatternedMemosAreImageObjectsWithVectorFrames) {
   EXPECT_EQ(Count(content, "BT\r\n"), 2);
 }
 
+// A view whose picture would pass the bitmap limit at its scale (three times its size for a
+// memo) is drawn at the largest scale that fits instead of being left out, over its whole box.
+TEST(PdfObjects, AViewTooWideForItsPictureIsDrawnAtAScaleThatFits) {
+  TViewsReport r([](TfrxBand* b) {
+    TfrxMemoView* wide = AddMemo(b, u"<b>wide</b>", 0, 100, 11000, 20);
+    wide->SetAllowHTMLTags(true);
+  });
+  std::string content;
+  const std::string pdf = r.Export(&content);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/Subtype /Image /Width (\\d+) /Height (\\d+) "))) << "no picture";
+  const int w = std::stoi(m[1]), h = std::stoi(m[2]);
+  EXPECT_LE(w, 30000);
+  EXPECT_GT(w, 29000);
+  EXPECT_NEAR(double(h) / w, 21.0 / 11001, 0.0005);
+  EXPECT_EQ(Count(content, " Do\r\n"), 1);
+  EXPECT_NE(content.find("q\r\n8250.00 0 0 15.00 "), std::string::npos) << content.substr(0, 200);
+}
+
 // A stored picture drawn alike on several pages is one image object; drawn otherwise (another
 // fill behind it, centred, wider, with a shadow) it is an image of its own, and a picture of no
 // known identity is told by its pixels. The pages are handed to the filter one by one.
