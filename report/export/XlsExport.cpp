@@ -283,6 +283,7 @@ bool TfrxXLSExport::Start() {
   FMatrix = std::make_unique<TfrxIEMatrix>();
   FMatrix->Report = Report();
   FMatrix->ShowProgress = ShowProgress();
+  FMatrix->DotMatrix = Report() && Report()->DotMatrixReport();
   FMatrix->MaxCellHeight = 537.835;
   FMatrix->BackgroundImage = false;
   FMatrix->Background = FBackground && FEmptyLines;

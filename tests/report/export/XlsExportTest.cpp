@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/os/ShellOpen.h"
 #include "platform/os/SpreadsheetServer.h"
@@ -464,6 +465,26 @@ TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
   EXPECT_NE(Out.find("1000, 32767]"), std::string::npos) << Out;
   // Control characters travel in the office escape (this reader leaves it undecoded).
   EXPECT_NE(Out.find("['zero_x0001_bell_x0007_']"), std::string::npos) << Out;
+}
+
+// A dot-matrix report's cells are written in 9-point type, as its printer would print them.
+TEST(XlsExport, ADotMatrixReportsCellsAreNinePoints) {
+  REQUIRE_OPENPYXL();
+  TXlsInvoice Inv;
+  Inv.Report->SetDotMatrixReport(true);
+  Inv.Prepare(1, 3);
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "dmp.xlsx"));
+  const std::string R = ReadBack(Dir / "dmp.xlsx");
+  Integer Named = 0;
+  std::istringstream Lines(R);
+  for (std::string L; std::getline(Lines, L);) {
+    if (L.rfind("named ", 0) != 0) continue;
+    ++Named;
+    EXPECT_NE(L.find(",9,b"), std::string::npos) << L;
+  }
+  EXPECT_GT(Named, 2);
 }
 
 TEST(XlsExport, ANumericMemoWithoutDigitsStaysText) {
