@@ -414,7 +414,7 @@ void TfrxXLSExport::Save() {
   if (FOpenExcelAfterExport) ShellOpenDocument(F);
   if (FCutTexts > 0) {
     // The workbook is written; the user learns what it could not hold.
-    const String Note = IntToStr(FCutTexts) + u" texts longer than " + IntToStr(SheetMaxTextLength) +
+    const String Note = IntToStr(FCutTexts) + u" texts longer than " + IntToStr(TextLimit()) +
                         u" characters were cut to that length, the first in cell " + FFirstCutCell + u".";
     if (Report()) Report()->Errors()->Add(Note);
     ShowErrorBySilentMode(Report(), Note);
@@ -489,13 +489,21 @@ void TfrxXLSExport::AddStyles(bool Fast) {
   }
 }
 
-Variant TfrxXLSExport::CellValue(TfrxIEMObject* Obj, const String& Address, String& NumberFormat) {
-  NumberFormat.clear();
-  String Value = CellText(Obj->Memo()->Text());
-  if (Integer(Value.size()) > SheetMaxTextLength) {
-    Value.resize(size_t(SheetMaxTextLength));
+Integer TfrxXLSExport::TextLimit() const {
+  return FTruncateLongTexts ? std::min(TruncatedTextLength, SheetMaxTextLength) : SheetMaxTextLength;
+}
+
+String TfrxXLSExport::CutCellText(String Value, const String& Address) {
+  if (Integer(Value.size()) > TextLimit()) {
+    Value.resize(size_t(TextLimit()));
     if (FCutTexts++ == 0) FFirstCutCell = Address;
   }
+  return Value;
+}
+
+Variant TfrxXLSExport::CellValue(TfrxIEMObject* Obj, const String& Address, String& NumberFormat) {
+  NumberFormat.clear();
+  String Value = CutCellText(CellText(Obj->Memo()->Text()), Address);
   TfrxFormat* Format = Obj->Style ? Obj->Style->DisplayFormat() : nullptr;
   const TfrxFormatKind Kind = Format ? Format->Kind() : fkText;
   if (FAsText) return Variant(u"'" + Value);
@@ -690,11 +698,7 @@ void TfrxXLSExport::ExportCells() {
     if (FExportStyles) OleSet(FExcel->Range, u"Style", u"S" + IntToStr(Obj->StyleIndex));
     if (FMergeCells && (dx > 1 || dy > 1)) FExcel->MergeCells();
     if (FExportStyles && Obj->Style) FExcel->SetCellFrame(FrameBits(Obj->Style));
-    String Value = CellText(Obj->Memo()->Text());
-    if (Integer(Value.size()) > SheetMaxTextLength) {
-      Value.resize(size_t(SheetMaxTextLength));
-      if (FCutTexts++ == 0) FFirstCutCell = TfrxExcel::CellName(q, p);
-    }
+    const String Value = CutCellText(CellText(Obj->Memo()->Text()), TfrxExcel::CellName(q, p));
     VarArrayPut(Values, Variant(Value), {p - 1, q - 1});
   });
   if (H > 1 && W > 1) {

@@ -19,6 +19,9 @@ class TfrxProgress;
 class TfrxIEMObject;
 class TfrxReportPage;
 
+// The length TruncateLongTexts cuts cell texts to.
+constexpr Integer TruncatedTextLength = 900;
+
 class TfrxXLSExport : public TfrxCustomExportFilter {
   TESSOR_CLASS(TfrxXLSExport, TfrxCustomExportFilter)
  public:
@@ -59,8 +62,8 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   void SetPageBreaks(bool V) { FPageBreaks = V; }
   bool EmptyLines() const { return FEmptyLines; }
   void SetEmptyLines(bool V) { FEmptyLines = V; }
-  // Kept for the stored settings: texts are cut only at the format's limit of 32,767
-  // characters, whatever this says.
+  // Cell texts are cut to TruncatedTextLength characters (else only at the format's limit of
+  // 32,767); the export reports how many it cut.
   bool TruncateLongTexts() const { return FTruncateLongTexts; }
   void SetTruncateLongTexts(bool V) { FTruncateLongTexts = V; }
   bool GridLines() const { return FGridLines; }
@@ -105,6 +108,10 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   // sheet column A is on the right, so the grid is mirrored.
   Integer SheetColumn(Integer q, Integer dx) const;
   void Save();
+  // The longest cell text the export writes, and Value cut to it (counted, the first such cell
+  // at Address noted).
+  Integer TextLimit() const;
+  String CutCellText(String Value, const String& Address);
   TfrxProgress* StartProgress(Integer Max, const String& Text);
 
   bool FExportEMF = true;

@@ -449,6 +449,7 @@ TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
   Inv.PrepareLines({Long, String(u"zero\x01" u"bell\x07"), String(1000, u'x')});
   TestSupport::TempDir Dir;
   TfrxXLSExport F(nullptr);
+  F.SetTruncateLongTexts(false);
   ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "long.xlsx"));
   EXPECT_EQ(F.CutTexts(), 1);
   ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
@@ -465,6 +466,34 @@ TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
   EXPECT_NE(Out.find("1000, 32767]"), std::string::npos) << Out;
   // Control characters travel in the office escape (this reader leaves it undecoded).
   EXPECT_NE(Out.find("['zero_x0001_bell_x0007_']"), std::string::npos) << Out;
+}
+
+// TruncateLongTexts (on unless a stored setting says otherwise) cuts cell texts to 900
+// characters in both transfers, and the export says how many it cut and where the first was.
+TEST(XlsExport, LongTextsAreCutTo900CharactersWhenAskedAndReported) {
+  REQUIRE_OPENPYXL();
+  for (bool Fast : {true, false}) {
+    SCOPED_TRACE(Fast ? "fast" : "cell by cell");
+    TXlsInvoice Inv;
+    Inv.PrepareLines({String(1000, u'x'), String(900, u'ی'), String(950, u'ک')});
+    TestSupport::TempDir Dir;
+    TfrxXLSExport F(nullptr);
+    EXPECT_TRUE(F.TruncateLongTexts());
+    F.SetFastExport(Fast);
+    ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "cut.xlsx"));
+    EXPECT_EQ(F.CutTexts(), 2);
+    ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
+    EXPECT_NE(Inv.Report->Errors()->Strings(0).find(u"2 texts longer than 900 characters"), String::npos)
+        << UTF8Encode(Inv.Report->Errors()->Strings(0)).c_str();
+    int Code = 0;
+    const std::string Out = RunTool(
+        "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+        "print(sorted(len(c.value) for r in ws.iter_rows() for c in r if isinstance(c.value,str) and len(c.value)>800))\" '" +
+            (Dir / "cut.xlsx").string() + "'",
+        &Code);
+    ASSERT_EQ(Code, 0) << Out;
+    EXPECT_EQ(Out, "[900, 900, 900]\n");
+  }
 }
 
 // A dot-matrix report's cells are written in 9-point type, as its printer would print them.
