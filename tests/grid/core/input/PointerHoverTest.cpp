@@ -109,6 +109,28 @@ TEST_P(PointerHoverTest, TheLinkUnderThePointerIsTrackedUntilThePointerLeaves) {
   EXPECT_EQ(G->HoverLink(), -1);
 }
 
+// The pointer crossing a link of several words stays on it over the blanks between them: the
+// link is entered once, and its hover (and so its hint) does not drop and come back.
+TEST_P(PointerHoverTest, ALinkOfSeveralWordsIsOneStretchUnderThePointer) {
+  G->SetColWidths(2, 240);
+  G->SetCells(2, 3, u"<a href=\"https://example.org/12\">صورت حساب شماره دوازده</a>");
+  G->SetURLUnderlineOnHover(true);
+  std::vector<String> entered;
+  G->OnAnchorEnter = [&](TObject*, Integer, Integer, const String& a) { entered.push_back(a); };
+  Integer first = -1, last = -1, on = 0;
+  for (Integer x = 1; x < 239; ++x) {
+    MouseTo(G, CellPoint(G, 2, 3, x, 8));
+    if (G->HoverLink() != 1) continue;
+    if (first < 0) first = x;
+    last = x;
+    ++on;
+  }
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(on, last - first + 1);
+  EXPECT_GT(on, 60);
+  EXPECT_EQ(entered, std::vector<String>{u"https://example.org/12"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Grid, PointerHoverTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return std::string(i.param ? "RightToLeft" : "LeftToRight");
