@@ -9,22 +9,14 @@
 
 #include "drawing/CellDrawing.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/graphics/GuiApplication.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/ui/standard/Panels.h"
+#include "tests/drawing/GdiPlusTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::unique_ptr<TBitmap> WhiteBitmap(Integer W, Integer H) {
-  EnsureGuiApplication();
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf32bit);
-  b->SetSize(W, H);
-  b->Canvas()->Brush()->SetColor(clWhite);
-  b->Canvas()->FillRect(TRect(0, 0, W, H));
-  return b;
-}
+using GdiPlusTest::White;
 
 void SaveCellPng(TBitmap* B, const std::string& Name) {
   TPngImage png;
@@ -70,7 +62,7 @@ std::pair<Integer, Integer> InkColumns(TBitmap* B, Integer Top, Integer Bottom) 
 // Blocks of a bar that is not smooth take their colour pair as smooth segments do: two halves
 // across the bar, shaded from the edges (ColorTo) to the middle (Color).
 TEST(CellDrawing, ProgressBlocksAreMirroredHalvesWithGradients) {
-  auto b = WhiteBitmap(120, 24);
+  auto b = White(120, 24);
   TProgressAppearanceRec look;
   look.Level0Color = TColor(0x0000FF);
   look.Level0ColorTo = TColor(0xFF0000);
@@ -117,7 +109,7 @@ TEST(CellDrawing, TheErrorWaveFollowsTheReadingOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(UTF8Encode(c.Text).c_str());
-    auto b = WhiteBitmap(300, 40);
+    auto b = White(300, 40);
     TCanvas* C = b->Canvas();
     C->Font()->SetName(u"Tahoma");
     C->Font()->SetSize(10);
