@@ -43,7 +43,7 @@ std::pair<Integer, Integer> RedColumns(TBitmap* B, Integer Top, Integer Bottom) 
 }
 
 // The columns that hold ink of text between rows Top and Bottom.
-std::pair<Integer, Integer> InkColumns(TBitmap* B, Integer Top, Integer Bottom) {
+std::pair<Integer, Integer> TextInkColumns(TBitmap* B, Integer Top, Integer Bottom) {
   Integer first = -1, last = -1;
   for (Integer x = 0; x < B->Width(); ++x)
     for (Integer y = Top; y < Bottom; ++y) {
@@ -121,7 +121,7 @@ TEST(CellDrawing, TheErrorWaveFollowsTheReadingOrder) {
     SetBkMode(C->Handle(), TRANSPARENT);
     DrawText(C->Handle(), c.Text.c_str(), Integer(c.Text.size()), &drawn,
              DT_SINGLELINE | DT_NOPREFIX | (c.Rtl ? DT_RIGHT | DT_RTLREADING : 0));
-    const auto ink = InkColumns(b.get(), 0, 40);
+    const auto ink = TextInkColumns(b.get(), 0, 40);
     DrawErrorUnderline(&owner, C, c.Text, r, 0, c.Start, c.Count);
     SaveCellPng(b.get(), std::string("error-wave-") + (c.Rtl ? "rtl-" : "ltr-") + std::to_string(c.Start) + ".png");
     const Integer before = C->TextWidth(c.Before), word = C->TextWidth(c.Word);
