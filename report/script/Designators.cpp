@@ -31,6 +31,8 @@ TfsDesignator::TfsDesignator(TfsScript* AProgram)
   TfsScript* s = AProgram;
   while (s && !s->MainProg && s->Parent) s = s->Parent;
   FMainProg = s ? s : AProgram;
+  // An expression compiled for the program (Evaluate, a procedure's scope) binds as it does.
+  if (AProgram && FMainProg != AProgram) AProgram->UseClassLateBinding = FMainProg->UseClassLateBinding;
 }
 
 TfsDesignator::~TfsDesignator() = default;

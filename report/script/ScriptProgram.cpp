@@ -487,20 +487,32 @@ Variant TfsScript::Evaluate(const String& Expression) {
   return Result;
 }
 
-Variant TfsScript::CallFunction2(TfsProcVariable* Func, const Variant& Params) {
+Variant TfsScript::CallProcedure(TfsProcVariable* Func, const Variant& Params, Variant* Out) {
   if (!Func) return Null();
   TfsRunScope Scope(this);
   TfsLocalsGuard Guard(Func);
+  Integer Low = 0, Count = 0;
   if (VarIsArray(Params)) {
-    const Integer High = VarArrayHighBound(Params, 1);
-    const Integer Low = VarArrayLowBound(Params, 1);
-    if (High - Low + 1 > Func->Count()) throw EfsScriptError(STooManyParams);
-    for (Integer i = 0; i <= High - Low; ++i) {
+    Low = VarArrayLowBound(Params, 1);
+    Count = VarArrayHighBound(Params, 1) - Low + 1;
+    if (Count > Func->Count()) throw EfsScriptError(STooManyParams);
+    for (Integer i = 0; i < Count; ++i) {
       const Integer Index[] = {Low + i};
       Func->GetParam(i)->SetValue(Params.GetElement(Index));
     }
   }
-  return Func->GetValue();
+  Variant Result = Func->GetValue();
+  // The parameters go back before a re-entered procedure gets the outer call's locals again.
+  if (Out)
+    for (Integer i = 0; i < Count; ++i) {
+      const Integer Index[] = {Low + i};
+      Out->PutElement(Index, Func->GetParam(i)->Value);
+    }
+  return Result;
+}
+
+Variant TfsScript::CallFunction2(TfsProcVariable* Func, const Variant& Params) {
+  return CallProcedure(Func, Params, nullptr);
 }
 
 Variant TfsScript::CallFunction(const String& Name, const Variant& Params) {
@@ -510,16 +522,7 @@ Variant TfsScript::CallFunction(const String& Name, const Variant& Params) {
 Variant TfsScript::CallFunction1(const String& Name, Variant& Params) {
   auto* Func = dynamic_cast<TfsProcVariable*>(FindLocal(Name));
   if (!Func) return Null();
-  Variant Result = CallFunction2(Func, Params);
-  if (VarIsArray(Params)) {
-    const Integer High = VarArrayHighBound(Params, 1);
-    const Integer Low = VarArrayLowBound(Params, 1);
-    for (Integer i = 0; i <= High - Low && i < Func->Count(); ++i) {
-      const Integer Index[] = {Low + i};
-      Params.PutElement(Index, Func->GetParam(i)->Value);
-    }
-  }
-  return Result;
+  return CallProcedure(Func, Params, VarIsArray(Params) ? &Params : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -349,6 +349,8 @@ class TfsScript : public TComponent {
 
  private:
   friend class TfsRunScope;
+  // Runs Func with the elements of Params; with Out, writes the parameters back into it.
+  Variant CallProcedure(TfsProcVariable* Func, const Variant& Params, Variant* Out);
   // Raises while this (outermost) script runs.
   void CheckNotRunning() const;
   void ApplyTerminate();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/classes/Component.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/HostClasses.h"
@@ -287,6 +288,69 @@ TEST(ScriptCallFunction, ArgumentsVarParametersAndUnknownNames) {
   Variant Args = VarArrayOf({5});
   S->CallFunction1(u"Twice", Args);
   EXPECT_EQ(VarArrayGet(Args, {0}).AsInteger(), 10);
+}
+
+// A report event with var parameters may fire while its own handler runs (a host callback
+// calls back into the script): the inner call hands back what it set, and the outer call's
+// locals are as they were.
+TEST(ScriptCallFunction, VarParametersOfACallReenteredFromAHostCallback) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  Variant Inner;
+  H.Register([&](TfsScript* Reg) {
+    Reg->AddMethod(u"procedure Reenter", TfsCallMethodNewEvent([&](TObject*, TClass, const String&,
+                                                                   TfsMethodHelper*) -> Variant {
+                     Inner = VarArrayOf({0, 1});
+                     S->CallFunction1(u"OnKey", Inner);
+                     return Null();
+                   }));
+  });
+  ASSERT_TRUE(H.Compile(u"procedure OnKey(var Key: Integer; Depth: Integer);\n"
+                        u"begin\n"
+                        u"  if Depth = 0 then begin Reenter; Key := Key + 1; end\n"
+                        u"  else Key := 99;\n"
+                        u"end;\n"
+                        u"begin end."))
+      << ToUtf8(S->ErrorMsg);
+  Variant Outer = VarArrayOf({5, 0});
+  S->CallFunction1(u"OnKey", Outer);
+  EXPECT_EQ(VarArrayGet(Inner, {0}).AsInteger(), 99);
+  EXPECT_EQ(VarArrayGet(Inner, {1}).AsInteger(), 1);
+  EXPECT_EQ(VarArrayGet(Outer, {0}).AsInteger(), 6);
+  EXPECT_EQ(VarArrayGet(Outer, {1}).AsInteger(), 0);
+}
+
+// With late binding on, a member of an object the compiler cannot see yet (a variable still
+// nil) is looked up when it is first reached: in the program and in an expression evaluated
+// for it, which takes the flag from the main program.
+TEST(ScriptLateBinding, MembersOfObjectsKnownOnlyAtRunTime) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  TComponent Owner(nullptr);
+  auto* Child = new TComponent(&Owner);
+  Child->SetName(u"Child");
+  Child->SetTag(7);
+  H.Register([&](TfsScript* Reg) {
+    Reg->AddObject(u"Owner", &Owner);
+    Reg->AddMethod(u"function Attach: Integer", TfsCallMethodNewEvent([&](TObject*, TClass, const String&,
+                                                                          TfsMethodHelper*) -> Variant {
+                     S->SetVariables(u"C", VarFromObject(&Owner));
+                     return Variant(0);
+                   }));
+  });
+  const String Source = u"var C: TComponent;\nbegin\n  C := Owner;\n  Print(C.Child.Tag);\nend.";
+  ASSERT_FALSE(H.Compile(Source));
+  EXPECT_EQ(ToUtf8(S->ErrorMsg), "Undeclared identifier: 'Child'");
+
+  S->UseClassLateBinding = true;
+  ASSERT_TRUE(H.Run(Source)) << ToUtf8(S->ErrorMsg);
+  EXPECT_EQ(ToUtf8(H.Output()), "7\n");
+  // Nil again when the expression is compiled; Attach hands it the object before the member
+  // is reached.
+  S->SetVariables(u"C", Variant(0));
+  const Variant Tag = S->Evaluate(u"Attach + C.Child.Tag");
+  ASSERT_FALSE(S->EvaluteRiseError()) << ToUtf8(VarToStr(Tag));
+  EXPECT_EQ(Tag.AsInteger(), 7);
 }
 
 TEST(ScriptTerminate, FromOnRunLineAndFromAHostCallbackInsideAProcedure) {
