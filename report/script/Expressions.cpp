@@ -23,16 +23,16 @@ constexpr Integer MaxExpressionDepth = 2000;
 constexpr TfsOperatorPriorities PascalPriorities = {
     //  None Great Less LessEq GreatEq NonEq Eq Plus Minus Or Xor Mul DivF DivI Mod And Shl Shr
     {7, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2,
-     // ( ) Not UnMinus In Is
-     100, 100, 1, 1, 4, 4},
+     // ( ) Not UnMinus In Is BitAnd BitOr
+     100, 100, 1, 1, 4, 4, 2, 3},
     3};
-// C and JavaScript: unary, multiplicative, additive, shifts, relational, equality, then "^"
-// (xor), "&&" (and) and "||" (or).
+// C and JavaScript: unary, multiplicative, additive, shifts, relational, equality, then "&",
+// "^" (xor), "|", "&&" (and) and "||" (or).
 constexpr TfsOperatorPriorities CPriorities = {
-    {20, 5, 5, 5, 5, 6, 6, 3, 3, 9, 7, 2, 2, 2, 2, 8, 4, 4, 100, 100, 1, 1, 5, 5}, 3};
+    {20, 5, 5, 5, 5, 6, 6, 3, 3, 11, 8, 2, 2, 2, 2, 10, 4, 4, 100, 100, 1, 1, 5, 5, 7, 9}, 3};
 // Basic: unary minus, "*" "/", "\" (div), Mod, "+" "-", "&", comparisons, Not, And, Or, Xor.
 constexpr TfsOperatorPriorities BasicPriorities = {
-    {20, 7, 7, 7, 7, 7, 7, 5, 5, 10, 11, 2, 2, 3, 4, 9, 5, 5, 100, 100, 8, 1, 7, 7}, 6};
+    {20, 7, 7, 7, 7, 7, 7, 5, 5, 10, 11, 2, 2, 3, 4, 9, 5, 5, 100, 100, 8, 1, 7, 7, 9, 10}, 6};
 
 bool IsInt(const Variant& V) { return V.VType() == varInteger; }
 bool IsDbl(const Variant& V) { return V.VType() == varDouble; }
@@ -79,7 +79,7 @@ bool OperatorFromText(const String& Text, TfsOperatorType& Op, bool& StrCat) {
              {u"/", opDivFloat},   {u"div", opDivInt},   {u"mod", opMod},    {u"and", opAnd},
              {u"shl", opShl},      {u"shr", opShr},      {u"(", opLeftBracket},
              {u")", opRightBracket}, {u"not", opNot},    {u"unminus", opUnMinus},
-             {u"in", opIn},        {u"is", opIs}};
+             {u"in", opIn},        {u"is", opIs},        {u"&", opBitAnd},   {u"|", opBitOr}};
   StrCat = SameText(Text, u"strcat");
   if (StrCat) {
     Op = opPlus;
@@ -216,10 +216,16 @@ void TfsOperatorNode::Prepare() {
 
 namespace {
 
+// The single "&" and "|" work as "and" and "or"; only their precedence differs.
+inline TfsOperatorType BitOperatorWork(TfsOperatorType Op) {
+  return Op == opBitAnd ? opAnd : Op == opBitOr ? opOr : Op;
+}
+
 // Both operands whole numbers, both numbers or both booleans: worked out without Variant
 // arithmetic into Out; false for a case the Variant operators decide.
 inline bool FastBinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R,
                             Variant& Out) {
+  Op = BitOperatorWork(Op);
   const auto Set = [&Out](Variant&& V) {
     Out = std::move(V);
     return true;
@@ -314,6 +320,7 @@ inline bool AddSubWhole(TfsOperatorType Op, const Variant& L, const Variant& R, 
 
 // A binary operator's value: the fast cases, else the Variant operators.
 Variant BinaryValue(TfsOperatorType Op, const Variant& L, const Variant& R) {
+  Op = BitOperatorWork(Op);
   Variant Fast;
   if (FastBinaryValue(Op, L, R, Fast)) return Fast;
   switch (Op) {
@@ -565,7 +572,8 @@ void TfsExpression::Infer(TfsExpressionNode* Node, String& ErrorPos) {
     if (Ok) {
       switch (L.Typ) {
         case fvtBool:
-          Ok = o == opNonEq || o == opEq || o == opOr || o == opXor || o == opAnd || o == opNot;
+          Ok = o == opNonEq || o == opEq || o == opOr || o == opXor || o == opAnd || o == opNot ||
+               o == opBitAnd || o == opBitOr;
           break;
         case fvtChar:
         case fvtString:

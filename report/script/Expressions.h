@@ -36,14 +36,17 @@ enum TfsOperatorType {
   opNot,
   opUnMinus,
   opIn,
-  opIs
+  opIs,
+  // C's single "&" and "|": the same work as "and" and "or", at their own precedence.
+  opBitAnd,
+  opBitOr
 };
 
 // Binding strength of each operator in one dialect: a smaller number binds tighter. Binary
 // operators of one level associate to the left; prefix operators (not, unary minus) take the
 // operand that follows with every operator binding tighter than themselves.
 struct TfsOperatorPriorities {
-  Integer Of[opIs + 1];
+  Integer Of[opBitOr + 1];
   Integer StrCat;
 };
 // The table of a dialect by name: Pascal's for ZoraduZivede (and unknown names), C's for
