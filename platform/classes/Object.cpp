@@ -1,7 +1,8 @@
 #include "platform/classes/Object.h"
 
 TClassInfo& TObject::ClassInfoData() {
-  static TClassInfo info{u"TObject", nullptr, nullptr};
+  // TObject is no abstract class: scripts and readers may make plain objects of it.
+  static TClassInfo info{u"TObject", nullptr, [](TObject*) -> TObject* { return new TObject(); }};
   return info;
 }
 

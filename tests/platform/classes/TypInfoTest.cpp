@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/classes/Component.h"
@@ -597,6 +598,10 @@ TEST_F(TypInfoTest, ClassRegistryFindsAndCreatesClassesByName) {
   TObject* plain = CreateObject(TRtPen::StaticClass());
   EXPECT_EQ(plain->ClassType(), TRtPen::StaticClass());
   delete plain;
+  // The root class is a class like any other: it makes a plain object.
+  std::unique_ptr<TObject> root(CreateObject(TObject::StaticClass()));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->ClassType(), TObject::StaticClass());
 }
 
 TEST_F(TypInfoTest, IntegerConstantsByName) {
