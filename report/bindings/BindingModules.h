@@ -5,6 +5,7 @@
 // the dialogs module), so this unit comes up before the report library.
 #pragma once
 
-// Enters the modules in the script engine's list (again: harmless) and takes them out.
+// Enters the modules in the script engine's list (again: harmless) and takes them out; also
+// gives the system function ShowMessage the window layer's message box, and takes it back.
 void InitScriptBindingsUnit();
 void DoneScriptBindingsUnit();

@@ -20,10 +20,6 @@ Variant DialogMethods(TObject* I, TClass C, const String& M, TfsMethodHelper* Ca
     return Variant(0);
   }
   // The global functions arrive without a class.
-  if (M == u"SHOWMESSAGE") {
-    ShowMessage(PStr(Caller, 0));
-    return Null();
-  }
   if (M == u"MESSAGEDLG") {
     const String Msg = PStr(Caller, 0);
     const Integer Type = PInt(Caller, 1);
@@ -78,7 +74,6 @@ TfsDialogsFunctions::TfsDialogsFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
                    TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass()})
     AddClass(S, C, u"TCommonDialog");
 
-  S->AddMethod(u"procedure ShowMessage(Msg: Variant)", Method(DialogMethods), u"ctOther");
   S->AddMethod(u"function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; "
                u"HelpCtx: Longint): Integer",
                Method(DialogMethods), u"ctOther");

@@ -1,5 +1,6 @@
 // The binding module of the common dialogs (open, save, colour, font, print, printer set-up)
-// with ShowMessage, MessageDlg, InputBox and InputQuery and the enumerations they use. Comes
+// with MessageDlg, InputBox and InputQuery and the enumerations they use (ShowMessage is a system
+// function; its message box comes from here). Comes
 // after the report library's module, before the INI module.
 //
 // Classes: TfsDialogsFunctions.

@@ -1,6 +1,8 @@
 #include "report/script/SystemFunctions.h"
 
+#include <atomic>
 #include <climits>
+#include <cstdio>
 
 #include "platform/classes/VariantMemory.h"
 #include "platform/rtl/DateTime.h"
@@ -9,6 +11,7 @@
 #include "platform/rtl/MaskUtils.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/System.h"
 #include "report/script/Automation.h"
 #include "report/script/BindingSupport.h"
 #include "report/script/MemoryBudget.h"
@@ -19,6 +22,16 @@ TESSOR_IMPLEMENT_CLASS(TfsSysFunctions, TfsRTTIModule)
 TfsRTTIModule* CreateSysFunctionsModule(TfsScript* Script) { return new TfsSysFunctions(Script); }
 
 namespace {
+
+std::atomic<TfsShowMessageProc> GShowMessage{nullptr};
+
+void ShowScriptMessage(const String& Msg) {
+  if (TfsShowMessageProc Proc = GShowMessage.load()) {
+    Proc(Msg);
+    return;
+  }
+  std::fputs((ToUtf8(Msg) + "\n").c_str(), stderr);
+}
 
 Integer CheckedInt32(Int64 V, const Char* Function) {
   if (V < INT32_MIN || V > INT32_MAX)
@@ -165,6 +178,7 @@ TfsSysFunctions::TfsSysFunctions(TfsScript* AScript) : TfsRTTIModule(AScript) {
   Add(u"procedure Inc(var i: Integer; incr: Integer = 1)", &M::CallOther, FCatOther);
   Add(u"procedure Dec(var i: Integer; decr: Integer = 1)", &M::CallOther, FCatOther);
   Add(u"procedure RaiseException(Param: String)", &M::CallOther, FCatOther);
+  Add(u"procedure ShowMessage(Msg: Variant)", &M::CallOther, FCatOther);
   Add(u"procedure Randomize", &M::CallOther, FCatOther);
   Add(u"function Random: Extended", &M::CallOther, FCatOther);
   Add(u"function ValidInt(cInt: String): Boolean", &M::CallOther, FCatOther);
@@ -356,6 +370,10 @@ Variant TfsSysFunctions::CallOther(const String& N, TfsMethodHelper* Caller) {
     return Null();
   }
   if (N == u"RAISEEXCEPTION") throw Exception(VarToStr(P(Caller, 0)));
+  if (N == u"SHOWMESSAGE") {
+    ShowScriptMessage(VarToStr(P(Caller, 0)));
+    return Null();
+  }
   if (N == u"RANDOMIZE") {
     Randomize();
     return Null();
@@ -398,3 +416,5 @@ Variant TfsSysFunctions::CallOther(const String& N, TfsMethodHelper* Caller) {
   if (N == u"VARTYPE") return Integer(VarType(P(Caller, 0)));
   return Null();
 }
+
+void SetScriptShowMessage(TfsShowMessageProc Proc) { GShowMessage.store(Proc); }

@@ -31,3 +31,9 @@ class TfsSysFunctions : public TfsRTTIModule {
 
 // The module's entry in the list of binding modules.
 TfsRTTIModule* CreateSysFunctionsModule(TfsScript* Script);
+
+// What a script's ShowMessage does with its text: the host's message box, which the host
+// libraries' bindings install (nullptr takes it away). Without one the text goes to standard
+// error, the one place a process without windows shows a message.
+using TfsShowMessageProc = void (*)(const String& Msg);
+void SetScriptShowMessage(TfsShowMessageProc Proc);

@@ -1,10 +1,13 @@
 // The dialog functions answered by a person (the modal hook): InputQuery and InputBox give the
-// typed text when confirmed, and InputQuery writes its Value back either way.
+// typed text when confirmed, and InputQuery writes its Value back either way. ShowMessage is a
+// system function: a script with nothing else bound shows its box through the window layer.
 #include <gtest/gtest.h>
 
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
+#include "report/bindings/BindingModules.h"
+#include "report/script/SystemFunctions.h"
 #include "tests/report/support/ScriptTestHost.h"
 
 namespace {
@@ -49,5 +52,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TDialogCase>& Info) {
       return std::string(Info.param.Dialect);
     });
+
+// The box answers through the test host, which writes "[box] text" to its output.
+TEST(SystemShowMessage, AScriptWithOnlyTheSystemFunctionsShowsItsBox) {
+  const struct {
+    const char16_t* Dialect;
+    const char16_t* Source;
+  } Cases[] = {{u"ZoraduZivede", u"begin ShowMessage('سلام ' + IntToStr(2)); end."},
+               {u"R++Ivuzor", u"{ ShowMessage(\"سلام \" + IntToStr(2)); }"},
+               {u"RuzuzUvorov", u"ShowMessage(\"سلام \" & 2)\n"},
+               {u"JScript", u"ShowMessage(\"سلام \" + IntToStr(2));"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(ToUtf8(C.Dialect));
+    TScriptTestHost Host(C.Dialect);
+    TfsScript Bare(nullptr);
+    Bare.Add(String(), CreateSysFunctionsModule(&Bare));
+    Bare.SyntaxType = C.Dialect;
+    Bare.Lines()->SetText(C.Source);
+    ASSERT_TRUE(Bare.Run()) << ToUtf8(Bare.ErrorMsg) << " at " << ToUtf8(Bare.ErrorPos);
+    EXPECT_EQ(ToUtf8(Host.Output()), "[box] سلام 2\n");
+  }
+  // A host without windows gets the text on standard error.
+  SetScriptShowMessage(nullptr);
+  TScopeExit Restore([] { InitScriptBindingsUnit(); });
+  TfsScript Bare(nullptr);
+  Bare.Add(String(), CreateSysFunctionsModule(&Bare));
+  Bare.Lines()->SetText(u"begin ShowMessage('no window'); end.");
+  ::testing::internal::CaptureStderr();
+  const bool Ran = Bare.Run();
+  const std::string Err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(Ran) << ToUtf8(Bare.ErrorMsg);
+  EXPECT_EQ(Err, "no window\n");
+}
 
 }  // namespace
