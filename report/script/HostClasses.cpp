@@ -222,8 +222,8 @@ Variant TfsPropertyHelper::GetValue() {
   Variant Result = Null();
   TObject* Inst = VarToObject(ParentValue, ClassRef);
   if (IsPublished) {
-    if (!Inst) throw EfsScriptError(u"Object reference is nil when reading " + Name);
-    const TPropInfo* Prop = GetPropInfo(Inst, Name);
+    // No object: Null, as for a member of no value (writing one is an error).
+    const TPropInfo* Prop = Inst ? GetPropInfo(Inst, Name) : nullptr;
     if (Prop) {
       switch (Prop->Kind()) {
         case tkInteger:

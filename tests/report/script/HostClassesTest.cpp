@@ -183,6 +183,27 @@ TEST_F(HostClasses, ConstructorsAreFactoriesAndFreedObjectsAreScriptErrors) {
             "made\nTrue\nTrue\nEInvalidPointer: Invalid object reference\n");
 }
 
+// A published property of no object reads as Null, along a whole chain; writing one is an
+// error that names the property.
+TEST_F(HostClasses, PublishedPropertiesOfNoObject) {
+  ASSERT_TRUE(H.Run(u"var x: TTestHost;\n"
+                    u"begin\n"
+                    u"  x := nil;\n"
+                    u"  Print(VarType(x.Caption));\n"
+                    u"  Print(VarType(x.Child.Caption));\n"
+                    u"  Print(VarType(x.Enabled));\n"
+                    u"end."))
+      << ToUtf8(H.Script()->ErrorMsg) << " at " << ToUtf8(H.Script()->ErrorPos);
+  EXPECT_EQ(ToUtf8(H.Output()), "1\n1\n1\n");
+  ASSERT_TRUE(H.Compile(u"var x: TTestHost; begin x := nil; x.Caption := 'lost'; end."));
+  try {
+    H.Script()->Execute();
+    FAIL() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(ToUtf8(E.Message()), "Object reference is nil when writing Caption");
+  }
+}
+
 TEST_F(HostClasses, AReferenceToADeadOrForeignObjectNeverReachesIt) {
   auto* Temp = new TTestHost(nullptr);
   H.Register([&](TfsScript* S) { S->AddObject(u"Temp", Temp); });
