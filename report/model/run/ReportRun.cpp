@@ -255,34 +255,17 @@ void TfrxReport::SetProgressMessage(const String& Value, bool IsHint) {
 // ---------------------------------------------------------------------------------------------
 // Script events
 
-namespace {
-
-// The error line of an event naming a procedure the script does not have.
-String MissingProcedure(TObject* Obj, const String& EventName) {
-  String prefix;
-  if (auto* c = dynamic_cast<TComponent*>(Obj); c && !c->Name().empty()) prefix = c->Name() + u": ";
-  return prefix + SIdUndeclared + u"'" + EventName + u"'";
-}
-
-}  // namespace
-
+// An event naming a procedure the script lacks does nothing (the call finds none): stored reports
+// may name events whose procedures they dropped.
 void TfrxReport::DoNotifyEvent(TObject* Obj, const String& EventName, bool RunAlways) {
   if (EventName.empty()) return;
   if (!RunAlways && !(FEngine && FEngine->Running())) return;
-  if (!dynamic_cast<TfsProcVariable*>(FScript->FindLocal(EventName))) {
-    FErrors->Add(MissingProcedure(Obj, EventName));
-    return;
-  }
   FScript->CallFunction(EventName, VarArrayOf({VarFromObject(Obj)}));
 }
 
 void TfrxReport::DoParamEvent(const String& EventName, Variant& Params, bool RunAlways) {
   if (EventName.empty()) return;
   if (!RunAlways && !(FEngine && FEngine->Running())) return;
-  if (!dynamic_cast<TfsProcVariable*>(FScript->FindLocal(EventName))) {
-    FErrors->Add(MissingProcedure(nullptr, EventName));
-    return;
-  }
   FScript->CallFunction1(EventName, Params);
 }
 

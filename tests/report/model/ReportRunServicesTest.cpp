@@ -326,10 +326,13 @@ TEST_F(ReportRunServicesTest, ScriptEventsRunOnlyWhenTheyMay) {
   EXPECT_EQ(calls(), 0);
   report->DoNotifyEvent(memo, u"Hit", true);
   EXPECT_EQ(calls(), 1);
-  // A name the script does not have is an error, not silence.
+  // A name the script does not have does nothing: stored reports may name events they dropped.
   report->DoNotifyEvent(memo, u"Nope", true);
-  ASSERT_EQ(report->Errors()->Count(), 1);
-  EXPECT_EQ(report->Errors()->Strings(0), u"Memo1: " + SIdUndeclared + u"'Nope'");
+  Variant params = VarArrayOf({Variant(true)});
+  report->DoParamEvent(u"Nope", params, true);
+  EXPECT_EQ(report->Errors()->Count(), 0);
+  EXPECT_TRUE(VarArrayGet(params, {0}).AsBoolean());
+  EXPECT_EQ(calls(), 1);
 
   memo->SetOnPreviewClick(u"Click");
   bool modified = false;
