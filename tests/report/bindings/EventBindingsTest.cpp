@@ -3,8 +3,11 @@
 // a handler that tries to clear its own script, never reaches freed code.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/window/Messages.h"
 #include "report/script/EventAdapters.h"
 #include "tests/report/support/ScriptTestHost.h"
 
@@ -104,5 +107,70 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TEventCase>& Info) {
       return std::string(Info.param.Dialect);
     });
+
+// Handlers of the window events that hand values back: a key the form sees first (key
+// preview) is changed or swallowed before its control gets it, and a close the handler refuses
+// leaves the form shown.
+TEST(WindowEventWriteBacks, KeyAndActionReachTheWindow) {
+  const TEventCase Cases[] = {
+      {"ZoraduZivede",
+       "procedure FormKeyDown(Sender: TObject; var Key: Word; Shift: Integer);\n"
+       "begin if Key = VK_F2 then Key := VK_F3 else Key := 0; end;\n"
+       "procedure FormClose(Sender: TObject; var Action: TCloseAction);\n"
+       "begin Action := caNone; end;\n"
+       "begin\n"
+       "  Form1.OnKeyDown := 'FormKeyDown';\n"
+       "  Form1.OnClose := 'FormClose';\n"
+       "end."},
+      {"R++Ivuzor",
+       "void FormKeyDown(TObject Sender, int &Key, int Shift)\n"
+       "{ if (Key == VK_F2) Key = VK_F3; else Key = 0; }\n"
+       "void FormClose(TObject Sender, int &Action) { Action = caNone; }\n"
+       "{\n"
+       "  Form1.OnKeyDown = \"FormKeyDown\";\n"
+       "  Form1.OnClose = \"FormClose\";\n"
+       "}"},
+      {"RuzuzUvorov",
+       "Sub FormKeyDown(Sender, ByRef Key, Shift)\n"
+       "  If Key = VK_F2 Then\n"
+       "    Key = VK_F3\n"
+       "  Else\n"
+       "    Key = 0\n"
+       "  End If\n"
+       "End Sub\n"
+       "Sub FormClose(Sender, ByRef Action)\n"
+       "  Action = caNone\n"
+       "End Sub\n"
+       "Form1.OnKeyDown = \"FormKeyDown\"\n"
+       "Form1.OnClose = \"FormClose\"\n"},
+      {"JScript",
+       "function FormKeyDown(Sender, &Key, Shift) { if (Key == VK_F2) Key = VK_F3; else Key = 0; }\n"
+       "function FormClose(Sender, &Action) { Action = caNone; }\n"
+       "Form1.OnKeyDown = \"FormKeyDown\";\n"
+       "Form1.OnClose = \"FormClose\";\n"},
+  };
+  for (const TEventCase& C : Cases) {
+    SCOPED_TRACE(C.Dialect);
+    TScriptTestHost Host(FromUtf8(C.Dialect));
+    TForm Form(nullptr);
+    Form.SetName(u"Form1");
+    Form.SetKeyPreview(true);
+    auto* Edit = new TEdit(&Form);
+    Edit->SetParent(&Form);
+    std::vector<Word> Reached;
+    Edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { Reached.push_back(Key); };
+    Host.Register([&](TfsScript* S) { S->AddForm(&Form); });
+    ASSERT_TRUE(Host.Run(FromUtf8(C.Source)))
+        << ToUtf8(Host.Script()->ErrorMsg) << " at " << ToUtf8(Host.Script()->ErrorPos);
+    Edit->Perform(WM_KEYDOWN, VK_F2, 0);
+    Edit->Perform(WM_KEYDOWN, VK_F5, 0);
+    EXPECT_EQ(Reached, std::vector<Word>{VK_F3});
+    Form.Show();
+    Form.Close();
+    EXPECT_TRUE(Form.Visible());
+    Form.OnClose = nullptr;
+    Form.OnKeyDown = nullptr;
+  }
+}
 
 }  // namespace
