@@ -453,7 +453,12 @@ void TfrxView::PaintFrame() {
   const TfrxFrameTypes typ = f->Typ();
   const bool left = typ.Contains(ftLeft), right = typ.Contains(ftRight);
   const bool top = typ.Contains(ftTop), bottom = typ.Contains(ftBottom);
-  if (DrawSolidFrameSides(left, right, top, bottom)) return;
+  if (DrawSolidFrameSides(left, right, top, bottom)) {
+    // The canvas keeps the pen the sides were drawn with, as when drawn one by one: a line's
+    // arrow heads take it.
+    setPen(top ? f->TopLine() : right ? f->RightLine() : bottom ? f->BottomLine() : f->LeftLine());
+    return;
+  }
   if (left) {
     const Integer k = setPen(f->LeftLine()) == 2 && f->Style() != fsSolid ? 1 : 0;
     DrawFrameLine(FX, FY - k, FX, FY1, f->LeftLine(), ftLeft, top, bottom);

@@ -125,6 +125,34 @@ TEST_F(LineAndPictureTest, DiagonalLinesAndTheirArrows) {
   EXPECT_EQ(InkBounds(empty.get(), TRect(0, 0, 140, 140)), TRect(0, 0, 0, 0));
 }
 
+// The heads of a straight line are drawn with the line's own pen, whatever pen the canvas held
+// before: a red rule gets red heads, open ones as wide as the rule.
+TEST_F(LineAndPictureTest, ArrowHeadsOfAStraightLineTakeItsColour) {
+  for (const bool Solid : {false, true}) {
+    SCOPED_TRACE(Solid ? "solid" : "open");
+    auto* line = new TfrxLineView(page);
+    line->SetBounds(10, 40, 100, 0);
+    line->SetArrowStart(true);
+    line->SetArrowEnd(true);
+    line->SetArrowSolid(Solid);
+    line->Frame()->SetColor(clRed);
+    line->Frame()->SetWidth(2);
+    auto sheet = NewSheet(120, 80);
+    sheet->Canvas()->Pen()->SetColor(clBlack);
+    sheet->Canvas()->Pen()->SetWidth(1);
+    line->Draw(sheet->Canvas(), 1, 1, 0, 0);
+    SavePng(sheet.get(), OutputPath(Solid ? "straight-line-solid-heads" : "straight-line-open-heads"));
+    // Both heads reach 5 pixels above and below the rule, 20 pixels back from their tips.
+    const TRect ink = InkBounds(sheet.get(), TRect(0, 0, 120, 80));
+    EXPECT_LE(ink.Top, 36);
+    EXPECT_GE(ink.Bottom, 45);
+    EXPECT_TRUE(HasColour(sheet.get(), TRect(88, 34, 100, 39), clRed));
+    EXPECT_TRUE(HasColour(sheet.get(), TRect(20, 34, 32, 39), clRed));
+    EXPECT_FALSE(HasColour(sheet.get(), TRect(0, 0, 120, 80), clBlack));
+    delete line;
+  }
+}
+
 TEST(LineDesignTest, FlagsChooseTheKind) {
   EnsureModelUnits();
   const struct {
