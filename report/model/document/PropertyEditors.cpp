@@ -297,8 +297,8 @@ void TfrxTimeProperty::SetValue(const String& Value) {
 }
 
 void RegisterPropertyEditors(TfrxPropertyEditorCollection* Registry) {
-  Registry->Register(ComponentNameTypeInfo(), TfrxComponent::StaticClass(), u"Name",
-                     TfrxNameProperty::StaticClass());
+  // By type and name: a text property called Name is not a component's name.
+  Registry->Register(ComponentNameTypeInfo(), nullptr, u"Name", TfrxNameProperty::StaticClass());
   Registry->Register(ColorTypeInfo(), nullptr, String(), TfrxColorProperty::StaticClass());
   Registry->Register(ClassTypeInfo(TFont::StaticClass()), nullptr, String(),
                      TfrxFontProperty::StaticClass());

@@ -69,6 +69,8 @@ TEST_F(ReportRegistriesTest, PropertyEditorLookup) {
             nullptr);
   EXPECT_EQ(editor(TypeInfoOf<String>(), &font, u"Name"), TfrxFontNameProperty::StaticClass());
   EXPECT_EQ(editor(ComponentNameTypeInfo(), &memo, u"Name"), TfrxNameProperty::StaticClass());
+  // A plain text property that happens to be called Name is no component name.
+  EXPECT_EQ(editor(TypeInfoOf<String>(), &memo, u"Name"), nullptr);
   EXPECT_EQ(editor(TypeInfoOf<String>(), &memo, u"Caption"), nullptr);
   EXPECT_EQ(editor(ColorTypeInfo(), &memo, u"Color"), TfrxColorProperty::StaticClass());
   EXPECT_EQ(editor(TypeInfoOf<Byte>(), &font, u"charset"), TfrxFontCharsetProperty::StaticClass());
