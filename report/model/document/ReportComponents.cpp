@@ -291,10 +291,7 @@ TfrxComponent* TfrxComponent::FindObject(const String& AName) {
 }
 
 void TfrxComponent::SetName(const String& Value) {
-  if (AnsiSameText(Value, Name())) {
-    if (Value != Name()) TComponent::SetName(Value);
-    return;
-  }
+  if (AnsiSameText(Value, Name())) return;
   TfrxReport* report = Report();
   if (!Value.empty() && report) {
     TfrxComponent* c = report->FindObject(Value);

@@ -89,7 +89,7 @@ TEST_F(ReportComponentsTest, NamesAreUniqueInTheReport) {
   auto* m2 = new TTestMemo(page);
   m2->SetName(u"TTestMemo3");
   m1->SetName(u"TTESTMEMO1");  // the same name in another case is no change
-  EXPECT_EQ(m1->Name(), u"TTESTMEMO1");
+  EXPECT_EQ(m1->Name(), u"TTestMemo1");
   try {
     m2->SetName(u"ttestmemo1");
     FAIL() << "duplicate accepted";
