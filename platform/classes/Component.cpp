@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/internal/ClassesInternal.h"
 #include "platform/classes/internal/TextKeys.h"
 #include "platform/rtl/Formatting.h"
@@ -467,6 +468,8 @@ TComponent* TComponent::GetChildOwner() { return nullptr; }
 TComponent* TComponent::GetChildParent() { return this; }
 void TComponent::SetParentComponent(TComponent*) {}
 void TComponent::SetChildOrder(TComponent*, Integer) {}
+
+void TComponent::ReadState(TReader* Reader) { Reader->ReadData(this); }
 
 String TComponent::GetNamePath() const { return FName.empty() ? ClassName() : FName; }
 

@@ -42,6 +42,7 @@ enum TComponentStateItem {
 using TComponentState = TSet<TComponentStateItem>;
 
 class TComponent;
+class TReader;
 
 // Declares, inside a component class, that its Notification acts only on components it
 // registered with FreeNotification: the class then does not hear its owner's news of every other
@@ -131,6 +132,9 @@ class TComponent : public TPersistent {
   virtual void SetParentComponent(TComponent* Value);
   // Moves Child to position Order among the children GetChildren hands out.
   virtual void SetChildOrder(TComponent* Child, Integer Order);
+  // Reads the component's properties and children from Reader (Reader->ReadData(this)); a
+  // component that needs the reader set up for its part of the stream overrides it.
+  virtual void ReadState(TReader* Reader);
 
   void BeforeDestruction() override;
   // "<name>" (the class name for a component without a name).

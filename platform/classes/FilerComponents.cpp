@@ -473,7 +473,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
   if (flags & ffInline) result->SetInline(true);
   result->FComponentState.Include(csLoading).Include(csReading);
   if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
-  ReadData(result);
+  result->ReadState(this);
   discard.Dismiss();
   result->FComponentState.Exclude(csReading);
   return result;
@@ -537,15 +537,10 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     }
     Root->FComponentState.Include(csLoading).Include(csReading);
     FLoaded.push_back(Root);
-    FDepth = 0;
+    // The root's properties and children (its children belong to it) at depth 0.
+    FDepth = -1;
     FInstanceName = name.empty() ? className : name;
-    // The root's properties and children; its children belong to it.
-    ReadPropertiesOf(Root);
-    FOwner = Root->GetChildOwner();
-    if (!FOwner) FOwner = Root;
-    FParent = Root->GetChildParent();
-    while (!EndOfList()) ReadComponent(nullptr);
-    ReadListEnd();
+    Root->ReadState(this);
     FixupReferences();
   } catch (...) {
     for (TComponent* c : FLoaded)

@@ -571,6 +571,17 @@ void TfrxReport::DefineProperties(TFiler* Filer) {
       store && FStyles->Count() > 0);
 }
 
+void TfrxReport::ReadState(TReader* Reader) {
+  TAncestorNotFoundEvent Outer = Reader->OnAncestorNotFound;
+  TRestoreValue<TAncestorNotFoundEvent> Hook(
+      Reader->OnAncestorNotFound,
+      [this, Outer](TReader* R, const String& Name, TClass Class, TComponent*& Component) {
+        Component = FindObject(Name);
+        if (!Component && Outer) Outer(R, Name, Class, Component);
+      });
+  TfrxComponent::ReadState(Reader);
+}
+
 void RegisterReportProps() {
   RegisterClassProps<TfrxReport>([](TPropRegistrar<TfrxReport>& r) {
     using T = TfrxReport;

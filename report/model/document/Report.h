@@ -332,6 +332,9 @@ class TfrxReport : public TfrxComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Form data: "Datasets", "Variables" and "Style".
   void DefineProperties(TFiler* Filer) override;
+  // While the report is read from a form description, an inherited object the reader cannot
+  // find under its owner is looked up in the whole report (FindObject).
+  void ReadState(TReader* Reader) override;
 
  private:
   void ShowErrors();

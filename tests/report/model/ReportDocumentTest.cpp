@@ -3,11 +3,14 @@
 // store and the printer choice.
 #include <gtest/gtest.h>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/base/Compression.h"
+#include "report/model/document/Bands.h"
+#include "report/model/document/MemoViews.h"
 #include "report/model/document/ReportPages.h"
 #include "report/model/document/ReportPlugins.h"
 #include "report/model/document/ReportServices.h"
@@ -447,6 +450,43 @@ TEST_F(ReportDocumentTest, WithoutStoreInDFMAFormDescriptionCarriesNoContent) {
   const String bare = WriteComponentToText(&report);
   for (const Char* absent : {u"begin", u"Datasets", u"Variables", u"Style "})
     EXPECT_EQ(bare.find(absent), String::npos) << ToUtf8(absent) << "\n" << ToUtf8(bare);
+}
+
+// A form description that changes an inherited object the reader cannot find under its owner
+// (here a memo of Band1 that the description lists under Band2) finds it in the report.
+TEST_F(ReportDocumentTest, AnInheritedObjectIsFoundAnywhereInTheReport) {
+  TfrxReport report(nullptr);
+  report.SetName(u"Report1");
+  auto* page = new TfrxReportPage(&report);
+  page->SetName(u"Page1");
+  auto* band1 = new TfrxMasterData(page);
+  band1->SetName(u"Band1");
+  auto* band2 = new TfrxMasterData(page);
+  band2->SetName(u"Band2");
+  auto* memo = new TfrxMemoView(band1);
+  memo->SetName(u"Memo1");
+  const String text =
+      u"object Report1: TfrxReport\n"
+      u"  inherited Page1: TfrxReportPage\n"
+      u"    inherited Band2: TfrxMasterData\n"
+      u"      inherited Memo1: TfrxMemoView\n"
+      u"        Left = 7\n"
+      u"      end\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  ReadComponentFromText(text, &report);
+  EXPECT_EQ(memo->Left(), 7);
+  EXPECT_EQ(memo->Parent(), band1);
+  // A name the report does not have either is still an error.
+  const String missing =
+      u"object Report1: TfrxReport\n"
+      u"  inherited Page1: TfrxReportPage\n"
+      u"    inherited Memo9: TfrxMemoView\n"
+      u"    end\n"
+      u"  end\n"
+      u"end\n";
+  EXPECT_THROW(ReadComponentFromText(missing, &report), EReadError);
 }
 
 TEST_F(ReportDocumentTest, SettingsStoreFolderPrinterAndDesigner) {
