@@ -851,7 +851,7 @@ void TfrxDrawText::DrawLaidOut(TStrings* Text, bool FirstParaBreak, bool LastPar
       SelectObject(dc, FFonts->Get(o.Font));
       SetTextColor(dc, ColorToRGB(o.Color));
       ExtTextOut(dc, FScaledRect.Left + o.X, FScaledRect.Top + o.Y, o.Options, &FScaledRect, o.Text.data(),
-                 UINT(o.Text.size()), o.Dx.data());
+                 UINT(o.Text.size()), o.Dx.empty() ? nullptr : o.Dx.data());
     }
     return;
   }
@@ -1014,6 +1014,7 @@ void TfrxDrawText::DrawWrappedLine(TDevice& Dev, TDevice& Layout, bool Printer, 
     default: break;
   }
   SpreadLineDifference(FDeviceWidths, line, diff, spaces);
+  FLineAdvances = FWysiwyg || spaces > 0 || R(FCharSpacing * FScaleX) != 0;
 
   const std::vector<TFontRun> runs = FontRuns(Dev, Printer, Index, dpiX);
   bool visual = false;
@@ -1133,14 +1134,15 @@ void TfrxDrawText::DrawPieces(TDevice& Dev, const String& Line, const std::vecto
     HDC dc = Dev.Use();
     UINT options = UINT(FOptions);
     if (Visual) options = (options & ~ETO_RTLREADING) | ((p.Level & 1) ? ETO_RTLREADING : 0);
+    const Integer* advances = FLineAdvances ? dx.data() + p.Start : nullptr;
     ExtTextOut(dc, X + R(run.Lower * sn), Y + R(run.Lower * cs), options, clip,
-               Line.data() + p.Start, UINT(p.End - p.Start), dx.data() + p.Start);
+               Line.data() + p.Start, UINT(p.End - p.Start), advances);
     if (FRecording)
       FRecording->Outputs.push_back(TDrawing::TOutput{
           run.Font, run.Color, X + R(run.Lower * sn) - FScaledRect.Left,
           Y + R(run.Lower * cs) - FScaledRect.Top, options,
           String(Line.data() + p.Start, size_t(p.End - p.Start)),
-          std::vector<Integer>(dx.begin() + p.Start, dx.begin() + p.End)});
+          advances ? std::vector<Integer>(dx.begin() + p.Start, dx.begin() + p.End) : std::vector<Integer>()});
     Dev.Font = saved;
     Dev.Color = savedColor;
     Int64 width = 0;

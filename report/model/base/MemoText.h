@@ -186,6 +186,10 @@ class TfrxDrawText : public TObject {
   bool FWordWrap = true;
   bool FWysiwyg = true;
   bool FUseDefaultCharset = false;
+  // Whether the line being drawn hands its characters' advances to the device: always with
+  // WYSIWYG; without it only a line that spaces itself (a justified line's spaces, character
+  // spacing), which the device's own placing would lose.
+  bool FLineAdvances = true;
 };
 
 // The drawer of views without a report and of the exports; null outside InitDrawTextUnit and

@@ -400,6 +400,35 @@ TEST_F(MemoTextTest, DrawingMatchesTheLayout) {
   rtl = false;
 }
 
+// WYSIWYG off: the device places the characters itself, with no advances handed to it, unless
+// the line needs its own spacing (a justified line's spaces, character spacing).
+TEST_F(MemoTextTest, WithoutWysiwygTheDevicePlacesTheCharacters) {
+  const TRect box(10, 20, 10 + 160, 20 + 100);
+  auto draw = [&](TfrxHAlign H, Extended CharSpacing, std::initializer_list<const char16_t*> Lines) {
+    TFont font;
+    font.SetName(u"Tahoma");
+    font.SetSize(10);
+    drawer.SetFont(&font);
+    drawer.SetOptions(true, false, false, false, true, false, 0);
+    drawer.SetGaps(0, CharSpacing, 0);
+    drawer.SetDimensions(2, 2, 1, TRect(0, 0, 80, 50), box);
+    Lay(Lines);
+    return TextCalls([&](TCanvas* C) { drawer.DrawText(C, H, vaTop); });
+  };
+  for (TfrxHAlign H : {haLeft, haRight, haCenter}) {
+    auto calls = draw(H, 0, {u"سلام دنیا", u"abc"});
+    ASSERT_EQ(calls.size(), 2u) << H;
+    for (const TTextCall& c : calls) EXPECT_TRUE(c.Dx.empty()) << H << " " << ToUtf8(c.Text);
+  }
+  auto calls = draw(haBlock, 0, {u"aa bb cc dd ee ff"});
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Width(), box.Right - box.Left);
+  EXPECT_TRUE(calls[1].Dx.empty());
+  calls = draw(haLeft, 2, {u"abc"});
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].Dx.size(), 3u);
+}
+
 TEST_F(MemoTextTest, TaggedRunsKeepTheirPlaceOnTheLine) {
   tags = true;
   auto draw = [&](std::initializer_list<const char16_t*> Lines) {
