@@ -153,7 +153,7 @@ bool TfrxPageSettingsForm::ReadEdit(TEdit* Edit, Extended& MM, bool Report) {
   } catch (const Exception&) {
   }
   if (Report) {
-    MessageDlg(u"«" + Edit->Text() + u"» " + String(u"عدد معتبر نیست"), mtError, TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(u"«" + Edit->Text() + u"» " + ResourceTable()->Get(u"clNotANumber"), mtError, TMsgDlgButtons{mbOK}, 0);
     if (Edit->CanFocus()) Edit->SetFocus();
   }
   return false;

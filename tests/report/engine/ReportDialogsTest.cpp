@@ -258,12 +258,17 @@ TEST(PageSettingsDialog, SizesShowInTheUnitAndABadBoxKeepsTheDialogOpen) {
       d->SizeCBClick(nullptr);
       EXPECT_EQ(Utf8(d->WidthE->Text()), "12");
       EXPECT_EQ(Utf8(d->HeightE->Text()), "18");
-      // A box without a number: OK is refused and the dialog stays.
+      // A box without a number: OK is refused and the dialog stays, saying so in the words of
+      // the string table.
       d->MarginTopE->SetText(u"x");
       TestSupport::TCapture boxes;
+      const String said = ResourceTable()->Get(u"clNotANumber");
+      ResourceTable()->Add(u"clNotANumber", u"عدد نیست");
       dynamic_cast<TButton*>(d->FindComponent(u"OKB"))->Click();
+      ResourceTable()->Add(u"clNotANumber", said);
       EXPECT_EQ(d->ModalResult(), mrNone);
-      EXPECT_EQ(boxes.Shown.size(), 1u);
+      ASSERT_EQ(boxes.Shown.size(), 1u);
+      EXPECT_EQ(Utf8(boxes.Shown[0].Text), Utf8(u"«x» عدد نیست"));
       d->MarginTopE->SetText(u"1.5");
       dynamic_cast<TButton*>(d->FindComponent(u"OKB"))->Click();
     });

@@ -123,6 +123,15 @@ TEST(frxResources, BuiltInPersianTable) {
     EXPECT_NE(res->Get(name), name) << ToUtf8(String(name));
   // Every script message has a Persian text.
   for (const Char* name : frxScriptMessageNames) EXPECT_NE(res->Get(name), name) << ToUtf8(name);
+  // Every numbered caption of the preview and printing ranges has a text.
+  const struct {
+    Integer First, Last;
+  } numbered[] = {{1, 9}, {100, 142}, {150, 152}, {200, 214}, {216, 216}, {300, 305}, {400, 414},
+                  {500, 510}, {600, 601}};
+  for (const auto& r : numbered)
+    for (Integer id = r.First; id <= r.Last; ++id) EXPECT_NE(ResourceStringById(id), IntToStr(id)) << id;
+  // The message of a number box that holds no number.
+  EXPECT_EQ(res->Get(u"clNotANumber"), u"عدد معتبر نیست");
 }
 
 TEST(frxResources, LoadedTableRedefinesAndFeedsScriptMessages) {
