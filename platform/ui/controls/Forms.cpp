@@ -413,6 +413,46 @@ void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
       if (!Components(i)->HasParent()) Proc(Components(i));
 }
 
+bool TCustomForm::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
+  Integer stackW = 0, stackH = 0, farX = 0, farY = 0;
+  bool byWidth = false, byHeight = false;
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    switch (c->Align()) {
+      case alTop:
+      case alBottom:
+        stackH += c->Height();
+        byHeight = true;
+        break;
+      case alLeft:
+      case alRight:
+        stackW += c->Width();
+        byWidth = true;
+        break;
+      case alClient: break;
+      default:
+        farX = std::max(farX, c->Left() + c->Width());
+        farY = std::max(farY, c->Top() + c->Height());
+        byWidth = byHeight = true;
+        break;
+    }
+  }
+  if (!byWidth && !byHeight) return false;
+  if (byWidth) NewWidth = std::max(stackW, farX) + Width() - ClientWidth();
+  if (byHeight) NewHeight = std::max(stackH, farY) + Height() - ClientHeight();
+  return true;
+}
+
+void TCustomForm::AlignControls(TControl* AControl, TRect& ARect) {
+  TScrollingWinControl::AlignControls(AControl, ARect);
+  // A child shown, hidden or resized changes what the form must hold.
+  if (AutoSize() && !FAutoSizing) {
+    TRestoreValue<bool> sizing(FAutoSizing, true);
+    AdjustSize();
+  }
+}
+
 void TCustomForm::Loaded() {
   TScrollingWinControl::Loaded();
   if (FActiveControl) {

@@ -246,6 +246,10 @@ class TCustomForm : public TScrollingWinControl {
   void CreateWnd() override;
   // New constraints reach the window system as the frame's size limits.
   void ConstraintsChanged() override;
+  // With AutoSize the client area fits the visible children: those aligned to an edge stacked
+  // along it, the others up to their far edges; it follows them after every realignment.
+  bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
+  void AlignControls(TControl* AControl, TRect& ARect) override;
   void Loaded() override;
   TPoint GetClientOrigin() override;
   void Dispatch(TMessage& Message) override;
@@ -289,6 +293,7 @@ class TCustomForm : public TScrollingWinControl {
   TWindowState FWindowState = wsNormal;
   TFormStyle FFormStyle = fsNormal;
   bool FKeyPreview = false;
+  bool FAutoSizing = false;  // AdjustSize under way (it realigns the children)
   TModalResult FModalResult = mrNone;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;

@@ -212,6 +212,34 @@ TEST(SearchDialog, ItRemembersTheLastConfirmedText) {
   d->ShowModal();
 }
 
+// The dialog sizes itself to what it shows: the hidden replace panel leaves no empty band, and
+// its buttons sit at its bottom edge.
+TEST(SearchDialog, ItFitsItsVisiblePanels) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TfrxSearchDialog> d(new TfrxSearchDialog(nullptr));
+  TModalScript script([](TCustomForm* Form) {
+    EXPECT_EQ(Form->ClientWidth(), 252);
+    EXPECT_EQ(Form->ClientHeight(), 157);
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetPixelFormat(pf32bit);
+    bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
+    Form->PaintTo(bmp->Canvas(), 0, 0);
+    TPngImage png;
+    png.Assign(bmp.get());
+    const auto file = TestSupport::OutputPath("report/engine/search-dialog.png");
+    std::filesystem::create_directories(file.parent_path());
+    png.SaveToFile(FromUtf8(file.string()));
+    // The buttons' row, 15 pixels above the bottom edge, holds more than the dialog's colour.
+    const TColor face = ColorToRGB(Form->Color());
+    bool buttons = false;
+    for (Integer x = 0; x < bmp->Width() && !buttons; ++x)
+      buttons = (bmp->Canvas()->Pixels(x, Form->ClientHeight() - 15) & 0xFFFFFF) != face;
+    EXPECT_TRUE(buttons);
+    Form->SetModalResult(mrCancel);
+  });
+  d->ShowModal();
+}
+
 TEST(PageSettingsDialog, SizesShowInTheUnitAndABadBoxKeepsTheDialogOpen) {
   StoreFixtures::EnsureUnits();
   TestSupport::TempDir tmp;

@@ -474,6 +474,44 @@ TEST_F(FormsTest, ASizableFormsConstraintsStayTheWindowsSizeLimits) {
   EXPECT_EQ(LiveWindow(f->Handle())->Widget->maximumSize().height(), 700 - frameH);
 }
 
+// An auto-sizing form fits the panels it shows: a hidden one leaves no band, showing it grows
+// the form again; a form without AutoSize keeps its size.
+TEST_F(FormsTest, AnAutoSizingFormFitsTheChildrenItShows) {
+  const String text =
+      u"object AutoForm: TForm\n"
+      u"  AutoSize = True\n"
+      u"  BorderStyle = bsDialog\n"
+      u"  ClientHeight = 200\n"
+      u"  ClientWidth = 240\n"
+      u"  object Top1: TPanel\n"
+      u"    Left = 0\n    Top = 0\n    Width = 240\n    Height = 50\n    Align = alTop\n"
+      u"  end\n"
+      u"  object Hidden1: TPanel\n"
+      u"    Left = 0\n    Top = 50\n    Width = 240\n    Height = 40\n    Align = alTop\n"
+      u"    Visible = False\n"
+      u"  end\n"
+      u"  object Bottom1: TPanel\n"
+      u"    Left = 0\n    Top = 90\n    Width = 240\n    Height = 60\n    Align = alTop\n"
+      u"  end\n"
+      u"end\n";
+  std::unique_ptr<TForm> f(new TForm(nullptr));
+  ReadComponentFromText(text, f.get());
+  EXPECT_EQ(f->ClientWidth(), 240);
+  EXPECT_EQ(f->ClientHeight(), 110);
+  auto* bottom = dynamic_cast<TPanel*>(f->FindComponent(u"Bottom1"));
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(bottom->Top(), 50);
+  dynamic_cast<TPanel*>(f->FindComponent(u"Hidden1"))->SetVisible(true);
+  EXPECT_EQ(f->ClientHeight(), 150);
+  EXPECT_EQ(bottom->Top(), 90);
+  // Without AutoSize the same description keeps its size.
+  String fixed = text;
+  fixed.erase(fixed.find(u"  AutoSize = True\n"), 18);
+  std::unique_ptr<TForm> g(new TForm(nullptr));
+  ReadComponentFromText(fixed, g.get());
+  EXPECT_EQ(g->ClientHeight(), 200);
+}
+
 TEST_F(FormsTest, ActivatingAnotherFormDeactivatesTheFirst) {
   Owned<TTestForm> a(MakeForm());
   Owned<TTestForm> b(MakeForm());
