@@ -6,6 +6,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "platform/ui/window/Messages.h"
 #include "report/engine/PrinterLayer.h"
 #include "report/model/document/EngineInterfaces.h"
@@ -79,6 +80,7 @@ void TfrxPrintDialog::FormCreate(TObject*) {
                   {u"OrderL", 211}};
   for (const auto& c : captions)
     if (auto* control = dynamic_cast<TControl*>(FindComponent(c.Name))) control->SetCaption(ResourceStringById(c.Id));
+  OkB->OnClick = [this](TObject* Sender) { OkBClick(Sender); };
   FileDlg->SetTitle(ResourceStringById(507));
   FileDlg->SetFilter(ResourceStringById(510));
 
@@ -185,7 +187,7 @@ void TfrxPrintDialog::FormHide(TObject*) {
   }
   if (ModalResult() != mrOk || !AReport) return;
 
-  // A copies box that holds no number keeps the dialog open rather than failing the print.
+  // OK refuses a copies box without a number (OkBClick); a result given otherwise prints one.
   const Integer copies = StrToIntDef(Trim(CopiesE->Text()), 0);
   TfrxPrintOptions* o = AReport->PrintOptions();
   o->SetCopies(copies < 1 ? 1 : copies);
@@ -209,6 +211,13 @@ void TfrxPrintDialog::FormHide(TObject*) {
     if (at < printer->Papers()->Count()) sheet = ObjectId(printer->Papers()->Objects(at));
   }
   o->SetPrintOnSheet(sheet);
+}
+
+void TfrxPrintDialog::OkBClick(TObject*) {
+  if (StrToIntDef(Trim(CopiesE->Text()), 0) >= 1) return;
+  SetModalResult(mrNone);
+  MessageDlg(u"«" + CopiesE->Text() + u"» " + ResourceTable()->Get(u"clNotANumber"), mtError, TMsgDlgButtons{mbOK}, 0);
+  if (CopiesE->CanFocus()) CopiesE->SetFocus();
 }
 
 void TfrxPrintDialog::PageNumbersEEnter(TObject*) { PageNumbersRB->SetChecked(true); }

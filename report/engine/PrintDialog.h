@@ -42,6 +42,8 @@ class TfrxPrintDialog : public TForm {
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void PrintModeCBDrawItem(TWinControl* Control, Integer Index, TRect ARect, TOwnerDrawState State);
   void PrintModeCBClick(TObject* Sender);
+  // OK with a copies box that holds no number of copies says so and keeps the dialog open.
+  void OkBClick(TObject* Sender);
 
   TButton* OkB = nullptr;
   TButton* CancelB = nullptr;

@@ -132,6 +132,36 @@ TEST_F(PrintDialogTest, ItShowsTheOptionsAndOkWritesTheChoicesBack) {
   EXPECT_EQ(InstalledPrinterList()->PrinterIndex(), 1);  // OK keeps the printer chosen
 }
 
+// OK with a copies box that holds no number of copies says so and keeps the dialog open, as the
+// page-settings dialog does; a number then goes through.
+TEST_F(PrintDialogTest, OkWithoutANumberOfCopiesKeepsTheDialogOpen) {
+  TfrxPrintOptions* o = R->Report->PrintOptions();
+  o->SetCopies(2);
+  TfrxDuplexMode duplex = dmNone;
+  bool toFile = false;
+  {
+    TModalScript script([](TCustomForm* Form) {
+      auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+      ASSERT_NE(d, nullptr);
+      TestSupport::TCapture boxes;
+      // (The box takes digits only.)
+      for (const char16_t* bad : {u"", u"0"}) {
+        d->CopiesE->SetText(bad);
+        d->OkB->Click();
+        EXPECT_EQ(d->ModalResult(), mrNone) << Utf8(bad);
+      }
+      ASSERT_EQ(boxes.Shown.size(), 2u);
+      EXPECT_EQ(Utf8(boxes.Shown[0].Text), Utf8(u"«» " + ResourceTable()->Get(u"clNotANumber")));
+      EXPECT_EQ(Utf8(boxes.Shown[1].Text), Utf8(u"«0» " + ResourceTable()->Get(u"clNotANumber")));
+      d->CopiesE->SetText(u"3");
+      d->OkB->Click();
+      EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    EXPECT_TRUE(ShowPrintDialog(R->Report.get(), duplex, toFile));
+  }
+  EXPECT_EQ(o->Copies(), 3);
+}
+
 TEST_F(PrintDialogTest, CancelChangesNothingAndPrintsNothing) {
   TfrxPrintOptions* o = R->Report->PrintOptions();
   StoreFixtures::PrepareRows(*R, 2, 1);
