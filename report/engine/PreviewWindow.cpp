@@ -488,7 +488,7 @@ void TfrxPreviewForm::FormClose(TObject*, TCloseAction& Action) {
 
 TfrxPreviewFormBox::TfrxPreviewFormBox(TfrxReport* AReport)
     : TfrxPreviewWindow(AReport), FForm(new TfrxPreviewForm(Application)) {
-  FForm->OnClosed = [this](TObject*) { Closing(); };
+  FForm->OnClosed = [this](TObject* Sender) { Closing(Sender); };
 }
 
 TfrxPreviewFormBox::~TfrxPreviewFormBox() {
@@ -508,10 +508,10 @@ void TfrxPreviewFormBox::Show(bool) {
   // The form frees itself, and this box with it, when it is closed.
   FModeless = true;
   FForm->SetFreeOnClose(true);
-  FForm->OnClosed = [this](TObject*) {
+  FForm->OnClosed = [this](TObject* Sender) {
     // The handler stays in place (the form goes right after); only the box goes here.
     TfrxPreviewFormBox* self = this;
-    self->Closing();
+    self->Closing(Sender);
     self->FForm = nullptr;
     delete self;
   };

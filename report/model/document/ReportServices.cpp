@@ -56,8 +56,8 @@ TfrxPreviewWindow::~TfrxPreviewWindow() {
   if (FReport) FReport->PreviewFormGone(this);
 }
 
-void TfrxPreviewWindow::Closing() {
-  if (FReport && FReport->OnClosePreview) FReport->OnClosePreview(this);
+void TfrxPreviewWindow::Closing(TObject* Sender) {
+  if (FReport && FReport->OnClosePreview) FReport->OnClosePreview(Sender);
 }
 
 void SetPreviewWindowFactory(TfrxPreviewWindowFactory Factory) {

@@ -103,8 +103,9 @@ class TfrxPreviewWindow : public TObject {
   virtual void Close() = 0;
 
   TfrxReport* Report() const { return FReport; }
-  // Raises the report's OnClosePreview; the window calls it when it closes.
-  void Closing();
+  // Raises the report's OnClosePreview with Sender, the window as its user sees it (the preview
+  // form); the window calls it when it closes.
+  void Closing(TObject* Sender);
   // The report is going: the window no longer refers to it.
   void DetachReport() { FReport = nullptr; }
 

@@ -58,10 +58,16 @@ TEST_F(PreviewWindowTest, AReportWithoutViewerShowsItsPagesInTheWindowUntilItClo
   EXPECT_EQ(Utf8(f->PageE->Text()), "3");
   EXPECT_EQ(Utf8(f->StatusBar->Panels()->Items(0)->Text()), Utf8(u"3 از  4 صفحه"));
   bool closed = false;
-  R.Report->OnClosePreview = [&](TObject*) { closed = true; };
+  TObject* sender = nullptr;
+  R.Report->OnClosePreview = [&](TObject* Sender) {
+    closed = true;
+    sender = Sender;
+  };
   f->Close();
   Application->ProcessMessages();
   EXPECT_TRUE(closed);
+  // The window itself tells of its closing.
+  EXPECT_EQ(sender, static_cast<TObject*>(f));
   EXPECT_EQ(R.Report->PreviewForm(), nullptr);
   EXPECT_EQ(R.Report->Preview(), nullptr);
 }

@@ -56,7 +56,7 @@ class TTestPreviewWindow : public TfrxPreviewWindow {
   }
   void Close() override {
     FLog->push_back("close");
-    Closing();
+    Closing(this);
     // A window shown without waiting frees itself; a modal one ends its loop.
     if (!FModal) delete this;
   }
