@@ -175,6 +175,8 @@ bool TfrxEngine::RunDialogPages() {
   for (Integer i = 0; i < report->PagesCount(); ++i) {
     auto* page = dynamic_cast<TfrxDialogPage*>(report->Pages(i));
     if (!page || !page->Visible()) continue;
+    // The window takes the page's border style whoever shows it (the host's OnRunDialog too).
+    if (TfrxDialogWindow* window = page->DialogForm()) window->SetBorderStyle(page->BorderStyle());
     if (page->Objects()->Count() == 0) continue;
     if (OnRunDialog)
       OnRunDialog(page);

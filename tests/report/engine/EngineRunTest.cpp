@@ -5,6 +5,11 @@
 #include <stdexcept>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/controls/Forms.h"
+#include "report/model/base/DialogWindow.h"
+#include "report/model/document/DialogForms.h"
+#include "report/model/document/DialogPage.h"
 #include "report/model/document/MemoViews.h"
 #include "report/model/document/ReportPages.h"
 #include "report/model/document/ReportVariables.h"
@@ -115,6 +120,31 @@ TEST_F(EngineRunTest, TheSameDataSetForReportAndPageIsRefused) {
   EXPECT_FALSE(report->PrepareReport());
   EXPECT_NE(ErrorsOf(report.get()).find("Report.DataSet and Page.DataSet"), std::string::npos);
   EXPECT_EQ(report->PreviewPages()->Count(), 0);
+}
+
+// A host that shows the dialog pages itself (the engine's OnRunDialog) gets each page's window
+// with the page's border style; a page it cancels ends the run before any page is prepared.
+TEST_F(EngineRunTest, DialogPagesTheHostShowsTakeTheirBorderStyle) {
+  InitDialogFormsUnit();
+  TScopeExit done([] { DoneDialogFormsUnit(); });
+  auto sales = RunSalesData();
+  for (const TModalResult answer : {mrOk, mrCancel}) {
+    SCOPED_TRACE(answer == mrOk ? "confirmed" : "cancelled");
+    auto report = Load("groups.xml", {sales.get()});
+    auto* dialog = new TfrxDialogPage(report.get());
+    dialog->SetName(u"Dialog1");
+    (new TfrxDialogControl(dialog))->SetName(u"Control1");
+    dialog->SetBorderStyle(bsToolWindow);
+    std::vector<Integer> seen;
+    EngineOf(report.get())->OnRunDialog = [&](TfrxDialogPage* Page) {
+      auto* form = dynamic_cast<TCustomForm*>(Page->DialogForm()->WindowControl());
+      seen.push_back(form ? Integer(form->BorderStyle()) : -1);
+      Page->SetModalResult(answer);
+    };
+    EXPECT_EQ(report->PrepareReport(), answer == mrOk) << ErrorsOf(report.get());
+    EXPECT_EQ(seen, std::vector<Integer>{Integer(bsToolWindow)});
+    EXPECT_EQ(report->PreviewPages()->Count() > 0, answer == mrOk);
+  }
 }
 
 // The kept header of the first band opens no keep block while nothing but the page's own
