@@ -16,6 +16,7 @@
 #include "platform/ui/lists/TreeView.h"
 #include "report/engine/ScrollWindow.h"
 #include "report/model/document/EngineInterfaces.h"
+#include "report/model/document/LibraryStartup.h"
 #include "report/model/document/ReportOptions.h"
 
 class TfrxPreview;
@@ -95,7 +96,8 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
   TfrxPageList* PageList() { return &FPageList; }
   TPoint Offset() const { return FOffset; }
 
-  TCursor FDefaultCursor = crHandPoint;
+  // The open hand over pages; links show the pointing hand (PageDrawing.cpp).
+  TCursor FDefaultCursor = crHand;
   bool FDisableUpdate = false;
   bool FScrollingToPage = false;
   Integer FLastFoundPage = 0;

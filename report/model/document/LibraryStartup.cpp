@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "report/model/document/Bands.h"
 #include "report/model/document/DataSets.h"
 #include "report/model/document/DialogPage.h"
@@ -67,13 +69,32 @@ const std::vector<TClass>& ReportClasses() {
 void RegisterReportClasses() {
   for (TClass c : ReportClasses()) RegisterClass(c);
 }
+
+
+const struct {
+  Integer Id;
+  const Char* Name;
+} ReportCursors[] = {{crHand, u"frxHAND"}, {crZoom, u"frxZOOM"}, {crFormat, u"frxFORMAT"}};
+
 }  // namespace
+
+void InstallReportCursors() {
+  if (!Screen) return;
+  for (const auto& c : ReportCursors)
+    if (HCURSOR cursor = LoadCursor(HInstance, c.Name)) Screen->SetCursors(c.Id, cursor);
+}
+
+void RemoveReportCursors() {
+  if (!Screen) return;
+  for (const auto& c : ReportCursors) Screen->SetCursors(c.Id, nullptr);
+}
 
 void InitReportLibrary() {
   if (Initialized) return;
   ReportLoadLock = new TCriticalSection();
   GlobalDataSetList = new TfrxGlobalDataSetList();
   GlobalVariables = new TfrxVariables();
+  InstallReportCursors();
   ConnectionsRegistryKey = u"\\Software\\Dizu Vuzarir\\Connections";
   RegisterReportComponentProps();
   RegisterViewProps();
@@ -104,6 +125,7 @@ void DoneReportLibrary() {
   if (!Initialized) return;
   Initialized = false;
   DoneReportScriptClasses();
+  RemoveReportCursors();
   FreeAndNil(ReportLoadLock);
   FreeAndNil(GlobalVariables);
   FreeAndNil(GlobalDataSetList);

@@ -57,10 +57,15 @@ extern TClass DesignerClassRef;
 // The settings key of the connection names.
 extern String ConnectionsRegistryKey;
 
-// Cursor ids of the report library's screen cursors.
+// Cursor ids of the report library's screen cursors: an open hand (the preview's pages), a
+// magnifying glass and a paint brush, the program's cursors frxHAND, frxZOOM and frxFORMAT.
 constexpr Integer crHand = 150;
 constexpr Integer crZoom = 151;
 constexpr Integer crFormat = 152;
+// Installs the three as screen cursors (InitReportLibrary does) and takes them away again
+// (DoneReportLibrary); nothing without a screen.
+void InstallReportCursors();
+void RemoveReportCursors();
 
 // Creates the process-wide objects, registers the report object classes and their published
 // properties, fills the registries and hands the script engine its message texts. Runs once; a

@@ -17,6 +17,7 @@
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/SearchDialog.h"
+#include "report/model/document/LibraryStartup.h"
 #include "report/model/base/StringTable.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -352,6 +353,36 @@ TEST_F(PreviewControlTest, AClickOnALinkInTheWorkspaceFollowsItInEitherReadingOr
     ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(first.Left + 5, first.Bottom - 5));
     EXPECT_EQ(Preview->PageNo(), 1);
   }
+}
+
+// Over a page the workspace shows the library's open hand; over a link the pointing hand, so a
+// link stands out from the page around it.
+TEST_F(PreviewControlTest, PagesShowTheOpenHandAndLinksThePointingHand) {
+  R.Name->SetURL(u"@2");
+  Fill(2, 1);
+  Show();
+  Preview->SetZoom(1);
+  Application->ProcessMessages();
+  TfrxPreviewWorkspace* ws = Preview->Workspace();
+  ws->SetVertPosition(0);
+  ws->SetHorzPosition(0);
+  const TRect page = ws->PageList()->GetPageBounds(0, ws->ClientWidth(), 1, false);
+  ws->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(page.Left + 5, page.Bottom - 5));
+  EXPECT_EQ(ws->Cursor(), crHand);
+  const Integer x = page.Left + Integer(R.Page->LeftMargin() * fr01cm + 10 + 20);
+  const Integer y = page.Top + Integer(R.Page->TopMargin() * fr01cm + 40 + 8);
+  ws->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  EXPECT_EQ(ws->Cursor(), crHandPoint);
+  // The open hand is a cursor of its own, not the arrow nor the pointing hand.
+  ASSERT_NE(Screen, nullptr);
+  EXPECT_NE(Screen->Cursors(crHand), Screen->Cursors(crDefault));
+  EXPECT_NE(Screen->Cursors(crHand), Screen->Cursors(crHandPoint));
+  for (TCursor c : {crZoom, crFormat}) EXPECT_NE(Screen->Cursors(c), Screen->Cursors(crDefault)) << c;
+  // The library takes its cursors away at exit and puts them back when it starts again.
+  RemoveReportCursors();
+  EXPECT_EQ(Screen->Cursors(crHand), Screen->Cursors(crDefault));
+  InstallReportCursors();
+  EXPECT_NE(Screen->Cursors(crHand), Screen->Cursors(crDefault));
 }
 
 namespace {
