@@ -127,6 +127,19 @@ const TRuleCase RuleCases[] = {
        Find<TfrxGroupHeader>(R, u"GroupHeader1")->SetDrillDown(true);
      },
      ThreeSales, "Header1 GroupHeader1 GroupHeader1 Footer1"},
+    {"AVG leaves a Null row out of its count while nulls stay Null",
+     [](TfrxReport* R) {
+       delete R->FindObject(u"DetailData1");
+       Find<TfrxDataBand>(R, u"MasterData1")->SetPrintIfDetailEmpty(true);
+       R->EngineOptions()->SetConvertNulls(false);
+       Find<TfrxCustomMemoView>(R, u"MemoGroupSum")
+           ->SetText(u"[AVG(<Sales.\"Amount\">, MasterData1)] [SUM(<Sales.\"Amount\">, MasterData1)] "
+                     u"[COUNT(MasterData1)]");
+     },
+     {{Variant(u"A"), Variant(u"x"), Variant(10)},
+      {Variant(u"A"), Variant(u"y"), Null()},
+      {Variant(u"A"), Variant(u"z"), Variant(5)}},
+     "Header1 GroupHeader1 MasterData1(x) MasterData1(y) MasterData1(z) GroupFooter1(7.5 15 3) Footer1"},
     {"An expanded drill name shows that group's rows",
      [](TfrxReport* R) {
        delete R->FindObject(u"DetailData1");
