@@ -13,28 +13,6 @@ using namespace EngineFixtures;
 
 namespace {
 
-// "Name Name ... | Name ..." for the bands of every prepared page; a memo's text follows its
-// band's name in brackets.
-std::string BandSequence(TfrxReport* Report) {
-  std::string out;
-  TfrxCustomPreviewPages* pages = Report->PreviewPages();
-  for (Integer i = 0; i < pages->Count(); ++i) {
-    if (i > 0) out += " |";
-    TfrxReportPage* page = pages->GetPage(i);
-    for (Integer k = 0; page && k < page->Objects()->Count(); ++k) {
-      TfrxComponent* band = page->Objects()->Items(k);
-      out += " " + ToUtf8(band->Name());
-      for (Integer m = 0; m < band->Objects()->Count(); ++m)
-        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(band->Objects()->Items(m))) {
-          String text = memo->Text();
-          while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-          out += "(" + ToUtf8(text) + ")";
-        }
-    }
-  }
-  return out.empty() ? out : out.substr(1);
-}
-
 struct TRuleCase {
   const char* Name;
   std::function<void(TfrxReport*)> Change;

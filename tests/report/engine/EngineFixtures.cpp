@@ -22,6 +22,27 @@
 
 namespace EngineFixtures {
 
+std::string BandSequence(TfrxReport* Report, bool WithTops) {
+  std::string out;
+  TfrxCustomPreviewPages* pages = Report->PreviewPages();
+  for (Integer i = 0; i < pages->Count(); ++i) {
+    if (i > 0) out += " |";
+    TfrxReportPage* page = pages->GetPage(i);
+    for (Integer k = 0; page && k < page->Objects()->Count(); ++k) {
+      TfrxComponent* band = page->Objects()->Items(k);
+      out += " " + ToUtf8(band->Name());
+      if (WithTops) out += "@" + std::to_string(std::lround(double(band->Top())));
+      for (Integer m = 0; m < band->Objects()->Count(); ++m)
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(band->Objects()->Items(m))) {
+          String text = memo->Text();
+          while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+          out += "(" + ToUtf8(text) + ")";
+        }
+    }
+  }
+  return out.empty() ? out : out.substr(1);
+}
+
 TESSOR_IMPLEMENT_CLASS(TRowsDataSet, TfrxUserDataSet)
 
 TRowsDataSet::TRowsDataSet(const String& UserName, std::vector<String> Fields,

@@ -52,6 +52,9 @@ TfrxPreviewPages* PagesOf(TfrxReport* Report);
 // The prepared pages, rebuilt from the store, as XML text (UTF-8).
 std::string Dump(TfrxReport* Report);
 TfrxEngine* EngineOf(TfrxReport* Report);
+// "Name Name ... | Name ..." for the bands of every prepared page, each followed by its memos'
+// texts in brackets; with WithTops, "Name@top" (the top rounded to a whole pixel).
+std::string BandSequence(TfrxReport* Report, bool WithTops = false);
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -1,10 +1,6 @@
 // Where bands land as pages fill: a page header's child on the first page, a report page that
 // goes on below the previous one, a band kept with its child, repeated values shown again at the
 // top of a new page, and a run the script's dialog step refuses.
-#include <cmath>
-#include <string>
-
-#include "platform/rtl/Formatting.h"
 #include "report/model/document/Bands.h"
 #include "report/model/document/MemoViews.h"
 #include "report/model/document/ReportPages.h"
@@ -13,29 +9,6 @@
 using namespace EngineFixtures;
 
 namespace {
-
-// "Name@top(text) ... | ..." for the bands of every prepared page, each with the text of its
-// first memo.
-std::string FlowOf(TfrxReport* Report) {
-  std::string out;
-  TfrxCustomPreviewPages* pages = Report->PreviewPages();
-  for (Integer i = 0; i < pages->Count(); ++i) {
-    if (i > 0) out += " |";
-    TfrxReportPage* page = pages->GetPage(i);
-    for (Integer k = 0; page && k < page->Objects()->Count(); ++k) {
-      TfrxComponent* band = page->Objects()->Items(k);
-      out += " " + ToUtf8(band->Name()) + "@" + std::to_string(std::lround(double(band->Top())));
-      for (Integer m = 0; m < band->Objects()->Count(); ++m)
-        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(band->Objects()->Items(m))) {
-          String text = memo->Text();
-          while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-          out += "(" + ToUtf8(text) + ")";
-          break;
-        }
-    }
-  }
-  return out.empty() ? out : out.substr(1);
-}
 
 std::unique_ptr<TRowsDataSet> FlowNotes(const String& Name, std::vector<String> Texts) {
   std::vector<std::vector<Variant>> rows;
@@ -63,7 +36,7 @@ class PageFlowRulesTest : public EngineTest {
 TEST_F(PageFlowRulesTest, APageGoesOnBelowThePreviousOneAboveItsFooter) {
   auto report = LoadFlow({u"n1"}, {u"t1", u"t2"});
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  EXPECT_EQ(FlowOf(report.get()),
+  EXPECT_EQ(BandSequence(report.get(), true),
             "ChildOfHeader@0(under PH) MasterData1@20(n1) ChildOfRow@60(more) PageFooter1@180(PF 1) "
             "ReportTitle2@100(second) MasterData2@120(t1) MasterData2@140(t2)");
 }
@@ -73,7 +46,7 @@ TEST_F(PageFlowRulesTest, ThePageHeadersChildAloneOnTheFirstPage) {
   auto report = LoadFlow({u"n1", u"n2", u"n3"}, {});
   Named<TfrxReportPage>(report.get(), u"Page2")->SetVisible(false);
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  EXPECT_EQ(FlowOf(report.get()),
+  EXPECT_EQ(BandSequence(report.get(), true),
             "ChildOfHeader@0(under PH) MasterData1@20(n1) ChildOfRow@60(more) MasterData1@100(n2) "
             "ChildOfRow@140(more) PageFooter1@180(PF 1) | PageHeader1@0(PH) ChildOfHeader@20(under PH) "
             "MasterData1@40(n3) ChildOfRow@80(more) PageFooter1@180(PF 2)");
@@ -96,7 +69,7 @@ TEST_F(PageFlowRulesTest, KeepChildMovesTheBandWithItsChild) {
     const std::string first =
         "MasterData1@0(n1) ChildOfRow@20(more) MasterData1@50(n2) ChildOfRow@70(more) "
         "MasterData1@100(n3) ChildOfRow@120(more) ";
-    EXPECT_EQ(FlowOf(report.get()),
+    EXPECT_EQ(BandSequence(report.get(), true),
               keep ? first + "PageFooter1@180(PF 1) | MasterData1@0(n4) ChildOfRow@20(more) PageFooter1@180(PF 2)"
                    : first + "MasterData1@150(n4) PageFooter1@180(PF 1) | ChildOfRow@0(more) PageFooter1@180(PF 2)");
   }
@@ -111,7 +84,7 @@ TEST_F(PageFlowRulesTest, SuppressedRepeatsShowAgainOnANewPage) {
   delete report->FindObject(u"ChildOfRow");
   Named<TfrxCustomMemoView>(report.get(), u"MemoRow")->SetSuppressRepeated(true);
   ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
-  EXPECT_EQ(FlowOf(report.get()),
+  EXPECT_EQ(BandSequence(report.get(), true),
             "ChildOfHeader@0(under PH) MasterData1@20(same) MasterData1@60() MasterData1@100() "
             "MasterData1@140() PageFooter1@180(PF 1) | PageHeader1@0(PH) ChildOfHeader@20(under PH) "
             "MasterData1@40(same) MasterData1@80() PageFooter1@180(PF 2)");

@@ -54,18 +54,7 @@ class PreviewControlTest : public ::testing::Test {
   }
 
   // The form as painted now, also written to the test output under Name to look at.
-  std::unique_ptr<TBitmap> Picture(const std::string& Name) {
-    auto bmp = std::make_unique<TBitmap>();
-    bmp->SetPixelFormat(pf32bit);
-    bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
-    Form->PaintTo(bmp->Canvas(), 0, 0);
-    TPngImage png;
-    png.Assign(bmp.get());
-    const auto file = TestSupport::OutputPath("report/engine/" + Name);
-    std::filesystem::create_directories(file.parent_path());
-    png.SaveToFile(FromUtf8(file.string()));
-    return bmp;
-  }
+  std::unique_ptr<TBitmap> Picture(const std::string& Name) { return StoreFixtures::FormPicture(Form.get(), Name); }
 
   TStoreReport R;
   std::unique_ptr<TForm> Form;

@@ -145,15 +145,7 @@ TEST_F(PreviewWindowTest, TheWindowRightToLeftLooksRight) {
   f->SetBounds(0, 0, 900, 640);
   f->Preview()->SetZoomMode(zmPageWidth);
   Application->ProcessMessages();
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf32bit);
-  bmp->SetSize(f->ClientWidth(), f->ClientHeight());
-  f->PaintTo(bmp->Canvas(), 0, 0);
-  TPngImage png;
-  png.Assign(bmp.get());
-  const auto file = TestSupport::OutputPath("report/engine/preview-window-rtl.png");
-  std::filesystem::create_directories(file.parent_path());
-  png.SaveToFile(FromUtf8(file.string()));
+  auto bmp = StoreFixtures::FormPicture(f, "preview-window-rtl.png");
   // Right to left the print button, first on the bar, is at its right end.
   EXPECT_GT(f->PrintB->Left(), f->LastB->Left());
   EXPECT_TRUE(f->OutlineB->Down());

@@ -250,15 +250,7 @@ TEST(SearchDialog, ItFitsItsVisiblePanels) {
   TModalScript script([](TCustomForm* Form) {
     EXPECT_EQ(Form->ClientWidth(), 252);
     EXPECT_EQ(Form->ClientHeight(), 157);
-    auto bmp = std::make_unique<TBitmap>();
-    bmp->SetPixelFormat(pf32bit);
-    bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
-    Form->PaintTo(bmp->Canvas(), 0, 0);
-    TPngImage png;
-    png.Assign(bmp.get());
-    const auto file = TestSupport::OutputPath("report/engine/search-dialog.png");
-    std::filesystem::create_directories(file.parent_path());
-    png.SaveToFile(FromUtf8(file.string()));
+    auto bmp = StoreFixtures::FormPicture(Form, "search-dialog.png");
     // The buttons' row, 15 pixels above the bottom edge, holds more than the dialog's colour.
     const TColor face = ColorToRGB(Form->Color());
     bool buttons = false;
@@ -387,15 +379,7 @@ TEST_F(PrintDialogTest, ThePrintDialogRightToLeftLooksRight) {
   R->Report->PrintOptions()->SetPageNumbers(u"1-3");
   d->Show();
   Application->ProcessMessages();
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf32bit);
-  bmp->SetSize(d->ClientWidth(), d->ClientHeight());
-  d->PaintTo(bmp->Canvas(), 0, 0);
-  TPngImage png;
-  png.Assign(bmp.get());
-  const auto file = TestSupport::OutputPath("report/engine/print-dialog-rtl.png");
-  std::filesystem::create_directories(file.parent_path());
-  png.SaveToFile(FromUtf8(file.string()));
+  auto bmp = StoreFixtures::FormPicture(d.get(), "print-dialog-rtl.png");
   // Right to left the printer group's name label is at its right end, the OK button left of
   // Cancel's mirror place.
   EXPECT_GT(dynamic_cast<TControl*>(d->FindComponent(u"NameL"))->Left(), d->PrintersCB->Left());

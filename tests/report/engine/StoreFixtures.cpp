@@ -1,5 +1,6 @@
 #include "tests/report/engine/StoreFixtures.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "platform/classes/TypInfo.h"
@@ -14,6 +15,7 @@
 #include "report/model/base/StringTable.h"
 #include "report/script/Grammars.h"
 #include "tests/report/support/ReportUnits.h"
+#include "tests/support/TestSupport.h"
 
 namespace StoreFixtures {
 
@@ -153,6 +155,19 @@ std::string DumpAll(TfrxPreviewPages* Pages) {
   std::string all;
   for (Integer i = 0; i < Pages->Count(); ++i) all += DumpPage(Pages->GetPage(i));
   return all;
+}
+
+std::unique_ptr<TBitmap> FormPicture(TCustomForm* Form, const std::string& Name) {
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetSize(Form->ClientWidth(), Form->ClientHeight());
+  Form->PaintTo(bmp->Canvas(), 0, 0);
+  TPngImage png;
+  png.Assign(bmp.get());
+  const auto file = TestSupport::OutputPath("report/engine/" + Name);
+  std::filesystem::create_directories(file.parent_path());
+  png.SaveToFile(FromUtf8(file.string()));
+  return bmp;
 }
 
 }  // namespace StoreFixtures

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Graphics.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/engine/PreparedPages.h"
 #include "report/model/document/Bands.h"
 #include "report/model/document/MemoViews.h"
@@ -53,5 +55,9 @@ std::string DumpPage(TfrxReportPage* Page);
 std::string DumpAll(TfrxPreviewPages* Pages);
 
 std::string Utf8(const String& S);
+
+// The form's client area as painted now, also written to the test output as
+// report/engine/<Name> to look at.
+std::unique_ptr<TBitmap> FormPicture(TCustomForm* Form, const std::string& Name);
 
 }  // namespace StoreFixtures
