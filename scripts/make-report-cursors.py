@@ -12,9 +12,9 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("grid_cursors", os.path.join(HERE, "make-grid-cursors.py"))
-gc = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(gc)
+grid_module = importlib.util.spec_from_file_location("grid_cursors", os.path.join(HERE, "make-grid-cursors.py"))
+gc = importlib.util.module_from_spec(grid_module)
+grid_module.loader.exec_module(gc)
 
 
 def ring(cx, cy, outer, inner):
