@@ -20,7 +20,7 @@ run_packages=(cmake ninja-build g++ pkg-config ccache mold qt6-base-dev libqt6sv
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils fp-compiler
   qpdf poppler-utils mupdf-tools libxml2-utils imagemagick python3 python3-html5lib giflib-tools libjpeg-turbo-progs libgif-dev
   python3-openpyxl unzip libreoffice-calc-nogui libxlsxwriter-dev libreoffice-writer-nogui python3-docx fonts-urw-base35
-  emf2svg libwmf-bin libreoffice-draw-nogui cups-daemon cups-client fonts-noto-cjk xclip)
+  emf2svg libwmf-bin libreoffice-draw-nogui cups-daemon cups-client fonts-noto-cjk xclip nodejs)
 
 pkgs=("${run_packages[@]}")
 [ "$with_tests" = 1 ] && pkgs+=("${test_packages[@]}")
@@ -29,11 +29,21 @@ missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm comes with some builds of Node.js and as a package of its own with Debian's.
+[ "$with_tests" = 1 ] && ! command -v npm > /dev/null && missing+=(npm)
+SUDO=""; [ "$(id -u)" != 0 ] && SUDO="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" != 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q "${missing[@]}"
+fi
+
+# The browsers' PDF readers the copy tests read exported PDFs back with (PDFium, pdf.js), from
+# npm at the versions the lock file names, into the measuring scripts' folder.
+readers=tests/report/export/measure
+if [ "$with_tests" = 1 ] && { [ ! -f "$readers/node_modules/.package-lock.json" ] ||
+                              [ "$readers/package-lock.json" -nt "$readers/node_modules/.package-lock.json" ]; }; then
+  (cd "$readers" && npm ci --omit=optional --no-audit --no-fund --loglevel=error)
 fi
 
 [ "$deps_only" = 1 ] && exit 0

@@ -744,6 +744,14 @@ TEST_P(InvoiceLayoutsTest, PdfCopiesJoinedWordsAsTyped) {
     std::ofstream lines(stem + ".txt", std::ios::binary);
     for (const String& t : typed) lines << Utf8(t) << "\n";
   }
+  // The A4 invoice is one of the line sets every reader's figures are kept for
+  // (PdfCopy.ReadersKeepTheirFigures).
+  if (c.A4) {
+    const std::filesystem::path sets = TestSupport::OutputPath("pdf-copy");
+    std::filesystem::create_directories(sets);
+    std::filesystem::copy_file(stem + ".pdf", sets / "invoice.pdf", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(stem + ".txt", sets / "invoice.txt", std::filesystem::copy_options::overwrite_existing);
+  }
   const std::pair<const char*, std::string> readers[] = {
       {"pdftotext", "pdftotext '" + stem + ".pdf' - 2>&1"},
       {"pdftotext -layout", "pdftotext -layout '" + stem + ".pdf' - 2>&1"},

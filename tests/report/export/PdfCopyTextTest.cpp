@@ -4,63 +4,18 @@
 // own; justified right-to-left memos stand where the preview draws them.
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/rtl/Formatting.h"
 #include "platform/text/ExtractorOrder.h"
-#include "tests/report/export/PdfFixtures.h"
+#include "tests/report/export/PdfCopySets.h"
 
 using namespace FrxAlign;
 
 using namespace PdfFixtures;
 
 namespace {
-
-const std::vector<String>& MixedLines() {
-  static const std::vector<String> lines = {
-      u"تلفن: ۱۳۱۴۵-۶۷۸",
-      u"شماره تماس ۰۲۱-۸۸۷۷۶۶۵۵ داخلی ۲۳",
-      u"تاریخ ۱۴۰۳/۰۵/۱۲ ساعت ۱۰:۳۰",
-      u"مبلغ کل 1,250,000 ریال",
-      u"فاکتور شماره 1403/125 صادر شد",
-      u"پرداخت با کارت Visa انجام شد",
-      u"نرم‌افزار Tessor نسخه 2.1",
-      u"(مالیات بر ارزش افزوده ۹٪)",
-      u"قیمت واحد: ۴۵۰٬۰۰۰ تومان",
-      u"کد پستی 13145-678 تهران",
-      u"ایمیل info@example.com برای پشتیبانی",
-      u"سفارش #4521 در تاریخ 2024-03-15",
-      u"تخفیف ۱۰ درصد (فقط امروز)",
-      u"جمع: ۱۲۳٬۴۵۶ + ۷۸۹ = ۱۲۴٬۲۴۵",
-      u"مدل iPhone 15 Pro با گارانتی",
-      u"آدرس: خیابان ولیعصر، پلاک ۱۲، واحد ۳",
-      u"موبایل ۰۹۱۲-۳۴۵-۶۷۸۹",
-      u"وزن خالص 2.5 kg",
-      u"شناسه ملی 10103456789 ثبت شده",
-      u"ساعت کاری ۸ تا ۱۶",
-      u"کالا (کد A-102) موجود است",
-      u"مانده حساب: -۳۵۰٬۰۰۰ ریال",
-      u"فروشگاه «آفتاب» شعبه ۲",
-      u"تحویل در 3 روز کاری",
-      u"شماره حساب 0102-3344-5566-77",
-      u"نسخه PDF این فاکتور",
-      u"بارکد 6260100012345 کالا",
-      u"ارسال با پست پیشتاز (۲ تا ۴ روز)",
-      u"قیمت: $12.50 یا €11",
-      u"می‌توانید از www.example.ir خرید کنید",
-      u"تعداد: ۵ عدد × ۲۰٬۰۰۰ = ۱۰۰٬۰۰۰",
-      u"صفحه ۳ از ۱۲",
-      u"کد تخفیف SALE2024 فعال است",
-      u"تاریخ صدور: 1403/01/15",
-      u"ابعاد 30x40 سانتی‌متر",
-      u"پشتیبانی ۲۴ ساعته: ۰۲۱-۹۱۰۰۰",
-      u"وضعیت: پرداخت شده ✓",
-      u"ساخت کره (Korea) مدل KX-7",
-      u"درصد سود ۱۲.۵٪ سالانه",
-      u"گیرنده: علی رضایی، کد ملی ۰۰۱۲۳۴۵۶۷۸",
-  };
-  return lines;
-}
 
 std::vector<String> OutputLines(const std::string& Utf8) {
   std::vector<String> out;
@@ -88,6 +43,31 @@ std::string ExportedLines(const std::vector<String>& Lines, const std::string& N
 }
 
 }  // namespace
+
+// Every line set the readers' measure reads back is exported into the test output's pdf-copy
+// folder with its typed lines, for the ctest entry PdfCopy.ReadersKeepTheirFigures, which reads
+// them with every reader against the figures recorded for each. Poppler's reader copies the
+// held-out and joined lines exactly, in plain and layout mode.
+TEST(PdfCopyText, LineSetsForEveryReader) {
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf-copy");
+  std::filesystem::create_directories(dir);
+  std::map<std::string, std::pair<std::string, std::vector<String>>> exported;
+  ForEachCopySet([&](TfrxReport* Report, const TCopySet& Set) {
+    TfrxPDFExport f(nullptr);
+    const std::string path = (dir / (Set.Name + ".pdf")).string();
+    EXPECT_TRUE(ExportToFile(Report, f, path)) << Set.Name;
+    WriteTypedLines(Set, (dir / (Set.Name + ".txt")).string());
+    exported[Set.Name] = {path, Set.Lines};
+  });
+  REQUIRE_TOOLS("pdftotext");
+  for (const char* set : {"held-out", "joiners"})
+    for (const char* mode : {"", "-layout "}) {
+      const auto& [path, lines] = exported[set];
+      const std::vector<String> got = OutputLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+      for (const String& line : lines)
+        EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << set << " " << mode << Utf8(line);
+    }
+}
 
 TEST(PdfCopyText, ExtractorOrderIsUndoneForEveryLine) {
   for (bool rightToLeftPage : {true, false})

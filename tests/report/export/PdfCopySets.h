@@ -1,0 +1,43 @@
+// The line sets the copy tests read back out of exported PDFs with every common reader
+// (tests/report/export/measure/copy_text_readers.py): held-out mixed lines no test tunes on,
+// words joined by a zero-width non-joiner, combining marks in three faces regular and bold,
+// lam-alef, digits and Latin runs inside right-to-left lines, and a text report of paragraphs.
+// Each set is prepared as a report and handed to a writer with its typed lines.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/report/export/PdfFixtures.h"
+
+namespace PdfFixtures {
+
+// Lines of mixed Persian, Latin and digits that no test or writing was tuned on.
+const std::vector<String>& HeldOutLines();
+// Persian lines with words joined by a zero-width non-joiner.
+const std::vector<String>& JoinerLines();
+// Everyday words with combining marks: tanwin, hamza above, shadda.
+const std::vector<String>& MarkLines();
+// Lines with lam-alef ligatures, one with a mark on it.
+const std::vector<String>& LamAlefLines();
+// Mixed Persian, Latin and digit lines (the copy tests' own).
+const std::vector<String>& MixedLines();
+// Paragraphs of a text report, wrapped by the layout.
+const std::vector<String>& ReportParagraphs();
+
+struct TCopySet {
+  std::string Name;
+  // The typed lines; paragraphs (their words counted, not their lines) when Words is set.
+  std::vector<String> Lines;
+  bool Words = false;
+};
+
+// Prepares each set as a report and hands it to Write with the set (the report's pages are
+// prepared; Write exports them as it likes).
+void ForEachCopySet(const std::function<void(TfrxReport* Report, const TCopySet& Set)>& Write);
+
+// Writes a set's typed lines as the readers' script reads them (Path: NAME.txt).
+void WriteTypedLines(const TCopySet& Set, const std::string& Path);
+
+}  // namespace PdfFixtures
