@@ -191,6 +191,8 @@ String ExtractorPlacement(StringView Text, bool RightToLeftPage) {
   return out;
 }
 
+bool ExtractorKeepsInPlace(Char C) { return IsKept(C); }
+
 String WithoutDirectionMarks(StringView Text) {
   String out;
   out.reserve(Text.size());

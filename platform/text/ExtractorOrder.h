@@ -38,5 +38,8 @@ String ExtractorPlacement(StringView Text, bool RightToLeftPage);
 // line read as Text (Text holding marks of its own among them).
 bool ExtractorMarks(StringView Visual, StringView Text, bool RightToLeftPage,
                     std::span<const std::pair<size_t, size_t>> Against, std::vector<unsigned char>& Sides);
+// Whether the extractor keeps C in place with left-to-right letters and numbers: a digit or a
+// left-to-right letter, and the separators it takes for part of a number (colon, percent).
+bool ExtractorKeepsInPlace(Char C);
 // Text without the marks ExtractorMarks puts in (left-to-right and right-to-left marks).
 String WithoutDirectionMarks(StringView Text);

@@ -284,10 +284,8 @@ void TfrxPDFExport::StartPage(TfrxReportPage* Page, Integer Index) {
   FMarginLeft = 0;
   FMarginTop = 0;
   OutStream = TakeContentStream();
-  FPageLines.clear();
   FPageFonts.clear();
   FPageImages.clear();
-  FPageLetterBalance = 0;
   // A content stream starts with the default graphics state.
   FState = TGraphicsState();
   ForgetStrokedSides();
@@ -305,7 +303,6 @@ void TfrxPDFExport::FinishPage(TfrxReportPage*, Integer) {
   const Integer c = AddObject();
   WriteLineA(pdf, PDFObjectHeader(c));
   WriteA(pdf, "<< ");
-  SettlePageText();
   TMemoryStream* content = OutStream.get();
   content->SetPosition(0);
   if (FCompressed) {

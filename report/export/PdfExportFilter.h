@@ -190,19 +190,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
                       Extended& X, Extended& Y) const;
   // Extra (points) is spread over its spaces (justified lines).
   // The line's source text is the shaped line's.
-  void DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> Shaped, Integer Size,
-                     TColor Color, Extended X, Extended Y, Extended Extra = 0);
-  // Places the glyphs of a line written in the order of their characters (Shaped.Order) where
-  // the show operators of the visual order would put them (SpaceShift as GlyphShowLine takes
-  // it), and gives where the first one written stands, in thousandths of the size from the
-  // line's start: the line's text object starts there.
-  Extended PlaceGlyphsInOrder(const TfrxPDFShapedLine& Shaped, Integer Size, Extended SpaceShift);
-  // The show operators of such a line, each glyph moved to where it is placed from where the one
-  // before left the pen, which starts at Start.
-  void ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size, Extended Start);
-  // Gives the page's text lines their text for extractors, once the page's reading direction is
-  // known (when the page is complete).
-  void SettlePageText();
+  void DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, Integer Size, TColor Color, Extended X,
+                     Extended Y, Extended Extra = 0);
   // An underline or strike-out rule of a text line.
   void StrokeTextRule(TColor Color, Integer Size, Extended X, Extended Y, Extended Length);
   void DrawLine(TfrxCustomLineView* Line, const Extended Coords[6]);
@@ -323,24 +312,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   std::unique_ptr<TMemoryStream> FCompressedContent;
   // A content stream emptied for use, taking the spare one when there is one.
   std::unique_ptr<TMemoryStream> TakeContentStream();
-  // The text lines drawn on the page: where in OutStream a span carrying their text would open
-  // and close, and their glyphs (with their source text and the text the glyphs give).
-  struct TPageTextLine {
-    Int64 SpanAt, EndAt;
-    std::shared_ptr<const TfrxPDFShapedLine> Shaped;
-  };
-  std::vector<TPageTextLine> FPageLines;
   // The show operators of a text line as they are put together, kept with its room.
   AnsiString FShow;
-  // Where each glyph of a line written in the order of its characters stands (thousandths of
-  // the size from the line's start), kept with its room.
-  struct TPlacedGlyph {
-    const TfrxPDFGlyphPiece* Piece;
-    size_t Index;
-    Extended At;
-  };
-  std::vector<TPlacedGlyph> FPlacedGlyphs;
-  Integer FPageLetterBalance = 0;
   std::unique_ptr<TMemoryStream> FAnnots;
   bool FProtection = false;
   TfrxPDFSecurity FSecurity;

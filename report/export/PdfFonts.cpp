@@ -56,6 +56,14 @@ size_t CodePointCount(StringView S) {
   return n;
 }
 
+// A combining mark (Arabic harakat, tanwin, shadda, hamza above and below, Quranic marks, and
+// the general combining diacritics): drawn on the letter before it.
+bool IsCombiningMark(Char C) {
+  return (C >= 0x0300 && C <= 0x036F) || (C >= 0x064B && C <= 0x065F) || C == 0x0670 || (C >= 0x06D6 && C <= 0x06DC) ||
+         (C >= 0x06DF && C <= 0x06E4) || C == 0x06E7 || C == 0x06E8 || (C >= 0x06EA && C <= 0x06ED) ||
+         (C >= 0xFE20 && C <= 0xFE2F);
+}
+
 // Appends S in reverse order of its code points: reversing UTF-16 units would tear the
 // surrogate pairs of the characters beyond the first plane (emoji) into invalid halves.
 void AppendReversedCodePoints(String& Out, StringView S) {
@@ -83,19 +91,6 @@ class TCanvasLock {
 
 }  // namespace
 
-bool TfrxPDFShapedLine::ReadsAsTyped(bool RightToLeftPage) const {
-  signed char& known = FReadsAsTyped[RightToLeftPage ? 1 : 0];
-  if (known < 0) {
-    if (NeedsActualText || (Marked && MarksRightToLeft != RightToLeftPage))
-      known = 0;
-    else if (Marked)
-      known = WithoutDirectionMarks(ExtractorReading(VisualText, RightToLeftPage)) == Text ? 1 : 0;
-    else
-      known = ExtractorReading(VisualText, RightToLeftPage) == Text ? 1 : 0;
-  }
-  return known == 1;
-}
-
 Integer TfrxPDFShapedLine::SpaceCount() const {
   if (FSpaceCount < 0) {
     Integer n = 0;
@@ -105,27 +100,34 @@ Integer TfrxPDFShapedLine::SpaceCount() const {
   return FSpaceCount;
 }
 
-Integer TfrxPDFShapedLine::LetterBalance() const {
-  if (!FHasLetterBalance) {
-    FLetterBalance = StrongLetterBalance(Text);
-    FHasLetterBalance = true;
+namespace {
+
+// The operator line opening a span whose replacement text is Text, in reading order as the
+// standard has it: UTF-16 with its byte order mark, in a literal string of raw bytes.
+AnsiString ActualTextOperator(StringView Text) {
+  AnsiString span = "/Span << /ActualText (\xFE\xFF";
+  for (Char ch : Text) {
+    char bytes[4];
+    char* end = PutStringByte(PutStringByte(bytes, static_cast<unsigned char>(ch >> 8)), static_cast<unsigned char>(ch & 0xFF));
+    span.append(bytes, size_t(end - bytes));
   }
-  return FLetterBalance;
+  span += ") >> BDC\r\n";
+  return span;
 }
 
-const AnsiString& TfrxPDFShapedLine::ActualTextSpan(bool RightToLeftPage) const {
-  AnsiString& span = FActualTextSpans[RightToLeftPage ? 1 : 0];
-  if (span.empty()) {
-    // UTF-16 with its byte order mark, in a literal string of raw bytes.
-    span = "/Span << /ActualText (\xFE\xFF";
-    for (Char ch : ExtractorPlacement(Text, RightToLeftPage)) {
-      char bytes[4];
-      char* end = PutStringByte(PutStringByte(bytes, static_cast<unsigned char>(ch >> 8)), static_cast<unsigned char>(ch & 0xFF));
-      span.append(bytes, size_t(end - bytes));
-    }
-    span += ") >> BDC\r\n";
-  }
-  return span;
+// Digits (Latin, Arabic-Indic and Persian) and Latin letters, and the separators that join them
+// into one number or code (a phone number, a date, an amount, a serial).
+bool IsCodeLetter(Char C) {
+  return (C >= u'0' && C <= u'9') || ((C | 0x20) >= u'a' && (C | 0x20) <= u'z') || (C >= 0x0660 && C <= 0x0669) ||
+         (C >= 0x06F0 && C <= 0x06F9);
+}
+bool IsCodeSeparator(Char C) { return std::u16string_view(u"-+/.,:%#@_$&*=\u00D7\u066A\u066B\u066C\u20AC").find(C) != std::u16string_view::npos; }
+
+}  // namespace
+
+const AnsiString& TfrxPDFShapedLine::ActualTextSpan() const {
+  if (FActualTextSpan.empty()) FActualTextSpan = ActualTextOperator(Text);
+  return FActualTextSpan;
 }
 
 Integer TfrxPDFShapedLine::Width() const {
@@ -355,12 +357,52 @@ namespace {
 
 // The text each glyph of a shaped run stands for, from the glyphs' clusters (UTF-16 indices into
 // Line, in visual order): a glyph alone in its cluster takes the cluster's characters; as many
-// glyphs as characters take one each (in reading order); otherwise the cluster's first glyph in
-// reading order takes all its characters and the others none. Sets Exact false where the glyphs
-// alone cannot give the text back. With Slivers, a right-to-left glyph alone in a cluster of two
+// glyphs as characters take one each (in reading order); a letter glyph (a ligature) with marks
+// of no advance takes the letters and each mark glyph a mark; otherwise the cluster's first
+// glyph in reading order takes all its characters and the others none. Sets Exact false where
+// the glyphs alone cannot give the text back. With Slivers, a right-to-left glyph alone in a cluster of two
 // characters (a ligature such as lam-alef) takes the first, and the second goes into Rest, for
 // a sliver of its own. Texts, Rest and Starts are the caller's, kept from run to run so that a
 // line costs few allocations.
+// A cluster of letters with marks (lam-alef with a fatha or a tanwin) shaped into one glyph with
+// an advance and one glyph of none for each mark: the letters go to the first (right-to-left
+// ones as shown), the marks to the others in the order they are read. False when the cluster is
+// not such (its texts are left as they were).
+bool GlyphTextsOfMarkedLetters(const TGlyphRun& Run, size_t First, size_t Last, StringView Chars,
+                               std::vector<String>& Texts) {
+  size_t marks = Chars.size();
+  while (marks > 0 && IsCombiningMark(Chars[marks - 1])) --marks;
+  const StringView letters = Chars.substr(0, marks), trailing = Chars.substr(marks);
+  size_t letterGlyph = Last + 1, zero = 0;
+  for (size_t k = First; k <= Last; ++k) {
+    if (Run.Advances[k] == 0)
+      ++zero;
+    else if (letterGlyph > Last)
+      letterGlyph = k;
+    else
+      return false;
+  }
+  if (letters.empty() || letterGlyph > Last || zero != trailing.size()) return false;
+  // No sliver for the second letter here: poppler would take the sliver, drawn back over the
+  // mark, for the start of another word.
+  const bool rtl = Run.RightToLeft();
+  if (rtl) {
+    AppendReversedCodePoints(Texts[letterGlyph], letters);
+  } else {
+    Texts[letterGlyph].assign(letters);
+  }
+  // Marks are read in the run's direction: a right-to-left run's first mark glyph (leftmost) is
+  // its last mark.
+  size_t mark = rtl ? trailing.size() : 0;
+  for (size_t k = First; k <= Last; ++k) {
+    if (k == letterGlyph) continue;
+    if (rtl) --mark;
+    Texts[k].assign(trailing.substr(mark, 1));
+    if (!rtl) ++mark;
+  }
+  return true;
+}
+
 void GlyphTexts(StringView Line, const TGlyphRun& Run, bool Slivers, std::vector<String>& Texts,
                 std::vector<String>& Rest, std::vector<Integer>& Starts, bool& Exact) {
   const size_t count = Run.Glyphs.size();
@@ -406,7 +448,7 @@ void GlyphTexts(StringView Line, const TGlyphRun& Run, bool Slivers, std::vector
         Texts[first + j].assign(chars.substr(at, n));
         if (!rtl) at += n;
       }
-    } else {
+    } else if (!GlyphTextsOfMarkedLetters(Run, first, last, chars, Texts)) {
       put(Texts[rtl ? last : first], chars);
       Exact = false;
     }
@@ -493,11 +535,6 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   // Kept from line to line with their room.
   thread_local std::vector<String> texts, rest;
   thread_local std::vector<Integer> starts;
-  // Each glyph's place in the writing order: its cluster, then its place in the cluster in the
-  // run's direction.
-  thread_local std::vector<std::pair<Int64, uint32_t>> order;
-  order.clear();
-  bool visual = true;
   // The font of each run: this one, or a fallback face of its own.
   auto fontOf = [&](const TGlyphRun& Run) {
     const TTextFont* runFont = Run.Font;
@@ -521,6 +558,49 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       Line.VisualText.append(chars);
   }
   runAt.push_back(Line.VisualText.size());
+  // Numbers and codes (digits and Latin letters joined by separators, no spaces) shown in another
+  // order than typed, as the bidi rules show Persian digits between hyphens: their runs' glyphs go
+  // into a span whose replacement text is the code as typed, which reads left to right as they
+  // stand. Each is a stretch of whole runs, side by side and in one face.
+  struct TCodeSpan {
+    size_t First, Last;
+    StringView Typed;
+  };
+  thread_local std::vector<TCodeSpan> codeSpans;
+  thread_local std::vector<int> spanOfRun;
+  codeSpans.clear();
+  spanOfRun.assign(shaped->Runs.size(), -1);
+  for (size_t a = 0; a < Text.size();) {
+    if (!IsCodeLetter(Text[a])) {
+      ++a;
+      continue;
+    }
+    size_t b = a + 1, end = a + 1;
+    for (; b < Text.size() && (IsCodeLetter(Text[b]) || IsCodeSeparator(Text[b])); ++b)
+      if (IsCodeLetter(Text[b])) end = b + 1;
+    size_t first = shaped->Runs.size(), last = 0, covered = 0, count = 0;
+    for (size_t r = 0; r < shaped->Runs.size(); ++r) {
+      const TGlyphRun& run = shaped->Runs[r];
+      if (size_t(run.Start) < a || size_t(run.Start + run.Length) > end) continue;
+      first = std::min(first, r);
+      last = std::max(last, r);
+      covered += size_t(run.Length);
+      ++count;
+    }
+    const StringView typed = StringView(Text).substr(a, end - a);
+    bool fits = count > 1 && covered == end - a && last - first + 1 == count &&
+                StringView(Line.VisualText).substr(runAt[first], runAt[last + 1] - runAt[first]) != typed;
+    for (size_t r = first; fits && r <= last; ++r) fits = fontOf(shaped->Runs[r]) == fontOf(shaped->Runs[first]);
+    if (fits) {
+      for (size_t r = first; r <= last; ++r) spanOfRun[r] = int(codeSpans.size());
+      codeSpans.push_back({first, last, typed});
+      // What the glyphs stand for with the span: the code as typed where it is shown.
+      std::copy(typed.begin(), typed.end(), Line.VisualText.begin() + std::ptrdiff_t(runAt[first]));
+    }
+    a = b;
+  }
+  thread_local String shown;
+  shown = Line.VisualText;
   // Direction marks, on slivers at the ends of the stretches of runs against the paragraph's
   // direction, where extractors on a page of that direction would misplace the neutrals around
   // them (and where a page of the other direction cannot read the line either): a line that
@@ -532,7 +612,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   againstRuns.clear();
   marksAt.assign(shaped->Runs.size(), 0);
   for (size_t r = 0; r < shaped->Runs.size(); ++r) {
-    if (shaped->Runs[r].RightToLeft() == RTL) continue;
+    if (shaped->Runs[r].RightToLeft() == RTL && spanOfRun[r] < 0) continue;
     if (!againstRuns.empty() && againstRuns.back().second + 1 == r)
       againstRuns.back().second = r;
     else
@@ -545,8 +625,15 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   const bool plain =
       std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= 0x20 && (c < 0xD800 || c >= 0xE000); }) &&
       std::all_of(shaped->Runs.begin(), shaped->Runs.end(), [&](const TGlyphRun& Run) { return fontOf(Run) == this; });
+  // Where the marks at the stretches' chosen ends do not serve (neutrals inside and around a
+  // number the extractor would take for its own), a mark at both ends of every stretch may.
+  bool everyEnd = false;
   if (plain && !against.empty() && ExtractorReading(Line.VisualText, !RTL) != Text &&
-      ExtractorMarks(Line.VisualText, Text, RTL, against, sides)) {
+      !ExtractorMarks(Line.VisualText, Text, RTL, against, sides) && ExtractorReading(Line.VisualText, RTL) != Text) {
+    sides.assign(against.size(), 3);
+    everyEnd = true;
+  }
+  if (plain && !against.empty() && ExtractorReading(Line.VisualText, !RTL) != Text && sides.size() == against.size()) {
     bool fits = true;
     for (size_t k = 0; k < against.size(); ++k) {
       // 1: a mark before the stretch's first run's glyphs; 2: after its last run's.
@@ -571,16 +658,52 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
         marked.append(StringView(Line.VisualText).substr(runAt[r], runAt[r + 1] - runAt[r]));
         if (marksAt[r] & 2) marked += mark;
       }
-      Line.VisualText = std::move(marked);
+      if (everyEnd && WithoutDirectionMarks(ExtractorReading(marked, RTL)) != Text) {
+        Line.Marked = false;
+        marksAt.assign(shaped->Runs.size(), 0);
+      } else {
+        Line.VisualText = std::move(marked);
+      }
     } else {
       marksAt.assign(shaped->Runs.size(), 0);
     }
   }
-  // A mark's place in the writing order, at a boundary between characters (before the first of
-  // a stretch against the paragraph, or after its last).
-  auto markKey = [](Integer Boundary) { return Int64(Boundary) * 0x100000000LL - 1; };
+  // Separators the extractor takes for part of a number (a colon, a percent sign) standing among
+  // right-to-left words get a mark on each side, where the marks at the stretches' ends alone do
+  // not make the line read as typed.
+  bool keptMarks = false;
+  if (RTL && WithoutDirectionMarks(ExtractorReading(Line.VisualText, RTL)) != Text) {
+    if (!Line.Marked)
+      for (size_t k = 0; k < against.size(); ++k) {
+        marksAt[againstRuns[k].first] |= 1;
+        marksAt[againstRuns[k].second] |= 2;
+      }
+    String marked;
+    const Char mark = u'\u200F';
+    for (size_t r = 0; r < shaped->Runs.size(); ++r) {
+      if (marksAt[r] & 1) marked += mark;
+      const StringView chars = StringView(shown).substr(runAt[r], runAt[r + 1] - runAt[r]);
+      const bool among = shaped->Runs[r].RightToLeft() && spanOfRun[r] < 0;
+      for (Char c : chars) {
+        const bool kept = among && !IsCodeLetter(c) && ExtractorKeepsInPlace(c);
+        if (kept) marked += mark;
+        marked += c;
+        if (kept) marked += mark;
+      }
+      if (marksAt[r] & 2) marked += mark;
+    }
+    bool blanks = true;
+    for (const TGlyphRun& run : shaped->Runs) blanks = blanks && blankOf(fontOf(run)) != 0;
+    if (blanks && WithoutDirectionMarks(ExtractorReading(marked, RTL)) == Text) {
+      keptMarks = true;
+      Line.Marked = true;
+      Line.MarksRightToLeft = RTL;
+      Line.VisualText = std::move(marked);
+    } else if (!Line.Marked) {
+      marksAt.assign(shaped->Runs.size(), 0);
+    }
+  }
   static const String markText[2] = {u"\u200E", u"\u200F"};
-  size_t stretch = 0;
   for (size_t r = 0; r < shaped->Runs.size(); ++r) {
     const TGlyphRun& run = shaped->Runs[r];
     TfrxPDFFont* font = fontOf(run);
@@ -599,37 +722,21 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     piece.Advances.reserve(piece.Advances.size() + n);
     piece.Spaces.reserve(piece.Spaces.size() + n);
     piece.Slivers.reserve(piece.Slivers.size() + n);
-    // Appends a glyph standing for Chars with its advance here, recorded Width wide, at Key in
-    // the writing order.
-    auto add = [&](Word G, Integer Adv, Integer Width, const String& Chars, Int64 Key, bool Sliver) {
+    // Appends a glyph standing for Chars with its advance here, recorded Width wide.
+    auto add = [&](Word G, Integer Adv, Integer Width, const String& Chars, bool Sliver) {
       bool known = true;
       piece.Codes.push_back(font->AddGlyph(G, Width, Chars, known));
       if (!known) Line.NeedsActualText = true;
-      const uint32_t at = uint32_t(order.size());
-      order.emplace_back(Key, at);
-      visual = visual && (at == 0 || order[at - 1] < order[at]);
       piece.Glyphs.push_back(G);
       piece.Advances.push_back(Adv);
       piece.Spaces.push_back(Chars.size() == 1 && (Chars[0] == u' ' || Chars[0] == u'\u00A0'));
       piece.Slivers.push_back(Sliver);
     };
-    auto clusterKey = [&](Int64 Cluster) {
-      const Int64 at = Int64(order.size());
-      return Cluster * 0x100000000LL + (run.RightToLeft() ? 0xFFFFFFFFLL - at : at);
-    };
-    // The stretch against the paragraph this run ends or starts, and its characters' bounds.
-    while (stretch < againstRuns.size() && againstRuns[stretch].second < r) ++stretch;
-    Integer lo = 0, hi = 0;
-    if (marksAt[r] != 0) {
-      lo = Integer(Text.size());
-      for (size_t q = againstRuns[stretch].first; q <= againstRuns[stretch].second; ++q) {
-        lo = std::min(lo, shaped->Runs[q].Start);
-        hi = std::max(hi, shaped->Runs[q].Start + shaped->Runs[q].Length);
-      }
-    }
-    // A mark on the stretch's left comes after it in reading order in a right-to-left
-    // paragraph, before it in a left-to-right one; one on its right the other way round.
-    if (marksAt[r] & 1) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], markKey(RTL ? hi : lo), true);
+    // Marks of the paragraph's direction at the ends of a stretch against it, where they stand.
+    if (marksAt[r] & 1) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true);
+    const int code = spanOfRun[r];
+    if (code >= 0 && codeSpans[size_t(code)].First == r)
+      piece.Spans.push_back({piece.Glyphs.size(), 0, ActualTextOperator(codeSpans[size_t(code)].Typed)});
     for (size_t k = 0; k < n; ++k) {
       const Word g = run.Glyphs[k];
       // Each glyph's own advance in whole units of the 1000-pixel em, so a glyph measures the
@@ -638,18 +745,19 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       const String& text = texts[k];
       // The second letter of a ligature, on a sliver to the glyph's left (after it in reading
       // order).
-      if (!rest[k].empty()) add(blank, 0, SliverWidth, rest[k], clusterKey(run.Clusters[k]), true);
+      if (!rest[k].empty()) add(blank, 0, SliverWidth, rest[k], true);
       // A joiner (drawn with no ink and no advance) is a sliver too: a reader that places
       // characters by where they are drawn takes one of no width for a break between words.
       const bool joiner = blank != 0 && adv == 0 && text.size() == 1 && (text[0] == u'\u200C' || text[0] == u'\u200D');
-      add(g, adv, joiner ? SliverWidth : adv, text, clusterKey(run.Clusters[k]), joiner);
+      const bool kept = keptMarks && run.RightToLeft() && code < 0 && text.size() == 1 && !IsCodeLetter(text[0]) &&
+                        ExtractorKeepsInPlace(text[0]);
+      if (kept) add(blank, 0, SliverWidth, markText[1], true);
+      add(g, adv, joiner ? SliverWidth : adv, text, joiner);
+      if (kept) add(blank, 0, SliverWidth, markText[1], true);
     }
-    if (marksAt[r] & 2) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], markKey(RTL ? lo : hi), true);
+    if (code >= 0 && codeSpans[size_t(code)].Last == r) piece.Spans.back().To = piece.Glyphs.size();
+    if (marksAt[r] & 2) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true);
   }
-  if (visual) return;
-  std::sort(order.begin(), order.end());
-  Line.Order.reserve(order.size());
-  for (const auto& o : order) Line.Order.push_back(o.second);
 }
 
 std::shared_ptr<const TfrxPDFShapedLine> TfrxPDFFont::RemapString(const String& Text, bool RTL,

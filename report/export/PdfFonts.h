@@ -47,15 +47,26 @@ struct TfrxPDFGlyphPiece {
   // they are drawn find them inside the word. A joiner is one, and so is the second letter of a
   // right-to-left ligature, which a sliver of its own carries, and a direction mark.
   std::vector<bool> Slivers;
+  // Stretches of the glyphs (From to To, not included) written in a span that gives the text
+  // they stand for: a number or code shown in another order than typed. Open is the span's
+  // operator line.
+  struct TSpan {
+    size_t From, To;
+    AnsiString Open;
+  };
+  std::vector<TSpan> Spans;
 };
 
 // A line as glyph pieces, left to right, and whether the glyphs' character mapping alone gives
-// back the line's text (otherwise the line carries its text beside the glyphs).
+// back the line's text (otherwise the line carries its text beside the glyphs). The glyphs are
+// written left to right as they are shown, each standing for its characters: readers that put a
+// line into reading order with a bidi pass over what they read (PDFium, pdf.js, poppler by the
+// glyphs' places) read the line as typed.
 struct TfrxPDFShapedLine {
   std::vector<TfrxPDFGlyphPiece> Pieces;
   bool NeedsActualText = false;
   // The line's characters in the order they are shown, what the glyphs stand for together
-  // (direction marks drawn on slivers included).
+  // (direction marks drawn on slivers included, the text of the pieces' spans in their place).
   String VisualText;
   // Whether direction marks are drawn among the glyphs (see ExtractorMarks), and of which
   // direction: the paragraph's. Only a page of that direction reads the line with them.
@@ -63,31 +74,17 @@ struct TfrxPDFShapedLine {
   bool MarksRightToLeft = false;
   // The line's source text.
   String Text;
-  // The glyphs in the order they are written: indexes into the pieces' glyphs counted across
-  // the pieces, in the order of the characters they stand for (a right-to-left run's glyphs go
-  // from right to left). Readers that take the glyphs in the order they are drawn read the text
-  // as typed; each glyph still stands where it is shown. Empty when that order is the visual
-  // one.
-  std::vector<uint32_t> Order;
   // Total advance in 1/1000 em.
   Integer Width() const;
-  // Whether extractors read the glyphs back as the source text on a page read right to left or
-  // left to right (found once for each).
-  bool ReadsAsTyped(bool RightToLeftPage) const;
-  // How many of the glyphs are spaces, and the strong letters of Text, right-to-left ones
-  // counted against left-to-right ones (each found once).
+  // How many of the glyphs are spaces (found once).
   Integer SpaceCount() const;
-  Integer LetterBalance() const;
-  // The marked-content operator line that opens a span giving extractors the line's text on a
-  // page read right to left or left to right (made once for each).
-  const AnsiString& ActualTextSpan(bool RightToLeftPage) const;
+  // The marked-content operator line that opens a span giving the line's text in reading order,
+  // the replacement text the standard defines (made once), for a line whose glyphs cannot.
+  const AnsiString& ActualTextSpan() const;
 
  private:
-  mutable signed char FReadsAsTyped[2] = {-1, -1};
   mutable Integer FSpaceCount = -1;
-  mutable Integer FLetterBalance = 0;
-  mutable bool FHasLetterBalance = false;
-  mutable AnsiString FActualTextSpans[2];
+  mutable AnsiString FActualTextSpan;
 };
 
 class TfrxPDFFont : public TObject {

@@ -322,15 +322,15 @@ char* PutMove(char* To, Extended V) {
   return p;
 }
 
-// The show operator line of a piece, at To (with ShowRoom of its glyphs); the end of what it
-// wrote. Glyphs whose advance here differs from their recorded width (kerning) are moved into
-// place, each space moves the rest of the line on by SpaceShift (thousandths of an em: a
-// justified line's room spread over its spaces), and a sliver is drawn ending where it stands.
-// Strings and numbers need no blank between them.
-char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceShift) {
+// The show operator line of glyphs From to End of a piece, at To (with ShowRoom of its glyphs);
+// the end of what it wrote. Glyphs whose advance here differs from their recorded width
+// (kerning) are moved into place, each space moves the rest of the line on by SpaceShift
+// (thousandths of an em: a justified line's room spread over its spaces), and a sliver is drawn
+// ending where it stands. Strings and numbers need no blank between them.
+char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceShift, size_t From, size_t End) {
   char* p = To;
   *p++ = '[';
-  size_t from = 0;
+  size_t from = From;
   bool moved = false, number = false;
   auto move = [&](size_t Upto, Extended V, bool Whole) {
     if (Upto > from) {
@@ -342,8 +342,9 @@ char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceS
     from = Upto;
     moved = number = true;
   };
+  // The move after the piece's last glyph is left out: nothing follows it.
   const size_t n = Piece.Glyphs.size();
-  for (size_t k = 0; k < n; ++k) {
+  for (size_t k = From; k < End; ++k) {
     const Integer recorded = Piece.Font->WidthOf(Piece.Glyphs[k], Piece.Codes[k]);
     if (k < Piece.Slivers.size() && Piece.Slivers[k]) {
       // Its width back to the left first; after it the pen is where it stands.
@@ -362,11 +363,11 @@ char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceS
   }
   if (!moved) {
     // Nothing moved: the glyphs in one string.
-    p = PutGlyphString(To, Piece, 0, n);
+    p = PutGlyphString(To, Piece, From, End);
     std::memcpy(p, " Tj\r\n", 5);
     return p + 5;
   }
-  if (from < n) p = PutGlyphString(p, Piece, from, n);
+  if (from < End) p = PutGlyphString(p, Piece, from, End);
   std::memcpy(p, "] TJ\r\n", 6);
   return p + 6;
 }
@@ -713,7 +714,7 @@ void TfrxPDFExport::DrawMemoLines(TMemoBox& Box) {
   for (size_t k = 0; k < Box.M->Lines.size(); ++k) {
     const TPlacedLine& line = Box.M->Lines[k];
     const Extended x = FLineOrigins[k].X, y = FLineOrigins[k].Y;
-    DrawGlyphLine(Box.M->Font, line.Shaped, size, fontColor, x, y, line.Extra);
+    DrawGlyphLine(Box.M->Font, *line.Shaped, size, fontColor, x, y, line.Extra);
     // Solid, whatever dash a shape or line drawn before left set.
     const Extended length = line.W * 0.75L + line.Extra;
     if (st.Contains(fsUnderline)) StrokeTextRule(fontColor, size, x, y - 0.12L * size, length);
@@ -769,9 +770,8 @@ void TfrxPDFExport::MemoLineOrigin(const TMemoBox& Box, Integer Index, Integer C
   Y = -t * 0.75L + 0.4L * Size;
 }
 
-void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const TfrxPDFShapedLine> ShapedLine,
-                                  Integer Size, TColor Color, Extended X, Extended Y, Extended Extra) {
-  const TfrxPDFShapedLine& Shaped = *ShapedLine;
+void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine& Shaped, Integer Size, TColor Color,
+                                  Extended X, Extended Y, Extended Extra) {
   TStream* s = OutStream.get();
   SetTextFont(PdfFont, Size);
   WriteA(s, "BT\r\n");
@@ -780,137 +780,47 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, std::shared_ptr<const Tf
   const TTextFont* face = PdfFont->TextFont();
   const Integer spaces = Shaped.SpaceCount();
   const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
-  const bool inOrder = !Shaped.Order.empty() && Size > 0;
-  // A line written in the order of its characters starts where its first character stands,
-  // not with a move there.
-  const Extended start = inOrder ? PlaceGlyphsInOrder(Shaped, Size, shift) : 0;
-  const Extended x = X + start * Size / 1000;
   if (face && face->SyntheticItalic())
-    WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(x, Y) + u" Tm");
+    WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(X, Y) + u" Tm");
   else
-    WritePDFOperator(s, "Td", x, Y);
+    WritePDFOperator(s, "Td", X, Y);
   const bool bold = face && face->SyntheticBold();
   SetRenderMode(bold ? 2 : 0);
   if (bold) {
     SetStrokeColor(Color);
     SetLineWidth(face->EmboldenOffset() / face->PixelSize() * Size);
   }
-  const Int64 spanAt = s->Position();
-  if (!inOrder) {
-    for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
-      if (piece.Glyphs.empty()) continue;
-      if (piece.Font != PdfFont) PageFontIndex(piece.Font);
-      SetTextFont(piece.Font, Size);
-      const size_t room = ShowRoom(piece.Glyphs.size());
-      if (FShow.size() < room) FShow.resize(room);
-      const char* end = PutGlyphShowLine(FShow.data(), piece, shift);
-      s->WriteBuffer(FShow.data(), Int64(end - FShow.data()));
-    }
-  } else {
-    ShowGlyphsInOrder(Shaped, PdfFont, Size, start);
+  // A line whose glyphs cannot stand for its text carries it as the replacement text of a span.
+  if (Shaped.NeedsActualText) {
+    const AnsiString& span = Shaped.ActualTextSpan();
+    s->WriteBuffer(span.data(), Int64(span.size()));
   }
-  FPageLetterBalance += Shaped.LetterBalance();
-  FPageLines.push_back(TPageTextLine{spanAt, s->Position(), std::move(ShapedLine)});
-  WriteA(s, "ET\r\n");
-}
-
-Extended TfrxPDFExport::PlaceGlyphsInOrder(const TfrxPDFShapedLine& Shaped, Integer Size, Extended SpaceShift) {
-  // Where the show operators of the visual order put each glyph (advances, character spacing, a
-  // justified line's room on its spaces).
-  std::vector<TPlacedGlyph>& placed = FPlacedGlyphs;
-  placed.clear();
-  const Extended spacing = Extended(FState.CharSpacing) / 100 * 1000 / Size;
-  Extended x = 0;
-  for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces)
-    for (size_t k = 0; k < piece.Glyphs.size(); ++k) {
-      // A sliver ends where it stands.
-      const bool sliver = k < piece.Slivers.size() && piece.Slivers[k];
-      placed.push_back({&piece, k, sliver ? x - piece.Font->WidthOf(piece.Glyphs[k], piece.Codes[k]) : x});
-      x += piece.Advances[k] + (sliver ? 0 : spacing);
-      if (SpaceShift != 0 && k < piece.Spaces.size() && piece.Spaces[k]) x += SpaceShift;
-    }
-  for (uint32_t i : Shaped.Order)
-    if (i < placed.size()) return placed[i].At;
-  return 0;
-}
-
-void TfrxPDFExport::ShowGlyphsInOrder(const TfrxPDFShapedLine& Shaped, TfrxPDFFont* PdfFont, Integer Size,
-                                      Extended Start) {
-  const std::vector<TPlacedGlyph>& placed = FPlacedGlyphs;
-  const Extended spacing = Extended(FState.CharSpacing) / 100 * 1000 / Size;
-  // Written in the order of the characters, each moved to its place from where the one before
-  // left the pen.
-  TStream* s = OutStream.get();
-  const size_t room = ShowRoom(std::max(placed.size(), Shaped.Order.size()));
-  if (FShow.size() < room) FShow.resize(room);
-  char* const show = FShow.data();
-  char* p = show;
-  const TfrxPDFFont* open = nullptr;
-  Extended pen = Start;
-  bool afterGlyph = false;
-  for (uint32_t i : Shaped.Order) {
-    if (i >= placed.size()) continue;
-    const TPlacedGlyph& g = placed[i];
-    TfrxPDFFont* font = g.Piece->Font;
-    if (font != open) {
-      if (open) {
-        std::memcpy(p, "] TJ\r\n", 6);
-        s->WriteBuffer(show, Int64(p + 6 - show));
+  // The glyphs left to right, as they are shown; a code shown in another order than typed in a
+  // span giving its text (unless the whole line is in one).
+  auto show = [&](const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
+    if (End <= From) return;
+    const size_t room = ShowRoom(End - From);
+    if (FShow.size() < room) FShow.resize(room);
+    const char* end = PutGlyphShowLine(FShow.data(), Piece, shift, From, End);
+    s->WriteBuffer(FShow.data(), Int64(end - FShow.data()));
+  };
+  for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
+    if (piece.Glyphs.empty()) continue;
+    if (piece.Font != PdfFont) PageFontIndex(piece.Font);
+    SetTextFont(piece.Font, Size);
+    size_t at = 0;
+    if (!Shaped.NeedsActualText)
+      for (const TfrxPDFGlyphPiece::TSpan& span : piece.Spans) {
+        show(piece, at, span.From);
+        s->WriteBuffer(span.Open.data(), Int64(span.Open.size()));
+        show(piece, span.From, span.To);
+        WriteA(s, "EMC\r\n");
+        at = span.To;
       }
-      if (font != PdfFont) PageFontIndex(font);
-      SetTextFont(font, Size);
-      open = font;
-      p = show;
-      *p++ = '[';
-      afterGlyph = false;
-    }
-    const Extended move = pen - g.At;
-    if (std::fabs(double(move)) >= 0.005) {
-      // Strings and numbers need no blank between them.
-      p = PutMove(p, move);
-      afterGlyph = false;
-    }
-    const Word glyph = g.Piece->Glyphs[g.Index], code = g.Piece->Codes[g.Index];
-    if (afterGlyph)
-      --p;  // one string with the glyph before
-    else
-      *p++ = '(';
-    p = PutCode(p, g.Piece->Font, code);
-    *p++ = ')';
-    afterGlyph = true;
-    pen = g.At + font->WidthOf(glyph, code) + spacing;
+    show(piece, at, piece.Glyphs.size());
   }
-  if (open) {
-    std::memcpy(p, "] TJ\r\n", 6);
-    s->WriteBuffer(show, Int64(p + 6 - show));
-  }
-}
-
-void TfrxPDFExport::SettlePageText() {
-  if (!OutStream || FPageLines.empty()) return;
-  const bool rightToLeft = FPageLetterBalance < 0;
-  std::unique_ptr<TMemoryStream> content = TakeContentStream();
-  // Room for the page and a span for most of its lines, so that the copy grows once at most.
-  content->SetCapacity(OutStream->Size() + Int64(FPageLines.size()) * 64);
-  const char* bytes = static_cast<const char*>(OutStream->Memory());
-  Int64 copied = 0;
-  for (const TPageTextLine& line : FPageLines) {
-    // Glyphs that give back their line as extractors read the page need nothing more.
-    if (line.Shaped->ReadsAsTyped(rightToLeft)) continue;
-    content->WriteBuffer(bytes + copied, line.SpanAt - copied);
-    const AnsiString& span = line.Shaped->ActualTextSpan(rightToLeft);
-    content->WriteBuffer(span.data(), Int64(span.size()));
-    content->WriteBuffer(bytes + line.SpanAt, line.EndAt - line.SpanAt);
-    content->WriteBuffer("EMC\r\n", 5);
-    copied = line.EndAt;
-  }
-  if (copied == 0) {
-    FSpareContent = std::move(content);
-    return;
-  }
-  content->WriteBuffer(bytes + copied, OutStream->Size() - copied);
-  FSpareContent = std::exchange(OutStream, std::move(content));
-  FPageLines.clear();
+  if (Shaped.NeedsActualText) WriteA(s, "EMC\r\n");
+  WriteA(s, "ET\r\n");
 }
 
 void TfrxPDFExport::StrokeTextRule(TColor Color, Integer Size, Extended X, Extended Y, Extended Length) {

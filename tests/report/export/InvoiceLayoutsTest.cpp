@@ -719,11 +719,11 @@ TEST_P(InvoiceLayoutsTest, PdfCarriesTheInvoice) {
 }
 
 // Text copied out of the exported invoice comes back as typed, words joined by a zero-width
-// non-joiner whole and in their place, with poppler's reader (plain and layout) and mupdf's
-// (but for lines with a Latin word inside, which mupdf takes for a line of its own). The file
+// non-joiner whole and in their place, with poppler's reader (plain and layout) and PDFium's
+// (but for lines with a Latin word inside, whose words PDFium keeps in the paragraph's order). The file
 // and its lines are left beside the other outputs for the readers' measuring script.
 TEST_P(InvoiceLayoutsTest, PdfCopiesJoinedWordsAsTyped) {
-  REQUIRE_TOOLS("pdftotext", "mutool");
+  REQUIRE_TOOLS("pdftotext");
   const TLayoutCase c = GetParam();
   const std::filesystem::path dir = TestSupport::OutputPath("invoice-layouts");
   std::filesystem::create_directories(dir);
@@ -755,14 +755,19 @@ TEST_P(InvoiceLayoutsTest, PdfCopiesJoinedWordsAsTyped) {
   const std::pair<const char*, std::string> readers[] = {
       {"pdftotext", "pdftotext '" + stem + ".pdf' - 2>&1"},
       {"pdftotext -layout", "pdftotext -layout '" + stem + ".pdf' - 2>&1"},
-      {"mutool", "mutool draw -q -F txt -o - '" + stem + ".pdf' 2>/dev/null"}};
+      {"PDFium", ""}};
   for (const auto& [reader, command] : readers) {
+    const bool pdfium = std::string(reader) == "PDFium";
+    if (pdfium && !PdfiumInstalled()) {
+      if (TestSupport::ToolsRequired()) ADD_FAILURE() << "PDFium's npm package not installed (CI=true)";
+      continue;
+    }
     std::vector<String> read;
-    std::istringstream in(RunTool(command));
+    std::istringstream in(pdfium ? PdfiumText(stem + ".pdf") : RunTool(command));
     for (std::string line; std::getline(in, line);) read.push_back(WithoutMarks(UTF8Decode(line)));
     for (const String& t : typed) {
       const bool latin = std::any_of(t.begin(), t.end(), [](Char ch) { return (ch | 0x20) >= u'a' && (ch | 0x20) <= u'z'; });
-      if (latin && std::string(reader) == "mutool") continue;
+      if (latin && pdfium) continue;
       const bool found = std::any_of(read.begin(), read.end(), [&](const String& r) { return r.find(t) != String::npos; });
       EXPECT_TRUE(found) << reader << ": " << Utf8(t);
     }

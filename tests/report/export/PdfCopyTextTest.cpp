@@ -98,20 +98,23 @@ TEST(PdfCopyText, MixedLinesCopyAsTyped) {
   }
 }
 
-// Readers that take the glyphs in the order they are drawn, not by where they stand (mupdf's
-// text output, pdf.js, screen readers), read each line as typed: the glyphs are written in the
-// order of their characters, each moved to where it is shown; joiners and the second letter of
-// a ligature are written on slivers of their own. (A Latin word inside a Persian line is written
-// in its place among the characters, which mupdf takes for a line of its own.)
-TEST(PdfCopyText, GlyphsAreWrittenInTheOrderOfTheirCharacters) {
-  REQUIRE_TOOLS("mutool");
+// Readers that take the glyphs in the order they are drawn and put each line into reading order
+// with a bidi pass of their own (PDFium, pdf.js) read right-to-left lines as typed: the glyphs
+// are written left to right as they are shown, each standing for its characters. (PDFium turns
+// brackets around in right-to-left text and keeps the words of a Latin run in the paragraph's
+// order; mupdf's text output, which makes no bidi pass, reads right-to-left lines backwards, as
+// it reads Qt's files.)
+TEST(PdfCopyText, GlyphsAreWrittenAsTheyAreShown) {
+  REQUIRE_PDFIUM();
   const std::string path = ExportedLines(MixedLines(), "mixed-lines-drawn.pdf");
   ASSERT_FALSE(path.empty());
-  const std::vector<String> got = OutputLines(RunTool("mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"));
+  const std::vector<String> got = OutputLines(PdfiumText(path));
   size_t checked = 0;
   for (const String& line : MixedLines()) {
-    const bool latin = std::any_of(line.begin(), line.end(), [](Char c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; });
-    if (latin) continue;
+    const bool latinOrBrackets = std::any_of(line.begin(), line.end(), [](Char c) {
+      return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || String(u"()«»").find(c) != String::npos;
+    });
+    if (latinOrBrackets) continue;
     ++checked;
     EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
   }
@@ -194,41 +197,54 @@ std::string ExportedJoinedLines(const std::string& Name) {
 }  // namespace
 
 // Words joined by a zero-width non-joiner copy whole and in their place, in every face the
-// export embeds, with poppler's reader in plain and layout mode, and with mupdf's where no Latin
-// word stands inside (mupdf takes one for a line of its own). The joiner, where a face draws it
-// with its space's glyph, is no word break to the reader.
+// export embeds, with poppler's reader in plain and layout mode, and with PDFium's where no Latin
+// word or European digit stands inside (PDFium keeps the words of a left-to-right run in the
+// paragraph's order). The joiner,
+// where a face draws it with its space's glyph, is no word break to the reader.
 TEST(PdfCopyText, JoinedWordsCopyAsTypedInEveryFace) {
-  REQUIRE_TOOLS("pdftotext", "mutool");
+  REQUIRE_TOOLS("pdftotext");
+  REQUIRE_PDFIUM();
   const std::string path = ExportedJoinedLines("joined-words.pdf");
   ASSERT_FALSE(path.empty());
   const std::pair<const char*, std::string> readers[] = {
       {"pdftotext", "pdftotext '" + path + "' - 2>&1"},
       {"pdftotext -layout", "pdftotext -layout '" + path + "' - 2>&1"},
-      {"mutool", "mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"}};
+      {"PDFium", ""}};
   for (const auto& [reader, command] : readers) {
-    const std::vector<String> got = OutputLines(RunTool(command));
+    const bool pdfium = std::string(reader) == "PDFium";
+    const std::vector<String> got = OutputLines(pdfium ? PdfiumText(path) : RunTool(command));
     for (const String& line : JoinedLines()) {
-      const bool latin = std::any_of(line.begin(), line.end(), [](Char c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; });
-      if (latin && std::string(reader) == "mutool") continue;
+      const bool latin = std::any_of(line.begin(), line.end(), [](Char c) {
+        return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || (c >= u'0' && c <= u'9');
+      });
+      if (latin && pdfium) continue;
       const auto found = std::count(got.begin(), got.end(), line);
       EXPECT_EQ(found, Integer(std::size(JoinedFaces))) << reader << ": " << Utf8(line);
     }
   }
 }
 
+// A mostly Latin page: poppler reads it left to right, and its Latin lines and a Persian line of
+// words alone come back as typed; PDFium, which takes each line's direction from its own
+// letters, reads the Persian lines with numbers as typed too. (Poppler reads a right-to-left
+// line with a number on such a page in the order it is shown: a line's replacement text, which
+// would tell it otherwise, gives the typed text in reading order, which poppler lays out left to
+// right.)
 TEST(PdfCopyText, LatinPagesKeepPersianLinesInReadingOrder) {
   REQUIRE_TOOLS("pdftotext");
-  // Mostly Latin: the extractor reads the page left to right, and the Persian lines still come
-  // back as typed.
   std::vector<String> lines;
   for (Integer i = 0; i < 12; ++i) lines.push_back(u"Delivery note number " + IntToStr(i) + u" for Quorvin Trading Company");
-  lines.push_back(u"تلفن: ۱۳۱۴۵-۶۷۸");
-  lines.push_back(u"مبلغ کل 1,250,000 ریال");
-  lines.push_back(u"(Order 17) سفارش");
+  lines.push_back(u"فروشگاه نوشت‌افزار مهر");
+  const std::vector<String> numbered = {u"تلفن: ۱۳۱۴۵-۶۷۸", u"مبلغ کل 1,250,000 ریال"};
+  lines.insert(lines.end(), numbered.begin(), numbered.end());
   const std::string path = ExportedLines(lines, "latin-page.pdf", haLeft);
   ASSERT_FALSE(path.empty());
   const std::vector<String> got = OutputLines(RunTool("pdftotext '" + path + "' - 2>&1"));
-  for (const String& line : lines) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+  for (size_t i = 0; i + numbered.size() < lines.size(); ++i)
+    EXPECT_NE(std::find(got.begin(), got.end(), lines[i]), got.end()) << Utf8(lines[i]);
+  REQUIRE_PDFIUM();
+  const std::vector<String> pdfium = OutputLines(PdfiumText(path));
+  for (const String& line : lines) EXPECT_NE(std::find(pdfium.begin(), pdfium.end(), line), pdfium.end()) << Utf8(line);
 }
 
 namespace {

@@ -178,6 +178,20 @@ void TInvoiceReport::PrepareLines(const std::vector<String>& Lines, TfrxHAlign A
   pages->Finish();
 }
 
+namespace {
+const std::string ReadersFolder = std::string(TESSOR_SOURCE_DIR) + "/tests/report/export/measure";
+}
+
+bool PdfiumInstalled() {
+  return TestSupport::MissingTools({"node"}).empty() &&
+         std::filesystem::exists(ReadersFolder + "/node_modules/@hyzyla/pdfium/package.json");
+}
+
+std::string PdfiumText(const std::string& Path) {
+  if (!PdfiumInstalled()) return std::string();
+  return RunTool("cd '" + ReadersFolder + "' && node pdfium_text.mjs '" + Path + "' 2>/dev/null");
+}
+
 size_t EditDistance(const String& A, const String& B) {
   std::vector<size_t> row(B.size() + 1);
   for (size_t j = 0; j <= B.size(); ++j) row[j] = j;

@@ -70,6 +70,21 @@ std::string Letters(const std::string& Utf8Text);
 // Runs a command; its standard output, and its exit code in Code.
 std::string RunTool(const std::string& Command, int* Code = nullptr);
 
+// The text PDFium (the library of Chrome's and Edge's viewers) copies out of a PDF, through the
+// npm package scripts/setup.sh --tests installs beside the readers' measuring script; empty when
+// node or the package is missing (PdfiumInstalled).
+bool PdfiumInstalled();
+std::string PdfiumText(const std::string& Path);
+#define REQUIRE_PDFIUM()                                                                      \
+  do {                                                                                        \
+    if (!::PdfFixtures::PdfiumInstalled()) {                                                  \
+      if (::TestSupport::ToolsRequired())                                                     \
+        FAIL() << "PDFium's npm package not installed (scripts/setup.sh --tests; CI=true)";   \
+      else                                                                                    \
+        GTEST_SKIP() << "PDFium's npm package not installed (scripts/setup.sh --tests)";      \
+    }                                                                                         \
+  } while (false)
+
 // The uncompressed content streams of a PDF written with Compressed off (between "stream" and
 // "endstream" of each page content), in page order.
 std::vector<std::string> ContentStreams(const std::string& Pdf);

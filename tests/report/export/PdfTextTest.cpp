@@ -44,9 +44,18 @@ TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
   font.SetName(u"Tahoma");
   TfrxPDFFont* pdfFont = f.FindOrAddFont(&font);
   // "لا" is one glyph in Tahoma: it stands for the lam, and a sliver to its left (the face's
-  // space glyph, no ink, under a code of its own) for the alef. Written in the order of the
-  // characters, the glyphs' texts read the word as typed, and the sliver stands after the lam
-  // for extractors that read by position too.
+  // space glyph, no ink, under a code of its own) for the alef. Written left to right as shown,
+  // the glyphs' texts read from the right give the word as typed, and the sliver stands after
+  // the lam for extractors that read by position too.
+  auto readFromTheRight = [&](const TfrxPDFShapedLine& Line) {
+    String shown;
+    for (const TfrxPDFGlyphPiece& p : Line.Pieces)
+      for (Word code : p.Codes) {
+        const auto at = std::find(pdfFont->UsedCodes.begin(), pdfFont->UsedCodes.end(), code);
+        if (at != pdfFont->UsedCodes.end()) shown += pdfFont->UsedAlphabetUnicode[size_t(at - pdfFont->UsedCodes.begin())];
+      }
+    return String(shown.rbegin(), shown.rend());
+  };
   const auto shaped = pdfFont->RemapString(u"کالا", true);
   const TfrxPDFShapedLine& line = *shaped;
   ASSERT_EQ(line.Pieces.size(), 1u);
@@ -55,18 +64,13 @@ TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
   EXPECT_EQ(std::count(piece.Slivers.begin(), piece.Slivers.end(), true), 1);
   EXPECT_TRUE(piece.Slivers[0]);
   EXPECT_EQ(piece.Advances[0], 0);
-  ASSERT_EQ(line.Order.size(), 4u);
-  String joined;
-  for (uint32_t i : line.Order) {
-    const auto at = std::find(pdfFont->UsedCodes.begin(), pdfFont->UsedCodes.end(), piece.Codes[i]);
-    ASSERT_NE(at, pdfFont->UsedCodes.end());
-    joined += pdfFont->UsedAlphabetUnicode[size_t(at - pdfFont->UsedCodes.begin())];
-  }
-  EXPECT_EQ(joined, u"کالا");
+  EXPECT_EQ(readFromTheRight(line), u"کالا");
   EXPECT_FALSE(line.NeedsActualText);
-  // A cluster of three characters in two glyphs (a ligature with a mark) cannot be mapped glyph
-  // by glyph: the line carries its text.
-  EXPECT_TRUE(pdfFont->RemapString(u"لاَ", true)->NeedsActualText);
+  // A ligature with a mark on it (three characters in two glyphs): the ligature's glyph stands
+  // for its letters, the mark's for the mark, and the line needs no text beside its glyphs.
+  const auto marked = pdfFont->RemapString(u"لاَ", true);
+  EXPECT_FALSE(marked->NeedsActualText);
+  EXPECT_EQ(readFromTheRight(*marked), u"لاَ");
   // The same glyph met again with the same text is known; every glyph is listed once for each
   // text it stands for.
   pdfFont->RemapString(u"کالا کالا", true);
@@ -77,7 +81,9 @@ TEST(PdfText, JoinedLettersMapBackToTheirCharacters) {
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
-TEST(PdfText, LinesWithSplitClustersCarryTheirText) {
+// A ligature with a mark on it (three characters in two glyphs) copies as typed from its glyphs
+// alone: no replacement text.
+TEST(PdfText, LigaturesWithMarksCopyAsTyped) {
   REQUIRE_TOOLS("pdftotext");
   TInvoiceReport r;
   r.Latin->SetText(u"لاَ");
@@ -90,7 +96,7 @@ TEST(PdfText, LinesWithSplitClustersCarryTheirText) {
   const std::string text = Letters(ExportText(r.Report.get(), f, "marks.pdf", &pdf));
   const std::vector<std::string> content = ContentStreams(pdf);
   ASSERT_EQ(content.size(), 1u);
-  EXPECT_NE(content[0].find("/Span << /ActualText (\xFE\xFF"), std::string::npos);
+  EXPECT_EQ(content[0].find("/ActualText"), std::string::npos);
   EXPECT_NE(text.find(Letters("لاَ")), std::string::npos) << text;
 }
 
