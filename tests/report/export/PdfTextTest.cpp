@@ -303,3 +303,41 @@ TEST(PdfText, LinesFromTheLayoutGiveWhatTheFontsOwnShapingGives) {
     }
   }
 }
+
+// A span's /ActualText holds what its glyphs stand for in reading order, as the standard defines
+// it: a piece of the typed line (a number shown in another order than typed), never the line
+// turned around for one reader's pass, nor with direction marks in it.
+TEST(PdfText, ActualTextHoldsTheTypedTextInReadingOrder) {
+  TInvoiceReport r;
+  const std::vector<String> lines = {u"تلفن همراه: ۰۹۳۵-۱۲۳-۴۵۶۷", u"کد اقتصادی ۴۱۱۱-۵۵۵۶-۳۳۳۲",
+                                     u"مبلغ کل 1,250,000 ریال", u"(مالیات بر ارزش افزوده ۹٪)",
+                                     u"تاریخ تحویل 2025-01-20 ساعت 14:45"};
+  r.PrepareLines(lines);
+  TfrxPDFExport f(nullptr);
+  f.SetCompressed(false);
+  const std::vector<std::string> content = ContentStreams(ExportToBytes(r.Report.get(), f));
+  ASSERT_EQ(content.size(), 1u);
+  const std::string& c = content[0];
+  size_t spans = 0;
+  for (size_t at = c.find("/ActualText ("); at != std::string::npos; at = c.find("/ActualText (", at + 1)) {
+    // The literal string's bytes: UTF-16 with its byte order mark, escapes undone.
+    std::string bytes;
+    for (size_t i = at + 13; i < c.size() && c[i] != ')'; ++i) {
+      if (c[i] == '\\') {
+        ++i;
+        bytes += c[i] == 'r' ? '\r' : c[i] == 'n' ? '\n' : c[i];
+      } else {
+        bytes += c[i];
+      }
+    }
+    ASSERT_GE(bytes.size(), 2u);
+    ASSERT_EQ(bytes.substr(0, 2), "\xFE\xFF");
+    String text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += Char((Byte(bytes[i]) << 8) | Byte(bytes[i + 1]));
+    ++spans;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const String& l) { return l.find(text) != String::npos; }))
+        << Utf8(text);
+  }
+  // The two phone and code numbers, shown with their groups in the other order.
+  EXPECT_GE(spans, 2u);
+}

@@ -18,15 +18,17 @@ in the folder whose node_modules holds them (this script's own folder, where scr
 --tests installs them; --node DIR names another). A reader that is not installed is left out.
 
 For each set and reader, each typed line is matched with the line read that holds it best, and
-counted: lines read exactly as typed (white space as one blank, direction marks left out),
+counted: lines read exactly as typed (white space as one blank, direction marks left out,
+presentation forms as their letters),
 words intact (a typed word among that line's words), letters out of place (the edit distance of
-the letters alone) and word spaces kept (a typed blank read as one between the same letters).
+the letters alone) and word spaces kept (a typed blank read as one between the same letters);
+and over the whole text, the direction marks copied that nothing typed holds.
 
 Options:
   --json FILE     write the figures (ours and Qt's) as JSON
   --check FILE    compare our figures with those recorded in FILE: exit 1 when a reader reads
-                  fewer lines exactly, fewer words intact, fewer spaces or more letters out of
-                  place than recorded (a set or reader missing here is not checked)
+                  fewer lines exactly, fewer words intact, fewer spaces, more letters out of
+                  place or more direction marks than recorded (a set or reader missing here is not checked)
   --all           with --check: every set and reader recorded must be measured; when one is
                   not (a reader or a set missing), exit 1 under CI=true and 77 (skipped)
                   elsewhere
@@ -39,6 +41,7 @@ import os
 import shutil
 import subprocess
 import sys
+import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -48,13 +51,20 @@ SPACES = set(" \t\u00a0\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2
 
 READERS = ["pdftotext", "pdftotext -layout", "pdftotext -raw", "mutool", "PDFium", "pdf.js"]
 # What a recorded figure may not fall below (or, for letters out of place, rise above).
-CHECKED = ["exact", "intact", "spaces_kept", "letters_wrong"]
+CHECKED = ["exact", "intact", "spaces_kept", "letters_wrong", "marks"]
+# Figures where fewer is better.
+FEWER = {"letters_wrong", "marks"}
+# Direction marks a reader copies that no typed text holds (the embeddings pdftotext puts around
+# runs of each direction are its own, and not counted).
+DIRECTION_MARKS = set("\u200e\u200f\u061c")
 
 
 def normal(s):
-    """Direction marks out, each stretch of white space one blank, none at the ends."""
+    """Direction marks out, each stretch of white space one blank, none at the ends, Arabic
+    presentation forms (which some writers map glyphs to) as the letters they show."""
     out, blank = [], False
-    for c in s:
+    for c in "".join(unicodedata.normalize("NFKC", c) if "\ufb50" <= c <= "\ufdff" or "\ufe70" <= c <= "\ufeff"
+                     else c for c in s):
         if c in MARKS:
             continue
         if c in SPACES:
@@ -128,6 +138,7 @@ def measure_lines(text, typed, verbose=False, label=""):
     read = [l for l in read if l]
     counts = [collections.Counter(letters(l)) for l in read]
     f = collections.Counter()
+    f["marks"] = sum(c in DIRECTION_MARKS for c in text)
     for line in typed:
         want = normal(line)
         words = want.split(" ")
@@ -161,6 +172,7 @@ def measure_words(text, typed):
     """Paragraphs the layout wraps: their words, over the whole text."""
     tokens = collections.Counter(normal(text.replace("\f", " ").replace("\n", " ")).split(" "))
     f = collections.Counter()
+    f["marks"] = sum(c in DIRECTION_MARKS for c in text)
     for line in typed:
         for w in normal(line).split(" "):
             if not w:
@@ -219,11 +231,12 @@ def sets_in(folder):
 
 
 def summary(f):
+    marks = f", {f.get('marks', 0)} direction marks"
     if "lines" not in f:
-        return f"{f.get('intact', 0):4} of {f.get('words', 0):4} words intact"
+        return f"{f.get('intact', 0):4} of {f.get('words', 0):4} words intact" + marks
     return (f"{f.get('exact', 0):3} of {f['lines']:3} lines exact, {f.get('intact', 0):4} of {f['words']:4} words intact, "
             f"{f.get('letters_wrong', 0):4} of {f['letters']:5} letters out of place, "
-            f"{f.get('spaces_kept', 0):4} of {f['spaces']:4} spaces kept")
+            f"{f.get('spaces_kept', 0):4} of {f['spaces']:4} spaces kept" + marks)
 
 
 def main():
@@ -301,7 +314,7 @@ def main():
                     if key not in want:
                         continue
                     g = got.get(key, 0)
-                    if (g > want[key]) if key == "letters_wrong" else (g < want[key]):
+                    if (g > want[key]) if key in FEWER else (g < want[key]):
                         worse.append(f"{name}, {reader}: {key} {g}, recorded {want[key]}")
         for w in worse:
             print("below its recorded figure: " + w)
