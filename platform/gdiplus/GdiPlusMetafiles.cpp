@@ -56,7 +56,8 @@ GpStatus DecodeMetafileBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
     s.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
     s.SetPosition(0);
     mf.LoadFromStream(&s);
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    SetImageLoadError(e.Message());
     return UnknownImageFormat;
   }
   Integer w = std::max(1, mf.Width()), h = std::max(1, mf.Height());

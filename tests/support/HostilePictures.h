@@ -4,6 +4,7 @@
 // tile is far larger than its picture, and a large drawing of many small shapes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -145,6 +146,33 @@ inline std::string TiffOfHugeTile(uint32_t Side = 11585) {
   tile.resize(data, '\0');
   f.B += tile;
   return f.B;
+}
+
+// A 1-bit Side by Side TIFF picture in PackBits runs of 128 bytes, one strip: 131 KB that
+// decode to Side * Side pixels (64 million for 8192).
+inline std::string PackBitsTiff(uint32_t Side = 8192) {
+  std::string strip;
+  const uint32_t rowBytes = (Side + 7) / 8;
+  for (uint32_t y = 0; y < Side; ++y)
+    for (uint32_t done = 0; done < rowBytes;) {
+      const uint32_t n = std::min<uint32_t>(128, rowBytes - done);
+      strip += char(int8_t(1 - int(n)));
+      strip += char(y % 2 ? 0x00 : 0xFF);
+      done += n;
+    }
+  TBytes f;
+  f.U8('I').U8('I').U16(42).U32(8);
+  const uint32_t entries = 8, data = 8 + 2 + entries * 12 + 4;
+  const uint32_t dir[][4] = {{256, 4, 1, Side}, {257, 4, 1, Side}, {258, 3, 1, 1},    {259, 3, 1, 32773},
+                             {262, 3, 1, 1},    {273, 4, 1, data}, {278, 4, 1, Side}, {279, 4, 1, uint32_t(strip.size())}};
+  f.U16(entries);
+  for (const auto& e : dir) {
+    f.U16(uint16_t(e[0])).U16(uint16_t(e[1])).U32(e[2]);
+    if (e[1] == 3) f.U16(uint16_t(e[3])).U16(0);
+    else f.U32(e[3]);
+  }
+  f.U32(0);
+  return f.B + strip;
 }
 
 // A placeable WMF of about Bytes bytes drawing small triangles in a grid in four colours, as a

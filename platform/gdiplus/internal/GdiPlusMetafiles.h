@@ -14,3 +14,6 @@ GpStatus DecodeMetafileBytes(const std::vector<Byte>& Bytes, GpImage*& Image);
 // Pixels a metafile image of FileBytes bytes is drawn at, at most: 256 a byte of the file, no
 // fewer than 4 and no more than 16 million.
 Int64 MetafileImagePixels(size_t FileBytes);
+
+// Keeps the reader's words for GdipLastImageLoadError.
+void SetImageLoadError(const String& Why);
