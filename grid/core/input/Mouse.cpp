@@ -442,11 +442,13 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   }
   // 12.
   const Integer pressedCol = ACol, pressedRow = ARow;
-  const Integer realCol = DisplayToRealCol(ACol);
+  if (FMouseActions->CaretPositioning()) LButFlg = true;
+  Integer realCol = DisplayToRealCol(ACol);
   {
     TPoint b = BaseCell(realCol, ARow);
     ACol = RealToDisplayCol(b.X);
     ARow = b.Y;
+    realCol = b.X;
   }
   // 13. The border of a fixed column or row starts its sizing.
   if (PressFixedSizing(X, Y)) return;
