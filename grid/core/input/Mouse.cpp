@@ -200,14 +200,41 @@ void TRavUvuzovOvaz::PressFixedCell(TMessage& Message, Integer ACol, Integer ARo
 // edit of the pressed cell (the cell change asked of the events).
 void TRavUvuzovOvaz::PressNormalCell(TMessage& Message, Integer ACol, Integer ARow, Integer PressedCol,
                                      Integer PressedRow, Integer X, bool CanEdit, bool HasCombo) {
+  // The press is on the selection when that is this cell alone (a merged block's base cell).
+  const TGridRect sel0 = Selection();
+  const TPoint span = CellSpan(DisplayToRealCol(ACol), ARow);
+  const bool inSel = sel0.Left == ACol && sel0.Top == ARow && sel0.Right <= ACol + std::max<Integer>(span.X, 0) &&
+                     sel0.Bottom <= ARow + std::max<Integer>(span.Y, 0);
+  // A press on the row just below the shown ones, the column just after them, or the left
+  // column of scrolled columns: the platform scrolls the cell into view.
+  const Integer left = LeftCol();
+  const bool atEdge = ARow == FOldTopRowPress + VisibleRowCount() || ACol == left + VisibleColCount() ||
+                      (ACol == left && left > TBaseGrid::FixedCols());
   {
     const bool always = FNavigation->AlwaysEdit();
     FNavigation->SetAlwaysEdit(false);
     TScopeExit restore([&] { FNavigation->SetAlwaysEdit(always); });
+    // Whole rows keep the columns on view where they were.
+    const bool keepLeft = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll();
+    if (keepLeft) BeginUpdate();
+    TScopeExit unlock([&] {
+      if (keepLeft) EndUpdate();
+    });
     if (!FSelHidden) TBaseGrid::WMLButtonDown(Message);
+    if (keepLeft && LeftCol() != left) SetLeftCol(left);
+  }
+  // The scroll made no range: the pointer now lies over another cell, which the drag would add.
+  if (atEdge && FGridState == gsSelecting && FMouseActions->NoAutoRangeScroll()) FGridState = gsNormal;
+  if (FMouseActions->NoScrollOnPartialRow() && TopRow() != FOldTopRowPress) {
+    SetTopRow(FOldTopRowPress);
+    if (HandleAllocated()) SendMessage(Handle(), WM_LBUTTONUP, 0, Message.LParam);
   }
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   if (OnCellValidate) StoreOldCellValue(Col(), Row());
+  // A merged block edits on a press on it as the selection (or with DirectEdit).
+  if (CanEdit && (inSel || FMouseActions->DirectEdit()) && IsMergedCell(DisplayToRealCol(ACol), ARow) &&
+      Col() == ACol && Row() == ARow && !EditorMode())
+    ShowInplaceEdit();
   TRect cr = CellRect(ACol, ARow);
   const bool comboEdit = FMouseActions->EditOnDblClickOnly() && HasCombo;
   if ((CanEdit || comboEdit) && (FMouseActions->DirectEdit() || HasCombo) && X > cr.Left + 3 && X < cr.Right - 3 &&
@@ -480,6 +507,12 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   if (!ComponentState().Contains(csDesigning) && PressDragSource(ACol, ARow, X, Y, shift)) return;
   if ((HasButton(realCol, ARow) || HasExpand(realCol, ARow)) && PressCellButton(ACol, ARow, realCol, X, Y, inFixed))
     return;
+  // 16.10. A press on a merged block reaches the platform grid as one on the block's base cell
+  // (its leading top corner), which then becomes current.
+  if (!ComponentState().Contains(csDesigning) && !inFixed && !OnMouseDown && IsMergedCell(realCol, ARow)) {
+    const TRect block = CellRect(ACol, ARow);
+    Message.LParam = MAKELPARAM(UseRightToLeftAlignment() ? block.Right - 3 : block.Left + 2, block.Top + 2);
+  }
   // 17.
   if (ACol >= ColCount()) return;
   if (ARow >= RowCount()) {

@@ -47,3 +47,56 @@ TEST(GridCaretPositioning, AClickThatOpensTheEditorPutsTheCaretWhereItHit) {
     EXPECT_EQ(e->Text(), text.substr(0, size_t(want)) + u"X" + text.substr(size_t(want)));
   }
 }
+// A press on the row only partly shown below the others: the grid scrolls it into view, so the
+// pointer then lies over the row after it.
+TEST(GridPressAtTheEdge, ARangeOrTheScrollAsTheOptionsSay) {
+  struct TCase {
+    const char* Name;
+    bool NoAutoRangeScroll, NoScrollOnPartialRow;
+    bool Scrolls, Range;
+  };
+  for (const TCase& k : {TCase{"Plain", false, false, true, true}, TCase{"NoAutoRangeScroll", true, false, true, false},
+                         TCase{"NoScrollOnPartialRow", false, true, false, false}}) {
+    SCOPED_TRACE(k.Name);
+    TShownGrid s(5, 40);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetDefaultRowHeight(23);
+    g->SetOptions(With(g->Options(), {goRangeSelect}));
+    g->MouseActions()->SetNoAutoRangeScroll(k.NoAutoRangeScroll);
+    g->MouseActions()->SetNoScrollOnPartialRow(k.NoScrollOnPartialRow);
+    Pump();
+    const Integer top = g->TopRow(), partial = top + g->VisibleRowCount();
+    const TPoint at(g->CellRect(2, 1).Left + 10, g->ClientHeight() - 3);
+    ASSERT_EQ(g->MouseCoord(at.X, at.Y).Y, partial);
+    LeftDown(g, at);
+    EXPECT_EQ(g->Row(), partial);
+    EXPECT_EQ(g->TopRow() != top, k.Scrolls);
+    // The pointer stays where it pressed: only the rows moved under it.
+    MouseTo(g, at, MK_LBUTTON);
+    const TGridRect sel = g->Selection();
+    EXPECT_EQ(sel.Top != sel.Bottom, k.Range);
+    EXPECT_EQ(sel.Top, partial);
+    LeftUp(g, at);
+    Pump();
+  }
+}
+TEST(GridPressOnMergedCells, TheBaseCellTakesThePressAndEditsAsTheSelection) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(5, 6, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetOptions(With(g->Options(), {goRangeSelect, goEditing}));
+    g->MergeCells(2, 2, 2, 2);
+    g->SetCells(2, 2, u"block");
+    // A press on a covered cell makes the block's base cell current.
+    LeftClick(g, CellPoint(g, 3, 3, 10, 10));
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_FALSE(g->EditorMode());
+    // Pressed again as the selection, it edits.
+    LeftClick(g, CellPoint(g, 3, 3, 10, 10));
+    Pump();
+    EXPECT_TRUE(g->EditorMode());
+    EXPECT_EQ(g->Col(), 2);
+  }
+}
