@@ -1013,6 +1013,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   String AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID = nullptr,
                   String* CtrlType = nullptr, String* CtrlVal = nullptr, TRect* CtrlRect = nullptr,
                   String* Title = nullptr, TRect* HitRect = nullptr, Integer* Link = nullptr);
+  // The client rectangle a cell's markup text is laid out in, with the cell's font (its own
+  // and the zoom) put on Canvas, as the cell paints it.
+  TRect MarkupTextRect(Integer ACol, Integer ARow, TCanvas* Canvas);
   // Whether the point lies on the selection's 6 by 6 resize handle.
   bool InSelectionResizer(Integer X, Integer Y);
   bool SelectionResizing() const { return FMouseResize; }
