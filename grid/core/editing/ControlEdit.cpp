@@ -151,6 +151,7 @@ void TRavUvuzovOvaz::StartControlEdit(Integer ARow, Integer RealCol, Integer Dis
                              FControlCombo->ItemHeight() * (dropCount + 2));
     FControlCombo->SetItemIndex(values.IndexOf(CtrlValue));
     if (edit) FControlCombo->SetText(CtrlValue);
+    FControlCombo->SetMaxLength(std::max(HTMLGetControlMaxLen(text, CtrlID), 0));
     FControlCombo->SetVisible(true);
     FControlCombo->BringToFront();
     if (FControlCombo->CanFocus()) FControlCombo->SetFocus();

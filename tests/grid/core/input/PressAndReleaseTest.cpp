@@ -80,6 +80,38 @@ TEST(GridPressAtTheEdge, ARangeOrTheScrollAsTheOptionsSay) {
     Pump();
   }
 }
+TEST(GridFormControls, AComboControlTakesNoMoreThanItsMaxLength) {
+  TShownGrid s(4, 5);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetColWidths(1, 200);
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->SetCells(1, 2, u"<CONTROL TYPE=\"COMBO\" ID=\"city\" WIDTH=\"120\" VALUE=\"ab\" MAXLEN=\"5\">");
+  g->OnControlComboList = [](TObject*, Integer, Integer, const String&, const String&, const String&, TStrings* v,
+                             bool& Edit, Integer&) {
+    v->Add(u"ab");
+    Edit = true;
+  };
+  Pump();
+  // The control where it is laid out: the first point of the cell the markup finds it at.
+  TPoint at(-1, -1);
+  for (Integer x = 2; x < 150 && at.X < 0; x += 2) {
+    const TPoint p = CellPoint(g, 1, 2, x, 10);
+    String id;
+    if (g->AnchorAt(1, 2, p.X, p.Y, &id) == u"ctrl" && id == u"city") at = p;
+  }
+  ASSERT_GE(at.X, 0);
+  LeftClick(g, at);
+  Pump();
+  TControlCombo* cb = g->ControlComboEditor();
+  ASSERT_TRUE(cb && cb->Visible());
+  EXPECT_EQ(cb->MaxLength(), 5);
+  cb->SetDroppedDown(false);
+  cb->SetFocus();
+  Pump();
+  cb->SelectAll();
+  TypeText(u"abcdefgh");
+  EXPECT_EQ(cb->Text(), u"abcde");
+}
 TEST(GridPressOnMergedCells, TheBaseCellTakesThePressAndEditsAsTheSelection) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "rtl" : "ltr");
