@@ -734,10 +734,12 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   if ((UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && ControlLook()->FixedDropDownButton() &&
       ARow < TBaseGrid::FixedRows() && DoCanShowFixedDropDown(ACol))
     return;
-  // A release on the filter glyph (at the cell's far edge) opens the column's filter list.
-  if (ARow == FilterDropDownRow() && ARow < TBaseGrid::FixedRows() &&
-      (UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && OpenFilterDropDown(realCol))
-    return;
+  // Nor on a column's filter glyph (the release opened its list).
+  if ((UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && ARow < TBaseGrid::FixedRows()) {
+    TStringList list;
+    DoGetColumnFilter(realCol, &list);
+    if (list.Count() > 0) return;
+  }
   // R17. A click on the sort row sorts by the column.
   const TGridCoord press = MouseCoord(Clickposx, Clickposy);
   if (ARow == FSortSettings->Row() && press.Y == ARow && TBaseGrid::FixedRows() > 0 && FSortSettings->Show() &&

@@ -1478,6 +1478,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The entries of a column's list: shown text, or shown text=condition.
   void DoGetColumnFilter(Integer ACol, TStringList* List);
   void CloseFilterDropDown();
+  // Whether a client point lies where a release opens the header cell's filter list.
+  bool OnFilterGlyph(Integer ACol, Integer ARow, Integer X, Integer Y);
 
  private:
   struct TSortKeys;

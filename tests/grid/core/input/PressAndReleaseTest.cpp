@@ -80,6 +80,36 @@ TEST(GridPressAtTheEdge, ARangeOrTheScrollAsTheOptionsSay) {
     Pump();
   }
 }
+TEST(GridFilterGlyph, OnlyTheGlyphAwayFromTheSizingEdgeOpensTheList) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(4, 6, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetRowHeights(0, 40);
+    for (Integer r = 1; r < 6; ++r) g->SetCells(1, r, u"v" + IntToStr(r % 3));
+    g->SetFilterDropDownAuto(true);
+    Pump();
+    auto open = [&] { return g->FilterDropList() && g->FilterDropList()->Visible(); };
+    const TRect r = g->CellRect(1, 0);
+    struct TAt {
+      const char* Name;
+      Integer FromTrailing, FromTop;
+      bool Opens;
+    };
+    for (const TAt& a : {TAt{"OnTheGlyph", 10, 8, true}, TAt{"FourFromTheEdge", 4, 8, true},
+                         TAt{"ThreeFromTheEdge", 3, 8, false}, TAt{"OnTheEdge", 1, 8, false},
+                         TAt{"BelowTheGlyph", 10, 20, false}, TAt{"LeftOfTheGlyph", 17, 8, false}}) {
+      SCOPED_TRACE(a.Name);
+      LeftClick(g, CellPoint(g, 1, 0, r.Width() - a.FromTrailing, a.FromTop));
+      Pump();
+      EXPECT_EQ(open(), a.Opens);
+      // Any other release closes the list.
+      LeftClick(g, CellCentre(g, 2, 3));
+      Pump();
+      EXPECT_FALSE(open());
+    }
+  }
+}
 TEST(GridFormControls, AComboControlTakesNoMoreThanItsMaxLength) {
   TShownGrid s(4, 5);
   TRavUvuzovOvaz* g = s.Grid;
