@@ -628,18 +628,27 @@ void TRavUvuzovOvaz::ReleaseOnGroup(Integer ACol, Integer ARow) {
   SetSelection(TGridRect{TBaseGrid::FixedCols(), ARow, ColCount() - 1, bottom});
 }
 
-// A header move that was refused, or that would land on the floating footer, moves nothing.
+// The end of a header drag that moved (the cursor shows whether the drop is allowed): the grid
+// moves the column or row itself (MoveColumn, MoveRow: the column order, cell controls and an
+// open editor follow); a refused move, or one that would land on a fixed line, the line itself
+// or the floating footer, moves nothing. Either way the release does not sort.
 void TRavUvuzovOvaz::EndHeaderMove(Integer ACol, Integer ARow) {
-  bool refuse = false;
-  if (FGridState == gsColMoving) {
-    if (ACol < TBaseGrid::FixedCols() || ACol == Movecell) refuse = true;
+  if (!Screen || (Screen->Cursor() != crDrag && Screen->Cursor() != crNoDrop)) return;
+  const bool cols = FGridState == gsColMoving;
+  bool refuse = Screen->Cursor() == crNoDrop;
+  if (cols) {
+    if (ACol < TBaseGrid::FixedCols() || ACol == Movecell || Movecell < TBaseGrid::FixedCols() ||
+        Movecell >= ColCount())
+      refuse = true;
     if (OnColumnMoving && ACol >= 0) {
       bool allow = true;
       OnColumnMoving(this, ACol, allow);
       refuse = refuse || !allow;
     }
   } else {
-    if (ARow < TBaseGrid::FixedRows() || ARow == Movecell || ARow > LastNormalRow()) refuse = true;
+    if (ARow < TBaseGrid::FixedRows() || ARow == Movecell || ARow > LastNormalRow() ||
+        Movecell < TBaseGrid::FixedRows() || Movecell > LastNormalRow())
+      refuse = true;
     if (OnRowMoving && ARow >= 0) {
       bool allow = true;
       OnRowMoving(this, ARow, allow);
@@ -647,11 +656,18 @@ void TRavUvuzovOvaz::EndHeaderMove(Integer ACol, Integer ARow) {
     }
   }
   EndMoveFeedback();
+  Screen->SetCursor(crDefault);
+  StopDragScroll();
+  FGridState = gsNormal;
+  ColMoveFlg = true;
   if (refuse) {
-    FGridState = gsNormal;
     Invalidate();
+    return;
   }
-  if (Screen) Screen->SetCursor(crDefault);
+  if (cols)
+    MoveColumn(Movecell, ACol);
+  else
+    MoveRow(Movecell, ARow);
 }
 
 void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
@@ -700,12 +716,10 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   ReleaseOnGroup(ACol, ARow);
   // R12.
   if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove) EndHeaderMove(ACol, ARow);
-  const TGridState before = FGridState;
   // R13.
   TBaseGrid::WMLButtonUp(Message);
   // R14. The end of a drag of the selection's resize handle.
   FinishSelectionResize();
-  if (before == gsColMoving || before == gsRowMoving) ColMoveFlg = ColMoveFlg || before != FGridState;
   if (ACol >= 0 && ARow >= 0 && (ARow < TBaseGrid::FixedRows() || ACol < TBaseGrid::FixedCols()) &&
       OnFixedCellClick)
     OnFixedCellClick(this, ACol, ARow);

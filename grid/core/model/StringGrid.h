@@ -1766,6 +1766,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void RepaintBlinkingCells();
   // What follows a moved column: the sort column, the current column, a synchronised grid.
   void ColumnMoveFollow(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
+  // SyncGrid.MoveColumn (MoveRow): the synchronised grid repeats a column (row) move.
+  void SyncedMove(bool Columns, Integer FromIndex, Integer ToIndex);
   // The last row that is neither a fixed footer nor the floating footer.
   Integer LastNormalRow();
   void StartEditWith(Char Ch);

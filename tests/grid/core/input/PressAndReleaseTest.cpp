@@ -142,6 +142,33 @@ TEST(GridFormControls, AComboControlTakesNoMoreThanItsMaxLength) {
   TypeText(u"abcdefgh");
   EXPECT_EQ(cb->Text(), u"abcde");
 }
+TEST(GridHeaderMove, ADraggedColumnIsMovedByTheGridAndAPlainClickStillSorts) {
+  TShownGrid s(6, 5);
+  TRavUvuzovOvaz* g = s.Grid;
+  for (Integer c = 0; c < 6; ++c)
+    for (Integer r = 0; r < 5; ++r) g->SetCells(c, r, IntToStr(c) + u":" + IntToStr(r % 2 ? r : 10 - r));
+  g->SetOptions(With(g->Options(), {goColMoving}));
+  g->SortSettings()->SetShow(true);
+  std::vector<Integer> sorts;
+  g->OnClickSort = [&](TObject*, Integer c) { sorts.push_back(c); };
+  Pump();
+  // A click on a header of a grid that moves columns sorts by it.
+  LeftClick(g, CellCentre(g, 2, 0));
+  EXPECT_EQ(sorts, std::vector<Integer>{2});
+  sorts.clear();
+  // A drag moves the column as MoveColumn does: the order is recorded on the way.
+  LeftDown(g, CellCentre(g, 1, 0));
+  MouseTo(g, CellCentre(g, 2, 0), MK_LBUTTON);
+  MouseTo(g, CellCentre(g, 4, 0), MK_LBUTTON);
+  LeftUp(g, CellCentre(g, 4, 0));
+  Pump();
+  EXPECT_EQ(g->Cells(4, 0), u"1:10");
+  EXPECT_TRUE(sorts.empty());
+  EXPECT_EQ(g->ColumnPosition(1), 4);
+  EXPECT_EQ(g->ColumnPosition(4), 3);
+  ResetColumnOrder(g);
+  for (Integer c = 0; c < 6; ++c) EXPECT_EQ(g->Cells(c, 0), IntToStr(c) + u":10");
+}
 TEST(GridPressOnMergedCells, TheBaseCellTakesThePressAndEditsAsTheSelection) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "rtl" : "ltr");

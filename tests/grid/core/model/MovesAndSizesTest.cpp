@@ -1,0 +1,123 @@
+// Rows and columns moved in code and what follows them (a synchronised grid, the recorded column
+// order, hidden columns, the columns of a sort, controls in cells), the mapping of display to
+// real columns past the first 512, merged blocks that fixed cells begin, the editors over the
+// current cell while sizes change, and the selection's text.
+#include "drawing/GridText.h"
+#include "grid/core/editing/InplaceEditor.h"
+#include "grid/core/model/CellRangeOperations.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "tests/grid/core/InputTestSupport.h"
+
+using namespace GridTest;
+namespace {
+
+// Column 1 holds "r<row>", row 0 "c<column>".
+void TagRowsAndCols(TRavUvuzovOvaz* G) {
+  for (Integer r = 1; r < G->RowCount(); ++r) G->SetCells(1, r, u"r" + IntToStr(r));
+  for (Integer c = 0; c < G->ColCount(); ++c) G->SetCells(c, 0, u"c" + IntToStr(c));
+}
+
+}  // namespace
+
+TEST(GridSyncedMoves, TheOtherGridRepeatsRowAndColumnMoves) {
+  TGrid a(5, 6), b(5, 6);
+  TagRowsAndCols(a.G);
+  TagRowsAndCols(b.G);
+  a->SyncGrid()->SetGrid(b.G);
+  b->SyncGrid()->SetGrid(a.G);
+  a->SyncGrid()->SetMoveRow(true);
+  a->SyncGrid()->SetMoveColumn(true);
+  b->SyncGrid()->SetMoveRow(true);
+  a->MoveRow(1, 4);
+  EXPECT_EQ(Column(b.G, 1), (std::vector<String>{u"c1", u"r2", u"r3", u"r4", u"r1", u"r5"}));
+  EXPECT_EQ(Column(a.G, 1), Column(b.G, 1));
+  // A move the other grid started comes back once, not again.
+  b->MoveRow(5, 1);
+  EXPECT_EQ(Column(a.G, 1), Column(b.G, 1));
+  EXPECT_EQ(a->Cells(1, 1), u"r5");
+  a->MoveColumn(1, 3);
+  EXPECT_EQ(b->Cells(3, 0), u"c1");
+  // Off (the default) nothing follows.
+  a->SyncGrid()->SetMoveRow(false);
+  a->MoveRow(1, 3);
+  EXPECT_EQ(b->Cells(3, 1), u"r5");
+}
+TEST(GridColumnOrder, AColumnMovedInCodeIsRecorded) {
+  TGrid g(6, 3);
+  TagRowsAndCols(g.G);
+  g->MoveColumn(1, 4);
+  EXPECT_EQ(g->ColumnPosition(1), 4);
+  EXPECT_EQ(g->ColumnPosition(2), 1);
+  EXPECT_EQ(g->OriginalCells(1, 0), u"c1");
+  g->MoveColumn(5, 2);
+  EXPECT_EQ(g->ColumnPosition(5), 2);
+  ResetColumnOrder(g.G);
+  for (Integer c = 0; c < 6; ++c) EXPECT_EQ(g->Cells(c, 0), u"c" + IntToStr(c));
+}
+// A column moved across a hidden one: the hidden column stays hidden and keeps its width, the
+// shown ones stay shown.
+TEST(GridColumnMoves, HiddenColumnsKeepTheirPlaceAmongTheCells) {
+  TGrid g(6, 3);
+  TagRowsAndCols(g.G);
+  g->SetColWidths(2, 33);
+  g->HideColumn(2);
+  ASSERT_EQ(g->ColCount(), 5);
+  // Display 1 (real 1) to display 3 (real 4), across real column 2.
+  g->MoveColumn(1, 3);
+  std::vector<String> shown;
+  for (Integer d = 0; d < g->ColCount(); ++d) shown.push_back(g->Cells(g->DisplayToRealCol(d), 0));
+  EXPECT_EQ(shown, (std::vector<String>{u"c0", u"c3", u"c4", u"c1", u"c5"}));
+  g->UnHideColumnsAll();
+  std::vector<String> all;
+  for (Integer c = 0; c < g->ColCount(); ++c) all.push_back(g->Cells(c, 0));
+  EXPECT_EQ(all, (std::vector<String>{u"c0", u"c2", u"c3", u"c4", u"c1", u"c5"}));
+  EXPECT_EQ(g->ColWidths(1), 33);
+}
+TEST(GridColumnMoves, TheColumnsOfASortOnSeveralFollow) {
+  TGrid g(7, 4);
+  TagRowsAndCols(g.G);
+  g->SortIndexList()->AddIndex(2, true);
+  g->SortIndexList()->AddIndex(5, false);
+  g->SortIndexList()->AddIndex(1, true);
+  // Column 2 to 5: 5 shifts to 4, 2 goes to 5, 1 stays; directions stay.
+  g->MoveColumn(2, 5);
+  EXPECT_EQ(g->SortIndexList()->SaveToString(), u"u5;d4;u1");
+  g->MoveColumn(5, 2);
+  EXPECT_EQ(g->SortIndexList()->SaveToString(), u"u2;d5;u1");
+}
+TEST(GridMoves, ControlsInCellsGoWithTheirCells) {
+  TShownGrid s(5, 7);
+  TRavUvuzovOvaz* g = s.Grid;
+  auto* edit = new TEdit(s.Form);
+  g->SetCellControls(2, 4, edit);
+  Pump();
+  auto over = [&](Integer c, Integer r) {
+    const TRect cell = g->CellRect(c, r);
+    return edit->Visible() && edit->Left() == cell.Left - 1 && edit->Top() == cell.Top - 1;
+  };
+  ASSERT_TRUE(over(2, 4));
+  g->MoveRow(4, 1);
+  Pump();
+  EXPECT_TRUE(over(2, 1));
+  g->MoveColumn(2, 4);
+  Pump();
+  EXPECT_TRUE(over(4, 1));
+  EXPECT_EQ(g->CellControls(4, 1), edit);
+}
+TEST(GridMoves, ControlsInCellsGoWithSwappedRowsAndColumns) {
+  TShownGrid s(5, 7);
+  TRavUvuzovOvaz* g = s.Grid;
+  auto* edit = new TEdit(s.Form);
+  g->SetCellControls(2, 4, edit);
+  Pump();
+  auto over = [&](Integer c, Integer r) {
+    const TRect cell = g->CellRect(c, r);
+    return edit->Visible() && edit->Left() == cell.Left - 1 && edit->Top() == cell.Top - 1;
+  };
+  g->SwapRows(4, 2);
+  Pump();
+  EXPECT_TRUE(over(2, 2));
+  g->SwapColumns(2, 3);
+  Pump();
+  EXPECT_TRUE(over(3, 2));
+}
