@@ -1545,6 +1545,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   static bool HasSpecialControl(TEditorType Kind);
   void ShowSpecialEditor(Integer C, Integer R);
   void HideSpecialEditor(Integer C, Integer R);
+  // An open editor control goes to the current cell's rectangle again (after sizes changed).
+  void PlaceEditCtrlOnCell();
   void HideCellEdit() { HideSpecialEditor(Col(), Row()); }
   void ShowCellEdit();
   // A special editor's text into the cell (ACol real).
@@ -1574,6 +1576,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // colour, focused, given the character that started the edit; the controls of the kinds
   // opened on the cell's text.
   void PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TColor Color);
+  // After widths or heights changed: the open editor control follows its cell, a check box
+  // cell closes the text editor.
+  void EditorsFollowCellSize();
   void FocusSpecialEditor(TWinControl* Ctl);
   void SendStartChar(TWinControl* Ctl);
   TWinControl* OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);

@@ -73,6 +73,44 @@ TEST(GridColumnMoves, HiddenColumnsKeepTheirPlaceAmongTheCells) {
   EXPECT_EQ(all, (std::vector<String>{u"c0", u"c2", u"c3", u"c4", u"c1", u"c5"}));
   EXPECT_EQ(g->ColWidths(1), 33);
 }
+// The editor controls over the current cell follow it when widths and heights change.
+TEST(GridSizeChanges, OpenEditorControlsFollowTheirCell) {
+  for (TEditorType kind : {edSpinEdit, edComboEdit, edEditBtn, edDateEdit}) {
+    SCOPED_TRACE(int(kind));
+    TShownGrid s(5, 6);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetOptions(With(g->Options(), {goEditing}));
+    g->OnGetEditorType = [kind](TObject*, Integer c, Integer, TEditorType& e) {
+      if (c == 2) e = kind;
+    };
+    g->GotoCell(2, 2);
+    PressKeys(VK_F2);
+    TWinControl* e = g->EditCtrl();
+    ASSERT_TRUE(e && e->Visible());
+    g->SetColWidths(1, g->ColWidths(1) + 30);
+    g->SetColWidths(2, 150);
+    g->SetRowHeights(2, 40);
+    Pump();
+    const TRect r = g->CellRect(2, 2);
+    EXPECT_EQ(e->Left(), r.Left);
+    EXPECT_EQ(e->Top(), r.Top);
+    EXPECT_EQ(e->Width(), r.Width() - 1);
+    if (kind != edComboEdit) EXPECT_EQ(e->Height(), r.Height() - 1);
+  }
+}
+TEST(GridSizeChanges, ACheckBoxCellShowsNoTextEditor) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->GotoCell(2, 2);
+  PressKeys(VK_F2);
+  ASSERT_TRUE(g->EditorMode());
+  g->AddCheckBox(2, 2, false, false);
+  g->SetColWidths(2, 120);
+  Pump();
+  EXPECT_FALSE(g->EditorMode());
+  EXPECT_FALSE(g->NormalEdit()->Visible());
+}
 TEST(GridColumnMoves, TheColumnsOfASortOnSeveralFollow) {
   TGrid g(7, 4);
   TagRowsAndCols(g.G);
