@@ -73,6 +73,27 @@ TEST(GridColumnMoves, HiddenColumnsKeepTheirPlaceAmongTheCells) {
   EXPECT_EQ(all, (std::vector<String>{u"c0", u"c2", u"c3", u"c4", u"c1", u"c5"}));
   EXPECT_EQ(g->ColWidths(1), 33);
 }
+TEST(GridFixedCells, AMergedBlockIsFixedByItsBaseCell) {
+  TGrid g(6, 7);
+  g->SetFixedFooters(1);
+  g->SetFixedRightCols(1);
+  // A header block over a normal row, a row header's block over a normal column, a normal block
+  // and one in the footer row.
+  g->MergeCells(2, 0, 1, 2);
+  g->MergeCells(0, 4, 2, 1);
+  g->MergeCells(3, 2, 2, 2);
+  g->MergeCells(1, 6, 2, 1);
+  struct TCell {
+    Integer Col, Row;
+    bool Fixed;
+  };
+  for (const TCell& c : {TCell{2, 0, true}, TCell{2, 1, true}, TCell{3, 2, false}, TCell{4, 3, false},
+                         TCell{1, 6, true}, TCell{2, 6, true}, TCell{5, 3, true}, TCell{2, 2, false},
+                         TCell{1, 4, true}, TCell{1, 5, false}}) {
+    SCOPED_TRACE(testing::Message() << c.Col << "," << c.Row);
+    EXPECT_EQ(g->IsFixed(c.Col, c.Row), c.Fixed);
+  }
+}
 // The editor controls over the current cell follow it when widths and heights change.
 TEST(GridSizeChanges, OpenEditorControlsFollowTheirCell) {
   for (TEditorType kind : {edSpinEdit, edComboEdit, edEditBtn, edDateEdit}) {
