@@ -73,6 +73,26 @@ TEST(GridColumnMoves, HiddenColumnsKeepTheirPlaceAmongTheCells) {
   EXPECT_EQ(all, (std::vector<String>{u"c0", u"c2", u"c3", u"c4", u"c1", u"c5"}));
   EXPECT_EQ(g->ColWidths(1), 33);
 }
+TEST(GridHiddenColumns, ColumnsPastTheFirst512StayReachable) {
+  TGrid g(600, 2);
+  for (Integer c = 0; c < 600; ++c) g->SetCells(c, 1, IntToStr(c));
+  g->HideColumn(1);
+  ASSERT_EQ(g->ColCount(), 599);
+  EXPECT_EQ(g->DisplayToRealCol(510), 511);
+  EXPECT_EQ(g->DisplayToRealCol(511), 512);
+  EXPECT_EQ(g->DisplayToRealCol(512), 513);
+  // Every shown column has one display index, and back.
+  std::vector<bool> seen(600, false);
+  for (Integer d = 0; d < g->ColCount(); ++d) {
+    const Integer c = g->DisplayToRealCol(d);
+    ASSERT_TRUE(c >= 0 && c < 600) << d;
+    EXPECT_FALSE(seen[size_t(c)]) << d;
+    seen[size_t(c)] = true;
+    EXPECT_EQ(g->RealToDisplayCol(c), d);
+  }
+  EXPECT_FALSE(seen[1]);
+  EXPECT_EQ(g->Cells(g->DisplayToRealCol(598), 1), u"599");
+}
 TEST(GridFixedCells, AMergedBlockIsFixedByItsBaseCell) {
   TGrid g(6, 7);
   g->SetFixedFooters(1);
