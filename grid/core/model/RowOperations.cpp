@@ -281,6 +281,9 @@ void TRavUvuzovOvaz::RemoveRows(Integer RowIndex, Integer RCount) {
   });
   auto updates = HoldUpdates(this);
   DeleteDisplayRows(RowIndex, RCount, true);
+  // The current cell is selected again (the edit flag still cleared): what its edit starts from
+  // and goes back to is the text it holds now, not a removed row's.
+  if (!FSelHidden && Col() < ColCount() && Row() < RowCount()) SelectCell(Col(), Row());
 }
 
 void TRavUvuzovOvaz::FreeAndDeleteRows(Integer RowIndex, Integer RCount) { RemoveRows(RowIndex, RCount); }

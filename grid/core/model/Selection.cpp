@@ -27,12 +27,16 @@ void TRavUvuzovOvaz::SetRowEx(Integer Value) {
   }
   if (FSyncGrid->Grid() && FSyncGrid->SelectionRow() && FSyncGrid->Grid()->RowCount() > Value)
     FSyncGrid->Grid()->SetRowEx(Value);
+  // The last row goes clear of the search bar that covers the grid's bottom.
+  if (Value == RowCount() - 1 && FSearchFooter->Visible()) ScrollClearOfSearchPanel();
 }
 
 void TRavUvuzovOvaz::GotoCell(Integer ACol, Integer ARow) {
   SetRowEx(ARow);
   SetCol(ACol);
 }
+
+void TRavUvuzovOvaz::UpdateEditMode() { SelectCell(Col(), Row()); }
 
 void TRavUvuzovOvaz::FocusCell(Integer ACol, Integer ARow) {
   auto force = ForcedSelection(FForceSel);
@@ -58,6 +62,8 @@ void TRavUvuzovOvaz::SelectRows(Integer RowIndex, Integer RCount) {
     return;
   }
   SetSelection({TBaseGrid::FixedCols(), RowIndex, ColCount() - 1, RowIndex + RCount - 1});
+  // The row indicator marks the selected rows.
+  if (TBaseGrid::FixedCols() > 0 && !RowIndicator()->Empty()) InvalidateCol(0);
 }
 
 void TRavUvuzovOvaz::UnSelectRows(Integer RowIndex, Integer RCount) {
@@ -339,5 +345,14 @@ void TRavUvuzovOvaz::ScrollInView(Integer ColIndex, Integer RowIndex) {
     Integer top = std::max(RowIndex - vr / 2, fr);
     top = std::min(top, std::max(RowCount() - vr, fr));
     if (fr + vr < RowCount()) SetTopRow(top);
+  }
+  // The search bar covers the grid's bottom: the row goes above it.
+  if (FSearchFooter->Visible() && HandleAllocated()) {
+    const Integer bar = SearchPanelHeight();
+    while (TopRow() < RowIndex) {
+      const TRect r = CellRect(ColIndex, RowIndex);
+      if (r.Height() <= 0 || r.Bottom <= ClientHeight() - bar) break;
+      SetTopRow(TopRow() + 1);
+    }
   }
 }

@@ -299,6 +299,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void GotoCell(Integer ACol, Integer ARow);
   // Moves the current cell without the row events.
   void FocusCell(Integer ACol, Integer ARow);
+  // Selects the current cell again: whether it may be edited is asked anew (OnCanEditCell).
+  void UpdateEditMode();
   void SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
   // The selection; its bottom-right corner becomes the current cell as a forced move makes it:
   // a value under edit is settled in its own cell first (a refused one keeps the selection).

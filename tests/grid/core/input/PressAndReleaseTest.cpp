@@ -169,6 +169,61 @@ TEST(GridHeaderMove, ADraggedColumnIsMovedByTheGridAndAPlainClickStillSorts) {
   ResetColumnOrder(g);
   for (Integer c = 0; c < 6; ++c) EXPECT_EQ(g->Cells(c, 0), IntToStr(c) + u":10");
 }
+TEST(GridEditMode, UpdateEditModeAsksTheCurrentCellAgain) {
+  TShownGrid s(4, 5);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->GotoCell(1, 2);
+  bool locked = false;
+  g->OnCanEditCell = [&](TObject*, Integer, Integer, bool& can) { can = !locked; };
+  locked = true;
+  g->UpdateEditMode();
+  EXPECT_FALSE(g->Options().Contains(goEditing));
+  TypeText(u"z");
+  Pump();
+  EXPECT_FALSE(g->EditorMode());
+  EXPECT_EQ(g->Cells(1, 2), u"");
+  locked = false;
+  g->UpdateEditMode();
+  EXPECT_TRUE(g->Options().Contains(goEditing));
+  TypeText(u"z");
+  Pump();
+  EXPECT_TRUE(g->EditorMode());
+}
+// The current row removed: an edit of the row that takes its place starts from, and goes back
+// to, that row's own text.
+TEST(GridRemoveRows, TheCurrentCellsEditStartsFromItsOwnText) {
+  TShownGrid s(4, 7);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  for (Integer r = 1; r < 7; ++r) g->SetCells(1, r, u"d" + IntToStr(r));
+  std::vector<String> changed;
+  g->OnCellValidate = [](TObject*, Integer, Integer, String& v, bool& valid) { valid = v != u"bad"; };
+  g->OnCellsChanged = [&](TObject*, TRect r) { changed.push_back(IntToStr(r.Top)); };
+  g->GotoCell(1, 3);
+  Pump();
+  g->RemoveRows(3, 1);
+  ASSERT_EQ(g->Row(), 3);
+  ASSERT_EQ(g->Cells(1, 3), u"d4");
+  EXPECT_EQ(g->OriginalCellValue(), u"d4");
+  // A refused value gives the cell back its own text.
+  PressKeys(VK_F2);
+  PressKeys(u'A', TShiftState{ssCtrl});
+  TypeText(u"bad");
+  PressKeys(VK_RETURN);
+  Pump();
+  EXPECT_EQ(g->Cells(1, 3), u"d4");
+  // The removed row's text typed there is a change.
+  if (g->EditorMode()) PressKeys(VK_ESCAPE);
+  PressKeys(VK_F2);
+  PressKeys(u'A', TShiftState{ssCtrl});
+  TypeText(u"d3");
+  changed.clear();
+  PressKeys(VK_RETURN);
+  Pump();
+  EXPECT_EQ(g->Cells(1, 3), u"d3");
+  EXPECT_FALSE(changed.empty());
+}
 TEST(GridPressOnMergedCells, TheBaseCellTakesThePressAndEditsAsTheSelection) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "rtl" : "ltr");
@@ -188,4 +243,26 @@ TEST(GridPressOnMergedCells, TheBaseCellTakesThePressAndEditsAsTheSelection) {
     EXPECT_TRUE(g->EditorMode());
     EXPECT_EQ(g->Col(), 2);
   }
+}
+TEST(GridSearchBar, RowsMovedIntoViewStayClearOfIt) {
+  TShownGrid s(4, 40);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SearchFooter()->SetVisible(true);
+  Pump();
+  Integer bar = 0;
+  for (Integer i = 0; i < g->ControlCount(); ++i)
+    if (auto* p = dynamic_cast<TSearchPanel*>(g->Controls(i)); p && p->Visible()) bar = p->Height();
+  ASSERT_GT(bar, 0);
+  // The Row setter onto the last row.
+  g->SetRow(39);
+  Pump();
+  EXPECT_LE(g->CellRect(1, 39).Bottom, g->ClientHeight() - bar + 2);
+  // A row on view by count but under the bar.
+  g->SetTopRow(1);
+  g->SetRow(1);
+  const Integer under = g->TopRow() + g->VisibleRowCount() - 1;
+  ASSERT_GT(g->CellRect(1, under).Bottom, g->ClientHeight() - bar);
+  g->ScrollInView(1, under);
+  Pump();
+  EXPECT_LE(g->CellRect(1, under).Bottom, g->ClientHeight() - bar);
 }
