@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/GridText.h"
+#include "drawing/RichText.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
@@ -248,6 +250,11 @@ bool TRavUvuzovOvaz::IsSelected(Integer ACol, Integer ARow) {
 
 String TRavUvuzovOvaz::SelectedText() {
   TGridRect s = Selection();
+  // Whole rows of a row selection go whole when the drag says so.
+  if (Options().Contains(goRowSelect) && FDragDropSettings->OleEntireRows()) {
+    s.Left = 0;
+    s.Right = ColCount() - 1;
+  }
   String r;
   std::vector<Integer> rows;
   if (FMouseActions->DisjunctRowSelect()) {
@@ -259,7 +266,16 @@ String TRavUvuzovOvaz::SelectedText() {
   for (size_t i = 0; i < rows.size(); ++i) {
     for (Integer c = s.Left; c <= s.Right && c < ColCount(); ++c) {
       if (c > s.Left) r += u'\t';
-      r += Cells(DisplayToRealCol(c), rows[i]);
+      const Integer rc = DisplayToRealCol(c);
+      String t = Cells(rc, rows[i]);
+      // Rich text gives its plain text; a text of several lines is quoted for spreadsheets.
+      if (t.find(u"{\\") != String::npos) {
+        TRichTextDocument doc;
+        CellToRich(rc, rows[i], doc);
+        t = doc.PlainText();
+      }
+      if (FExcelClipboardFormat && LineCount(t, Multilinecells()) > 1) QuoteMultiLine(t);
+      r += t;
     }
     if (i + 1 < rows.size()) r += u"\r\n";
   }

@@ -200,3 +200,24 @@ TEST(GridMoves, ControlsInCellsGoWithSwappedRowsAndColumns) {
   Pump();
   EXPECT_TRUE(over(3, 2));
 }
+TEST(GridSelectedText, RichTextGoesPlainSeveralLinesQuotedAndWholeRowsWhole) {
+  TGrid g(4, 4);
+  g->SetCells(1, 1, u"a");
+  g->SetCells(2, 1, u"{\\rtf1\\ansi plain words}");
+  g->SetCells(3, 1, u"x");
+  g->SetCells(1, 2, u"one\r\ntwo");
+  g->SetCells(2, 2, u"b");
+  g->SelectCells(1, 1, 2, 2);
+  EXPECT_EQ(g->SelectedText(), u"a\tplain words\r\none\r\ntwo\tb");
+  g->SetMultilinecells(true);
+  g->SetExcelClipboardFormat(true);
+  String quoted = u"one\r\ntwo";
+  QuoteMultiLine(quoted);
+  EXPECT_EQ(g->SelectedText(), u"a\tplain words\r\n" + quoted + u"\tb");
+  // A row selection that drags entire rows gives every column.
+  g->SetExcelClipboardFormat(false);
+  g->SetOptions(With(g->Options(), {goRowSelect}));
+  g->DragDropSettings()->SetOleEntireRows(true);
+  g->SelectRows(1, 1);
+  EXPECT_EQ(g->SelectedText(), u"\ta\tplain words\tx");
+}
