@@ -48,6 +48,10 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
   if (inFixedRows && inFixedCols) {
     if (FMouseActions->AllSelect() && Options().Contains(goRangeSelect) && FMouseSelectMode == msAll) {
       if (CanFocus() && HandleAllocated()) SetFocus();
+      // A descendant hears of the whole grid taken, as of an export's rows.
+      ExportNotification(0, -1);
+      ExportNotification(1, RowCount() - 1);
+      ExportNotification(4, -1);
       TGridRect all{fixedCols, fixedRows, ColCount() - 1, RowCount() - 1};
       MouseSelectionChanging(all);
       auto force = ForcedSelection(FForceSel);
@@ -133,7 +137,8 @@ bool TRavUvuzovOvaz::PressCellButton(Integer ACol, Integer ARow, Integer RealCol
 bool TRavUvuzovOvaz::PressDisjunct(TMessage& Message, Integer ACol, Integer ARow, TShiftState Shift,
                                    const TGridRect& Sel0) {
   const bool normalRow = ARow >= TBaseGrid::FixedRows() && ARow <= LastNormalRow();
-  if (FMouseActions->DisjunctRowSelect() && normalRow) {
+  // Column 0's row boxes (HotmailRowSelect) select rows themselves.
+  if (FMouseActions->DisjunctRowSelect() && normalRow && (ACol > 0 || !FMouseActions->HotmailRowSelect())) {
     if (Shift.Contains(ssShift)) {
       TBaseGrid::WMLButtonDown(Message);
       SetSelection(TGridRect{ACol, ARow, Sel0.Left, Sel0.Top});
@@ -157,30 +162,68 @@ bool TRavUvuzovOvaz::PressDisjunct(TMessage& Message, Integer ACol, Integer ARow
   return false;
 }
 
-// A check box or radio button cell toggled by a press inside its box.
+// A check box or radio button cell toggled by a press inside its box. With HotmailRowSelect the
+// boxes of column 0 are the rows' selection: a row's box selects the row and flips its flag,
+// the header's box every row's; a header box with CheckAllCheck sets the boxes of its column.
 void TRavUvuzovOvaz::PressCheckBox(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, TShiftState Shift,
                                    bool InFixed) {
   if (FEditMode) HideInplaceEdit();
   if (CanFocus() && HandleAllocated()) SetFocus();
+  const Integer realRow = RealRowIndex(ARow);
+  const bool rowBoxes = ACol == 0 && FMouseActions->HotmailRowSelect();
+  const bool header = ARow < TBaseGrid::FixedRows();
+  const bool persistent = FMouseActions->RowSelectPersistent();
+  auto flagRow = [&](Integer Display) { return persistent ? RealRowIndex(Display) : Display; };
+  auto allRowsSelected = [&] {
+    for (Integer r = TBaseGrid::FixedRows(); r <= LastNormalRow(); ++r)
+      if (!RowSelect(flagRow(r))) return false;
+    return LastNormalRow() >= TBaseGrid::FixedRows();
+  };
+  bool state = false;
   if (HasRadioButton(RealCol, ARow)) {
     ToggleRadioButtonCell(RealCol, ARow, true);
     if (OnRadioButtonClick) OnRadioButtonClick(this, RealCol, ARow);
-  } else {
+  } else if (!rowBoxes) {
+    // (The row boxes hold no text of their own: toggling one as a cell would write the check
+    // word into the row header.)
     ToggleCheckBoxCell(RealCol, ARow);
   }
   if (FShowModified->Enabled()) {
-    SetRowModified(RealRowIndex(ARow), true);
+    SetRowModified(realRow, true);
     RepaintCell(0, ARow);
   }
-  bool state = false;
-  // The state is asked of the real row (rows above may be hidden).
-  GetCheckBoxState(RealCol, RealRowIndex(ARow), state);
+  if (rowBoxes && header) {
+    state = !allRowsSelected();
+  } else if (rowBoxes) {
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{TBaseGrid::FixedCols(), ARow, ColCount() - 1, ARow});
+    }
+    state = !RowSelect(flagRow(ARow));
+    SetRowSelect(flagRow(ARow), state);
+    if (realRow != ARow) RepaintCell(0, ARow);
+    if (ARow == Row() && !state) HideSelection();
+  } else {
+    // The state is asked of the real row (rows above may be hidden).
+    GetCheckBoxState(RealCol, realRow, state);
+  }
   if (!FNavigation->AlwaysEdit() && !InFixed) {
     auto force = ForcedSelection(FForceSel);
     GotoCell(ACol, ARow);
   }
   DoCheckBoxClick(ACol, ARow, state);
+  if (HideFocusRect()) RepaintCell(ACol, ARow);
+  if (header && FMouseActions->CheckAllCheck()) {
+    for (Integer r = TBaseGrid::FixedRows(); r <= LastNormalRow(); ++r) {
+      if (rowBoxes)
+        SetRowSelect(flagRow(r), state);
+      else if (HasCheckBox(RealCol, r))
+        SetCheckBoxState(RealCol, RealRowIndex(r), state);
+    }
+    Invalidate();
+  }
   if (OnMouseDown) OnMouseDown(this, mbLeft, Shift, X, Y);
+  Click();
 }
 
 // Header presses also reach the platform grid: sizing and moving start there.
@@ -499,7 +542,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   }
   // 16. Cell graphics that take the press.
   if (!ComponentState().Contains(csDesigning) && PressNodeOrRating(ACol, ARow, realCol, X, Y, shift)) return;
-  if (IsRadio(realCol, ARow) && IsEditable(ACol, ARow)) {
+  if (!ComponentState().Contains(csDesigning) && IsRadio(realCol, ARow) &&
+      (IsEditable(ACol, ARow) || ControlLook()->RadioAlwaysActive())) {
     PressRadioGroup(ACol, ARow, realCol, X, Y);
     return;
   }
@@ -816,8 +860,10 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
   }
   // 4.
   const Integer realCol = DisplayToRealCol(ACol);
-  TRect br = GetButtonRect(realCol, ARow);
+  // On a cell's button or expand glyph a double click is two presses of it, nothing more.
+  const TRect br = GetButtonRect(realCol, ARow), er = GetCellExpandRect(realCol, ARow);
   if (HasButton(realCol, ARow) && X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) return;
+  if (HasExpand(realCol, ARow) && X >= er.Left && X < er.Right && Y >= er.Top && Y < er.Bottom) return;
   if (IsControlCell(ACol, ARow)) {
     FForceSel = false;
     TBaseGrid::WMLButtonDblClk(Message);
@@ -856,6 +902,12 @@ void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
   if (FixedEditOnPress(mbRight, hit.X, hit.Y, X, Y)) return;
   const Integer realCol = DisplayToRealCol(hit.X);
   if (FMouseActions->SelectOnRightClick() && !IsFixed(realCol, hit.Y)) {
+    // The right press selects as a left press and release there would (a disjunct cell already
+    // listed stays as it is).
+    if (!FMouseActions->DisjunctCellSelect() || !SelectedCells(hit.X, hit.Y)) {
+      MouseDown(mbLeft, TShiftState(), X, Y);
+      MouseUp(mbLeft, TShiftState(), X, Y);
+    }
     const bool selected = IsSelected(hit.X, hit.Y);
     if (selected) {
       bool can = true;
@@ -1131,6 +1183,12 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
   HintInfo.CursorRect = r;
   TPoint at(HintInfo.CursorPos.X, r.Bottom + 6);
   const Integer realCol = DisplayToRealCol(ACol);
+  // A cell's comment shows beside its marker, at the cell's top trailing corner.
+  String comment;
+  if (IsComment(realCol, ARow, comment)) {
+    HintStr = comment;
+    at = TPoint(UseRightToLeftAlignment() ? r.Left : r.Right, r.Top);
+  }
   const String raw = GridCells(realCol, ARow);
   const bool html = CellTextKind(raw, true) == 1;
   auto shown = [&] {

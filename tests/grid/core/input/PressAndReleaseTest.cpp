@@ -12,6 +12,7 @@
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
+
 TEST(GridCaretPositioning, AClickThatOpensTheEditorPutsTheCaretWhereItHit) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "rtl" : "ltr");
@@ -47,6 +48,7 @@ TEST(GridCaretPositioning, AClickThatOpensTheEditorPutsTheCaretWhereItHit) {
     EXPECT_EQ(e->Text(), text.substr(0, size_t(want)) + u"X" + text.substr(size_t(want)));
   }
 }
+
 // A press on the row only partly shown below the others: the grid scrolls it into view, so the
 // pointer then lies over the row after it.
 TEST(GridPressAtTheEdge, ARangeOrTheScrollAsTheOptionsSay) {
@@ -80,6 +82,7 @@ TEST(GridPressAtTheEdge, ARangeOrTheScrollAsTheOptionsSay) {
     Pump();
   }
 }
+
 TEST(GridFilterGlyph, OnlyTheGlyphAwayFromTheSizingEdgeOpensTheList) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "rtl" : "ltr");
@@ -110,6 +113,7 @@ TEST(GridFilterGlyph, OnlyTheGlyphAwayFromTheSizingEdgeOpensTheList) {
     }
   }
 }
+
 TEST(GridFormControls, AComboControlTakesNoMoreThanItsMaxLength) {
   TShownGrid s(4, 5);
   TRavUvuzovOvaz* g = s.Grid;
@@ -142,6 +146,7 @@ TEST(GridFormControls, AComboControlTakesNoMoreThanItsMaxLength) {
   TypeText(u"abcdefgh");
   EXPECT_EQ(cb->Text(), u"abcde");
 }
+
 TEST(GridHeaderMove, ADraggedColumnIsMovedByTheGridAndAPlainClickStillSorts) {
   TShownGrid s(6, 5);
   TRavUvuzovOvaz* g = s.Grid;
@@ -169,6 +174,7 @@ TEST(GridHeaderMove, ADraggedColumnIsMovedByTheGridAndAPlainClickStillSorts) {
   ResetColumnOrder(g);
   for (Integer c = 0; c < 6; ++c) EXPECT_EQ(g->Cells(c, 0), IntToStr(c) + u":10");
 }
+
 TEST(GridEditMode, UpdateEditModeAsksTheCurrentCellAgain) {
   TShownGrid s(4, 5);
   TRavUvuzovOvaz* g = s.Grid;
@@ -190,6 +196,7 @@ TEST(GridEditMode, UpdateEditModeAsksTheCurrentCellAgain) {
   Pump();
   EXPECT_TRUE(g->EditorMode());
 }
+
 // The current row removed: an edit of the row that takes its place starts from, and goes back
 // to, that row's own text.
 TEST(GridRemoveRows, TheCurrentCellsEditStartsFromItsOwnText) {
@@ -224,6 +231,66 @@ TEST(GridRemoveRows, TheCurrentCellsEditStartsFromItsOwnText) {
   EXPECT_EQ(g->Cells(1, 3), u"d3");
   EXPECT_FALSE(changed.empty());
 }
+
+TEST(GridPressOnCellGraphics, ARadioGroupAlwaysActiveTakesAPressInAGridThatDoesNotEdit) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetRowHeights(2, 60);
+  TStrings* items = g->CreateRadio(3, 2, 0, -1);
+  items->Add(u"الف");
+  items->Add(u"ب");
+  items->Add(u"پ");
+  const TRect r = g->CellRect(3, 2);
+  const TPoint third((r.Left + r.Right) / 2, r.Top + 45);
+  LeftClick(g, third);
+  EXPECT_EQ(g->Cells(3, 2), u"");
+  g->ControlLook()->SetRadioAlwaysActive(true);
+  LeftClick(g, third);
+  EXPECT_EQ(g->Cells(3, 2), u"پ");
+}
+
+TEST(GridPressOnCellGraphics, RowBoxesOfColumnZeroSelectRows) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(4, 6, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->MouseActions()->SetHotmailRowSelect(true);
+    std::vector<String> clicks;
+    g->OnCheckBoxClick = [&](TObject*, Integer c, Integer r, bool st) {
+      clicks.push_back(IntToStr(c) + u"," + IntToStr(r) + (st ? u" on" : u" off"));
+    };
+    LeftClick(g, CellCentre(g, 0, 2));
+    EXPECT_TRUE(g->RowSelect(2));
+    EXPECT_FALSE(g->RowSelect(3));
+    EXPECT_EQ(g->Cells(0, 2), u"");  // no check word in the row header
+    LeftClick(g, CellCentre(g, 0, 4));
+    EXPECT_TRUE(g->RowSelect(2));
+    EXPECT_TRUE(g->RowSelect(4));
+    LeftClick(g, CellCentre(g, 0, 2));
+    EXPECT_FALSE(g->RowSelect(2));
+    // The header's box selects every row, and again none.
+    LeftClick(g, CellCentre(g, 0, 0));
+    for (Integer r = 1; r < 6; ++r) EXPECT_TRUE(g->RowSelect(r)) << r;
+    LeftClick(g, CellCentre(g, 0, 0));
+    for (Integer r = 1; r < 6; ++r) EXPECT_FALSE(g->RowSelect(r)) << r;
+    EXPECT_EQ(clicks, (std::vector<String>{u"0,2 on", u"0,4 on", u"0,2 off", u"0,0 on", u"0,0 off"}));
+  }
+}
+
+TEST(GridPressOnCellGraphics, AHeaderBoxWithCheckAllCheckSetsItsColumn) {
+  TShownGrid s(4, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->ControlLook()->SetCheckAlwaysActive(true);
+  g->MouseActions()->SetCheckAllCheck(true);
+  g->AddCheckBoxColumn(2);
+  g->SetCheckBoxState(2, 3, true);
+  LeftClick(g, CellCentre(g, 2, 0));
+  for (Integer r = 0; r < 6; ++r) EXPECT_TRUE(g->IsChecked(2, r)) << r;
+  LeftClick(g, CellCentre(g, 2, 0));
+  for (Integer r = 0; r < 6; ++r) EXPECT_FALSE(g->IsChecked(2, r)) << r;
+}
+
 TEST(GridPressOnMergedCells, TheBaseCellTakesThePressAndEditsAsTheSelection) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "rtl" : "ltr");
@@ -244,6 +311,74 @@ TEST(GridPressOnMergedCells, TheBaseCellTakesThePressAndEditsAsTheSelection) {
     EXPECT_EQ(g->Col(), 2);
   }
 }
+
+TEST(GridPressOnCellGraphics, ADoubleClickOnAnExpandGlyphIsNoDoubleClickOnTheCell) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->AddExpand(2, 2, 60);
+  std::vector<String> dbl;
+  g->OnDblClickCell = [&](TObject*, Integer r, Integer c) { dbl.push_back(IntToStr(r) + u"," + IntToStr(c)); };
+  const TRect e = g->GetCellExpandRect(2, 2);
+  ASSERT_GT(e.Width(), 0);
+  LeftDblClick(g, TPoint((e.Left + e.Right) / 2, (e.Top + e.Bottom) / 2));
+  EXPECT_TRUE(dbl.empty());
+  LeftDblClick(g, CellCentre(g, 3, 3));
+  EXPECT_EQ(dbl, std::vector<String>{u"3,3"});
+}
+
+TEST(GridRightPress, SelectOnRightClickTakesTheCellIntoTheDisjunctCells) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->MouseActions()->SetDisjunctCellSelect(true);
+  g->MouseActions()->SetSelectOnRightClick(true);
+  RightClick(g, CellCentre(g, 2, 3));
+  EXPECT_TRUE(g->SelectedCells(2, 3));
+  EXPECT_EQ(g->SelectedCellsCount(), 1);
+  EXPECT_EQ(g->Col(), 2);
+  EXPECT_EQ(g->Row(), 3);
+  RightClick(g, CellCentre(g, 3, 4));
+  EXPECT_TRUE(g->SelectedCells(3, 4));
+  EXPECT_FALSE(g->SelectedCells(2, 3));
+}
+
+namespace {
+
+// A grid that lists what it hears of whole-grid work.
+class TNotedGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  void ExportNotification(Integer State, Integer Row) override {
+    Heard.push_back(IntToStr(State) + u"," + IntToStr(Row));
+  }
+  std::vector<String> Heard;
+};
+
+}  // namespace
+
+TEST(GridHeaderSelect, TheCornerSelectsAllAndTellsTheProgressHook) {
+  TForm* form = new TForm(nullptr);
+  Owned<TForm> own(form);
+  form->SetBounds(60, 60, 500, 300);
+  auto* g = new TNotedGrid(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, 460, 240);
+  g->SetColCount(4);
+  g->SetRowCount(5);
+  g->SetOptions(With(g->Options(), {goRangeSelect}));
+  g->MouseActions()->SetAllSelect(true);
+  ShowAndActivate(form);
+  g->SetFocus();
+  Pump();
+  LeftClick(g, CellCentre(g, 0, 0));
+  const TGridRect sel = g->Selection();
+  EXPECT_EQ(sel.Left, 1);
+  EXPECT_EQ(sel.Top, 1);
+  EXPECT_EQ(sel.Right, 3);
+  EXPECT_EQ(sel.Bottom, 4);
+  EXPECT_EQ(g->Heard, (std::vector<String>{u"0,-1", u"1,4", u"4,-1"}));
+}
+
 TEST(GridSearchBar, RowsMovedIntoViewStayClearOfIt) {
   TShownGrid s(4, 40);
   TRavUvuzovOvaz* g = s.Grid;
@@ -265,4 +400,25 @@ TEST(GridSearchBar, RowsMovedIntoViewStayClearOfIt) {
   g->ScrollInView(1, under);
   Pump();
   EXPECT_LE(g->CellRect(1, under).Bottom, g->ClientHeight() - bar);
+}
+
+TEST(GridCellHints, ACommentShowsAtItsCellsTopTrailingCorner) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(4, 4, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->AddComment(2, 2, u"پرداخت نشده");
+    auto hintAt = [&](Integer c, Integer r, TPoint& at) {
+      THintInfo info;
+      info.CursorPos = CellCentre(g, c, r);
+      g->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+      at = info.HintPos;
+      return info.HintStr;
+    };
+    TPoint at;
+    EXPECT_EQ(hintAt(2, 2, at), u"پرداخت نشده");
+    const TRect r = g->CellRect(2, 2);
+    EXPECT_EQ(at, g->ClientToScreen(TPoint(rtl ? r.Left : r.Right, r.Top)));
+    EXPECT_EQ(hintAt(1, 2, at), u"");
+  }
 }

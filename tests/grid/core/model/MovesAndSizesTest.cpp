@@ -9,6 +9,7 @@
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
+
 namespace {
 
 // Column 1 holds "r<row>", row 0 "c<column>".
@@ -42,6 +43,7 @@ TEST(GridSyncedMoves, TheOtherGridRepeatsRowAndColumnMoves) {
   a->MoveRow(1, 3);
   EXPECT_EQ(b->Cells(3, 1), u"r5");
 }
+
 TEST(GridColumnOrder, AColumnMovedInCodeIsRecorded) {
   TGrid g(6, 3);
   TagRowsAndCols(g.G);
@@ -54,6 +56,7 @@ TEST(GridColumnOrder, AColumnMovedInCodeIsRecorded) {
   ResetColumnOrder(g.G);
   for (Integer c = 0; c < 6; ++c) EXPECT_EQ(g->Cells(c, 0), u"c" + IntToStr(c));
 }
+
 // A column moved across a hidden one: the hidden column stays hidden and keeps its width, the
 // shown ones stay shown.
 TEST(GridColumnMoves, HiddenColumnsKeepTheirPlaceAmongTheCells) {
@@ -73,6 +76,7 @@ TEST(GridColumnMoves, HiddenColumnsKeepTheirPlaceAmongTheCells) {
   EXPECT_EQ(all, (std::vector<String>{u"c0", u"c2", u"c3", u"c4", u"c1", u"c5"}));
   EXPECT_EQ(g->ColWidths(1), 33);
 }
+
 TEST(GridHiddenColumns, ColumnsPastTheFirst512StayReachable) {
   TGrid g(600, 2);
   for (Integer c = 0; c < 600; ++c) g->SetCells(c, 1, IntToStr(c));
@@ -93,6 +97,7 @@ TEST(GridHiddenColumns, ColumnsPastTheFirst512StayReachable) {
   EXPECT_FALSE(seen[1]);
   EXPECT_EQ(g->Cells(g->DisplayToRealCol(598), 1), u"599");
 }
+
 TEST(GridFixedCells, AMergedBlockIsFixedByItsBaseCell) {
   TGrid g(6, 7);
   g->SetFixedFooters(1);
@@ -114,6 +119,7 @@ TEST(GridFixedCells, AMergedBlockIsFixedByItsBaseCell) {
     EXPECT_EQ(g->IsFixed(c.Col, c.Row), c.Fixed);
   }
 }
+
 // The editor controls over the current cell follow it when widths and heights change.
 TEST(GridSizeChanges, OpenEditorControlsFollowTheirCell) {
   for (TEditorType kind : {edSpinEdit, edComboEdit, edEditBtn, edDateEdit}) {
@@ -139,6 +145,7 @@ TEST(GridSizeChanges, OpenEditorControlsFollowTheirCell) {
     if (kind != edComboEdit) EXPECT_EQ(e->Height(), r.Height() - 1);
   }
 }
+
 TEST(GridSizeChanges, ACheckBoxCellShowsNoTextEditor) {
   TShownGrid s(5, 6);
   TRavUvuzovOvaz* g = s.Grid;
@@ -152,6 +159,7 @@ TEST(GridSizeChanges, ACheckBoxCellShowsNoTextEditor) {
   EXPECT_FALSE(g->EditorMode());
   EXPECT_FALSE(g->NormalEdit()->Visible());
 }
+
 TEST(GridColumnMoves, TheColumnsOfASortOnSeveralFollow) {
   TGrid g(7, 4);
   TagRowsAndCols(g.G);
@@ -164,6 +172,7 @@ TEST(GridColumnMoves, TheColumnsOfASortOnSeveralFollow) {
   g->MoveColumn(5, 2);
   EXPECT_EQ(g->SortIndexList()->SaveToString(), u"u2;d5;u1");
 }
+
 TEST(GridMoves, ControlsInCellsGoWithTheirCells) {
   TShownGrid s(5, 7);
   TRavUvuzovOvaz* g = s.Grid;
@@ -183,6 +192,7 @@ TEST(GridMoves, ControlsInCellsGoWithTheirCells) {
   EXPECT_TRUE(over(4, 1));
   EXPECT_EQ(g->CellControls(4, 1), edit);
 }
+
 TEST(GridMoves, ControlsInCellsGoWithSwappedRowsAndColumns) {
   TShownGrid s(5, 7);
   TRavUvuzovOvaz* g = s.Grid;
@@ -200,6 +210,7 @@ TEST(GridMoves, ControlsInCellsGoWithSwappedRowsAndColumns) {
   Pump();
   EXPECT_TRUE(over(3, 2));
 }
+
 TEST(GridSelectedText, RichTextGoesPlainSeveralLinesQuotedAndWholeRowsWhole) {
   TGrid g(4, 4);
   g->SetCells(1, 1, u"a");
