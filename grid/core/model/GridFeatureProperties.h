@@ -279,6 +279,9 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FMouseSelectStart = -1;
   TGridCoord FPushedCellButton{-1, -1};
   Integer FOldKeepLeftCol = 0, FOldTopRowPress = 0;
+  // A press asked for the caret at its point (MouseActions.CaretPositioning): the in-place editor
+  // that takes the focus next puts it there.
+  bool LButFlg = false;
   bool FCellSelectorMode = false;
   // Sizing of fixed columns and rows by their borders.
   bool FSizeFixed = false, FSizingFixed = false, FSizeFixedR = false, FSizingFixedR = false;

@@ -593,7 +593,13 @@ void TRavUvuzovOvaz::DoIsFixedCell(Integer ACol, Integer ARow, bool& IsFixedCell
   if (!IsFixedCell && OnIsFixedCell) OnIsFixedCell(this, ARow, ACol, IsFixedCell);
 }
 
+// A merged block is fixed or not as a whole, by its base cell.
 bool TRavUvuzovOvaz::IsFixed(Integer ACol, Integer ARow) {
+  if (InGrid(ACol, ARow)) {
+    const TPoint b = BaseCell(ACol, ARow);
+    ACol = b.X;
+    ARow = b.Y;
+  }
   bool f = ACol < TBaseGrid::FixedCols() || ARow < TBaseGrid::FixedRows() ||
            ARow >= RowCount() - FFixedFooters || ACol >= ColCount() - FFixedRightCols;
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1)

@@ -299,6 +299,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void GotoCell(Integer ACol, Integer ARow);
   // Moves the current cell without the row events.
   void FocusCell(Integer ACol, Integer ARow);
+  // Selects the current cell again: whether it may be edited is asked anew (OnCanEditCell).
+  void UpdateEditMode();
   void SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
   // The selection; its bottom-right corner becomes the current cell as a forced move makes it:
   // a value under edit is settled in its own cell first (a refused one keeps the selection).
@@ -1013,6 +1015,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   String AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID = nullptr,
                   String* CtrlType = nullptr, String* CtrlVal = nullptr, TRect* CtrlRect = nullptr,
                   String* Title = nullptr, TRect* HitRect = nullptr, Integer* Link = nullptr);
+  // The client rectangle a cell's markup text is laid out in, with the cell's font (its own
+  // and the zoom) put on Canvas, as the cell paints it.
+  TRect MarkupTextRect(Integer ACol, Integer ARow, TCanvas* Canvas);
   // Whether the point lies on the selection's 6 by 6 resize handle.
   bool InSelectionResizer(Integer X, Integer Y);
   bool SelectionResizing() const { return FMouseResize; }
@@ -1475,6 +1480,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The entries of a column's list: shown text, or shown text=condition.
   void DoGetColumnFilter(Integer ACol, TStringList* List);
   void CloseFilterDropDown();
+  // Whether a client point lies where a release opens the header cell's filter list.
+  bool OnFilterGlyph(Integer ACol, Integer ARow, Integer X, Integer Y);
 
  private:
   struct TSortKeys;
@@ -1540,6 +1547,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   static bool HasSpecialControl(TEditorType Kind);
   void ShowSpecialEditor(Integer C, Integer R);
   void HideSpecialEditor(Integer C, Integer R);
+  // An open editor control goes to the current cell's rectangle again (after sizes changed).
+  void PlaceEditCtrlOnCell();
   void HideCellEdit() { HideSpecialEditor(Col(), Row()); }
   void ShowCellEdit();
   // A special editor's text into the cell (ACol real).
@@ -1569,6 +1578,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // colour, focused, given the character that started the edit; the controls of the kinds
   // opened on the cell's text.
   void PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TColor Color);
+  // After widths or heights changed: the open editor control follows its cell, a check box
+  // cell closes the text editor.
+  void EditorsFollowCellSize();
   void FocusSpecialEditor(TWinControl* Ctl);
   void SendStartChar(TWinControl* Ctl);
   TWinControl* OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
@@ -1761,6 +1773,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void RepaintBlinkingCells();
   // What follows a moved column: the sort column, the current column, a synchronised grid.
   void ColumnMoveFollow(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
+  // SyncGrid.MoveColumn (MoveRow): the synchronised grid repeats a column (row) move.
+  void SyncedMove(bool Columns, Integer FromIndex, Integer ToIndex);
   // The last row that is neither a fixed footer nor the floating footer.
   Integer LastNormalRow();
   void StartEditWith(Char Ch);
