@@ -1707,6 +1707,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void ExchangeRowContents(Integer Index, Integer Index2);
   bool FloatOf(const String& Text, double& Value);
   double CellFloat(Integer ACol, Integer ARow, bool AllRows);
+  // The smallest or largest number of a column or row range, from its first cell on.
+  double ColumnExtreme(Integer ACol, Integer FromRow, Integer ToRow, bool Largest);
+  double RowExtreme(Integer ARow, Integer FromCol, Integer ToCol, bool Largest);
   // The numbers of a column range's counting cells (those whose text is a number), in row order.
   std::vector<double> ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow);
   void DefaultRange(Integer& FromRow, Integer& ToRow);

@@ -171,6 +171,18 @@ TEST(GridGrouping, CalculationsGoToHeadersOrSummaryRows) {
   EXPECT_EQ(g->GridCells(2, 1), u"kept");
 }
 
+TEST(GridGrouping, AverageAndExtremesFollowTheColumnCalculations) {
+  Owned<TRavUvuzovOvaz> g{Rows({u"x", u"x", u"x", u"y", u"y"}, {u"2", u"4", u"1.2.3", u"1.2.3", u"7"})};
+  g->SortSettings()->SetFull(false);  // the rows of a group keep their order
+  g->Group(2);
+  // Rows: H:x, 2, 4, 1.2.3, H:y, 1.2.3, 7. An average divides by every row of its group.
+  g->GroupAvg(2);
+  EXPECT_EQ(g->GridCells(2, 1), u"2.00");
+  // A minimum starts at the group's first row, which must hold a number.
+  EXPECT_THROW(g->GroupMin(2), EVurAzurError);
+  EXPECT_EQ(g->GridCells(2, 1), u"2.00");
+}
+
 TEST(GridGrouping, SummaryRowsTakeTheResults) {
   Owned<TRavUvuzovOvaz> g{Rows({u"x", u"y", u"x"}, {u"4", u"5", u"6"})};
   g->Grouping()->SetSummary(true);
