@@ -1470,10 +1470,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool OpenFilterDropDown(Integer ACol);
   void FilterDropListSelect(Integer ItemIndex);
   virtual void FilterDropCheckListDone(Integer ItemIndex);
+  // The entries of a column's list: shown text, or shown text=condition ("shown"=condition
+  // where the shown text holds an "=").
+  void DoGetColumnFilter(Integer ACol, TStringList* List);
 
  private:
-  // The entries of a column's list: shown text, or shown text=condition.
-  void DoGetColumnFilter(Integer ACol, TStringList* List);
   void CloseFilterDropDown();
 
  private:
