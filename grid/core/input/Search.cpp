@@ -53,8 +53,8 @@ void TRavUvuzovOvaz::UpdateSearchPanel(TObject*) {
   p->SetFont(FSearchFooter->Font());
   const TCellControlStyle style = ControlLook()->ControlStyle();
   for (TVurAzurButton* b : {p->BackwardButton(), p->ForwardButton(), p->HiliteButton()}) {
+    b->SetAutoThemeAdapt(FSearchFooter->AutoThemeAdapt());
     if (FSearchFooter->AutoThemeAdapt()) {
-      b->SetAutoThemeAdapt(true);
       b->SetFlat(true);
     } else if (style == csFlat) {
       b->SetFlat(true);
