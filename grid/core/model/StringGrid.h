@@ -1415,6 +1415,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual void QSortIndexed();
   // Compare of two cells of a column in ascending sense (1, 0, -1), blanks placed as set.
   Integer CompareCellsInColumn(Integer ACol, Integer ARow1, bool Descending, Integer ARow2);
+  // The sort header's painting takes the sort settings and order (and repaints).
+  void SyncSortPaintState();
 
   // ---- Filtering
   // Off takes the top level of hidden rows away (and counts it off).
@@ -1494,7 +1496,6 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // follows rows.
   void ApplyRowOrder(Integer From, const std::vector<Integer>& Order);
   void RunSort(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending, bool Indexed);
-  void SyncSortPaintState();
   String FilterText(const TFilterData& F, Integer ARow);
 
  public:
