@@ -221,6 +221,8 @@ void TRavUvuzovOvaz::SubGroup(Integer Colindex) {
   TScopeExit filterAgain([&] {
     if (refilter) SetFilterActive(true);
   });
+  // One summary row, after the last sub-group only (the groups' own summary rows stay).
+  bool summaryPlaced = !FGrouping->Summary();
   for (Integer h = LastNormalRow(); h >= FixedRows(); --h) {
     if (!IsNode(h) || GetNodeLevel(h) != 1) continue;
     // The group's data rows, up to the first node (a sub-group made already) or summary row.
@@ -236,9 +238,10 @@ void TRavUvuzovOvaz::SubGroup(Integer Colindex) {
       CellProperties(0, At)->SetNodeLevel(1);
     };
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-      // Each sub-group gets its own summary row, outside the sub-group's node and inside the
-      // group's, so that every sub-group's result has a row of its own.
-      if (FGrouping->Summary()) {
+      // The summary row stands outside the sub-group's node and inside the group's, so the
+      // last sub-group's result has a row of its own.
+      if (!summaryPlaced) {
+        summaryPlaced = true;
         const Integer at = it->Start + it->Count;
         insertInGroup(at);
         MarkSummaryRow(DisplayToRealRow(at));
