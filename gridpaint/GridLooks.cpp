@@ -468,7 +468,13 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
   TGridLookState* st = GridLookState(G);
   if (st->AutoThemeAdapt == Value) return;
   st->AutoThemeAdapt = Value;
-  if (Designing(G)) return;
+  // The search bar's buttons follow the theme with the grid.
+  G->SearchFooter()->SetAutoThemeAdapt(Value);
+  if (Value) {
+    FollowOfficeTheme(G);
+    G->Invalidate();
+  }
+  if (Designing(G) || G->ComponentState().Contains(csLoading)) return;
   if (!Value) {
     if (st->ThemeListener) {
       if (TThemeNotifier* n = CurrentThemeNotifier(); n && st->ThemeListener->HandleAllocated())
@@ -479,9 +485,8 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
     }
     return;
   }
-  FollowOfficeTheme(G);
   // The notifier speaks to windows: a hidden one beside the grid hears it for the grid.
-  if (!G->Parent()) return;
+  if (!G->Parent() || !G->HandleAllocated()) return;
   st->ThemeListener = new TThemeNotifierWindow(st);
   st->ThemeListener->SetParent(G);
   st->ThemeListener->OnOfficeThemeChange = [G](TObject*) { FollowOfficeTheme(G); };

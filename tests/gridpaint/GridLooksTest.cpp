@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "drawing/GridNumbers.h"
+#include "grid/core/input/SearchControls.h"
 #include "gridpaint/GridLooks.h"
 #include "chrome/ThemeNotifier.h"
 #include "platform/classes/SyncObjs.h"
@@ -309,6 +310,22 @@ TEST(GridLooksTest, AdaptingToTheOfficeThemeFollowsItsChanges) {
   EXPECT_EQ(g->VIZGradientFrom(), TColor(16250871));
   SetAutoThemeAdapt(g, false);
   EXPECT_EQ(GridLookState(g)->ThemeListener, nullptr);
+  delete CurrentThemeNotifier();
+}
+
+TEST(GridLooksTest, AdaptingToTheOfficeThemeReachesTheSearchBar) {
+  ScopedRegistry reg;
+  TInvoiceGrid ig(true, 1, 400, 120);
+  TRavUvuzovOvaz* g = ig.Grid;
+  g->SearchFooter()->SetVisible(true);
+  TVurAzurButton* next = g->SearchPanel()->ForwardButton();
+  ASSERT_FALSE(next->AutoThemeAdapt());
+  SetAutoThemeAdapt(g, true);
+  EXPECT_TRUE(g->SearchFooter()->AutoThemeAdapt());
+  EXPECT_TRUE(next->AutoThemeAdapt());
+  SetAutoThemeAdapt(g, false);
+  EXPECT_FALSE(g->SearchFooter()->AutoThemeAdapt());
+  EXPECT_FALSE(next->AutoThemeAdapt());
   delete CurrentThemeNotifier();
 }
 

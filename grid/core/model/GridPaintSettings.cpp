@@ -252,6 +252,7 @@ void TRavUvuzovOvaz::CreatePaintSettings() {
   FProgressAppearance->OnChange = [this](TObject*) { Invalidate(); };
   FVIZGradientTo = static_cast<TColor>(ColorToRGB(clBtnFace));
   FFixedFont->OnChange = [this](TObject*) { Invalidate(); };
+  FActiveCellFont->OnChange = [this](TObject*) { Invalidate(); };
   auto* panel = new TFooterPanel(this);
   panel->SetGrid(this);
   panel->SetParent(this);

@@ -250,6 +250,8 @@ class TGridProperties : public TBaseGrid {
     FXYOffset = Value;
     Invalidate();
   }
+  // The padding stored without a repaint.
+  void UpdateXYOffset(Integer X, Integer Y) { FXYOffset = TPoint(X, Y); }
   TFont* FixedFont() const { return FFixedFont.get(); }
   void SetFixedFont(TFont* Value) { FFixedFont->Assign(Value); }
   TFont* ActiveCellFont() const { return FActiveCellFont.get(); }

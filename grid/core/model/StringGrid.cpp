@@ -39,6 +39,7 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FFilter = std::make_unique<TFilter>(this);
   FShowModified->OnChange = [this](TObject*) { Invalidate(); };
   FMouseActions->OnInvalidate = [this](TObject*) { Invalidate(); };
+  FMouseActions->OnIsDesigning = [this](TObject*, bool& Designing) { Designing = ComponentState().Contains(csDesigning); };
   FColumnHeaders->OnChange = [this](TObject*) {
     if (ComponentState().Contains(csLoading)) return;
     ColumnHeadersChanged();

@@ -1420,6 +1420,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual void QSortIndexed();
   // Compare of two cells of a column in ascending sense (1, 0, -1), blanks placed as set.
   Integer CompareCellsInColumn(Integer ACol, Integer ARow1, bool Descending, Integer ARow2);
+  // The sort header's painting takes the sort settings and order (and repaints).
+  void SyncSortPaintState();
 
   // ---- Filtering
   // Off takes the top level of hidden rows away (and counts it off).
@@ -1475,10 +1477,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool OpenFilterDropDown(Integer ACol);
   void FilterDropListSelect(Integer ItemIndex);
   virtual void FilterDropCheckListDone(Integer ItemIndex);
+  // The entries of a column's list: shown text, or shown text=condition ("shown"=condition
+  // where the shown text holds an "=").
+  void DoGetColumnFilter(Integer ACol, TStringList* List);
 
  private:
-  // The entries of a column's list: shown text, or shown text=condition.
-  void DoGetColumnFilter(Integer ACol, TStringList* List);
   void CloseFilterDropDown();
   // Whether a client point lies where a release opens the header cell's filter list.
   bool OnFilterGlyph(Integer ACol, Integer ARow, Integer X, Integer Y);
@@ -1500,7 +1503,6 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // follows rows.
   void ApplyRowOrder(Integer From, const std::vector<Integer>& Order);
   void RunSort(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending, bool Indexed);
-  void SyncSortPaintState();
   String FilterText(const TFilterData& F, Integer ARow);
 
  public:
@@ -1719,6 +1721,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void ExchangeRowContents(Integer Index, Integer Index2);
   bool FloatOf(const String& Text, double& Value);
   double CellFloat(Integer ACol, Integer ARow, bool AllRows);
+  // The smallest or largest number of a column or row range, from its first cell on.
+  double ColumnExtreme(Integer ACol, Integer FromRow, Integer ToRow, bool Largest);
+  double RowExtreme(Integer ARow, Integer FromCol, Integer ToCol, bool Largest);
   // The numbers of a column range's counting cells (those whose text is a number), in row order.
   std::vector<double> ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow);
   void DefaultRange(Integer& FromRow, Integer& ToRow);
