@@ -843,6 +843,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void ContractAll();
   Integer NumNodes() const { return FNumNodes; }
   bool HasNodes() override { return FNumNodes > 0; }
+  // Sets the node count to the node rows the cells hold (after cells came in from a stream).
+  Integer CountNodeRows() {
+    FNumNodes = 0;
+    for (Integer r = FixedRows(); r < RowCount(); ++r)
+      if (GetCellType(0, r) == ctNode) ++FNumNodes;
+    return FNumNodes;
+  }
+  void RepaintCol(Integer ACol) { InvalidateCol(ACol); }
   Integer GetRowIndent(Integer ARow) override;
   // Real rows: a row inside the nodes that cover ARow (InsertAt 0: before it, 1: after
   // it; at a node row with 0 the node's texts move into the new row below it), and the
