@@ -1136,6 +1136,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // list when the column is dropped on the grid).
   void OleColumnDragStart(Integer ACol, Integer AIndex, TCustomListBox* AList);
   Integer OleDragCol() const { return FOleDragCol; }
+  // The drop target of the grid's window as DragDropSettings asks (GridDropPolicy.cpp):
+  // registered while OleDropTarget is on and the window exists (again for a new window), revoked
+  // when it goes off, the accepted drops copied to it as they change.
+  void UpdateOleDropTarget(bool NewWindow);
+  bool OleDropTargetAssigned() const { return FDragDropSettings->GridDropTarget() != nullptr; }
   // The drop position arrows (GridDropPolicy.cpp): one shown with its corner at a screen point,
   // or all hidden.
   void ShowDropArrow(TArrowDirection Dir, TPoint ScreenPt);
