@@ -273,6 +273,8 @@ void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
     return;
   }
   TInplaceEdit::KeyUp(Key, Shift);
+  // A descendant hears whether a formula is being typed.
+  if (g) g->FormulaEditState(!Text().empty() && Text()[0] == u'=');
   DoChange();
   // The cell grows with the text typed into it.
   TGridTypingSizer sizer = GridTypingSizer();

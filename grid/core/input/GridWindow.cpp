@@ -73,6 +73,7 @@ void TRavUvuzovOvaz::CreateWnd() {
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->WindowCreated();
   // Controls attached to cells before the window existed find their cells now.
   CellControlsUpdate(false);
+  UpdateOleDropTarget(true);
 }
 
 void TRavUvuzovOvaz::StartPanning(TPoint Origin) {

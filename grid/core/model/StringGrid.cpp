@@ -68,6 +68,8 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
   FDestroying = true;
   UnhookOwnerForm();
+  // The window drops no more onto a target that goes with the settings.
+  FDragDropSettings->SetOleDropTarget(false);
   // Hidden rows carry their cell properties with them.
   for (TGridRowData& it : FGridItems.Records())
     for (TObject*& o : it.Objects) {
@@ -137,6 +139,7 @@ void TRavUvuzovOvaz::Loaded() {
   FOldRowSel = Row();
   // The widths proportional columns keep to.
   InitOrigColSizes();
+  UpdateOleDropTarget(false);
 }
 
 void TRavUvuzovOvaz::SetMergedColumns(TIntList* Value) {

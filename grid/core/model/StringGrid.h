@@ -845,6 +845,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void ContractAll();
   Integer NumNodes() const { return FNumNodes; }
   bool HasNodes() override { return FNumNodes > 0; }
+  // Sets the node count to the node rows the cells hold (after cells came in from a stream).
+  Integer CountNodeRows() {
+    FNumNodes = 0;
+    for (Integer r = FixedRows(); r < RowCount(); ++r)
+      if (GetCellType(0, r) == ctNode) ++FNumNodes;
+    return FNumNodes;
+  }
+  void RepaintCol(Integer ACol) { InvalidateCol(ACol); }
   Integer GetRowIndent(Integer ARow) override;
   // Real rows: a row inside the nodes that cover ARow (InsertAt 0: before it, 1: after
   // it; at a node row with 0 the node's texts move into the new row below it), and the
@@ -1133,6 +1141,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // list when the column is dropped on the grid).
   void OleColumnDragStart(Integer ACol, Integer AIndex, TCustomListBox* AList);
   Integer OleDragCol() const { return FOleDragCol; }
+  // The drop target of the grid's window as DragDropSettings asks (GridDropPolicy.cpp):
+  // registered while OleDropTarget is on and the window exists (again for a new window), revoked
+  // when it goes off, the accepted drops copied to it as they change.
+  void UpdateOleDropTarget(bool NewWindow);
+  bool OleDropTargetAssigned() const { return FDragDropSettings->GridDropTarget() != nullptr; }
   // The drop position arrows (GridDropPolicy.cpp): one shown with its corner at a screen point,
   // or all hidden.
   void ShowDropArrow(TArrowDirection Dir, TPoint ScreenPt);
