@@ -188,8 +188,11 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
                          TCellGradientDirection& GD) {
   const TCellLooks looks{AState, ABrush, AFont, AColorTo, AMirrorColor, AMirrorColorTo};
   const bool fixedPos = IsFixedPos(G, ACol, ARow);
-  // 1. Font.
-  AFont->Assign(fixedPos ? G->FixedFont() : G->Font());
+  // 1. Font: the print settings' own (colour and style too) when printing without the display
+  // font.
+  const bool printFont = Print && !G->PrintSettings()->UseDisplayFont();
+  AFont->Assign(fixedPos ? (printFont ? G->PrintSettings()->FixedFont() : G->FixedFont())
+                         : (printFont ? G->PrintSettings()->Font() : G->Font()));
   // 2. Columns and selection row.
   const Integer RCol = Remap ? G->RealColIndex(ACol) : ACol;
   const bool persistent = G->MouseActions()->DisjunctRowSelect() && G->MouseActions()->RowSelectPersistent();

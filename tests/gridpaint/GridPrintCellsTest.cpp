@@ -276,3 +276,48 @@ TEST(GridPrintCellPreview, ACellsOwnBorderPenAppliesToThatCellOnly) {
   EXPECT_LT(redX1, blueX1);
   EXPECT_GT(redY0, blueY0);
 }
+
+// The print font is the printed cells' font whole: its colour and style too, in both reading
+// orders; a cell's own colour still wins, and the display font prints as it shows.
+TEST(GridPrintCellPreview, PrintedCellsTakeThePrintFontsColourAndStyle) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    for (const bool display : {false, true}) {
+      SCOPED_TRACE(display ? "display font" : "print font");
+      TOwnedGrid g(2, 2);
+      if (rtl) g->SetBiDiMode(bdRightToLeft);
+      g->SetFixedRows(0);
+      for (Integer c = 0; c < 2; ++c)
+        for (Integer r = 0; r < 2; ++r) g->SetCells(c, r, u"WWWW فاکتور");
+      g->CellProperties(1, 1)->SetFontColor(clBlue);
+      g->PrintSettings()->SetCentered(false);
+      g->PrintSettings()->SetUseDisplayFont(display);
+      g->PrintSettings()->Font()->SetColor(clRed);
+      g->PrintSettings()->Font()->SetStyle(TFontStyles{fsBold});
+      TBitmap page;
+      page.SetSize(600, 800);
+      page.Canvas()->Brush()->SetColor(clWhite);
+      page.Canvas()->FillRect(TRect{0, 0, 600, 800});
+      g->SetPreviewPage(1);
+      g->PrintPreview(page.Canvas(), TRect{0, 0, 600, 800});
+      GridPaintTest::SavePng(&page, TestSupport::OutputPath(std::string("gridpaint/print-font-") +
+                                                            (rtl ? "rtl" : "ltr") + (display ? "-display" : "") + ".png")
+                                        .string());
+      Integer red = 0, blue = 0, black = 0;
+      for (Integer y = 0; y < 400; ++y)
+        for (Integer x = 0; x < 600; ++x) {
+          const COLORREF c = ColorToRGB(GridPaintTest::PixelAt(&page, x, y));
+          const Integer r = GetRValue(c), gg = GetGValue(c), b = GetBValue(c);
+          if (r > 160 && gg < 90 && b < 90) ++red;
+          else if (b > 160 && r < 90 && gg < 90) ++blue;
+          else if (r < 60 && gg < 60 && b < 60) ++black;
+        }
+      EXPECT_GT(blue, 20);  // the cell's own colour
+      if (display) {
+        EXPECT_EQ(red, 0);
+      } else {
+        EXPECT_GT(red, 60);  // three cells in the print font's colour
+      }
+    }
+  }
+}
