@@ -300,7 +300,7 @@ class TGridProperties : public TBaseGrid {
   bool FixedColAlways() const { return FFixedColAlways; }
   void SetFixedColAlways(bool Value) { FFixedColAlways = Value; }
   bool URLShowInText() const { return FURLShowInText; }
-  void SetURLShowInText(bool Value) { FURLShowInText = Value; }
+  void SetURLShowInText(bool Value) { StoreAndRepaint(FURLShowInText, Value); }
 
   // ---- Editing settings
   // The editor gets the cell's markup as it stands (else the plain text).
