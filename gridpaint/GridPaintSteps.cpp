@@ -47,7 +47,24 @@ void PaintBackgroundOutsideCells(TRavUvuzovOvaz* G, TCanvas* C) {
   }
   if (strips.empty()) return;
   TRect area(0, 0, cw, ch);
+  if (G->SearchFooter()->Visible()) area.Bottom -= 32;
   if (G->FloatingFooter()->Visible() && G->FooterPanel()) area.Bottom -= G->FooterPanel()->Height();
+  // Tiles behind the normal cells line up with the first of them (as the tiles inside the cells
+  // do), the others with the area's corner.
+  TRect tiles = area;
+  if (bg->Cells() == bcNormal && G->FixedCols() < G->ColCount() && G->FixedRows() < G->RowCount()) {
+    const TRect first = G->CellRect(G->LeftCol(), G->TopRow());
+    const Integer lw = G->GridLineWidth();
+    Integer x = first.Left, y = first.Top;
+    for (Integer c = G->FixedCols(); c < G->LeftCol(); ++c) x -= G->ColWidths(c) + lw;
+    for (Integer r = G->FixedRows(); r < G->TopRow(); ++r) y -= G->RowHeights(r) + lw;
+    x += G->XYOffset().X;
+    y += G->XYOffset().Y;
+    const Integer bw = std::max(1, bg->Bitmap()->Width()), bh = std::max(1, bg->Bitmap()->Height());
+    // The same tiles, from a corner at or before the area's (TileBitmap starts one pixel before it).
+    tiles.Left = x + 1 - ((x - area.Left) / bw + 1) * bw;
+    tiles.Top = y + 1 - ((y - area.Top) / bh + 1) * bh;
+  }
   for (const TRect& s : strips) {
     TRect r(std::max(s.Left, area.Left), std::max(s.Top, area.Top), std::min(s.Right, area.Right),
             std::min(s.Bottom, area.Bottom));
@@ -56,7 +73,7 @@ void PaintBackgroundOutsideCells(TRavUvuzovOvaz* G, TCanvas* C) {
       if (bg->Bitmap()->Empty()) {
         FillGradientBands(C, bg->Color(), bg->ColorTo(), 128, area, bg->Display() == bdGradientHorz);
       } else if (bg->Display() == bdTile) {
-        if (bg->Cells() != bcFixed) TileBitmap(C, bg->Bitmap(), area);
+        if (bg->Cells() != bcFixed) TileBitmap(C, bg->Bitmap(), tiles);
       } else {
         C->Draw(bg->Left(), bg->Top(), bg->Bitmap());
       }
