@@ -7,6 +7,7 @@
 #include "dropdown/edit/DropDownDrawing.h"
 #include "drawing/GridText.h"
 #include "drawing/MiniHtml.h"
+#include "drawing/RichText.h"
 #include "gridpaint/CellPaintRecord.h"
 #include "gridpaint/FocusWindow.h"
 #include "gridpaint/AutoSizing.h"
@@ -416,6 +417,35 @@ Integer FooterColumnAt(TFooterPanel* Panel, Integer X) {
 Integer GetXYOffsetWidth(TRavUvuzovOvaz* G) { return G->XYOffsetTopLeftOnly() ? G->XYOffset().X : 2 * G->XYOffset().X; }
 Integer GetXYOffsetHeight(TRavUvuzovOvaz* G) { return G->XYOffsetTopLeftOnly() ? G->XYOffset().Y : 2 * G->XYOffset().Y; }
 
+namespace {
+
+// A rich-text cell measures as its laid-out document, not its source: the widest paragraph in
+// its runs' fonts and the height of the paragraphs, wrapped in R when the grid wraps words.
+TSize MeasureRichCellText(TRavUvuzovOvaz* G, TCanvas* C, const String& Text, const TRect& R) {
+  const TRichTextDocument doc = ParseRichText(Text);
+  TFont base;
+  base.Assign(C->Font());
+  Integer w = 0;
+  for (const TRichParagraph& p : doc.Paragraphs) {
+    Integer pw = 0;
+    for (const TRichTextRun& run : p.Runs) {
+      C->Font()->Assign(&base);
+      if (!run.FontName.empty()) C->Font()->SetName(run.FontName);
+      if (run.Size > 0) C->Font()->SetSize(run.Size);
+      C->Font()->SetStyle(run.Styles);
+      pw += C->TextWidth(run.Text);
+    }
+    w = std::max(w, pw);
+  }
+  C->Font()->Assign(&base);
+  const bool wrap = G->WordWrap() && w > R.Width();
+  const Integer width = wrap ? std::max(1, R.Width()) : w + 1;
+  const Integer h = DrawRichText(C, doc, TRect(0, 0, width, 65535), G->UseRightToLeftAlignment(), clNone, false);
+  return TSize(wrap ? width : w, h);
+}
+
+}  // namespace
+
 TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARow, bool VS, bool SB) {
   String text = G->GetFormattedCell(ACol, ARow);
   Integer kind = CellTextKind(text, G->EnableHTML());
@@ -423,6 +453,8 @@ TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARo
   TGridDrawState st;
   GetFontProperties(G, ACol, DCol, ARow, st, C->Font(), C->Brush(), false);
   C->Font()->SetSize(C->Font()->Size() + G->ZoomFactor());
+  // A formula measures as the value it shows; its kind stays.
+  if (kind == 3) G->GetCellCalcText(ACol, ARow, text);
   TRect r = G->CellRect(DCol, ARow);
   if (G->XYOffsetTopLeftOnly()) {
     r.Left += G->XYOffset().X, r.Top += G->XYOffset().Y;
@@ -442,6 +474,7 @@ TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARo
     HTMLDrawCanvas(hp);
     return TSize(hp.ExtentX + 2, hp.ExtentY + 2);
   }
+  if (kind == 2 && !G->ComponentState().Contains(csDesigning)) return MeasureRichCellText(G, C, text, r);
   Integer angle = 0;
   if (TCellGraphic* g = G->GetCellGraphic(ACol, ARow); g && g->CellType() == ctRotated) angle = g->CellAngle();
   Integer w = 0, h = 0;
