@@ -342,6 +342,8 @@ void PaintColumnPreviewFooter(TFooterPanel* Panel, TCanvas* C, Integer Width) {
   {
     G->SetNoRTLOrientation(true);
     TScopeExit orient([&] { G->SetNoRTLOrientation(false); });
+    // The row previewed is the current one: its text shows black, not in the selection's colour.
+    const TRestoreValue<TColor> textColor(G->PaintedSelectionTextColor(), clBlack);
     if (G->OnFooterPaint)
       G->OnFooterPaint(Panel, ff->Column(), C, area);
     else if (ff->Column() >= 0 && ff->Column() < G->ColCount())
@@ -355,6 +357,7 @@ void PaintCustomPreviewFooter(TFooterPanel* Panel, TCanvas* C, Integer Width) {
   TRavUvuzovOvaz* G = Panel->Grid();
   TRect area = FooterArea(Panel, C, Width);
   Frame3D(C, area);
+  const TRestoreValue<TColor> textColor(G->PaintedSelectionTextColor(), clBlack);
   THTMLDrawParams hp = GridHTMLParams(G, C);
   hp.Text = ExpandTemplate(G, G->FloatingFooter()->CustomTemplate());
   hp.Rect = TRect(area.Left, area.Top + 2, area.Right, area.Bottom);

@@ -303,6 +303,11 @@ void TFloatingFooter::SetBorderColor(TColor Value) {
   Invalidate();
 }
 
+void TFloatingFooter::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (FOwner && FOwner->FooterPanel()) FOwner->FooterPanel()->SetShowHint(Value);
+}
+
 void TFloatingFooter::SetHeight(Integer Value) {
   FHeight = Value;
   if (FOwner && FOwner->FooterPanel() && Value > 0) FOwner->FooterPanel()->SetHeight(PanelHeight());
