@@ -606,6 +606,7 @@ void InitGridPaintUnit() {
   InitGridPrintCellPainter();
   // The grid's own hints (the sizing hint's bold value) show their markup.
   GridHTMLHintWindowClass = CreateHTMLHintWindow;
+  GridHTMLHintFontName = [](const String& Name) { HTMLHintFontName = Name; };
   // A cell scroll bar with an automatic range measures its text as painted beside the bar.
   SetGridTextHeightQuery([](TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
     return Integer(GetCellTextSize(G, ACol, ARow, true, true).cy);
@@ -622,6 +623,7 @@ void InitGridPaintUnit() {
 }
 void DoneGridPaintUnit() {
   GridHTMLHintWindowClass = nullptr;
+  GridHTMLHintFontName = nullptr;
   SetGridTextHeightQuery(nullptr);
   SetGridTypingSizer(nullptr);
   SetGridCellsSizer(nullptr);

@@ -1875,6 +1875,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 // The hint window that shows the grid's markup hints (the sizing hint's bold value); set by the
 // unit that provides it. Unset, the platform's hint window shows the text without its tags.
 extern THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner);
+// Tells the markup hint window the font of escaped hints: the grid's font, as a cell hint is
+// prepared (null: no markup hint window).
+extern void (*GridHTMLHintFontName)(const String& Name);
 
 // Classes and published properties of the grid (called by start-up, in dependency order after
 // the window layer).
