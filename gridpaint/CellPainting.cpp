@@ -561,6 +561,8 @@ Integer DrawMarkupCellText(TCellPaint& P, TRect& L, const String& Text, TColor L
   // With URLUnderlineOnHover only the link under the pointer is underlined.
   hp.HoverEnabled = G->URLUnderlineOnHover();
   hp.HoverIndex = G->HoverCell() == TGridCoord{P.ACol, P.ARow} ? G->HoverLink() : -1;
+  // A button control held down in this cell is drawn pressed.
+  hp.ControlPressed = G->CellControlDown(P.RCol, P.ARow);
   {
     auto unmirrored = P.O.Unmirrored();
     SetBkMode(C->Handle(), TRANSPARENT);

@@ -1024,6 +1024,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Whether the point lies on the selection's 6 by 6 resize handle.
   bool InSelectionResizer(Integer X, Integer Y);
   bool SelectionResizing() const { return FMouseResize; }
+  // Whether a button control in the markup of the cell (real column, row) is held down.
+  bool CellControlDown(Integer RealCol, Integer ARow) const { return FCtrlDown && FCtrlXY == TGridCoord{RealCol, ARow}; }
 
  private:
   // The parts of a left press these handle; true when the press was taken.
