@@ -561,7 +561,9 @@ class TVurAzurGridPainter : public TGridPainter {
   void AfterPaint(TRavUvuzovOvaz* Grid) override {
     TCanvas* C = Grid->Canvas();
     if (Grid->EditMode()) {
-      C->Pen()->SetColor(Grid->GridLineWidth() < 1 ? Grid->Color() : Grid->GridLineColor());
+      // Without grid lines the frame is the grid's colour.
+      const bool lines = Grid->Options().Contains(goHorzLine) || Grid->Options().Contains(goVertLine);
+      C->Pen()->SetColor(Grid->GridLineWidth() < 1 || !lines ? Grid->Color() : Grid->GridLineColor());
       C->Brush()->SetStyle(bsClear);
       C->Rectangle(Grid->CellRect(Grid->Col(), Grid->Row()));
       C->Brush()->SetStyle(bsSolid);

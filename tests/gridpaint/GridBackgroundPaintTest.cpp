@@ -1,6 +1,7 @@
 // What the grid paints around its cells, read back from its window in both reading orders: the
-// background gradient stops above the search bar and tiles behind the normal cells line up with
-// the first of them.
+// background gradient stops above the search bar, tiles behind the normal cells line up with
+// the first of them, and the frame of the cell being edited takes the grid's colour when the
+// grid draws no lines.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -85,6 +86,33 @@ TEST(GridBackgroundPaint, TilesBehindTheNormalCellsLineUpWithTheFirstOfThem) {
       const Integer x = g->ClientWidth() / 2 + dx;
       const Integer phase = ((x - x0) % 8 + 8) % 8;
       EXPECT_EQ(PixelAt(pic.get(), x + border, y + border), phase < 4 ? clRed : clBlue) << x;
+    }
+  }
+}
+
+TEST(GridBackgroundPaint, TheEditFrameTakesTheGridsColourWithoutGridLines) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    for (const bool lines : {true, false}) {
+      SCOPED_TRACE(lines ? "grid lines" : "no grid lines");
+      TSmallGrid t(rtl);
+      TRavUvuzovOvaz* g = t.Grid;
+      g->SetGridLineWidth(1);
+      g->SetGridLineColor(clRed);
+      g->SetColor(clYellow);
+      TGridOptions o = g->Options() + TGridOptions{goEditing};
+      if (!lines) o = o - TGridOptions{goHorzLine, goVertLine};
+      g->SetOptions(o);
+      g->GotoCell(2, 2);
+      g->ShowInplaceEdit();
+      ASSERT_TRUE(g->EditMode());
+      // The editor's window covers the cell: made small, the frame around the cell shows.
+      const TRect r = g->CellRect(2, 2);
+      g->InplaceEditor()->SetBounds(r.Left + 10, r.Top + 6, 10, 8);
+      auto pic = Render(g);
+      const Integer border = (g->Width() - g->ClientWidth()) / 2;  // the picture is the whole window
+      EXPECT_EQ(PixelAt(pic.get(), r.Right - 8 + border, r.Top + border), lines ? clRed : clYellow);
+      EXPECT_EQ(PixelAt(pic.get(), r.Left + border, r.Bottom - 4 + border), lines ? clRed : clYellow);
     }
   }
 }
