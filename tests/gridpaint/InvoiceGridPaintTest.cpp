@@ -125,6 +125,10 @@ TEST(FloatingFooter, HintsAskTheGridForTheTotalsCell) {
     EXPECT_EQ(panel->LastHintX, 0);
     panel->Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(panel->LastHintX, -1);
+    // A footer given another's settings lets its panel show hints as that one does.
+    TInvoiceGrid other(rtl, 2);
+    other.Grid->FloatingFooter()->Assign(g->FloatingFooter());
+    EXPECT_TRUE(other.Grid->FooterPanel()->ShowHint());
   }
 }
 

@@ -243,7 +243,7 @@ void TFloatingFooter::Assign(TPersistent* Source) {
   FColor = s->FColor;
   FColumn = s->FColumn;
   FCustomTemplate = s->FCustomTemplate;
-  FShowHint = s->FShowHint;
+  SetShowHint(s->FShowHint);
   SetVisible(s->FVisible);
   Invalidate();
 }
