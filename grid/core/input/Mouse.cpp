@@ -1135,6 +1135,7 @@ void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
 
 // The sizing hint, in the grid's markup hint window when one is provided.
 THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner) = nullptr;
+void (*GridHTMLHintFontName)(const String& Name) = nullptr;
 
 void TRavUvuzovOvaz::ShowSizingHint(const String& Text, TPoint ScreenPos) {
   FSizingHintText = Text;
@@ -1178,6 +1179,7 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
   const Integer ACol = cell.X, ARow = cell.Y;
   if (ACol < 0 || ARow < 0) return;
   FLastHintPos = cell;
+  if (GridHTMLHintFontName) GridHTMLHintFontName(Font()->Name());
   const TRect r = CellRect(ACol, ARow);
   // The hint belongs to this cell: moving to another one asks again.
   HintInfo.CursorRect = r;

@@ -246,7 +246,7 @@ void TFloatingFooter::Assign(TPersistent* Source) {
   FColor = s->FColor;
   FColumn = s->FColumn;
   FCustomTemplate = s->FCustomTemplate;
-  FShowHint = s->FShowHint;
+  SetShowHint(s->FShowHint);
   SetVisible(s->FVisible);
   Invalidate();
 }
@@ -304,6 +304,11 @@ void TFloatingFooter::SetBorderColor(TColor Value) {
   if (FBorderColor == Value) return;
   FBorderColor = Value;
   Invalidate();
+}
+
+void TFloatingFooter::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (FOwner && FOwner->FooterPanel()) FOwner->FooterPanel()->SetShowHint(Value);
 }
 
 void TFloatingFooter::SetHeight(Integer Value) {

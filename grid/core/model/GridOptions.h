@@ -272,7 +272,8 @@ class TFloatingFooter : public TPersistent {
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  // Also lets the footer's panel show its hints (asked of the grid's OnGridHint).
+  void SetShowHint(bool Value);
   // The strip's height: the grid's default row height.
   Integer Height() const { return FHeight; }
   void SetHeight(Integer Value);

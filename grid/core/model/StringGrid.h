@@ -1029,6 +1029,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Whether the point lies on the selection's 6 by 6 resize handle.
   bool InSelectionResizer(Integer X, Integer Y);
   bool SelectionResizing() const { return FMouseResize; }
+  // Whether a button control in the markup of the cell (real column, row) is held down.
+  bool CellControlDown(Integer RealCol, Integer ARow) const { return FCtrlDown && FCtrlXY == TGridCoord{RealCol, ARow}; }
 
  private:
   // The parts of a left press these handle; true when the press was taken.
@@ -1894,6 +1896,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 // The hint window that shows the grid's markup hints (the sizing hint's bold value); set by the
 // unit that provides it. Unset, the platform's hint window shows the text without its tags.
 extern THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner);
+// Tells the markup hint window the font of escaped hints: the grid's font, as a cell hint is
+// prepared (null: no markup hint window).
+extern void (*GridHTMLHintFontName)(const String& Name);
 
 // Classes and published properties of the grid (called by start-up, in dependency order after
 // the window layer).
