@@ -135,3 +135,22 @@ TEST(SimpleGridProperties, MaxEditLengthReachesTheOpenEditor) {
   ASSERT_NE(g->NormalEdit(), nullptr);
   EXPECT_EQ(g->NormalEdit()->Text(), u"abc");
 }
+
+TEST(SimpleGridProperties, HotmailSelectionCentresColumnZeroBeforeOnGetAlignment) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  TAlignment ha = taRightJustify;
+  TVAlignment va = vtaBottom;
+  g->GetCellAlignment(0, 1, ha, va);
+  EXPECT_EQ(ha, taLeftJustify);
+  EXPECT_EQ(va, vtaTop);
+  g->MouseActions()->SetHotmailRowSelect(true);
+  TAlignment seen = taLeftJustify;
+  g->OnGetAlignment = [&seen](TObject*, Integer, Integer ACol, TAlignment& H, TVAlignment&) {
+    if (ACol == 0) seen = H;
+  };
+  g->GetCellAlignment(0, 1, ha, va);
+  EXPECT_EQ(seen, taCenter);  // the event sees the centred check column and may change it
+  EXPECT_EQ(ha, taCenter);
+  g->GetCellAlignment(1, 1, ha, va);
+  EXPECT_EQ(ha, taLeftJustify);
+}
