@@ -256,4 +256,5 @@ void AutoNumberRow(TRavUvuzovOvaz* G, Integer ARow) {
 void InitAutoSizing() {
   SetGridTypingSizer(TypingSizer);
   SetGridCellsSizer([](TRavUvuzovOvaz* G, Integer PaddingX, Integer PaddingY) { AutoSizeCells(G, true, PaddingX, PaddingY); });
+  SetGridColumnsSizer([](TRavUvuzovOvaz* G, bool DoFixedCols, Integer Padding) { AutoSizeColumns(G, DoFixedCols, Padding); });
 }

@@ -229,7 +229,7 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
     AFont->SetColor(G->DisabledFontColor());
   // 15. Wrapping and alignment.
   if (G->OnGetWordWrap) G->OnGetWordWrap(G, RCol, ARow, WW);
-  G->GetCellAlign(RCol, ARow, HA, VA);
+  G->GetCellAlignment(RCol, ARow, HA, VA);
 }
 
 bool IsDataBoundCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {

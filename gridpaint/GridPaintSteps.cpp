@@ -629,6 +629,7 @@ void DoneGridPaintUnit() {
   SetGridTextHeightQuery(nullptr);
   SetGridTypingSizer(nullptr);
   SetGridCellsSizer(nullptr);
+  SetGridColumnsSizer(nullptr);
   DoneGridPrintCellPainter();
   SetGridPainter(nullptr);
   SetMoveButtonHooks({});

@@ -297,7 +297,7 @@ void TPrintCellPainter::PrintCellContent(TRavUvuzovOvaz* G, TPrintCellRun& Run, 
 
   TAlignment ha = look.HA;
   TVAlignment va = look.VA;
-  G->GetCellAlign(ACol, ARow, ha, va);
+  G->GetCellAlignment(ACol, ARow, ha, va);
   ha = MirroredAlignment(ha, rtl);
   Integer angle = 0;
   const bool rotated = G->IsRotated(ACol, ARow, angle);

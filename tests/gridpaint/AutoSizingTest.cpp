@@ -5,6 +5,7 @@
 
 #include "grid/core/model/ScrollBars.h"
 #include "gridpaint/AutoSizing.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 #include "tests/support/UserInput.h"
 
@@ -157,6 +158,41 @@ TEST(AutoSizing, RowsTakeTheirTallestCell) {
   EXPECT_EQ(G->RowHeights(2), h + h / 8);
 }
 
+TEST(AutoSizing, SwitchingAutoSizeOnFitsEveryColumnWithTenToSpare) {
+  TInvoiceGrid ig(true, 3);
+  TRavUvuzovOvaz* G = Plain(ig, 3, 3);
+  G->SetCells(0, 1, u"ردیف اول");
+  G->SetCells(1, 1, u"خودکار آبی");
+  G->SetCells(2, 2, u"دفتر حساب");
+  for (Integer c = 0; c < 3; ++c) G->SetColWidths(c, 5);
+  G->SetAutoSize(true);
+  for (Integer c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    Integer widest = 0;
+    for (Integer r = 0; r < 3; ++r) widest = std::max(widest, TextWidthIn(G, c, r));
+    EXPECT_EQ(G->ColWidths(c), widest + Frame(G) + 10);  // the fixed column too
+  }
+  // Switching it off sizes nothing.
+  G->SetColWidths(1, 5);
+  G->SetAutoSize(false);
+  EXPECT_EQ(G->ColWidths(1), 5);
+}
+
+TEST(AutoSizing, RowsSizedPastTheWindowBringTheVerticalBar) {
+  TInvoiceGrid ig(false, 3, 400, 150);
+  TRavUvuzovOvaz* G = Plain(ig, 3, 4);
+  G->SetScrollBars(ssBoth);
+  G->SetMultilinecells(true);
+  G->SetWordWrap(false);
+  Application->ProcessMessages();
+  const auto shows = [G] { return (GetWindowLongPtr(G->Handle(), GWL_STYLE) & WS_VSCROLL) != 0; };
+  ASSERT_FALSE(shows());
+  for (Integer r = 1; r < 4; ++r) G->SetCells(1, r, u"یک\rدو\rسه\rچهار");
+  AutoSizeRows(G, false, 0);
+  EXPECT_GT(G->GridHeight(), G->ClientHeight());
+  EXPECT_TRUE(shows());
+}
+
 TEST(AutoSizing, ACellMergedDownTheRowsDoesNotHeightenItsRow) {
   TInvoiceGrid ig(false, 3);
   TRavUvuzovOvaz* G = Plain(ig, 3, 5);
@@ -251,7 +287,7 @@ TEST(AutoSizing, NumbersStandRightWithAutoNumAlign) {
     G->SetCells(2, 1, c.Text);
     TAlignment ha;
     TVAlignment va;
-    G->GetCellAlign(2, 1, ha, va);
+    G->GetCellAlignment(2, 1, ha, va);
     EXPECT_EQ(ha == taRightJustify, c.Right) << UTF8Encode(c.Text);
   }
   // A cell's own alignment wins over a number.
@@ -259,14 +295,14 @@ TEST(AutoSizing, NumbersStandRightWithAutoNumAlign) {
   G->SetAlignments(2, 1, taCenter);
   TAlignment ha;
   TVAlignment va;
-  G->GetCellAlign(2, 1, ha, va);
+  G->GetCellAlignment(2, 1, ha, va);
   EXPECT_EQ(ha, taCenter);
   // A progress bar is right-aligned.
   G->AddProgress(3, 2, clBlue, clWhite);
   EXPECT_EQ(G->Alignments(3, 2), taRightJustify);
   G->SetAutoNumAlign(false);
   G->SetCells(1, 1, u"7");
-  G->GetCellAlign(1, 1, ha, va);
+  G->GetCellAlignment(1, 1, ha, va);
   EXPECT_EQ(ha, G->DefaultAlignment());
 }
 

@@ -35,6 +35,14 @@ void VUzeVizozazOzav::UpdateContents() {
   if (g) g->DoGetEditorProp(g->Col(), g->Row());
 }
 
+void TGridProperties::SetMaxEditLength(Integer Value) {
+  FMaxEditLength = Value;
+  if (auto* e = dynamic_cast<VUzeVizozazOzav*>(InplaceEditor())) {
+    e->SetLengthLimit(SmallInt(std::clamp(Value, 0, 32767)));
+    e->SetMaxLength(e->LengthLimit());
+  }
+}
+
 bool VUzeVizozazOzav::TurnChar(TEditorType Kind, Char& Key) {
   Char k = Key;
   if (Kind == edCapital || Kind == edUpperCase) k = AnsiUpperChar(Key);

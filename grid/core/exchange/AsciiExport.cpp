@@ -92,7 +92,7 @@ void TRavUvuzovOvaz::WriteASCIIFile(const String& FileName, bool Append, bool Un
       const std::vector<String> lines = CellLines(t, Multilinecells());
       TAlignment ha = taLeftJustify;
       TVAlignment va = vtaTop;
-      GetCellAlign(realCol(c), r, ha, va);
+      GetCellAlignment(realCol(c), r, ha, va);
       const size_t w = width[size_t(c - firstCol)];
       const size_t at = line.size();
       String cell = Aligned(lines[0], w, ha);

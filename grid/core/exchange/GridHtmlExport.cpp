@@ -223,7 +223,7 @@ void THtmlBuilder::Looks(Integer ACol, Integer ARow, TBrush* Brush, TFont* Font,
   if (Brush->Color() == clNone) Brush->SetColor(fixed ? G->FixedColor() : G->Color());
   G->DoGetCellColor(rc, ARow, state, Brush, Font);
   if (G->OnGetWordWrap) G->OnGetWordWrap(G, rc, ARow, WW);
-  G->GetCellAlign(rc, ARow, HA, VA);
+  G->GetCellAlignment(rc, ARow, HA, VA);
 }
 
 String THtmlBuilder::StyleClass(TColor Back, TFont* Font, TAlignment HA, TVAlignment VA, bool Fixed) {

@@ -76,7 +76,7 @@ void TRavUvuzovOvaz::WriteWordDocument(const String& FileName, const String& Boo
         OleGet(CellRange, u"InsertAfter", {S});
         TAlignment HAlign = taLeftJustify;
         TVAlignment VAlign = vtaTop;
-        GetCellAlign(c, d - 1, HAlign, VAlign);
+        GetCellAlignment(c, d - 1, HAlign, VAlign);
         if (HAlign == taRightJustify)
           OleSet(OleGet(CellRange, u"ParagraphFormat"), u"Alignment", wdAlignParagraphRight);
         else if (HAlign == taCenter)

@@ -557,6 +557,12 @@ void TRavUvuzovOvaz::WMPaint(TMessage& Message) {
   TBaseGrid::WMPaint(Message);
 }
 
+void TRavUvuzovOvaz::SetAutoSize(bool Value) {
+  TBaseGrid::SetAutoSize(Value);
+  if (!Value || ComponentState().Contains(csLoading)) return;
+  if (TGridColumnsSizer size = GridColumnsSizer()) size(this, true, 10);
+}
+
 // Ctrl with the wheel: every size grows (towards the user) or shrinks by the wheel's lines,
 // then the cells fit their contents again.
 void TRavUvuzovOvaz::WheelZoom(bool TowardUser) {

@@ -77,3 +77,16 @@ void RegisterGridFeatureProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   r.Property(u"SaveFixedCols", &G::SaveFixedCols, &G::SetSaveFixedCols).Default(false);
   r.Property(u"SaveFixedRows", &G::SaveFixedRows, &G::SetSaveFixedRows).Default(false);
 }
+
+void TGridFeatureProperties::SetSpreadSheet(bool Value) {
+  FSpreadSheet = Value;
+  if (!Value) return;
+  SetSelectionRectangle(true);
+  SetSelectionResizer(true);
+  FNavigation->SetAllowSmartClipboard(true);
+  FMouseActions->SetRangeSelectAndEdit(true);
+  TGridOptions o = Options();
+  o.Include(goRangeSelect);
+  o.Include(goEditing);
+  SetOptions(o);
+}

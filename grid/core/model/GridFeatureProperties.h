@@ -56,6 +56,10 @@ class TGridFeatureProperties : public TGridProperties {
   void SetGrouping(TGrouping* Value) { FGrouping->Assign(Value); }
   TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
   void SetSearchFooter(TSearchFooter* Value) { FSearchFooter->Assign(Value); }
+  // Switching it on switches on the selection rectangle and resizer, smart clipboard, range
+  // selection with editing and the options range select and editing; off only stores.
+  bool SpreadSheet() const { return FSpreadSheet; }
+  void SetSpreadSheet(bool Value);
 
   // ---- Sizing with the owner form, anchor hints, clearing
   // With SizeWithForm the grid grows and shrinks with the form that owns it.
@@ -227,6 +231,7 @@ class TGridFeatureProperties : public TGridProperties {
   std::unique_ptr<TSyncGrid> FSyncGrid;
   std::unique_ptr<TBands> FBands = std::make_unique<TBands>();
   std::unique_ptr<TFocusHelper> FFocusHelper = std::make_unique<TFocusHelper>();
+  bool FSpreadSheet = false;
   std::unique_ptr<TFloatingFooter> FFloatingFooter;
   std::unique_ptr<TShowModified> FShowModified = std::make_unique<TShowModified>();
   std::unique_ptr<TColumnSize> FColumnSize = std::make_unique<TColumnSize>();

@@ -359,7 +359,7 @@ void TRavUvuzovOvaz::DoGetCellPrintColor(Integer ACol, Integer ARow, TGridDrawSt
   if (OnGetCellPrintColor) OnGetCellPrintColor(this, ARow, ACol, AState, ABrush, AFont);
 }
 
-void TRavUvuzovOvaz::GetCellAlign(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign) {
+void TRavUvuzovOvaz::GetCellAlignment(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign) {
   HAlign = FDefaultAlignment;
   VAlign = FVAlignment;
   bool formula = false;
@@ -375,6 +375,11 @@ void TRavUvuzovOvaz::GetCellAlign(Integer ACol, Integer ARow, TAlignment& HAlign
   if (TCellProperties* p = FindCellProperties(ACol, ARow); p && !formula) {
     HAlign = p->Alignment();
   }
+  DoGetAlignment(ACol, ARow, HAlign, VAlign);
+}
+
+void TRavUvuzovOvaz::DoGetAlignment(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign) {
+  if (ACol == 0 && FMouseActions->HotmailRowSelect()) HAlign = taCenter;
   if (OnGetAlignment) OnGetAlignment(this, ARow, ACol, HAlign, VAlign);
 }
 

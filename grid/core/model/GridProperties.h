@@ -136,7 +136,10 @@ class TGridProperties : public TBaseGrid {
   bool SelectionColorMixer() const { return FSelectionColorMixer; }
   void SetSelectionColorMixer(bool Value) { StoreAndRepaint(FSelectionColorMixer, Value); }
   Integer SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
-  void SetSelectionColorMixerFactor(Integer Value) { StoreAndRepaint(FSelectionColorMixerFactor, Value); }
+  // 0 to 100; a value outside is taken to the nearer end.
+  void SetSelectionColorMixerFactor(Integer Value) {
+    StoreAndRepaint(FSelectionColorMixerFactor, Value < 0 ? 0 : Value > 100 ? 100 : Value);
+  }
   bool ShowSelection() const { return FShowSelection; }
   void SetShowSelection(bool Value) { StoreAndRepaint(FShowSelection, Value); }
   // How texts, links, the active cell, the focus and the selection's frame are drawn.
@@ -315,7 +318,8 @@ class TGridProperties : public TBaseGrid {
   bool AlwaysValidate() const { return FAlwaysValidate; }
   void SetAlwaysValidate(bool Value) { FAlwaysValidate = Value; }
   Integer MaxEditLength() const { return FMaxEditLength; }
-  void SetMaxEditLength(Integer Value) { FMaxEditLength = Value; }
+  // Reaches the open plain editor too.
+  void SetMaxEditLength(Integer Value);
   bool Lookup() const { return FLookup; }
   void SetLookup(bool Value) { FLookup = Value; }
   bool LookupCaseSensitive() const { return FLookupCaseSensitive; }

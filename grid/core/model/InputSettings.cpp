@@ -28,12 +28,15 @@ void TColumnSize::Assign(TPersistent* Source) {
 namespace {
 TGridTypingSizer TypingSizer = nullptr;
 TGridCellsSizer CellsSizer = nullptr;
+TGridColumnsSizer ColumnsSizer = nullptr;
 }
 
 void SetGridTypingSizer(TGridTypingSizer Sizer) { TypingSizer = Sizer; }
 TGridTypingSizer GridTypingSizer() { return TypingSizer; }
 void SetGridCellsSizer(TGridCellsSizer Sizer) { CellsSizer = Sizer; }
 TGridCellsSizer GridCellsSizer() { return CellsSizer; }
+void SetGridColumnsSizer(TGridColumnsSizer Sizer) { ColumnsSizer = Sizer; }
+TGridColumnsSizer GridColumnsSizer() { return ColumnsSizer; }
 
 void TSizeWhileTyping::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TSizeWhileTyping*>(Source);

@@ -50,6 +50,11 @@ TGridTypingSizer GridTypingSizer();
 using TGridCellsSizer = void (*)(TRavUvuzovOvaz* Grid, Integer PaddingX, Integer PaddingY);
 void SetGridCellsSizer(TGridCellsSizer Sizer);
 TGridCellsSizer GridCellsSizer();
+// Sizes the columns to their texts (the fixed ones too with DoFixedCols), Padding pixels to
+// spare; installed with the two above.
+using TGridColumnsSizer = void (*)(TRavUvuzovOvaz* Grid, bool DoFixedCols, Integer Padding);
+void SetGridColumnsSizer(TGridColumnsSizer Sizer);
+TGridColumnsSizer GridColumnsSizer();
 
 // Where the grid keeps its column widths and order.
 TESSOR_ENUM(TColumnSizeLocation, clRegistry, clIniFile)

@@ -505,6 +505,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void UnRegisterNotifier(TGridChangeNotifier* ANotifier);
   Integer NotifierCount() const { return Integer(FNotifierList.size()); }
   void OwnerFormResize(TObject* Sender);
+  // Switched on outside loading, every column fits its texts, 10 pixels to spare.
+  void SetAutoSize(bool Value) override;
   THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
   void SetHoverFixedCells(THoverFixedCells Value);
   // Whether the hover highlight applies to a cell (display indexes).
@@ -646,7 +648,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual void DoGetCellColor(Integer ACol, Integer ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
   virtual void DoGetCellPrintColor(Integer ACol, Integer ARow, TGridDrawState AState, TBrush* ABrush,
                                    TFont* AFont);
-  virtual void GetCellAlign(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign);
+  // The alignment a cell's text is drawn, printed and exported with; DoGetAlignment has the last word.
+  virtual void GetCellAlignment(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign);
+  // The row check boxes of hotmail-style selection stand centred; then OnGetAlignment.
+  virtual void DoGetAlignment(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign);
   virtual void DoGetCellBorder(Integer ACol, Integer ARow, TPen* APen, TCellBorders& Borders);
 
  private:

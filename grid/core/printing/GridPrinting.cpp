@@ -229,7 +229,7 @@ void TGridPrintEngine::DrawCell(Integer c, Integer ARow, const TRect& R) {
   C->Brush()->SetStyle(bsClear);
   TAlignment ha = taLeftJustify;
   TVAlignment va = vtaTop;
-  G->GetCellAlign(col, ARow, ha, va);
+  G->GetCellAlignment(col, ARow, ha, va);
   String text = G->Cells(col, ARow);
   Integer lh = C->TextHeight(u"gh");
   Integer y = R.Top - P8;

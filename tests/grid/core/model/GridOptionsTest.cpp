@@ -1,5 +1,6 @@
 // The grid's option objects as a program sets and copies them: what Assign copies, which
 // setters notify, the disjunct modes that exclude each other only at design time, and the bands.
+#include "grid/core/editing/InplaceEditor.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -96,4 +97,60 @@ TEST(SearchFooterOptions, AssignLeavesWhatIsNotPublished) {
   EXPECT_FALSE(to.AutoThemeAdapt());  // the grid's to hand on
   EXPECT_TRUE(to.AutoSearch());
   EXPECT_FALSE(to.SearchFixedCells());
+}
+
+TEST(SimpleGridProperties, MixerFactorKeepsToItsRangeAndSpreadSheetSwitchesOnOnly) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  g->SetSelectionColorMixerFactor(150);
+  EXPECT_EQ(g->SelectionColorMixerFactor(), 100);
+  g->SetSelectionColorMixerFactor(-5);
+  EXPECT_EQ(g->SelectionColorMixerFactor(), 0);
+  // Off leaves the options as they are (switching them on for off would be a wrong result).
+  g->SetSpreadSheet(false);
+  EXPECT_FALSE(g->SpreadSheet());
+  EXPECT_FALSE(g->SelectionRectangle());
+  EXPECT_FALSE(g->Options().Contains(goEditing));
+  g->SetSpreadSheet(true);
+  EXPECT_TRUE(g->SpreadSheet());
+  EXPECT_TRUE(g->SelectionRectangle());
+  EXPECT_TRUE(g->SelectionResizer());
+  EXPECT_TRUE(g->Navigation()->AllowSmartClipboard());
+  EXPECT_TRUE(g->MouseActions()->RangeSelectAndEdit());
+  EXPECT_TRUE(g->Options().Contains(goRangeSelect));
+  EXPECT_TRUE(g->Options().Contains(goEditing));
+}
+
+TEST(SimpleGridProperties, MaxEditLengthReachesTheOpenEditor) {
+  TForm* form = nullptr;
+  TRavUvuzovOvaz* g = EditingGridOnForm(form, 4, 5);
+  Owned<TForm> owned(form);
+  ShowAndActivate(form);
+  g->SetFocus();
+  Pump();
+  g->GotoCell(1, 1);
+  TypeText(u"a");
+  ASSERT_TRUE(g->EditorMode());
+  g->SetMaxEditLength(3);
+  TypeText(u"bcdef");
+  ASSERT_NE(g->NormalEdit(), nullptr);
+  EXPECT_EQ(g->NormalEdit()->Text(), u"abc");
+}
+
+TEST(SimpleGridProperties, HotmailSelectionCentresColumnZeroBeforeOnGetAlignment) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  TAlignment ha = taRightJustify;
+  TVAlignment va = vtaBottom;
+  g->GetCellAlignment(0, 1, ha, va);
+  EXPECT_EQ(ha, taLeftJustify);
+  EXPECT_EQ(va, vtaTop);
+  g->MouseActions()->SetHotmailRowSelect(true);
+  TAlignment seen = taLeftJustify;
+  g->OnGetAlignment = [&seen](TObject*, Integer, Integer ACol, TAlignment& H, TVAlignment&) {
+    if (ACol == 0) seen = H;
+  };
+  g->GetCellAlignment(0, 1, ha, va);
+  EXPECT_EQ(seen, taCenter);  // the event sees the centred check column and may change it
+  EXPECT_EQ(ha, taCenter);
+  g->GetCellAlignment(1, 1, ha, va);
+  EXPECT_EQ(ha, taLeftJustify);
 }
