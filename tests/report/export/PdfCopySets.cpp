@@ -1,8 +1,12 @@
 #include "tests/report/export/PdfCopySets.h"
 
+#include <filesystem>
 #include <fstream>
 
+#include "platform/print/Printers.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "report/model/document/ReportOptions.h"
 
 using namespace FrxAlign;
 
@@ -268,6 +272,16 @@ void WriteTypedLines(const TCopySet& Set, const std::string& Path) {
   std::ofstream out(Path, std::ios::binary);
   if (Set.Words) out << "#words\n";
   for (const String& line : Set.Lines) out << Utf8(line) << "\n";
+}
+
+bool PrintToPdfFile(TfrxReport* Report, const std::string& Path) {
+  TfrxPrintOptions* options = Report->PrintOptions();
+  options->SetShowDialog(false);
+  options->SetPrinter(PdfPrinterName);
+  options->SetPrnOutFileName(UTF8Decode(Path));
+  std::error_code gone;
+  std::filesystem::remove(Path, gone);
+  return Report->Print() && std::filesystem::exists(Path);
 }
 
 }  // namespace PdfFixtures

@@ -40,4 +40,9 @@ void ForEachCopySet(const std::function<void(TfrxReport* Report, const TCopySet&
 // Writes a set's typed lines as the readers' script reads them (Path: NAME.txt).
 void WriteTypedLines(const TCopySet& Set, const std::string& Path);
 
+// Prints the report's prepared pages to Path through the printer layer's PDF printer (print to a
+// PDF file, as the print dialog offers it), with no dialog; false when the print failed or
+// wrote no file.
+bool PrintToPdfFile(TfrxReport* Report, const std::string& Path);
+
 }  // namespace PdfFixtures
