@@ -1,12 +1,44 @@
 // Copying text out of a report printed to a PDF file (the PDF printer of the printer layer, which
-// Qt's PDF writer draws for, with our text layer laid over its text): the copy tests' line sets
-// are printed for the readers' measure, each beside the export's file of the same pages.
+// Qt's PDF writer draws for, with our text layer laid over its text): the lines come back as
+// typed from the readers users copy with, as they do from the PDF export's file of the same
+// pages; the copy tests' line sets are printed for the readers' measure.
 #include <filesystem>
 #include <map>
+#include <sstream>
 
+#include "platform/rtl/Formatting.h"
 #include "tests/report/export/PdfCopySets.h"
 
 using namespace PdfFixtures;
+
+namespace {
+
+// A reader's text as lines, without direction marks and the blanks at their ends.
+std::vector<String> PrintedOutputLines(const std::string& Utf8) {
+  std::vector<String> out;
+  std::istringstream in(Utf8);
+  std::string line;
+  while (std::getline(in, line)) {
+    String s = WithoutMarks(UTF8Decode(line));
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\f')) s.pop_back();
+    while (!s.empty() && (s.front() == u' ' || s.front() == u'\f')) s.erase(0, 1);
+    if (!s.empty()) out.push_back(s);
+  }
+  return out;
+}
+
+// The lines prepared as a report and printed into the test output's pdf-print folder as Name;
+// the file's path, empty when the print failed.
+std::string PrintedLines(const std::vector<String>& Lines, const std::string& Name) {
+  TInvoiceReport r;
+  r.PrepareLines(Lines);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf-print");
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / Name).string();
+  return PrintToPdfFile(r.Report.get(), path) ? path : std::string();
+}
+
+}  // namespace
 
 // Every line set is printed into the test output's pdf-print-copy folder with its typed lines and
 // the export's file of the same pages (NAME-export.pdf), for the ctest entry
@@ -22,4 +54,22 @@ TEST(PdfPrintCopy, LineSetsForEveryReader) {
     EXPECT_TRUE(ExportToFile(Report, f, stem + "-export.pdf")) << Set.Name;
     WriteTypedLines(Set, stem + ".txt");
   });
+}
+
+// Printed mixed lines read as typed in poppler (plain and layout), numbers shown in another order
+// than typed included: their spans end where the font their text is laid out in is set, and the
+// direction marks beside them stay outside. The file stays sound.
+TEST(PdfPrintCopy, MixedLinesCopyAsTyped) {
+  REQUIRE_TOOLS("pdftotext", "qpdf");
+  const std::string path = PrintedLines(MixedLines(), "mixed-lines.pdf");
+  ASSERT_FALSE(path.empty());
+  int code = 0;
+  RunTool("qpdf --check '" + path + "' 2>&1", &code);
+  EXPECT_EQ(code, 0);
+  for (const char* mode : {"", "-layout "}) {
+    const std::vector<String> got =
+        PrintedOutputLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+    for (const String& line : MixedLines())
+      EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << mode << Utf8(line);
+  }
 }
