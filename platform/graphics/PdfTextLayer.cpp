@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -328,6 +329,11 @@ struct TFontTexts {
   std::map<std::pair<unsigned, String>, unsigned> Extra;
   std::vector<unsigned> ExtraGlyph;  // per code from Count on: the glyph it draws
   std::map<unsigned, long> Widths;
+  std::map<unsigned, long> Written;  // the widths as the file gives them in the end
+  // Slivers draw the glyph of a space the font drew (no ink), in among the glyphs they stand
+  // beside; in a font that drew none, its first glyph, invisibly.
+  bool HasBlank = false;
+  unsigned Blank = 0;
   unsigned Count = 0;  // codes the font had (its glyphs)
   bool CanExtend = false;
   // The code for a glyph's text: its own, or one of its own for another text.
@@ -739,9 +745,14 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
         }
       }
     }
-    // Slivers draw the font's first glyph, invisibly.
+    for (const auto& [code, met] : font.Met)
+      if (met.count(String(u" "))) {
+        font.HasBlank = true;
+        font.Blank = code;
+        break;
+      }
     for (auto& [text, code] : font.Slivers)
-      if ((code = extend(0)) != 0) map[code] = text;
+      if ((code = extend(font.HasBlank ? font.Blank : 0)) != 0) map[code] = text;
     std::erase_if(font.Slivers, [](const auto& S) { return S.second == 0; });
     // The map, one code a line in blocks of a hundred.
     std::string cmap =
@@ -772,6 +783,7 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
       continue;
     }
     changed = true;
+    font.Written = font.Widths;
     if (!font.CanExtend) continue;
     // The widths: a joiner as wide as a sliver (readers take one of no width for the end of a
     // word), extra codes as wide as their glyphs.
@@ -790,6 +802,7 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
       widths[code] = sliver ? SliverUnits : w == font.Widths.end() ? 0 : w->second;
       widthsChanged = true;
     }
+    font.Written = widths;
     std::string& cid = chunks[size_t(descendant)];
     if (widthsChanged) {
       std::string array = "/W [";
@@ -886,25 +899,46 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
       // Text space is the page's with y turned.
       const double sliver = double(SliverUnits) / 1000 * b.Size;
       std::string ops, outlines;
-      double x = 0, y = 0;
-      bool invisible = false;
+      // Glyphs side by side on one baseline and of one rendering go into one TJ, as a text
+      // object of their own to PDFium: a glyph a text object, PDFium takes lines one below the
+      // other for one line where a glyph is wider than the one before it.
+      double x = 0, y = 0, pen = 0;
+      bool invisible = false, inArray = false;
+      auto flush = [&]() {
+        if (inArray) ops += "] TJ\n";
+        inArray = false;
+      };
       auto put = [&](double X, double Y, unsigned Code, bool Invisible) {
-        if (Invisible != invisible) {
-          ops += Invisible ? "3 Tr\n" : "0 Tr\n";
-          invisible = Invisible;
+        if (inArray && Invisible == invisible && std::abs(Y - y) < 1e-4) {
+          const double kern = (pen - X) * 1000 / b.Size;
+          if (std::abs(kern) >= 1e-3) {
+            ops += ' ';
+            PutNumber(ops, kern);
+            ops += ' ';
+          }
+        } else {
+          flush();
+          if (Invisible != invisible) {
+            ops += Invisible ? "3 Tr\n" : "0 Tr\n";
+            invisible = Invisible;
+          }
+          PutNumber(ops, X - x);
+          ops += ' ';
+          PutNumber(ops, Y - y);
+          ops += " Td [";
+          x = X;
+          y = Y;
+          inArray = true;
         }
-        PutNumber(ops, X - x);
-        ops += ' ';
-        PutNumber(ops, Y - y);
-        ops += " Td <";
+        ops += '<';
         PutHex4(ops, Code);
-        ops += "> Tj\n";
-        x = X;
-        y = Y;
+        ops += '>';
+        const auto w = font.Written.find(Code);
+        pen = X + double(w == font.Written.end() ? 1000 : w->second) / 1000 * b.Size;
       };
       auto putSlivers = [&](const std::vector<String>& Texts, double X, double Y) {
         for (const String& t : Texts)
-          if (const auto s = font.Slivers.find(t); s != font.Slivers.end()) put(X, Y, s->second, true);
+          if (const auto s = font.Slivers.find(t); s != font.Slivers.end()) put(X, Y, s->second, !font.HasBlank);
       };
       for (size_t g = 0; g < b.Ops.size(); ++g) {
         const TTextBlock::TOp& op = b.Ops[g];
@@ -912,8 +946,10 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
         const double penX = op.X + glyph.PenX, penY = op.Y - glyph.PenY;
         // Slivers end where they stand: to the left of the pen, and of the pen after the glyph.
         putSlivers(glyph.Before, penX - sliver, penY);
-        if (g == 0)
+        if (g == 0 && !opens[k].empty()) {
+          flush();
           for (const TSpan* s : opens[k]) openSpan(ops, s->Text);
+        }
         const unsigned code = font.CodeFor(op.Code, glyph.Text);
         if (!glyph.Outline.empty() && o.UnitsPerEm > 0) {
           put(penX, penY, code, true);
@@ -922,14 +958,17 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
                    j != font.Slivers.end()) {
           // A joiner is a sliver ending where the glyph after it starts: drawn with its own glyph,
           // which has no ink, PDFium leaves it out (it drops what covers no width on the page).
-          put(op.X - sliver, op.Y, j->second, true);
+          put(op.X - sliver, op.Y, j->second, !font.HasBlank);
         } else {
           put(op.X, op.Y, code, false);
         }
-        if (g + 1 == b.Ops.size())
+        if (g + 1 == b.Ops.size() && closes[k] > 0) {
+          flush();
           for (size_t n = 0; n < closes[k]; ++n) ops += "EMC\n";
+        }
         putSlivers(glyph.After, penX + glyph.Advance - sliver, penY);
       }
+      flush();
       if (invisible) ops += "0 Tr\n";
       edits.push_back({b.GlyphsFrom, 4, b.GlyphsTo - b.GlyphsFrom, std::move(ops)});
       if (!outlines.empty()) edits.push_back({b.End, 1, 0, std::move(outlines)});

@@ -58,7 +58,9 @@ TEST(PdfPrintCopy, LineSetsForEveryReader) {
 
 // Printed mixed lines read as typed in poppler (plain and layout), numbers shown in another order
 // than typed included: their spans end where the font their text is laid out in is set, and the
-// direction marks beside them stay outside. The file stays sound.
+// direction marks beside them stay outside. PDFium, which puts a line into reading order itself,
+// reads every line without Latin words or brackets (see PdfCopyText.GlyphsAreWrittenAsTheyAreShown
+// for what it does with those). The file stays sound.
 TEST(PdfPrintCopy, MixedLinesCopyAsTyped) {
   REQUIRE_TOOLS("pdftotext", "qpdf");
   const std::string path = PrintedLines(MixedLines(), "mixed-lines.pdf");
@@ -72,4 +74,47 @@ TEST(PdfPrintCopy, MixedLinesCopyAsTyped) {
     for (const String& line : MixedLines())
       EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << mode << Utf8(line);
   }
+  REQUIRE_PDFIUM();
+  const std::vector<String> got = PrintedOutputLines(PdfiumText(path));
+  size_t checked = 0;
+  for (const String& line : MixedLines()) {
+    const bool latinOrBrackets = std::any_of(line.begin(), line.end(), [](Char c) {
+      return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || String(u"()«»").find(c) != String::npos;
+    });
+    if (latinOrBrackets) continue;
+    ++checked;
+    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+  }
+  EXPECT_GE(checked, 25u);
+}
+
+// PDFium (Chrome's and Edge's viewers), which takes the glyphs in the order they are drawn and
+// puts a line into reading order itself, reads printed words with combining marks, lam-alef and
+// joiners as typed wherever it reads them so from the export's file of the same pages: the
+// glyphs stand for their characters as they are shown, marks and joiners included (a joiner
+// drawn with its own glyph, which has no ink, would be left out), and the glyphs of a run go
+// into one text object (a glyph each, PDFium would run lines one below the other together).
+TEST(PdfPrintCopy, MarkedAndJoinedWordsCopyAsTypedInPdfium) {
+  REQUIRE_PDFIUM();
+  std::vector<String> lines = MarkLines();
+  lines.insert(lines.end(), LamAlefLines().begin(), LamAlefLines().end());
+  for (const String& line : JoinerLines())
+    if (std::none_of(line.begin(), line.end(), [](Char c) { return c < 0x80 && c != u' '; })) lines.push_back(line);
+  TInvoiceReport r;
+  r.PrepareLines(lines);
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf-print");
+  std::filesystem::create_directories(dir);
+  const std::string printed = (dir / "marked-words.pdf").string(), exported = (dir / "marked-words-export.pdf").string();
+  ASSERT_TRUE(PrintToPdfFile(r.Report.get(), printed));
+  TfrxPDFExport f(nullptr);
+  ASSERT_TRUE(ExportToFile(r.Report.get(), f, exported));
+  const std::vector<String> got = PrintedOutputLines(PdfiumText(printed));
+  const std::vector<String> fromExport = PrintedOutputLines(PdfiumText(exported));
+  size_t checked = 0;
+  for (const String& line : lines) {
+    if (std::find(fromExport.begin(), fromExport.end(), line) == fromExport.end()) continue;
+    ++checked;
+    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+  }
+  EXPECT_GE(checked, lines.size() * 3 / 4);
 }
