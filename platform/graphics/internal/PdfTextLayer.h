@@ -5,15 +5,15 @@
 // are shown, and maps each glyph to one character (a shaped Persian letter to its presentation
 // form, a space to a tab, a ligature to its first letter). The layer maps each glyph to the
 // characters it stands for (a glyph that stands for other characters elsewhere takes a code of
-// its own), puts invisible slivers beside glyphs for the direction marks extractors need beside
-// numbers and Latin words inside right-to-left lines, for a ligature's second letter and for a
-// joiner (whose own glyph has no ink, which PDFium leaves out), draws a
-// mark the face places off its letter as its outline and gives its text to an invisible copy
-// where the pen stands (extractors that place characters by where they are drawn would take it
-// for a word of its own), and adds marked content with an ActualText, holding typed text in
-// reading order, only where glyphs cannot stand for it: around a number shown in another order
-// than typed, a line whose glyphs cannot give its text back, and glyphs drawn again for
-// synthetic bold (which stand for nothing).
+// its own), writes a run's glyphs into one TJ, puts slivers (the font's space glyph under codes
+// of their own) beside glyphs for the direction marks extractors need beside numbers and Latin
+// words inside right-to-left lines, for a ligature's second letter and for a joiner (whose own
+// glyph has no ink, which PDFium leaves out), draws a mark the face places off its letter as its
+// outline and gives its text to an invisible copy where the pen stands (extractors that place
+// characters by where they are drawn would take it for a word of its own), and adds marked
+// content with an ActualText, holding typed text in reading order, only where glyphs cannot
+// stand for it: around a number shown in another order than typed, a line whose glyphs cannot
+// give its text back, and glyphs drawn again for synthetic bold (which stand for nothing).
 #pragma once
 
 #include <span>
