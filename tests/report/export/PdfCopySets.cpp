@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/print/Printers.h"
 #include "platform/rtl/CodePages.h"
@@ -272,6 +273,25 @@ void WriteTypedLines(const TCopySet& Set, const std::string& Path) {
   std::ofstream out(Path, std::ios::binary);
   if (Set.Words) out << "#words\n";
   for (const String& line : Set.Lines) out << Utf8(line) << "\n";
+}
+
+std::vector<String> ReaderLines(const std::string& Utf8) {
+  std::vector<String> out;
+  std::istringstream in(Utf8);
+  std::string line;
+  while (std::getline(in, line)) {
+    String s = WithoutMarks(UTF8Decode(line));
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\f')) s.pop_back();
+    while (!s.empty() && (s.front() == u' ' || s.front() == u'\f')) s.erase(0, 1);
+    if (!s.empty()) out.push_back(s);
+  }
+  return out;
+}
+
+bool HasLatinOrBrackets(const String& Line) {
+  return std::any_of(Line.begin(), Line.end(), [](Char c) {
+    return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || String(u"()«»").find(c) != String::npos;
+  });
 }
 
 bool PrintToPdfFile(TfrxReport* Report, const std::string& Path) {

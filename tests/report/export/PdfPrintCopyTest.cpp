@@ -4,7 +4,6 @@
 // pages; the copy tests' line sets are printed for the readers' measure.
 #include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "platform/rtl/Formatting.h"
 #include "tests/report/export/PdfCopySets.h"
@@ -12,20 +11,6 @@
 using namespace PdfFixtures;
 
 namespace {
-
-// A reader's text as lines, without direction marks and the blanks at their ends.
-std::vector<String> PrintedOutputLines(const std::string& Utf8) {
-  std::vector<String> out;
-  std::istringstream in(Utf8);
-  std::string line;
-  while (std::getline(in, line)) {
-    String s = WithoutMarks(UTF8Decode(line));
-    while (!s.empty() && (s.back() == u' ' || s.back() == u'\f')) s.pop_back();
-    while (!s.empty() && (s.front() == u' ' || s.front() == u'\f')) s.erase(0, 1);
-    if (!s.empty()) out.push_back(s);
-  }
-  return out;
-}
 
 // The lines prepared as a report and printed into the test output's pdf-print folder as Name;
 // the file's path, empty when the print failed.
@@ -70,18 +55,15 @@ TEST(PdfPrintCopy, MixedLinesCopyAsTyped) {
   EXPECT_EQ(code, 0);
   for (const char* mode : {"", "-layout "}) {
     const std::vector<String> got =
-        PrintedOutputLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+        ReaderLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
     for (const String& line : MixedLines())
       EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << mode << Utf8(line);
   }
   REQUIRE_PDFIUM();
-  const std::vector<String> got = PrintedOutputLines(PdfiumText(path));
+  const std::vector<String> got = ReaderLines(PdfiumText(path));
   size_t checked = 0;
   for (const String& line : MixedLines()) {
-    const bool latinOrBrackets = std::any_of(line.begin(), line.end(), [](Char c) {
-      return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || String(u"()«»").find(c) != String::npos;
-    });
-    if (latinOrBrackets) continue;
+    if (HasLatinOrBrackets(line)) continue;
     ++checked;
     EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
   }
@@ -108,8 +90,8 @@ TEST(PdfPrintCopy, MarkedAndJoinedWordsCopyAsTypedInPdfium) {
   ASSERT_TRUE(PrintToPdfFile(r.Report.get(), printed));
   TfrxPDFExport f(nullptr);
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, exported));
-  const std::vector<String> got = PrintedOutputLines(PdfiumText(printed));
-  const std::vector<String> fromExport = PrintedOutputLines(PdfiumText(exported));
+  const std::vector<String> got = ReaderLines(PdfiumText(printed));
+  const std::vector<String> fromExport = ReaderLines(PdfiumText(exported));
   size_t checked = 0;
   for (const String& line : lines) {
     if (std::find(fromExport.begin(), fromExport.end(), line) == fromExport.end()) continue;
