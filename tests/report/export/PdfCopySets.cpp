@@ -294,6 +294,17 @@ bool HasLatinOrBrackets(const String& Line) {
   });
 }
 
+void ExpectPdfiumReadsMixedLines(const std::string& Path) {
+  const std::vector<String> got = ReaderLines(PdfiumText(Path));
+  size_t checked = 0;
+  for (const String& line : MixedLines()) {
+    if (HasLatinOrBrackets(line)) continue;
+    ++checked;
+    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+  }
+  EXPECT_GE(checked, 25u);
+}
+
 bool PrintToPdfFile(TfrxReport* Report, const std::string& Path) {
   TfrxPrintOptions* options = Report->PrintOptions();
   options->SetShowDialog(false);

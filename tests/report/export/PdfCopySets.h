@@ -46,6 +46,10 @@ std::vector<String> ReaderLines(const std::string& Utf8);
 // paragraph's order and turns brackets around in right-to-left lines).
 bool HasLatinOrBrackets(const String& Line);
 
+// Checks that PDFium reads every mixed line (MixedLines) of the file at Path as typed, but for
+// the lines holding Latin letters or brackets.
+void ExpectPdfiumReadsMixedLines(const std::string& Path);
+
 // Prints the report's prepared pages to Path through the printer layer's PDF printer (print to a
 // PDF file, as the print dialog offers it), with no dialog; false when the print failed or
 // wrote no file.

@@ -95,14 +95,7 @@ TEST(PdfCopyText, GlyphsAreWrittenAsTheyAreShown) {
   REQUIRE_PDFIUM();
   const std::string path = ExportedLines(MixedLines(), "mixed-lines-drawn.pdf");
   ASSERT_FALSE(path.empty());
-  const std::vector<String> got = ReaderLines(PdfiumText(path));
-  size_t checked = 0;
-  for (const String& line : MixedLines()) {
-    if (HasLatinOrBrackets(line)) continue;
-    ++checked;
-    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
-  }
-  EXPECT_GE(checked, 25u);
+  ExpectPdfiumReadsMixedLines(path);
 }
 
 // One glyph standing for different characters (joiners drawn with the space's glyph in a face

@@ -60,14 +60,7 @@ TEST(PdfPrintCopy, MixedLinesCopyAsTyped) {
       EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << mode << Utf8(line);
   }
   REQUIRE_PDFIUM();
-  const std::vector<String> got = ReaderLines(PdfiumText(path));
-  size_t checked = 0;
-  for (const String& line : MixedLines()) {
-    if (HasLatinOrBrackets(line)) continue;
-    ++checked;
-    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
-  }
-  EXPECT_GE(checked, 25u);
+  ExpectPdfiumReadsMixedLines(path);
 }
 
 // PDFium (Chrome's and Edge's viewers), which takes the glyphs in the order they are drawn and
