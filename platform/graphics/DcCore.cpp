@@ -309,7 +309,9 @@ HDC CreatePdfPrinterDC(const String& FileName, double PageWidthMM, double PageHe
     text->NewPage();
     return true;
   };
-  hooks.TextLine = [=](StringView Text, bool RightToLeft, Integer Runs) { text->Line(Text, RightToLeft, Runs); };
+  hooks.TextLine = [=](StringView Text, bool RightToLeft, const TShapedLine& Line, std::span<const Integer> Drawn) {
+    text->Line(Text, RightToLeft, Line, Drawn);
+  };
   hooks.EndDoc = [=]() {
     bool ok = *painter && (*painter)->end();
     painter->reset();

@@ -135,8 +135,10 @@ TTextPlacement PlaceText(TDeviceContext* dc, QPointF Ref, double Width, UINT Ali
 }
 
 // Paints a placed line: background, glyphs, underline and strike-out. Answers the number of
-// glyph runs handed to the painter.
-Integer PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine& Line, bool Opaque) {
+// glyph runs handed to the painter (and, in Drawn, which run of the line each holds: see
+// DrawShapedLine).
+Integer PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine& Line, bool Opaque,
+                  std::vector<Integer>* Drawn = nullptr) {
   if (!dc->Begin(false)) return 0;
   QPainter& p = *dc->Painter;
   const TTextFont* f = dc->TextFont();
@@ -151,7 +153,7 @@ Integer PaintLine(TDeviceContext* dc, const TTextPlacement& P, const TShapedLine
   if (Opaque) p.fillRect(P.Box, dc->DevColor(dc->S.BkColor));
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(dc->DevColor(dc->S.TextColor));
-  const Integer drawn = DrawShapedLine(p, Line, P.Origin);
+  const Integer drawn = DrawShapedLine(p, Line, P.Origin, Drawn);
   const TOutlineTextMetric& om = f->OutlineTextMetric();
   double w = Line.Width / 64.0;
   auto bar = [&](double pos, double size) {
@@ -317,11 +319,12 @@ bool ExtTextOutImpl(HDC DC, Integer X, Integer Y, UINT Options, const TRect* R, 
     QRegion r(dc->DevicePixels(*R));
     dc->S.Clip = dc->S.Clip ? dc->S.Clip->intersected(r) : r;
   }
-  const Integer drawn = PaintLine(dc, pl, line, dc->S.BkMode == OPAQUE);
   // A printer that keeps a text layer learns what the glyph runs stand for (glyph indexes stand
   // for no text).
-  if (drawn > 0 && dc->Kind == TDcKind::Printer && dc->Hooks.TextLine)
-    dc->Hooks.TextLine(Options & ETO_GLYPH_INDEX ? StringView() : Text, rtl, drawn);
+  const bool noted = dc->Kind == TDcKind::Printer && dc->Hooks.TextLine;
+  thread_local std::vector<Integer> drawnRuns;
+  const Integer drawn = PaintLine(dc, pl, line, dc->S.BkMode == OPAQUE, noted ? &drawnRuns : nullptr);
+  if (drawn > 0 && noted) dc->Hooks.TextLine(Options & ETO_GLYPH_INDEX ? StringView() : Text, rtl, line, drawnRuns);
   return true;
 }
 

@@ -212,8 +212,8 @@ HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
     st->Job.reset();
     st->ChosenPdfFile.clear();
   };
-  h.TextLine = [st](StringView Text, bool RightToLeft, Integer Runs) {
-    if (st->Job) st->Job->TextLine(Text, RightToLeft, Runs);
+  h.TextLine = [st](StringView Text, bool RightToLeft, const TShapedLine& Line, std::span<const Integer> Drawn) {
+    if (st->Job) st->Job->TextLine(Text, RightToLeft, Line, Drawn);
   };
   h.Reset = [st](const void* DevMode, TPrinterPage& Page) {
     if (st->Job) {

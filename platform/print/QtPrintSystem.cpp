@@ -121,7 +121,9 @@ class TPdfJob : public TPainterJob {
     FFile.Discard();
   }
   String LastError() const override { return FError; }
-  void TextLine(StringView Text, bool RightToLeft, Integer Runs) override { FText.Line(Text, RightToLeft, Runs); }
+  void TextLine(StringView Text, bool RightToLeft, const TShapedLine& Line, std::span<const Integer> Drawn) override {
+    FText.Line(Text, RightToLeft, Line, Drawn);
+  }
 
  private:
   String FName;

@@ -255,3 +255,293 @@ bool ExtractorMarks(StringView Visual, StringView Text, bool RightToLeftPage,
   marked.append(Visual.substr(copied));
   return WithoutDirectionMarks(ExtractorReading(marked, RightToLeftPage)) == Text;
 }
+
+namespace {
+
+bool IsHighSurrogateUnit(Char C) { return C >= 0xD800 && C < 0xDC00; }
+bool IsLowSurrogateUnit(Char C) { return C >= 0xDC00 && C < 0xE000; }
+
+// UTF-16 units of the code point that starts at S[I] (a surrogate pair stays whole), and of the
+// one that ends just before S[I].
+size_t UnitsAt(StringView S, size_t I) {
+  return IsHighSurrogateUnit(S[I]) && I + 1 < S.size() && IsLowSurrogateUnit(S[I + 1]) ? 2 : 1;
+}
+size_t UnitsBefore(StringView S, size_t I) {
+  return I >= 2 && IsLowSurrogateUnit(S[I - 1]) && IsHighSurrogateUnit(S[I - 2]) ? 2 : 1;
+}
+
+size_t CodePointsIn(StringView S) {
+  size_t n = 0;
+  for (size_t i = 0; i < S.size(); i += UnitsAt(S, i)) ++n;
+  return n;
+}
+
+// Appends S in reverse order of its code points: reversing UTF-16 units would tear the
+// surrogate pairs of the characters beyond the first plane (emoji) into invalid halves.
+void AppendReversed(String& Out, StringView S) {
+  const size_t at = Out.size();
+  Out.resize(at + S.size());
+  Char* to = Out.data() + at;
+  for (size_t i = S.size(); i > 0;) {
+    const size_t n = UnitsBefore(S, i);
+    i -= n;
+    for (size_t k = 0; k < n; ++k) *to++ = S[i + k];
+  }
+}
+
+// Digits (Latin, Arabic-Indic and Persian) and Latin letters, and the separators that join them
+// into one number or code (a phone number, a date, an amount, a serial).
+bool IsCodeChar(Char C) {
+  return (C >= u'0' && C <= u'9') || ((C | 0x20) >= u'a' && (C | 0x20) <= u'z') || (C >= 0x0660 && C <= 0x0669) ||
+         (C >= 0x06F0 && C <= 0x06F9);
+}
+bool IsCodeJoiner(Char C) {
+  return std::u16string_view(u"-+/.,:%#@_$&*=\u00D7\u066A\u066B\u066C\u20AC").find(C) != std::u16string_view::npos;
+}
+
+// A cluster of letters with marks (lam-alef with a fatha or a tanwin) shaped into one glyph with
+// an advance and one glyph of none for each mark: the letters go to the first (right-to-left
+// ones as shown), the marks to the others in the order they are read. False when the cluster is
+// not such (its texts are left as they were).
+bool GlyphTextsOfMarkedLetters(const TGlyphRun& Run, size_t First, size_t Last, StringView Chars,
+                               std::vector<String>& Texts) {
+  size_t marks = Chars.size();
+  while (marks > 0 && IsMarkOnLetter(Chars[marks - 1])) --marks;
+  const StringView letters = Chars.substr(0, marks), trailing = Chars.substr(marks);
+  size_t letterGlyph = Last + 1, zero = 0;
+  for (size_t k = First; k <= Last; ++k) {
+    if (Run.Advances[k] == 0)
+      ++zero;
+    else if (letterGlyph > Last)
+      letterGlyph = k;
+    else
+      return false;
+  }
+  if (letters.empty() || letterGlyph > Last || zero != trailing.size()) return false;
+  // No sliver for the second letter here: poppler would take the sliver, drawn back over the
+  // mark, for the start of another word.
+  const bool rtl = Run.RightToLeft();
+  if (rtl) {
+    AppendReversed(Texts[letterGlyph], letters);
+  } else {
+    Texts[letterGlyph].assign(letters);
+  }
+  // Marks are read in the run's direction: a right-to-left run's first mark glyph (leftmost) is
+  // its last mark.
+  size_t mark = rtl ? trailing.size() : 0;
+  for (size_t k = First; k <= Last; ++k) {
+    if (k == letterGlyph) continue;
+    if (rtl) --mark;
+    Texts[k].assign(trailing.substr(mark, 1));
+    if (!rtl) ++mark;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsMarkOnLetter(Char C) {
+  return (C >= 0x0300 && C <= 0x036F) || (C >= 0x064B && C <= 0x065F) || C == 0x0670 || (C >= 0x06D6 && C <= 0x06DC) ||
+         (C >= 0x06DF && C <= 0x06E4) || C == 0x06E7 || C == 0x06E8 || (C >= 0x06EA && C <= 0x06ED) ||
+         (C >= 0xFE20 && C <= 0xFE2F);
+}
+
+void ExtractorGlyphTexts(StringView Line, const TGlyphRun& Run, bool Slivers, std::vector<String>& Texts,
+                         std::vector<String>& Rest, std::vector<Integer>& Starts, bool& Exact) {
+  const size_t count = Run.Glyphs.size();
+  const bool rtl = Run.RightToLeft();
+  Texts.resize(count);
+  for (String& t : Texts) t.clear();
+  Rest.resize(count);
+  for (String& t : Rest) t.clear();
+  Starts.assign(Run.Clusters.begin(), Run.Clusters.end());
+  std::sort(Starts.begin(), Starts.end());
+  Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
+  const Integer runEnd = Run.Start + Run.Length;
+  auto put = [rtl](String& To, StringView Chars) {
+    if (rtl)
+      AppendReversed(To, Chars);
+    else
+      To.assign(Chars);
+  };
+  size_t first = 0;
+  while (first < count) {
+    size_t last = first;
+    const Integer c = Run.Clusters[first];
+    while (last + 1 < count && Run.Clusters[last + 1] == c) ++last;
+    const auto next = std::upper_bound(Starts.begin(), Starts.end(), c);
+    const Integer to = next == Starts.end() ? runEnd : *next;
+    const StringView chars = Line.substr(size_t(c), size_t(std::max(0, to - c)));
+    const size_t glyphs = last - first + 1;
+    if (glyphs == 1 && rtl && Slivers && CodePointsIn(chars) == 2) {
+      const size_t n = UnitsAt(chars, 0);
+      Texts[first].assign(chars.substr(0, n));
+      Rest[first].assign(chars.substr(n));
+    } else if (glyphs == 1) {
+      put(Texts[first], chars);
+    } else if (glyphs == CodePointsIn(chars)) {
+      // One character each, in the order the characters are listed.
+      size_t at = rtl ? chars.size() : 0;
+      for (size_t j = 0; j < glyphs; ++j) {
+        const size_t n = rtl ? UnitsBefore(chars, at) : UnitsAt(chars, at);
+        if (rtl) at -= n;
+        Texts[first + j].assign(chars.substr(at, n));
+        if (!rtl) at += n;
+      }
+    } else if (!GlyphTextsOfMarkedLetters(Run, first, last, chars, Texts)) {
+      put(Texts[rtl ? last : first], chars);
+      Exact = false;
+    }
+    first = last + 1;
+  }
+}
+
+void PlanExtractorLine(StringView Text, bool RTL, const TShapedLine& Shaped, std::span<const void* const> Faces,
+                       bool Plain, const std::vector<bool>& Markable, TExtractorLine& Out) {
+  const size_t runs = Shaped.Runs.size();
+  Out.Codes.clear();
+  Out.CodeOfRun.assign(runs, -1);
+  Out.Visual.clear();
+  Out.MarksAt.assign(runs, 0);
+  Out.Marked = false;
+  Out.KeptMarks = false;
+  // The characters as shown, and where each run starts among them.
+  thread_local std::vector<size_t> runAt;
+  runAt.clear();
+  Out.Visual.reserve(Text.size() + 4);
+  for (const TGlyphRun& run : Shaped.Runs) {
+    runAt.push_back(Out.Visual.size());
+    const StringView chars = Text.substr(size_t(run.Start), size_t(run.Length));
+    if (run.RightToLeft())
+      AppendReversed(Out.Visual, chars);
+    else
+      Out.Visual.append(chars);
+  }
+  runAt.push_back(Out.Visual.size());
+  for (size_t a = 0; a < Text.size();) {
+    if (!IsCodeChar(Text[a])) {
+      ++a;
+      continue;
+    }
+    size_t b = a + 1, end = a + 1;
+    for (; b < Text.size() && (IsCodeChar(Text[b]) || IsCodeJoiner(Text[b])); ++b)
+      if (IsCodeChar(Text[b])) end = b + 1;
+    size_t first = runs, last = 0, covered = 0, count = 0;
+    for (size_t r = 0; r < runs; ++r) {
+      const TGlyphRun& run = Shaped.Runs[r];
+      if (size_t(run.Start) < a || size_t(run.Start + run.Length) > end) continue;
+      first = std::min(first, r);
+      last = std::max(last, r);
+      covered += size_t(run.Length);
+      ++count;
+    }
+    const StringView typed = Text.substr(a, end - a);
+    bool fits = count > 1 && covered == end - a && last - first + 1 == count &&
+                StringView(Out.Visual).substr(runAt[first], runAt[last + 1] - runAt[first]) != typed;
+    for (size_t r = first; fits && r <= last; ++r) fits = Faces[r] == Faces[first];
+    if (fits) {
+      for (size_t r = first; r <= last; ++r) Out.CodeOfRun[r] = int(Out.Codes.size());
+      Out.Codes.push_back({first, last, typed});
+      // What the glyphs stand for with the span: the code as typed where it is shown.
+      std::copy(typed.begin(), typed.end(), Out.Visual.begin() + std::ptrdiff_t(runAt[first]));
+    }
+    a = b;
+  }
+  thread_local String shown;
+  shown = Out.Visual;
+  // Direction marks at the ends of the stretches of runs against the paragraph's direction: a
+  // line that reads as typed with them carries no copy of its text.
+  thread_local std::vector<std::pair<size_t, size_t>> against, againstRuns;
+  thread_local std::vector<unsigned char> sides;
+  std::vector<unsigned char>& marksAt = Out.MarksAt;
+  against.clear();
+  againstRuns.clear();
+  sides.clear();
+  for (size_t r = 0; r < runs; ++r) {
+    if (Shaped.Runs[r].RightToLeft() == RTL && Out.CodeOfRun[r] < 0) continue;
+    if (!againstRuns.empty() && againstRuns.back().second + 1 == r)
+      againstRuns.back().second = r;
+    else
+      againstRuns.emplace_back(r, r);
+  }
+  for (const auto& [first, last] : againstRuns) against.emplace_back(runAt[first], runAt[last + 1]);
+  // Where the marks at the stretches' chosen ends do not serve (neutrals inside and around a
+  // number the extractor would take for its own), a mark at both ends of every stretch may.
+  bool everyEnd = false;
+  if (Plain && !against.empty() && ExtractorReading(Out.Visual, !RTL) != Text &&
+      !ExtractorMarks(Out.Visual, Text, RTL, against, sides) && ExtractorReading(Out.Visual, RTL) != Text) {
+    sides.assign(against.size(), 3);
+    everyEnd = true;
+  }
+  if (Plain && !against.empty() && ExtractorReading(Out.Visual, !RTL) != Text && sides.size() == against.size()) {
+    bool fits = true;
+    for (size_t k = 0; k < against.size(); ++k) {
+      // 1: a mark before the stretch's first run's glyphs; 2: after its last run's.
+      if (sides[k] & 1) {
+        marksAt[againstRuns[k].first] |= 1;
+        fits = fits && Markable[againstRuns[k].first];
+      }
+      if (sides[k] & 2) {
+        marksAt[againstRuns[k].second] |= 2;
+        fits = fits && Markable[againstRuns[k].second];
+      }
+    }
+    if (fits && std::any_of(marksAt.begin(), marksAt.end(), [](unsigned char m) { return m != 0; })) {
+      Out.Marked = true;
+      // The marks among the characters as shown, for the readers' check.
+      String marked;
+      marked.reserve(Out.Visual.size() + 2 * against.size());
+      const Char mark = RTL ? u'\u200F' : u'\u200E';
+      for (size_t r = 0; r < runs; ++r) {
+        if (marksAt[r] & 1) marked += mark;
+        marked.append(StringView(Out.Visual).substr(runAt[r], runAt[r + 1] - runAt[r]));
+        if (marksAt[r] & 2) marked += mark;
+      }
+      if (everyEnd && WithoutDirectionMarks(ExtractorReading(marked, RTL)) != Text) {
+        Out.Marked = false;
+        marksAt.assign(runs, 0);
+      } else {
+        Out.Visual = std::move(marked);
+      }
+    } else {
+      marksAt.assign(runs, 0);
+    }
+  }
+  // Separators the extractor takes for part of a number (a colon, a percent sign) standing among
+  // right-to-left words get a mark on each side, where the marks at the stretches' ends alone do
+  // not make the line read as typed.
+  if (RTL && WithoutDirectionMarks(ExtractorReading(Out.Visual, RTL)) != Text) {
+    if (!Out.Marked)
+      for (size_t k = 0; k < against.size(); ++k) {
+        marksAt[againstRuns[k].first] |= 1;
+        marksAt[againstRuns[k].second] |= 2;
+      }
+    String marked;
+    const Char mark = u'\u200F';
+    for (size_t r = 0; r < runs; ++r) {
+      if (marksAt[r] & 1) marked += mark;
+      const StringView chars = StringView(shown).substr(runAt[r], runAt[r + 1] - runAt[r]);
+      const bool among = Shaped.Runs[r].RightToLeft() && Out.CodeOfRun[r] < 0;
+      for (Char c : chars) {
+        const bool kept = among && !IsCodeChar(c) && ExtractorKeepsInPlace(c);
+        if (kept) marked += mark;
+        marked += c;
+        if (kept) marked += mark;
+      }
+      if (marksAt[r] & 2) marked += mark;
+    }
+    const bool all = std::all_of(Markable.begin(), Markable.end(), [](bool m) { return m; });
+    if (all && WithoutDirectionMarks(ExtractorReading(marked, RTL)) == Text) {
+      Out.KeptMarks = true;
+      Out.Marked = true;
+      Out.Visual = std::move(marked);
+    } else if (!Out.Marked) {
+      marksAt.assign(runs, 0);
+    }
+  }
+}
+
+bool ExtractorMarksAround(const TExtractorLine& Plan, const TShapedLine& Line, size_t Run, StringView Chars) {
+  return Plan.KeptMarks && Line.Runs[Run].RightToLeft() && Plan.CodeOfRun[Run] < 0 && Chars.size() == 1 &&
+         !IsCodeChar(Chars[0]) && ExtractorKeepsInPlace(Chars[0]);
+}

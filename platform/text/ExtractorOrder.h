@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/rtl/System.h"
+#include "platform/text/TextEngine.h"
 
 // Left-to-right letters count +1, right-to-left letters -1: a page whose sum is below 0 is read
 // right to left.
@@ -43,3 +44,57 @@ bool ExtractorMarks(StringView Visual, StringView Text, bool RightToLeftPage,
 bool ExtractorKeepsInPlace(Char C);
 // Text without the marks ExtractorMarks puts in (left-to-right and right-to-left marks).
 String WithoutDirectionMarks(StringView Text);
+
+// A combining mark (Arabic harakat, tanwin, shadda, hamza above and below, Quranic marks, and
+// the general combining diacritics): drawn on the letter before it.
+bool IsMarkOnLetter(Char C);
+
+// The text each glyph of a shaped run stands for, from the glyphs' clusters (UTF-16 indices into
+// Line, in visual order): a glyph alone in its cluster takes the cluster's characters; as many
+// glyphs as characters take one each (in reading order); a letter glyph (a ligature) with marks
+// of no advance takes the letters and each mark glyph a mark; otherwise the cluster's first
+// glyph in reading order takes all its characters and the others none. Sets Exact false where
+// the glyphs alone cannot give the text back. Extractors lay a glyph's characters out left to
+// right and put right-to-left text into reading order as a whole: a right-to-left glyph that
+// stands for several characters lists them as shown. With Slivers, a right-to-left glyph alone
+// in a cluster of two characters (a ligature such as lam-alef) takes the first, and the second
+// goes into Rest, for a glyph of no ink of its own. Texts, Rest and Starts are the caller's,
+// kept from run to run so that a line costs few allocations.
+void ExtractorGlyphTexts(StringView Line, const TGlyphRun& Run, bool Slivers, std::vector<String>& Texts,
+                         std::vector<String>& Rest, std::vector<Integer>& Starts, bool& Exact);
+
+// What a shaped line's glyphs, written left to right as they are shown, each standing for its
+// characters, need beside them for extractors to read the line as typed.
+struct TExtractorLine {
+  // A number or code (digits and Latin letters joined by separators, no spaces) shown in another
+  // order than typed, as the bidi rules show Persian digits between hyphens: a stretch of whole
+  // runs First..Last, side by side and in one face, whose glyphs go into a span whose
+  // replacement text is Typed (a piece of the line), which reads left to right as they stand.
+  struct TCodeSpan {
+    size_t First, Last;
+    StringView Typed;
+  };
+  std::vector<TCodeSpan> Codes;
+  std::vector<int> CodeOfRun;  // per run: its code span, -1 for none
+  // The characters as shown, with the codes as typed and the direction marks (of the
+  // paragraph's direction) put in.
+  String Visual;
+  // Per run: 1 a direction mark before its glyphs, 2 after them (the ends of the stretches of
+  // runs against the paragraph's direction, where extractors on a page of that direction would
+  // misplace the neutrals around them).
+  std::vector<unsigned char> MarksAt;
+  bool Marked = false;
+  // Separators the extractor takes for part of a number (a colon, a percent sign) among
+  // right-to-left words get a mark on each side (ExtractorMarksAround).
+  bool KeptMarks = false;
+};
+// Plans Out for Text (RightToLeft: a right-to-left paragraph) drawn as Line. Faces gives each
+// run's face (a code span stays in one), Markable whether a run can carry the marks at its ends.
+// Plain: the line is drawn in its own face alone and holds printable characters of the basic
+// plane only (poppler breaks other lines into pieces it orders otherwise): only such a line is
+// marked.
+void PlanExtractorLine(StringView Text, bool RightToLeft, const TShapedLine& Line, std::span<const void* const> Faces,
+                       bool Plain, const std::vector<bool>& Markable, TExtractorLine& Out);
+// Whether the glyph of run Run standing for Chars gets a direction mark on each side (a
+// separator among right-to-left words the extractor would take for part of a number).
+bool ExtractorMarksAround(const TExtractorLine& Plan, const TShapedLine& Line, size_t Run, StringView Chars);

@@ -293,14 +293,21 @@ bool LightGlyphRun(const TGlyphRun& Run, const QRawFont& Raw, QGlyphRun& Out) {
 
 bool HasLightGlyphs(const TTextFont* Font) { return LightGlyphs(Font).Any(); }
 
+void GlyphDesignOutline(const TTextFont* Font, Word Glyph, std::vector<float>& Out) {
+  DesignOutline(Font->Face(), Glyph, Out);
+}
+
 QRawFont QtRawFont(const TTextFont* Font) { return ThreadRawFont(Font); }
 
-Integer DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& Origin) {
+Integer DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF& Origin,
+                       std::vector<Integer>* Drawn) {
   Integer drawn = 0;
+  if (Drawn) Drawn->clear();
   // Kept from run to run: a glyph run shares them only while it is drawn.
   thread_local QList<quint32> ids;
   thread_local QList<QPointF> positions;
-  for (const TGlyphRun& run : Line.Runs) {
+  for (size_t r = 0; r < Line.Runs.size(); ++r) {
+    const TGlyphRun& run = Line.Runs[r];
     if (run.Glyphs.empty()) continue;
     ids.resize(static_cast<qsizetype>(run.Glyphs.size()));
     positions.resize(static_cast<qsizetype>(run.Glyphs.size()));
@@ -318,6 +325,11 @@ Integer DrawShapedLine(QPainter& Painter, const TShapedLine& Line, const QPointF
     const bool thicken = bold == 0 && LightGlyphRun(run, glyphs.rawFont(), lightGlyphs);
     const double lightShift = std::max(1.0, run.Font->PixelSize() / 24.0);
     drawn += 1 + (bold != 0 ? 1 : 0) + (thicken ? 1 : 0);
+    if (Drawn) {
+      Drawn->push_back(Integer(r));
+      if (bold != 0) Drawn->push_back(-1);
+      if (thicken) Drawn->push_back(-1);
+    }
     if (!run.Font->SyntheticItalic()) {
       Painter.drawGlyphRun(Origin, glyphs);
       if (bold != 0) Painter.drawGlyphRun(Origin + QPointF(bold, 0), glyphs);

@@ -38,45 +38,6 @@ AnsiString CodeHex(const TfrxPDFFont* Font, Word Code) {
   return buf;
 }
 
-bool IsHighSurrogate(Char C) { return C >= 0xD800 && C < 0xDC00; }
-bool IsLowSurrogate(Char C) { return C >= 0xDC00 && C < 0xE000; }
-
-// UTF-16 units of the code point that starts at S[I] (a surrogate pair stays whole), and of the
-// one that ends just before S[I].
-size_t CodePointAt(StringView S, size_t I) {
-  return IsHighSurrogate(S[I]) && I + 1 < S.size() && IsLowSurrogate(S[I + 1]) ? 2 : 1;
-}
-size_t CodePointBefore(StringView S, size_t I) {
-  return I >= 2 && IsLowSurrogate(S[I - 1]) && IsHighSurrogate(S[I - 2]) ? 2 : 1;
-}
-
-size_t CodePointCount(StringView S) {
-  size_t n = 0;
-  for (size_t i = 0; i < S.size(); i += CodePointAt(S, i)) ++n;
-  return n;
-}
-
-// A combining mark (Arabic harakat, tanwin, shadda, hamza above and below, Quranic marks, and
-// the general combining diacritics): drawn on the letter before it.
-bool IsCombiningMark(Char C) {
-  return (C >= 0x0300 && C <= 0x036F) || (C >= 0x064B && C <= 0x065F) || C == 0x0670 || (C >= 0x06D6 && C <= 0x06DC) ||
-         (C >= 0x06DF && C <= 0x06E4) || C == 0x06E7 || C == 0x06E8 || (C >= 0x06EA && C <= 0x06ED) ||
-         (C >= 0xFE20 && C <= 0xFE2F);
-}
-
-// Appends S in reverse order of its code points: reversing UTF-16 units would tear the
-// surrogate pairs of the characters beyond the first plane (emoji) into invalid halves.
-void AppendReversedCodePoints(String& Out, StringView S) {
-  const size_t at = Out.size();
-  Out.resize(at + S.size());
-  Char* to = Out.data() + at;
-  for (size_t i = S.size(); i > 0;) {
-    const size_t n = CodePointBefore(S, i);
-    i -= n;
-    for (size_t k = 0; k < n; ++k) *to++ = S[i + k];
-  }
-}
-
 // Canvas lock for the font queries on the font's own bitmap.
 class TCanvasLock {
  public:
@@ -115,13 +76,6 @@ AnsiString ActualTextOperator(StringView Text) {
   return span;
 }
 
-// Digits (Latin, Arabic-Indic and Persian) and Latin letters, and the separators that join them
-// into one number or code (a phone number, a date, an amount, a serial).
-bool IsCodeLetter(Char C) {
-  return (C >= u'0' && C <= u'9') || ((C | 0x20) >= u'a' && (C | 0x20) <= u'z') || (C >= 0x0660 && C <= 0x0669) ||
-         (C >= 0x06F0 && C <= 0x06F9);
-}
-bool IsCodeSeparator(Char C) { return std::u16string_view(u"-+/.,:%#@_$&*=\u00D7\u066A\u066B\u066C\u20AC").find(C) != std::u16string_view::npos; }
 
 }  // namespace
 
@@ -355,111 +309,6 @@ std::vector<Byte> TfrxPDFFont::CodeToGlyphMap() const {
 
 namespace {
 
-// The text each glyph of a shaped run stands for, from the glyphs' clusters (UTF-16 indices into
-// Line, in visual order): a glyph alone in its cluster takes the cluster's characters; as many
-// glyphs as characters take one each (in reading order); a letter glyph (a ligature) with marks
-// of no advance takes the letters and each mark glyph a mark; otherwise the cluster's first
-// glyph in reading order takes all its characters and the others none. Sets Exact false where
-// the glyphs alone cannot give the text back. With Slivers, a right-to-left glyph alone in a cluster of two
-// characters (a ligature such as lam-alef) takes the first, and the second goes into Rest, for
-// a sliver of its own. Texts, Rest and Starts are the caller's, kept from run to run so that a
-// line costs few allocations.
-// A cluster of letters with marks (lam-alef with a fatha or a tanwin) shaped into one glyph with
-// an advance and one glyph of none for each mark: the letters go to the first (right-to-left
-// ones as shown), the marks to the others in the order they are read. False when the cluster is
-// not such (its texts are left as they were).
-bool GlyphTextsOfMarkedLetters(const TGlyphRun& Run, size_t First, size_t Last, StringView Chars,
-                               std::vector<String>& Texts) {
-  size_t marks = Chars.size();
-  while (marks > 0 && IsCombiningMark(Chars[marks - 1])) --marks;
-  const StringView letters = Chars.substr(0, marks), trailing = Chars.substr(marks);
-  size_t letterGlyph = Last + 1, zero = 0;
-  for (size_t k = First; k <= Last; ++k) {
-    if (Run.Advances[k] == 0)
-      ++zero;
-    else if (letterGlyph > Last)
-      letterGlyph = k;
-    else
-      return false;
-  }
-  if (letters.empty() || letterGlyph > Last || zero != trailing.size()) return false;
-  // No sliver for the second letter here: poppler would take the sliver, drawn back over the
-  // mark, for the start of another word.
-  const bool rtl = Run.RightToLeft();
-  if (rtl) {
-    AppendReversedCodePoints(Texts[letterGlyph], letters);
-  } else {
-    Texts[letterGlyph].assign(letters);
-  }
-  // Marks are read in the run's direction: a right-to-left run's first mark glyph (leftmost) is
-  // its last mark.
-  size_t mark = rtl ? trailing.size() : 0;
-  for (size_t k = First; k <= Last; ++k) {
-    if (k == letterGlyph) continue;
-    if (rtl) --mark;
-    Texts[k].assign(trailing.substr(mark, 1));
-    if (!rtl) ++mark;
-  }
-  return true;
-}
-
-void GlyphTexts(StringView Line, const TGlyphRun& Run, bool Slivers, std::vector<String>& Texts,
-                std::vector<String>& Rest, std::vector<Integer>& Starts, bool& Exact) {
-  const size_t count = Run.Glyphs.size();
-  const bool rtl = Run.RightToLeft();
-  Texts.resize(count);
-  for (String& t : Texts) t.clear();
-  Rest.resize(count);
-  for (String& t : Rest) t.clear();
-  Starts.assign(Run.Clusters.begin(), Run.Clusters.end());
-  std::sort(Starts.begin(), Starts.end());
-  Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
-  const Integer runEnd = Run.Start + Run.Length;
-  // Extractors lay a glyph's characters out left to right and then put right-to-left text into
-  // reading order as a whole: a right-to-left glyph that stands for several characters lists
-  // them in visual order.
-  auto put = [rtl](String& To, StringView Chars) {
-    if (rtl)
-      AppendReversedCodePoints(To, Chars);
-    else
-      To.assign(Chars);
-  };
-  size_t first = 0;
-  while (first < count) {
-    size_t last = first;
-    const Integer c = Run.Clusters[first];
-    while (last + 1 < count && Run.Clusters[last + 1] == c) ++last;
-    const auto next = std::upper_bound(Starts.begin(), Starts.end(), c);
-    const Integer to = next == Starts.end() ? runEnd : *next;
-    const StringView chars = Line.substr(size_t(c), size_t(std::max(0, to - c)));
-    const size_t glyphs = last - first + 1;
-    if (glyphs == 1 && rtl && Slivers && CodePointCount(chars) == 2) {
-      const size_t n = CodePointAt(chars, 0);
-      Texts[first].assign(chars.substr(0, n));
-      Rest[first].assign(chars.substr(n));
-    } else if (glyphs == 1) {
-      put(Texts[first], chars);
-    } else if (glyphs == CodePointCount(chars)) {
-      // One character each, in the order the characters are listed.
-      size_t at = rtl ? chars.size() : 0;
-      for (size_t j = 0; j < glyphs; ++j) {
-        const size_t n = rtl ? CodePointBefore(chars, at) : CodePointAt(chars, at);
-        if (rtl) at -= n;
-        Texts[first + j].assign(chars.substr(at, n));
-        if (!rtl) at += n;
-      }
-    } else if (!GlyphTextsOfMarkedLetters(Run, first, last, chars, Texts)) {
-      put(Texts[rtl ? last : first], chars);
-      Exact = false;
-    }
-    first = last + 1;
-  }
-}
-
-}  // namespace
-
-namespace {
-
 // Design units to 26.6 pixels, as the engine scales every advance.
 Integer PdfScaleTo26(double Units, double PixelSize, Integer UnitsPerEm) {
   return static_cast<Integer>(std::floor(Units * PixelSize * 64.0 / UnitsPerEm));
@@ -545,171 +394,39 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   auto blankOf = [](TfrxPDFFont* Font) {
     return Font->DenseCodes() && Font->TextFont() ? Font->TextFont()->GlyphOf(U' ') : Word(0);
   };
-  // The characters as shown, and where each run starts among them.
-  thread_local std::vector<size_t> runAt;
-  runAt.clear();
-  Line.VisualText.reserve(Text.size() + 4);
+  // What the glyphs, written as they are shown, need beside them for extractors to read the line
+  // as typed: spans for numbers shown in another order than typed, direction marks on slivers
+  // (a face without a space glyph has no sliver to carry them).
+  thread_local TExtractorLine plan;
+  thread_local std::vector<const void*> faces;
+  thread_local std::vector<bool> markable;
+  faces.clear();
+  markable.clear();
   for (const TGlyphRun& run : shaped->Runs) {
-    runAt.push_back(Line.VisualText.size());
-    const StringView chars = StringView(Text).substr(size_t(run.Start), size_t(run.Length));
-    if (run.RightToLeft())
-      AppendReversedCodePoints(Line.VisualText, chars);
-    else
-      Line.VisualText.append(chars);
+    TfrxPDFFont* font = fontOf(run);
+    faces.push_back(font);
+    markable.push_back(blankOf(font) != 0);
   }
-  runAt.push_back(Line.VisualText.size());
-  // Numbers and codes (digits and Latin letters joined by separators, no spaces) shown in another
-  // order than typed, as the bidi rules show Persian digits between hyphens: their runs' glyphs go
-  // into a span whose replacement text is the code as typed, which reads left to right as they
-  // stand. Each is a stretch of whole runs, side by side and in one face.
-  struct TCodeSpan {
-    size_t First, Last;
-    StringView Typed;
-  };
-  thread_local std::vector<TCodeSpan> codeSpans;
-  thread_local std::vector<int> spanOfRun;
-  codeSpans.clear();
-  spanOfRun.assign(shaped->Runs.size(), -1);
-  for (size_t a = 0; a < Text.size();) {
-    if (!IsCodeLetter(Text[a])) {
-      ++a;
-      continue;
-    }
-    size_t b = a + 1, end = a + 1;
-    for (; b < Text.size() && (IsCodeLetter(Text[b]) || IsCodeSeparator(Text[b])); ++b)
-      if (IsCodeLetter(Text[b])) end = b + 1;
-    size_t first = shaped->Runs.size(), last = 0, covered = 0, count = 0;
-    for (size_t r = 0; r < shaped->Runs.size(); ++r) {
-      const TGlyphRun& run = shaped->Runs[r];
-      if (size_t(run.Start) < a || size_t(run.Start + run.Length) > end) continue;
-      first = std::min(first, r);
-      last = std::max(last, r);
-      covered += size_t(run.Length);
-      ++count;
-    }
-    const StringView typed = StringView(Text).substr(a, end - a);
-    bool fits = count > 1 && covered == end - a && last - first + 1 == count &&
-                StringView(Line.VisualText).substr(runAt[first], runAt[last + 1] - runAt[first]) != typed;
-    for (size_t r = first; fits && r <= last; ++r) fits = fontOf(shaped->Runs[r]) == fontOf(shaped->Runs[first]);
-    if (fits) {
-      for (size_t r = first; r <= last; ++r) spanOfRun[r] = int(codeSpans.size());
-      codeSpans.push_back({first, last, typed});
-      // What the glyphs stand for with the span: the code as typed where it is shown.
-      std::copy(typed.begin(), typed.end(), Line.VisualText.begin() + std::ptrdiff_t(runAt[first]));
-    }
-    a = b;
-  }
-  thread_local String shown;
-  shown = Line.VisualText;
-  // Direction marks, on slivers at the ends of the stretches of runs against the paragraph's
-  // direction, where extractors on a page of that direction would misplace the neutrals around
-  // them (and where a page of the other direction cannot read the line either): a line that
-  // reads as typed with them carries no copy of its text.
-  thread_local std::vector<std::pair<size_t, size_t>> against, againstRuns;
-  thread_local std::vector<unsigned char> sides;
-  thread_local std::vector<unsigned char> marksAt;
-  against.clear();
-  againstRuns.clear();
-  marksAt.assign(shaped->Runs.size(), 0);
-  for (size_t r = 0; r < shaped->Runs.size(); ++r) {
-    if (shaped->Runs[r].RightToLeft() == RTL && spanOfRun[r] < 0) continue;
-    if (!againstRuns.empty() && againstRuns.back().second + 1 == r)
-      againstRuns.back().second = r;
-    else
-      againstRuns.emplace_back(r, r);
-  }
-  for (const auto& [first, last] : againstRuns) against.emplace_back(runAt[first], runAt[last + 1]);
   // Only a line drawn in this face alone, of printable characters of the basic plane, is marked:
   // poppler breaks a line drawn with glyphs of a fallback face (emoji) or with control characters
   // into pieces it orders otherwise, and such a line keeps its text beside the glyphs.
   const bool plain =
       std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= 0x20 && (c < 0xD800 || c >= 0xE000); }) &&
-      std::all_of(shaped->Runs.begin(), shaped->Runs.end(), [&](const TGlyphRun& Run) { return fontOf(Run) == this; });
-  // Where the marks at the stretches' chosen ends do not serve (neutrals inside and around a
-  // number the extractor would take for its own), a mark at both ends of every stretch may.
-  bool everyEnd = false;
-  if (plain && !against.empty() && ExtractorReading(Line.VisualText, !RTL) != Text &&
-      !ExtractorMarks(Line.VisualText, Text, RTL, against, sides) && ExtractorReading(Line.VisualText, RTL) != Text) {
-    sides.assign(against.size(), 3);
-    everyEnd = true;
+      std::all_of(faces.begin(), faces.end(), [&](const void* f) { return f == this; });
+  PlanExtractorLine(Text, RTL, *shaped, faces, plain, markable, plan);
+  Line.VisualText = plan.Visual;
+  if (plan.Marked) {
+    Line.Marked = true;
+    Line.MarksRightToLeft = RTL;
   }
-  if (plain && !against.empty() && ExtractorReading(Line.VisualText, !RTL) != Text && sides.size() == against.size()) {
-    bool fits = true;
-    for (size_t k = 0; k < against.size(); ++k) {
-      // 1: a mark before the stretch's first run's glyphs; 2: after its last run's.
-      if (sides[k] & 1) {
-        marksAt[againstRuns[k].first] |= 1;
-        fits = fits && blankOf(fontOf(shaped->Runs[againstRuns[k].first])) != 0;
-      }
-      if (sides[k] & 2) {
-        marksAt[againstRuns[k].second] |= 2;
-        fits = fits && blankOf(fontOf(shaped->Runs[againstRuns[k].second])) != 0;
-      }
-    }
-    if (fits && std::any_of(marksAt.begin(), marksAt.end(), [](unsigned char m) { return m != 0; })) {
-      Line.Marked = true;
-      Line.MarksRightToLeft = RTL;
-      // The marks among the characters as shown, for the readers' check.
-      String marked;
-      marked.reserve(Line.VisualText.size() + 2 * against.size());
-      const Char mark = RTL ? u'\u200F' : u'\u200E';
-      for (size_t r = 0; r < shaped->Runs.size(); ++r) {
-        if (marksAt[r] & 1) marked += mark;
-        marked.append(StringView(Line.VisualText).substr(runAt[r], runAt[r + 1] - runAt[r]));
-        if (marksAt[r] & 2) marked += mark;
-      }
-      if (everyEnd && WithoutDirectionMarks(ExtractorReading(marked, RTL)) != Text) {
-        Line.Marked = false;
-        marksAt.assign(shaped->Runs.size(), 0);
-      } else {
-        Line.VisualText = std::move(marked);
-      }
-    } else {
-      marksAt.assign(shaped->Runs.size(), 0);
-    }
-  }
-  // Separators the extractor takes for part of a number (a colon, a percent sign) standing among
-  // right-to-left words get a mark on each side, where the marks at the stretches' ends alone do
-  // not make the line read as typed.
-  bool keptMarks = false;
-  if (RTL && WithoutDirectionMarks(ExtractorReading(Line.VisualText, RTL)) != Text) {
-    if (!Line.Marked)
-      for (size_t k = 0; k < against.size(); ++k) {
-        marksAt[againstRuns[k].first] |= 1;
-        marksAt[againstRuns[k].second] |= 2;
-      }
-    String marked;
-    const Char mark = u'\u200F';
-    for (size_t r = 0; r < shaped->Runs.size(); ++r) {
-      if (marksAt[r] & 1) marked += mark;
-      const StringView chars = StringView(shown).substr(runAt[r], runAt[r + 1] - runAt[r]);
-      const bool among = shaped->Runs[r].RightToLeft() && spanOfRun[r] < 0;
-      for (Char c : chars) {
-        const bool kept = among && !IsCodeLetter(c) && ExtractorKeepsInPlace(c);
-        if (kept) marked += mark;
-        marked += c;
-        if (kept) marked += mark;
-      }
-      if (marksAt[r] & 2) marked += mark;
-    }
-    bool blanks = true;
-    for (const TGlyphRun& run : shaped->Runs) blanks = blanks && blankOf(fontOf(run)) != 0;
-    if (blanks && WithoutDirectionMarks(ExtractorReading(marked, RTL)) == Text) {
-      keptMarks = true;
-      Line.Marked = true;
-      Line.MarksRightToLeft = RTL;
-      Line.VisualText = std::move(marked);
-    } else if (!Line.Marked) {
-      marksAt.assign(shaped->Runs.size(), 0);
-    }
-  }
+  const std::vector<unsigned char>& marksAt = plan.MarksAt;
   static const String markText[2] = {u"\u200E", u"\u200F"};
   for (size_t r = 0; r < shaped->Runs.size(); ++r) {
     const TGlyphRun& run = shaped->Runs[r];
     TfrxPDFFont* font = fontOf(run);
     const Word blank = blankOf(font);
     bool exact = true;
-    GlyphTexts(Text, run, blank != 0, texts, rest, starts, exact);
+    ExtractorGlyphTexts(Text, run, blank != 0, texts, rest, starts, exact);
     if (!exact) Line.NeedsActualText = true;
     if (Line.Pieces.empty() || Line.Pieces.back().Font != font) {
       Line.Pieces.push_back(TfrxPDFGlyphPiece());
@@ -734,9 +451,9 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     };
     // Marks of the paragraph's direction at the ends of a stretch against it, where they stand.
     if (marksAt[r] & 1) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true);
-    const int code = spanOfRun[r];
-    if (code >= 0 && codeSpans[size_t(code)].First == r)
-      piece.Spans.push_back({piece.Glyphs.size(), 0, ActualTextOperator(codeSpans[size_t(code)].Typed)});
+    const int code = plan.CodeOfRun[r];
+    if (code >= 0 && plan.Codes[size_t(code)].First == r)
+      piece.Spans.push_back({piece.Glyphs.size(), 0, ActualTextOperator(plan.Codes[size_t(code)].Typed)});
     for (size_t k = 0; k < n; ++k) {
       const Word g = run.Glyphs[k];
       // Each glyph's own advance in whole units of the 1000-pixel em, so a glyph measures the
@@ -749,13 +466,12 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       // A joiner (drawn with no ink and no advance) is a sliver too: a reader that places
       // characters by where they are drawn takes one of no width for a break between words.
       const bool joiner = blank != 0 && adv == 0 && text.size() == 1 && (text[0] == u'\u200C' || text[0] == u'\u200D');
-      const bool kept = keptMarks && run.RightToLeft() && code < 0 && text.size() == 1 && !IsCodeLetter(text[0]) &&
-                        ExtractorKeepsInPlace(text[0]);
+      const bool kept = ExtractorMarksAround(plan, *shaped, r, text);
       if (kept) add(blank, 0, SliverWidth, markText[1], true);
       add(g, adv, joiner ? SliverWidth : adv, text, joiner);
       if (kept) add(blank, 0, SliverWidth, markText[1], true);
     }
-    if (code >= 0 && codeSpans[size_t(code)].Last == r) piece.Spans.back().To = piece.Glyphs.size();
+    if (code >= 0 && plan.Codes[size_t(code)].Last == r) piece.Spans.back().To = piece.Glyphs.size();
     if (marksAt[r] & 2) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true);
   }
 }

@@ -6,9 +6,11 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <functional>
+#include <span>
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/PdfPrinter.h"
+#include "platform/text/TextEngine.h"
 
 enum class TDcKind { Window, Memory, Printer, Metafile };
 
@@ -45,9 +47,12 @@ struct TPrinterHooks {
   std::function<void()> Abort;
   // Optional: ResetDC takes a new page setup from a device mode through it (false: refused).
   std::function<bool(const void* DevMode, TPrinterPage& Page)> Reset;
-  // Optional: told of each line of text drawn, after its glyphs went to the painter as Runs
-  // glyph runs (Text empty for glyph indexes), so the document can carry the source text.
-  std::function<void(StringView Text, bool RightToLeft, Integer Runs)> TextLine;
+  // Optional: told of each line of text drawn (Text empty for glyph indexes), after the glyphs
+  // of its shaped Line went to the painter as glyph runs, Drawn giving for each the run of Line
+  // it holds (-1: a run's glyphs drawn again, for synthetic bold), so the document can carry
+  // the source text.
+  std::function<void(StringView Text, bool RightToLeft, const TShapedLine& Line, std::span<const Integer> Drawn)>
+      TextLine;
 };
 HDC CreatePrinterDC(const TPrinterPage& Page, TPrinterHooks Hooks);
 // The print-to-PDF-file printer (CreatePdfPrinterDC) is declared in PdfPrinter.h.

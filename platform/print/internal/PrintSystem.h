@@ -5,9 +5,11 @@
 
 #include <QPainter>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/print/Printers.h"
+#include "platform/text/TextEngine.h"
 
 struct TSystemPaper {
   SHORT Id;
@@ -43,9 +45,9 @@ class TPrintJob {
   virtual void Abort() = 0;  // nothing of the job is kept
   // Why End or NewPage failed, when the system said ("" otherwise).
   virtual String LastError() const { return String(); }
-  // A line of text drawn on the current page as Runs glyph runs (see TPrinterHooks::TextLine).
-  virtual void TextLine(StringView Text, bool RightToLeft, Integer Runs) {
-    (void)Text, (void)RightToLeft, (void)Runs;
+  // A line of text drawn on the current page (see TPrinterHooks::TextLine).
+  virtual void TextLine(StringView Text, bool RightToLeft, const TShapedLine& Line, std::span<const Integer> Drawn) {
+    (void)Text, (void)RightToLeft, (void)Line, (void)Drawn;
   }
 };
 

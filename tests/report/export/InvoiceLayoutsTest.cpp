@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/report/export/PdfCopySets.h"
 #include "tests/report/export/PdfFixtures.h"
 #include "tests/report/support/PreparedPagesDump.h"
 
@@ -751,6 +752,12 @@ TEST_P(InvoiceLayoutsTest, PdfCopiesJoinedWordsAsTyped) {
     std::filesystem::create_directories(sets);
     std::filesystem::copy_file(stem + ".pdf", sets / "invoice.pdf", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(stem + ".txt", sets / "invoice.txt", std::filesystem::copy_options::overwrite_existing);
+    // And printed to a PDF file, for the printed files' figures (PdfPrintCopy.ReadersKeepTheirFigures).
+    const std::filesystem::path printed = TestSupport::OutputPath("pdf-print-copy");
+    std::filesystem::create_directories(printed);
+    EXPECT_TRUE(PrintToPdfFile(l.Report.get(), (printed / "invoice.pdf").string()));
+    std::filesystem::copy_file(stem + ".pdf", printed / "invoice-export.pdf", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(stem + ".txt", printed / "invoice.txt", std::filesystem::copy_options::overwrite_existing);
   }
   const std::pair<const char*, std::string> readers[] = {
       {"pdftotext", "pdftotext '" + stem + ".pdf' - 2>&1"},

@@ -1,8 +1,13 @@
 #include "tests/report/export/PdfCopySets.h"
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "platform/print/Printers.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "report/model/document/ReportOptions.h"
 
 using namespace FrxAlign;
 
@@ -268,6 +273,46 @@ void WriteTypedLines(const TCopySet& Set, const std::string& Path) {
   std::ofstream out(Path, std::ios::binary);
   if (Set.Words) out << "#words\n";
   for (const String& line : Set.Lines) out << Utf8(line) << "\n";
+}
+
+std::vector<String> ReaderLines(const std::string& Utf8) {
+  std::vector<String> out;
+  std::istringstream in(Utf8);
+  std::string line;
+  while (std::getline(in, line)) {
+    String s = WithoutMarks(UTF8Decode(line));
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\f')) s.pop_back();
+    while (!s.empty() && (s.front() == u' ' || s.front() == u'\f')) s.erase(0, 1);
+    if (!s.empty()) out.push_back(s);
+  }
+  return out;
+}
+
+bool HasLatinOrBrackets(const String& Line) {
+  return std::any_of(Line.begin(), Line.end(), [](Char c) {
+    return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || String(u"()«»").find(c) != String::npos;
+  });
+}
+
+void ExpectPdfiumReadsMixedLines(const std::string& Path) {
+  const std::vector<String> got = ReaderLines(PdfiumText(Path));
+  size_t checked = 0;
+  for (const String& line : MixedLines()) {
+    if (HasLatinOrBrackets(line)) continue;
+    ++checked;
+    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
+  }
+  EXPECT_GE(checked, 25u);
+}
+
+bool PrintToPdfFile(TfrxReport* Report, const std::string& Path) {
+  TfrxPrintOptions* options = Report->PrintOptions();
+  options->SetShowDialog(false);
+  options->SetPrinter(PdfPrinterName);
+  options->SetPrnOutFileName(UTF8Decode(Path));
+  std::error_code gone;
+  std::filesystem::remove(Path, gone);
+  return Report->Print() && std::filesystem::exists(Path);
 }
 
 }  // namespace PdfFixtures

@@ -40,4 +40,19 @@ void ForEachCopySet(const std::function<void(TfrxReport* Report, const TCopySet&
 // Writes a set's typed lines as the readers' script reads them (Path: NAME.txt).
 void WriteTypedLines(const TCopySet& Set, const std::string& Path);
 
+// A reader's text as lines, without direction marks and the blanks at their ends.
+std::vector<String> ReaderLines(const std::string& Utf8);
+// Whether a line holds Latin letters or brackets (PDFium keeps a Latin run's words in the
+// paragraph's order and turns brackets around in right-to-left lines).
+bool HasLatinOrBrackets(const String& Line);
+
+// Checks that PDFium reads every mixed line (MixedLines) of the file at Path as typed, but for
+// the lines holding Latin letters or brackets.
+void ExpectPdfiumReadsMixedLines(const std::string& Path);
+
+// Prints the report's prepared pages to Path through the printer layer's PDF printer (print to a
+// PDF file, as the print dialog offers it), with no dialog; false when the print failed or
+// wrote no file.
+bool PrintToPdfFile(TfrxReport* Report, const std::string& Path);
+
 }  // namespace PdfFixtures

@@ -17,19 +17,6 @@ using namespace PdfFixtures;
 
 namespace {
 
-std::vector<String> OutputLines(const std::string& Utf8) {
-  std::vector<String> out;
-  std::istringstream in(Utf8);
-  std::string line;
-  while (std::getline(in, line)) {
-    String s = WithoutMarks(UTF8Decode(line));
-    while (!s.empty() && (s.back() == u' ' || s.back() == u'\f')) s.pop_back();
-    while (!s.empty() && (s.front() == u' ' || s.front() == u'\f')) s.erase(0, 1);
-    if (!s.empty()) out.push_back(s);
-  }
-  return out;
-}
-
 // The lines prepared as a report and exported to the test output's pdf folder as Name; the
 // file's path, empty when the export failed.
 std::string ExportedLines(const std::vector<String>& Lines, const std::string& Name, TfrxHAlign Align = haRight) {
@@ -63,7 +50,7 @@ TEST(PdfCopyText, LineSetsForEveryReader) {
   for (const char* set : {"held-out", "joiners"})
     for (const char* mode : {"", "-layout "}) {
       const auto& [path, lines] = exported[set];
-      const std::vector<String> got = OutputLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+      const std::vector<String> got = ReaderLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
       for (const String& line : lines)
         EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << set << " " << mode << Utf8(line);
     }
@@ -92,7 +79,7 @@ TEST(PdfCopyText, MixedLinesCopyAsTyped) {
   RunTool("qpdf --check '" + path + "' 2>&1", &code);
   EXPECT_EQ(code, 0);
   for (const char* mode : {"", "-layout "}) {
-    const std::vector<String> got = OutputLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+    const std::vector<String> got = ReaderLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
     for (const String& line : MixedLines())
       EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << mode << Utf8(line);
   }
@@ -108,17 +95,7 @@ TEST(PdfCopyText, GlyphsAreWrittenAsTheyAreShown) {
   REQUIRE_PDFIUM();
   const std::string path = ExportedLines(MixedLines(), "mixed-lines-drawn.pdf");
   ASSERT_FALSE(path.empty());
-  const std::vector<String> got = OutputLines(PdfiumText(path));
-  size_t checked = 0;
-  for (const String& line : MixedLines()) {
-    const bool latinOrBrackets = std::any_of(line.begin(), line.end(), [](Char c) {
-      return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || String(u"()«»").find(c) != String::npos;
-    });
-    if (latinOrBrackets) continue;
-    ++checked;
-    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
-  }
-  EXPECT_GE(checked, 25u);
+  ExpectPdfiumReadsMixedLines(path);
 }
 
 // One glyph standing for different characters (joiners drawn with the space's glyph in a face
@@ -132,7 +109,7 @@ TEST(PdfCopyText, GlyphsSharedByCharactersKeepEachText) {
   int code = 0;
   RunTool("qpdf --check '" + path + "' 2>&1", &code);
   EXPECT_EQ(code, 0);
-  const std::vector<String> got = OutputLines(RunTool("mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"));
+  const std::vector<String> got = ReaderLines(RunTool("mutool draw -q -F txt -o - '" + path + "' 2>/dev/null"));
   for (const String& line : lines) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
 }
 
@@ -212,7 +189,7 @@ TEST(PdfCopyText, JoinedWordsCopyAsTypedInEveryFace) {
       {"PDFium", ""}};
   for (const auto& [reader, command] : readers) {
     const bool pdfium = std::string(reader) == "PDFium";
-    const std::vector<String> got = OutputLines(pdfium ? PdfiumText(path) : RunTool(command));
+    const std::vector<String> got = ReaderLines(pdfium ? PdfiumText(path) : RunTool(command));
     for (const String& line : JoinedLines()) {
       const bool latin = std::any_of(line.begin(), line.end(), [](Char c) {
         return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || (c >= u'0' && c <= u'9');
@@ -239,11 +216,11 @@ TEST(PdfCopyText, LatinPagesKeepPersianLinesInReadingOrder) {
   lines.insert(lines.end(), numbered.begin(), numbered.end());
   const std::string path = ExportedLines(lines, "latin-page.pdf", haLeft);
   ASSERT_FALSE(path.empty());
-  const std::vector<String> got = OutputLines(RunTool("pdftotext '" + path + "' - 2>&1"));
+  const std::vector<String> got = ReaderLines(RunTool("pdftotext '" + path + "' - 2>&1"));
   for (size_t i = 0; i + numbered.size() < lines.size(); ++i)
     EXPECT_NE(std::find(got.begin(), got.end(), lines[i]), got.end()) << Utf8(lines[i]);
   REQUIRE_PDFIUM();
-  const std::vector<String> pdfium = OutputLines(PdfiumText(path));
+  const std::vector<String> pdfium = ReaderLines(PdfiumText(path));
   for (const String& line : lines) EXPECT_NE(std::find(pdfium.begin(), pdfium.end(), line), pdfium.end()) << Utf8(line);
 }
 
@@ -369,6 +346,6 @@ TEST(PdfCopyText, MemoAllowingTagsKeepsEachLineText) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "tags-allowed.pdf").string();
   ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
-  const std::vector<String> got = OutputLines(RunTool("pdftotext '" + path + "' - 2>&1"));
+  const std::vector<String> got = ReaderLines(RunTool("pdftotext '" + path + "' - 2>&1"));
   for (const String& line : lines) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(line);
 }

@@ -5,11 +5,13 @@ Usage: copy_text_readers.py [options] FOLDER
        copy_text_readers.py [options] FILE.pdf LINES.txt
 
 FOLDER holds line sets, each a PDF of ours NAME.pdf beside the lines typed into it NAME.txt (one
-a line, as typed), and, where the measuring program wrote one, Qt's file of the same pages
-NAME-qt.pdf (QPdfWriter). The copy tests write the sets into build-asan/test-output/pdf-copy;
-tests/report/export/measure/PdfCopyPeers.cpp writes them with Qt's files beside them. A lines
-file whose first line is "#words" holds paragraphs the layout wraps: only their words are
-counted, over the whole text read.
+a line, as typed), and, where one was written, files of the same pages by others to measure
+beside it: Qt's NAME-qt.pdf (QPdfWriter) and the PDF export's NAME-export.pdf. The copy tests
+write the exported sets into build-asan/test-output/pdf-copy and the sets printed to a PDF file
+(the PDF printer), with the export's files beside them, into build-asan/test-output/
+pdf-print-copy; tests/report/export/measure/PdfCopyPeers.cpp writes the exported sets with Qt's
+files beside them. A lines file whose first line is "#words" holds paragraphs the layout wraps:
+only their words are counted, over the whole text read.
 
 Readers: pdftotext plain, -layout and -raw (poppler), mutool draw -F txt (mupdf), PDFium
 (Chrome's and Edge's viewers: FPDFText_GetText, through the npm package @hyzyla/pdfium) and
@@ -25,7 +27,7 @@ the letters alone) and word spaces kept (a typed blank read as one between the s
 and over the whole text, the direction marks copied that nothing typed holds.
 
 Options:
-  --json FILE     write the figures (ours and Qt's) as JSON
+  --json FILE     write the figures (ours and the other writers') as JSON
   --check FILE    compare our figures with those recorded in FILE: exit 1 when a reader reads
                   fewer lines exactly, fewer words intact, fewer spaces, more letters out of
                   place or more direction marks than recorded (a set or reader missing here is not checked)
@@ -49,6 +51,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MARKS = set("\u200e\u200f\u061c\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069\ufeff")
 SPACES = set(" \t\u00a0\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a\u202f\u3000")
 
+# The other writers' files of a set, NAME-<suffix>.pdf, measured beside ours: suffix, label.
+PEERS = [("qt", "Qt"), ("export", "export")]
 READERS = ["pdftotext", "pdftotext -layout", "pdftotext -raw", "mutool", "PDFium", "pdf.js"]
 # What a recorded figure may not fall below (or, for letters out of place, rise above).
 CHECKED = ["exact", "intact", "spaces_kept", "letters_wrong", "marks"]
@@ -226,7 +230,8 @@ def read_typed(path):
 
 def sets_in(folder):
     names = sorted(n[:-4] for n in os.listdir(folder)
-                   if n.endswith(".pdf") and not n.endswith("-qt.pdf") and os.path.exists(os.path.join(folder, n[:-4] + ".txt")))
+                   if n.endswith(".pdf") and not any(n.endswith(f"-{suffix}.pdf") for suffix, _ in PEERS)
+                   and os.path.exists(os.path.join(folder, n[:-4] + ".txt")))
     return [(n, os.path.join(folder, n + ".pdf"), os.path.join(folder, n + ".txt")) for n in names]
 
 
@@ -270,9 +275,10 @@ def main():
     pdfs = []
     for name, pdf, _ in sets:
         pdfs.append(pdf)
-        qt = pdf[:-4] + "-qt.pdf"
-        if os.path.exists(qt):
-            pdfs.append(qt)
+        for suffix, _ in PEERS:
+            peer = f"{pdf[:-4]}-{suffix}.pdf"
+            if os.path.exists(peer):
+                pdfs.append(peer)
     texts = read_all(pdfs, folder)
     figures = {}
     for name, pdf, txt in sets:
@@ -283,16 +289,17 @@ def main():
             if reader not in texts:
                 continue
             row = {}
-            for side, path in (("ours", pdf), ("qt", pdf[:-4] + "-qt.pdf")):
+            for side, path in [("ours", pdf)] + [(suffix, f"{pdf[:-4]}-{suffix}.pdf") for suffix, _ in PEERS]:
                 if path not in texts[reader]:
                     continue
                 text = texts[reader][path]
                 row[side] = measure_words(text, typed) if words_only else measure_lines(
                     text, typed, verbose and side == "ours", reader)
             figures[name][reader] = row
-            print(f"  {reader:18} ours {summary(row['ours'])}")
-            if "qt" in row:
-                print(f"  {'':18} Qt   {summary(row['qt'])}")
+            print(f"  {reader:18} {'ours':6} {summary(row['ours'])}")
+            for suffix, label in PEERS:
+                if suffix in row:
+                    print(f"  {'':18} {label:6} {summary(row[suffix])}")
     if "--json" in opts:
         with open(opts["--json"], "w", encoding="utf-8") as f:
             json.dump(figures, f, ensure_ascii=False, indent=1, sort_keys=True)
