@@ -561,6 +561,7 @@ TCellGraphic* TRavUvuzovOvaz::GetCellGraphic(Integer ACol, Integer ARow) {
     if (!FRowCheckGraphic) FRowCheckGraphic = std::make_unique<TCellGraphic>();
     TCellGraphic* g = FRowCheckGraphic.get();
     g->SetCellType(ctRowCheckBox);
+    g->SetCellTransparent(ControlLook()->ControlStyle() == csFlat);
     if (ARow == 0) {
       const Integer n = SelectedRowCount(), all = RowCount() - TBaseGrid::FixedRows();
       g->SetCellBoolean(n >= all);

@@ -584,6 +584,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
   // Check boxes, buttons, balloons and radio groups in cells (real columns).
   TRect GetButtonRect(Integer ACol, Integer ARow);
+  // Where a cell's button was painted, for hit tests (ACol a display column).
+  TRect GetCellButtonRect(Integer ACol, Integer ARow);
   bool HasRadioButton(Integer ACol, Integer ARow);
   void AddBalloon(Integer ACol, Integer ARow, const String& Title, const String& Text, TBalloonIcon Icon);
   void RemoveBalloon(Integer ACol, Integer ARow);
@@ -661,6 +663,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Removes the cell's graphic when it is of that kind.
   void RemoveGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds);
   bool HasGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds);
+  // Empties the cell's graphic slot (freeing the graphic) and repaints it; False when it had none.
+  bool RemoveCellGraphic(Integer ACol, Integer ARow);
+  // The same only for a graphic of that kind (of the block's base cell).
+  bool RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType);
+  // Whether the graphic of the block's base cell is one of the kinds.
+  bool HasCellTypeIn(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds) {
+    return HasGraphicOfKind(ACol, ARow, Kinds);
+  }
   void AddPicture(Integer ACol, Integer ARow, TPicture* APicture, bool Transparent, TStretchMode Mode,
                   Integer Padding, TCellHAlign hal, TCellVAlign val);
   TPicture* CreatePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,
@@ -1816,7 +1826,6 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void TabBackward(bool Editing);
   bool TabForward(bool Editing);
   TCellGraphic* MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType);
-  void RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType);
   void StartPanning(TPoint Origin);
   void StopPanning();
   void PanTick();

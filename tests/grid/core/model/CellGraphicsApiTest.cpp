@@ -39,12 +39,52 @@ TEST(CellGraphicsApi, ANewGraphicReplacesTheOldAndFreesWhatItOwned) {
   EXPECT_EQ(g->GetShapeColor(1, 1), clYellow);
 }
 
-TEST(CellGraphicsApi, RotationIsKeptAsAnAngleFrom0To359) {
+// Removing a graphic says whether there was one; removing by kind leaves other kinds; an empty
+// cell stays empty with its graphic; the row check boxes' shared graphic is never freed by a cell.
+TEST(CellGraphicsApi, RemovingAndReplacingGraphics) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(5, 5));
+  g->AddComment(2, 2, u"یادداشت");
+  EXPECT_EQ(g->Cells(2, 2), u"");
+  EXPECT_FALSE(g->RemoveCellGraphicOfType(2, 2, ctShape));
+  EXPECT_TRUE(g->HasCellTypeIn(2, 2, {ctShape, ctComment}));
+  EXPECT_TRUE(g->RemoveCellGraphicOfType(2, 2, ctComment));
+  EXPECT_FALSE(g->HasCellTypeIn(2, 2, {ctComment}));
+  EXPECT_FALSE(g->RemoveCellGraphic(2, 2));
+  g->AddShape(3, 3, 1, clRed, clBlack, haLeft, vaTop);
+  EXPECT_TRUE(g->RemoveCellGraphic(3, 3));
+  EXPECT_EQ(g->GetCellType(3, 3), ctEmpty);
+  // A merged block answers by its base cell.
+  g->AddComment(1, 1, u"x");
+  g->MergeCells(1, 1, 2, 2);
+  EXPECT_TRUE(g->HasCellTypeIn(2, 2, {ctComment}));
+  g->MouseActions()->SetHotmailRowSelect(true);
+  TCellGraphic* shared = g->GetCellGraphic(0, 2);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->CellType(), ctRowCheckBox);
+  EXPECT_FALSE(g->RemoveCellGraphic(0, 2));
+  g->AddComment(0, 3, u"c");
+  g->RemoveComment(0, 3);
+  EXPECT_EQ(g->GetCellGraphic(0, 2), shared);
+  EXPECT_EQ(g->GetCellType(0, 4), ctRowCheckBox);
+}
+
+// Whole turns come off an angle; a full turn stays a full turn.
+TEST(CellGraphicsApi, RotationIsKeptAsAnAngleFrom0To360) {
   Owned<TRavUvuzovOvaz> g(NewGrid(5, 5));
   g->SetRotated(1, 1, -90);
   Integer a = 0;
   ASSERT_TRUE(g->IsRotated(1, 1, a));
   EXPECT_EQ(a, 270);
+  for (auto [given, kept] : {std::pair{-30, 330}, std::pair{360, 360}, std::pair{720, 360}, std::pair{721, 1},
+                             std::pair{-360, 0}, std::pair{-390, 330}, std::pair{0, 0}}) {
+    g->AddRotated(2, 2, given, u"متن");
+    ASSERT_TRUE(g->IsRotated(2, 2, a)) << given;
+    EXPECT_EQ(a, kept) << given;
+    g->SetRotated(3, 3, given);
+    ASSERT_TRUE(g->IsRotated(3, 3, a)) << given;
+    EXPECT_EQ(a, kept) << given;
+  }
+  EXPECT_EQ(g->Cells(2, 2), u"متن");
 }
 
 TEST(CellGraphicsApi, ARadioColumnHasOneCheckedRow) {
