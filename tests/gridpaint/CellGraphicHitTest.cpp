@@ -1,5 +1,5 @@
-// Cell graphics where the painter puts them: a push button is found in the picture of the grid
-// and clicked there, in both reading orders; a picture takes the size its
+// Cell graphics where the painter puts them: a push button and a check box are found in the
+// picture of the grid and clicked there, in both reading orders; a picture takes the size its
 // stretch mode and padding give it.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,25 @@ TRect ColourBox(TBitmap* B, const TRect& R, TColor Want) {
         box.Right = std::max(box.Right, x + 1), box.Bottom = std::max(box.Bottom, y + 1);
       }
   return any ? box : TRect();
+}
+
+bool IsInk(TBitmap* B, Integer X, Integer Y) {
+  const COLORREF p = ColorToRGB(PixelAt(B, X, Y));
+  return GetRValue(p) + GetGValue(p) + GetBValue(p) < 400;
+}
+
+// The box of a check box of side Size drawn in R: its left and top edges are the first column and
+// row holding a straight run of ink at least Run long (text has no such runs; the classic box is
+// dark on those two sides only). Empty when there is none.
+TRect FrameBox(TBitmap* B, const TRect& R, Integer Run, Integer Size) {
+  Integer left = -1, top = -1;
+  for (Integer x = R.Left; x < R.Right && left < 0; ++x)
+    for (Integer y = R.Top, n = 0; y < R.Bottom && left < 0; ++y)
+      if ((n = IsInk(B, x, y) ? n + 1 : 0) == Run) left = x;
+  for (Integer y = R.Top; y < R.Bottom && top < 0; ++y)
+    for (Integer x = R.Left, n = 0; x < R.Right && top < 0; ++x)
+      if ((n = IsInk(B, x, y) ? n + 1 : 0) == Run) top = y;
+  return left < 0 || top < 0 ? TRect() : TRect(left, top, left + Size, top + Size);
 }
 
 void Click(TRavUvuzovOvaz* G, TPoint P) {
@@ -84,6 +103,52 @@ TEST(CellGraphicHit, AButtonIsClickedWhereItIsPainted) {
                         place.V == vaTop ? cell.Bottom - 4 : cell.Top + 4);
       Click(G, away);
       EXPECT_TRUE(clicks.empty());
+    }
+}
+
+// With PreciseCheckBoxCheck a check box toggles only inside the box the painter drew: of the
+// control look's size, at the top, middle or bottom, beside a left- or right-aligned text.
+TEST(CellGraphicHit, APreciseCheckBoxTogglesWhereItIsPainted) {
+  struct TPlace {
+    TVAlignment V;
+    TAlignment H;
+  };
+  for (const bool rtl : {false, true})
+    for (const TPlace place :
+         {TPlace{vtaTop, taLeftJustify}, TPlace{vtaBottom, taRightJustify}, TPlace{vtaCenter, taCenter}}) {
+      SCOPED_TRACE(std::string(rtl ? "right to left " : "left to right ") + std::to_string(place.V) + "," +
+                   std::to_string(place.H));
+      TInvoiceGrid ig(rtl, 3, 720, 200);
+      TRavUvuzovOvaz* G = ig.Grid;
+      G->FloatingFooter()->SetVisible(false);
+      G->SetOptions(G->Options() + goEditing);
+      G->MouseActions()->SetPreciseCheckBoxCheck(true);
+      G->ControlLook()->SetCheckSize(20);
+      G->ControlLook()->SetControlStyle(csClassic);
+      G->SetColWidths(5, 200);
+      G->SetRowHeights(2, 60);
+      G->SetVAlignment(place.V);
+      G->SetCells(5, 2, place.H == taCenter ? String() : String(u"متن"));
+      G->SetAlignments(5, 2, place.H);
+      G->AddCheckBox(5, 2, false, false);
+      std::vector<bool> states;
+      G->OnCheckBoxClick = [&](TObject*, Integer, Integer, bool s) { states.push_back(s); };
+      const TRect cell = G->CellRect(G->RealToDisplayCol(5), 2);
+      auto b = Render(G);
+      TRect inner = cell;
+      InflateRect(&inner, -1, -1);
+      const TRect box = FrameBox(b.get(), inner, 12, 20);
+      const bool boxLeft = Centre(box).X < Centre(cell).X;
+      ASSERT_FALSE(IsRectEmpty(&box));
+      if (place.V == vtaTop) EXPECT_LT(box.Top - cell.Top, 6);
+      if (place.V == vtaBottom) EXPECT_LT(cell.Bottom - box.Bottom, 6);
+      Click(G, Centre(box));
+      EXPECT_EQ(states, std::vector<bool>{true});
+      // Beside the box, in the cell: nothing.
+      states.clear();
+      Click(G, TPoint(boxLeft ? box.Right + 30 : box.Left - 30, Centre(box).Y));
+      Click(G, TPoint(Centre(box).X, place.V == vtaBottom ? cell.Top + 4 : cell.Bottom - 4));
+      EXPECT_TRUE(states.empty());
     }
 }
 
