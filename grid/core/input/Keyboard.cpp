@@ -589,7 +589,7 @@ void TRavUvuzovOvaz::ControlCellKey(Word Key, Integer RealCol) {
     GetCheckBoxState(RealCol, RealRowIndex(Row()), state);
     DoCheckBoxClick(RealCol, Row(), state);
   }
-  if (Key == VK_SPACE && mayAct && IsRadio(RealCol, Row())) {
+  if (Key == VK_SPACE && (mayAct || ControlLook()->RadioAlwaysActive()) && IsRadio(RealCol, Row())) {
     AdvanceRadioIndex(RealCol, Row(), false);
     Integer idx = -1;
     GetRadioIdx(RealCol, Row(), idx);

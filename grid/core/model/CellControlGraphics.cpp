@@ -520,7 +520,8 @@ bool TRavUvuzovOvaz::AdvanceRadioIndex(Integer ACol, Integer ARow, bool CheckEdi
   if (!IsRadio(ACol, ARow)) return false;
   TPoint b = BaseCell(ACol, ARow);
   TCellGraphic* g = GetCellGraphic(b.X, b.Y);
-  if (CheckEdit) {
+  // A group that always acts takes the step where the cell may not be edited.
+  if (CheckEdit && !ControlLook()->RadioAlwaysActive()) {
     bool allowed = true;
     CheckCanEdit(b.X, b.Y, allowed);
     if (!allowed) return false;

@@ -190,6 +190,24 @@ const std::vector<TKeyCase>& KeyCases() {
          g->SetCells(2, 2, u"B");
        },
        6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"Radio 2,2,2"}, {}},
+      {"SpaceStepsAnAlwaysActiveRadioGroupWithoutEditing",
+       [](TRavUvuzovOvaz* g) {
+         g->ControlLook()->SetRadioAlwaysActive(true);
+         TStrings* sl = g->CreateRadio(2, 2, 0, -1);
+         sl->Add(u"A");
+         sl->Add(u"B");
+         sl->Add(u"C");
+         g->SetCells(2, 2, u"B");
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"Radio 2,2,2"}, {}},
+      {"SpaceLeavesARadioGroupWithoutEditing",
+       [](TRavUvuzovOvaz* g) {
+         TStrings* sl = g->CreateRadio(2, 2, 0, -1);
+         sl->Add(u"A");
+         sl->Add(u"B");
+         g->SetCells(2, 2, u"A");
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {}, {u"Radio 2,2,1"}},
       {"SpaceSelectsARadioButtonInItsColumn",
        [](TRavUvuzovOvaz* g) {
          Editing(g);
@@ -317,7 +335,7 @@ TEST_P(KeyTable, MovesAndEvents) {
   if (name == "SpaceSelectsARadioButtonInItsColumn") {
     EXPECT_EQ(g->GetRadioButtonColumnIndex(2), 2);
   }
-  if (name == "SpaceStepsARadioGroup") {
+  if (name == "SpaceStepsARadioGroup" || name == "SpaceStepsAnAlwaysActiveRadioGroupWithoutEditing") {
     EXPECT_EQ(g->Cells(2, 2), u"C");
   }
   if (name == "DownAppendsAboveTheFloatingFooter" || name == "TabAtTheEndAppendsAboveTheFooter") {
