@@ -607,6 +607,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual bool DoCanAddRow();
   virtual void KeyF2Pressed() {}
   virtual void KeySelectionChanging(TGridRect&) {}
+  // Every key the inplace editor receives: its key-down message first, then its key-down (a key
+  // cleared here goes no further).
+  virtual void InplaceEditKeyMessage(TMessage&) {}
+  virtual void InplaceEditKeyDown(Word&, TShiftState) {}
   virtual void MouseSelectionChanging(TGridRect&) {}
   virtual void DoUpdateColumnSize(Integer ACol, Integer& AWidth);
   virtual void QSort();
