@@ -1038,6 +1038,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool PressAnchor(Integer ACol, Integer ARow, Integer RealCol, Integer PressedCol, Integer PressedRow,
                    Integer X, Integer Y);
   void ReleaseCellClicks();
+  void RepaintMergedCurrentCell();
   void FinishSelectionResize();
   // The link under the pointer (entered and left); true while there is one.
   bool TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer Y);
@@ -1658,6 +1659,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // sizing of fixed lines.
   TGridState CalcSizingState(Integer X, Integer Y, Integer& Index) override;
   void WMMouseWheel(TMessage& Message) override;
+  // A notch the grid's own wheel handling leaves to the platform: with EnableWheel off (or the
+  // wheel scrolling) only OnMouseWheelDown and OnMouseWheelUp hear it.
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void WMPaint(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
@@ -1855,6 +1860,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Proportional columns after a size change; the Ctrl+wheel zoom.
   void SizeColumnsWithGrid();
   void WheelZoom(bool TowardUser);
+  bool WheelStep(bool Down, TShiftState Shift, TPoint MousePos);
   // The window procedure's share of WM_COMMAND: live typing into the cell, the inplace combo
   // box's notifications. True when the message ends there.
   bool EditorCommand(TMessage& Message);
