@@ -479,6 +479,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     ACol = RealToDisplayCol(b.X);
     ARow = b.Y;
   }
+  // The editor this press opens puts its caret under the pointer.
+  if (FMouseActions->CaretPositioning()) LButFlg = true;
   // 13. The border of a fixed column or row starts its sizing.
   if (PressFixedSizing(X, Y)) return;
   // 14.
