@@ -105,6 +105,11 @@ TEST(SearchButton, TheHotLookFollowsThePointerAfterARelease) {
   SendMessage(panel, WM_LBUTTONUP, 0, at(25, 15));
   Pump(1);
   EXPECT_TRUE(b->MouseInControl());
+  // Disabled under the pointer it is plain; enabled again there it is hot without a move.
+  b->SetEnabled(false);
+  EXPECT_FALSE(b->MouseInControl());
+  b->SetEnabled(true);
+  EXPECT_TRUE(b->MouseInControl());
 }
 
 TEST(SearchButton, DropDownPartFiresNoClick) {
