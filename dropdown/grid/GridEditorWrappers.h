@@ -183,6 +183,8 @@ class TGridColorDropDown : public TGridListDropDownWrapper<TAdvColorPickerDropDo
  protected:
   TGridDropDownKeys GridKeys() override;
   void WMGetDlgCode(TMessage& Message) override;
+  // Enter and Esc are the editor's, not the dialog's.
+  bool KeepsEnterAndEsc() override { return true; }
 };
 
 // The multi-column list: the cell's text is the chosen row's lookup text.

@@ -255,10 +255,9 @@ TEST_F(CellDropDownEditors, AClickThatOpensATextKindPutsTheCaretUnderThePointer)
     }
 }
 
-// Enter and Esc in the track bar editor are the editor's: a dialog's default and cancel buttons
-// do not take them.
-TEST_F(CellDropDownEditors, TheTrackBarKeepsEnterAndEscFromTheDialog) {
-  Kind = edTrackbarDropDown;
+// Enter and Esc in the track bar and colour editors are the editor's: a dialog's default and
+// cancel buttons do not take them.
+TEST_F(CellDropDownEditors, TheTrackBarAndColourKeepEnterAndEscFromTheDialog) {
   auto* ok = new TButton(Form);
   ok->SetParent(Form);
   ok->SetBounds(10, 320, 80, 24);
@@ -266,20 +265,27 @@ TEST_F(CellDropDownEditors, TheTrackBarKeepsEnterAndEscFromTheDialog) {
   ok->SetCancel(true);
   Integer clicks = 0;
   ok->OnClick = [&](TObject*) { ++clicks; };
-  Grid->SetCells(1, 1, u"4");
-  Open();
-  ASSERT_TRUE(Editor()->Focused());
-  PressKey(VK_ESCAPE);
-  EXPECT_EQ(clicks, 0);
-  EXPECT_FALSE(Grid->EditMode());
-  Grid->SetFocus();
-  Pump();
-  Open();
-  ASSERT_TRUE(Editor()->Focused());
-  PressKey(VK_RETURN);
-  EXPECT_EQ(clicks, 0);
-  EXPECT_FALSE(Grid->EditMode());
-  EXPECT_EQ(Grid->Col(), 2);  // Enter moved on
+  for (const TEditorType k : {edTrackbarDropDown, edColorPickerDropDown}) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Grid->GotoCell(1, 1);
+    Grid->SetCells(1, 1, u"4");
+    Open();
+    ASSERT_TRUE(Editor()->Focused());
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(Grid->EditMode());
+    Grid->SetFocus();
+    Pump();
+    Open();
+    ASSERT_TRUE(Editor()->Focused());
+    PressKey(VK_RETURN);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Col(), 2);  // Enter moved on
+    Grid->SetFocus();
+    Pump();
+  }
 }
 
 TEST_F(CellDropDownEditors, TheCalculatorCompletesItsPendingOperationOnEnter) {
