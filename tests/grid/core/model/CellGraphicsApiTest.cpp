@@ -68,6 +68,35 @@ TEST(CellGraphicsApi, RemovingAndReplacingGraphics) {
   EXPECT_EQ(g->GetCellType(0, 4), ctRowCheckBox);
 }
 
+// A picture's drawn size by its stretch mode, its padding taken once off each side of the area.
+TEST(CellGraphicsApi, APictureSizeFollowsItsStretchModeAndPadding) {
+  struct TCase {
+    TStretchMode Mode;
+    Integer PW, PH, Padding, CW, CH;
+    TPoint Want;
+  } cases[] = {
+      {ShrinkWithAspectRatio, 200, 100, 0, 50, 50, {50, 25}}, {ShrinkWithAspectRatio, 20, 10, 0, 50, 50, {20, 10}},
+      {StretchWithAspectRatio, 20, 10, 0, 50, 50, {50, 25}},  {StretchWithAspectRatio, 10, 20, 4, 54, 54, {25, 50}},
+      {Shrink, 300, 10, 4, 54, 44, {50, 40}},                 {Shrink, 20, 10, 4, 54, 44, {20, 10}},
+      {Stretch, 30, 30, 10, 60, 40, {50, 30}},                {noStretch, 300, 200, 10, 60, 40, {300, 200}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Mode) + " " + std::to_string(c.PW) + "x" + std::to_string(c.PH));
+    TBitmap bmp;
+    bmp.SetSize(c.PW, c.PH);
+    TPicture pic;
+    pic.SetGraphic(&bmp);
+    TCellGraphic g;
+    g.SetPicture(&pic, false, c.Mode, c.Padding, haLeft, vaTop);
+    EXPECT_EQ(g.GetPictureSize(c.CW, c.CH, true), c.Want);
+    EXPECT_EQ(g.GetPictureSize(c.CW, c.CH, false), c.Want);
+  }
+  // Other kinds have no picture size.
+  TCellGraphic other;
+  other.SetImageIdx(1, haLeft, vaTop);
+  EXPECT_EQ(other.GetPictureSize(50, 50, false), TPoint(0, 0));
+}
+
 // Whole turns come off an angle; a full turn stays a full turn.
 TEST(CellGraphicsApi, RotationIsKeptAsAnAngleFrom0To360) {
   Owned<TRavUvuzovOvaz> g(NewGrid(5, 5));
