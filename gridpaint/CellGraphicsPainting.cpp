@@ -19,22 +19,6 @@ Integer RoundI(double v) { return static_cast<Integer>(Round(static_cast<Extende
 
 TColor SlotColor(TObject* Slot) { return static_cast<TColor>(reinterpret_cast<intptr_t>(Slot)); }
 
-// The size a picture is drawn at in a cell of the given size, by the stretch mode.
-TPoint FittedPictureSize(Integer PW, Integer PH, Integer CW, Integer CH, Integer Mode) {
-  if (PW <= 0 || PH <= 0) return {0, 0};
-  switch (Mode) {
-    case Stretch: return {CW, CH};
-    case StretchWithAspectRatio:
-    case ShrinkWithAspectRatio: {
-      if (Mode == ShrinkWithAspectRatio && PW <= CW && PH <= CH) return {PW, PH};
-      double f = std::min(double(CW) / PW, double(CH) / PH);
-      return {RoundI(PW * f), RoundI(PH * f)};
-    }
-    case Shrink: return {std::min(PW, CW), std::min(PH, CH)};
-    default: return {PW, PH};
-  }
-}
-
 TGraphic* PictureGraphic(TObject* o) {
   if (auto* p = dynamic_cast<TPicture*>(o)) return p->Graphic();
   return dynamic_cast<TGraphic*>(o);
@@ -105,17 +89,12 @@ TCellGraphicLayout GetCellGraphicLayout(TRavUvuzovOvaz* G, Integer ACol, Integer
       }
       break;
     case ctPicture:
-    case ctFilePicture:
-      if (TGraphic* gr = PictureGraphic(g->CellBitmap())) {
-        TRect cr = G->CellRect(G->DisplColIndex(ACol), ARow);
-        TPoint s = FittedPictureSize(gr->Width(), gr->Height(), cr.Width(), cr.Height(), g->CellAngle());
-        l.Width = s.X, l.Height = s.Y;
-      } else if (auto* fp = dynamic_cast<TFilePicture*>(g->CellBitmap())) {
-        TRect cr = G->CellRect(G->DisplColIndex(ACol), ARow);
-        TPoint s = FittedPictureSize(fp->Width(), fp->Height(), cr.Width(), cr.Height(), g->CellAngle());
-        l.Width = s.X, l.Height = s.Y;
-      }
+    case ctFilePicture: {
+      const TRect cr = G->CellRect(G->DisplColIndex(ACol), ARow);
+      const TPoint s = g->GetPictureSize(cr.Width(), cr.Height(), !G->Cells(ACol, ARow).empty());
+      l.Width = s.X, l.Height = s.Y;
       break;
+    }
     case ctButton:
     case ctBitButton:
       l.Width = g->CellIndex() & 0xFFFF;

@@ -74,6 +74,20 @@ void GridDropDownDlgCode(TAdvCustomDropDown* E, TMessage& Message) {
   if (TRavUvuzovOvaz* g = OwnerGrid(E); g && g->EditorWantsTab()) Message.Result |= DLGC_WANTTAB;
 }
 
+void GridDropDownCaretAtClick(TAdvCustomDropDown* E) {
+  TRavUvuzovOvaz* g = OwnerGrid(E);
+  if (!g || !g->LButFlg || !E->HandleAllocated()) return;
+  TPoint p;
+  GetCursorPos(&p);
+  p = E->ScreenToClient(p);
+  if (p.X < 0 || p.Y < 0 || p.X >= E->Width() || p.Y >= E->Height()) return;
+  // The text's place in the edit is known once the edit has been painted where it now is.
+  E->Update();
+  E->SetSelStart(LOWORD(SendMessage(E->Handle(), EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y))));
+  E->SetSelLength(0);
+  g->LButFlg = false;
+}
+
 void GridDropDownStore(TAdvCustomDropDown* E, Integer ACol, Integer ARow, const String& Text) {
   if (TRavUvuzovOvaz* g = OwnerGrid(E)) g->StoreEditorValue(ACol, ARow, Text);
 }

@@ -44,6 +44,8 @@ bool GridDropDownKeyPress(TAdvCustomDropDown* Editor, Char& Key);
 void GridDropDownExit(TAdvCustomDropDown* Editor);
 void GridDropDownChange(TAdvCustomDropDown* Editor, const String& Text);
 void GridDropDownDlgCode(TAdvCustomDropDown* Editor, TMessage& Message);
+// Editing started by a click: the caret goes under the pointer (when it is over the editor).
+void GridDropDownCaretAtClick(TAdvCustomDropDown* Editor);
 void GridDropDownStore(TAdvCustomDropDown* Editor, Integer ACol, Integer ARow, const String& Text);
 // The popup's header and footer as the grid's control look has them now.
 void GridDropDownBands(TAdvCustomDropDown* Editor);
@@ -89,6 +91,20 @@ class TGridDropDownWrapper : public TBase, public IGridDropDownEditor {
     TBase::WMGetDlgCode(Message);
     GridDropDownDlgCode(this, Message);
   }
+  // The kinds with a text to place a caret in put it under a click that opened them.
+  virtual bool CaretAtClick() { return false; }
+  // The kinds that keep Enter and Esc from the dialog answer the special-key query themselves
+  // (the base would hand an Esc on to the dialog's cancel button).
+  virtual bool KeepsEnterAndEsc() { return false; }
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == CM_WANTSPECIALKEY && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) &&
+        KeepsEnterAndEsc()) {
+      Message.Result = 1;
+      return;
+    }
+    TBase::WndProc(Message);
+    if (Message.Msg == WM_SETFOCUS && CaretAtClick()) GridDropDownCaretAtClick(this);
+  }
 };
 
 // For the drop-downs that step their list or picker on a key-down after their own handling: the
@@ -117,6 +133,11 @@ class TGridTrackbarDropDown : public TGridDropDownWrapper<TAdvTrackBarDropDown> 
   explicit TGridTrackbarDropDown(TComponent* AOwner);
   void LoadCell(Integer ACol, Integer ARow, const String& V) override;
   void DoChange() {}
+
+ protected:
+  bool CaretAtClick() override { return true; }
+  // Enter and Esc are the editor's, not the dialog's.
+  bool KeepsEnterAndEsc() override { return true; }
 };
 
 class TGridMemoDropDown : public TGridDropDownWrapper<TAdvMemoDropDown> {
@@ -126,6 +147,9 @@ class TGridMemoDropDown : public TGridDropDownWrapper<TAdvMemoDropDown> {
   // The memo's lines are the cell's lines.
   void LoadCell(Integer ACol, Integer ARow, const String& V) override;
   String CellText() override;
+
+ protected:
+  bool CaretAtClick() override { return true; }
 };
 
 class TGridCalculatorDropDown : public TGridDropDownWrapper<TAdvCalculatorDropdown> {
@@ -136,6 +160,7 @@ class TGridCalculatorDropDown : public TGridDropDownWrapper<TAdvCalculatorDropdo
 
  protected:
   TGridDropDownKeys GridKeys() override;
+  bool CaretAtClick() override { return true; }
 };
 
 class TGridTimepickerDropDown : public TGridDropDownWrapper<TAdvTimePickerDropDown> {
@@ -158,6 +183,8 @@ class TGridColorDropDown : public TGridListDropDownWrapper<TAdvColorPickerDropDo
  protected:
   TGridDropDownKeys GridKeys() override;
   void WMGetDlgCode(TMessage& Message) override;
+  // Enter and Esc are the editor's, not the dialog's.
+  bool KeepsEnterAndEsc() override { return true; }
 };
 
 // The multi-column list: the cell's text is the chosen row's lookup text.

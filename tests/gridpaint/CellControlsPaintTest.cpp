@@ -218,10 +218,11 @@ TEST(CellButtonPaint, TheButtonUnderThePointerIsPaintedHotUntilThePointerLeaves)
         for (Integer x = r.Left; x < r.Right; ++x) n += ColorToRGB(PixelAt(b, x, y)) == ColorToRGB(Want);
       return n;
     };
-    const TRect b = G->GetButtonRect(2, 1);
-    ASSERT_FALSE(IsRectEmpty(&b));
     auto move = [&](Integer X, Integer Y) { G->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(X, Y)); };
     auto plain = Render(G);
+    // The button is where it was painted.
+    const TRect b = G->GetButtonRect(2, 1);
+    ASSERT_FALSE(IsRectEmpty(&b));
     EXPECT_GT(countIn(plain.get(), TColor(0x40C040)), 300);
     EXPECT_EQ(countIn(plain.get(), TColor(0x40C0C0)), 0);
     move(b.Left + 5, b.Top + 5);

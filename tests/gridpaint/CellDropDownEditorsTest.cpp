@@ -12,6 +12,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 #include "tests/support/UserInput.h"
 
@@ -212,6 +213,79 @@ TEST_F(CellDropDownEditors, EnterStoresAfterValidationAndARefusalKeepsTheEditor)
   EXPECT_EQ(Grid->Cells(1, 2), u"down");
   EXPECT_EQ(Grid->Row(), 3);
   EXPECT_FALSE(Grid->EditMode());
+}
+
+// Editing started by a click puts the caret of the track bar's, memo's and calculator's text
+// under the pointer; the others keep the base's selection. Without the click, nothing moves.
+TEST_F(CellDropDownEditors, AClickThatOpensATextKindPutsTheCaretUnderThePointer) {
+  for (const bool rtl : {false, true})
+    for (const TEditorType k : {edMemoDropDown, edCalculatorDropDown, edTrackbarDropDown, edTimePickerDropDown}) {
+      SCOPED_TRACE(KindName(k) + (rtl ? " right to left" : " left to right"));
+      Kind = k;
+      Grid->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+      Grid->SetColWidths(1, 220);
+      const String value = k == edTrackbarDropDown ? u"12" : k == edTimePickerDropDown ? u"10:30:00" : u"1234567890";
+      Grid->SetCells(1, 1, value);
+      const TRect cell = Grid->CellRect(1, 1);
+      // A few characters into the text from its leading edge.
+      const Integer x = rtl ? cell.Right - 16 : cell.Left + 16;
+      const TPoint screen = Grid->ClientToScreen(TPoint(x, cell.Top + cell.Height() / 2));
+      SetCursorPos(screen.X, screen.Y);
+      Grid->LButFlg = true;
+      Open();
+      auto* e = dynamic_cast<TAdvCustomDropDown*>(Editor());
+      ASSERT_NE(e, nullptr);
+      ASSERT_TRUE(e->Focused());
+      const Integer len = Integer(e->Text().size());
+      if (k == edTimePickerDropDown) {
+        EXPECT_TRUE(Grid->LButFlg);  // the time picker keeps its own selection
+      } else {
+        EXPECT_FALSE(Grid->LButFlg);
+        EXPECT_EQ(e->SelLength(), 0);
+        EXPECT_GT(e->SelStart(), 0);
+        // The track bar's two digits are both before the point.
+        if (k == edTrackbarDropDown)
+          EXPECT_LE(e->SelStart(), len);
+        else
+          EXPECT_LT(e->SelStart(), len);
+      }
+      PressKey(VK_ESCAPE);
+      Pump();
+      Grid->LButFlg = false;
+    }
+}
+
+// Enter and Esc in the track bar and colour editors are the editor's: a dialog's default and
+// cancel buttons do not take them.
+TEST_F(CellDropDownEditors, TheTrackBarAndColourKeepEnterAndEscFromTheDialog) {
+  auto* ok = new TButton(Form);
+  ok->SetParent(Form);
+  ok->SetBounds(10, 320, 80, 24);
+  ok->SetDefault(true);
+  ok->SetCancel(true);
+  Integer clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  for (const TEditorType k : {edTrackbarDropDown, edColorPickerDropDown}) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Grid->GotoCell(1, 1);
+    Grid->SetCells(1, 1, u"4");
+    Open();
+    ASSERT_TRUE(Editor()->Focused());
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(Grid->EditMode());
+    Grid->SetFocus();
+    Pump();
+    Open();
+    ASSERT_TRUE(Editor()->Focused());
+    PressKey(VK_RETURN);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Col(), 2);  // Enter moved on
+    Grid->SetFocus();
+    Pump();
+  }
 }
 
 TEST_F(CellDropDownEditors, TheCalculatorCompletesItsPendingOperationOnEnter) {

@@ -3,9 +3,12 @@
 // cell. A graphic owns its main object only when it made it itself (CellCreated).
 #pragma once
 
+#include <functional>
+
 #include "platform/classes/Object.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/Variants.h"
+#include "platform/rtl/PlatformTypes.h"
 // TCheckBoxState: a cell check box has the states of the check-box control.
 #include "platform/ui/standard/ButtonControls.h"
 
@@ -16,6 +19,8 @@ TESSOR_ENUM(TCellType, ctBitmap, ctIcon, ctNone, ctImageList, ctCheckBox, ctData
 TESSOR_ENUM(TCellHAlign, haLeft, haRight, haCenter, haBeforeText, haAfterText, haFull)
 TESSOR_ENUM(TCellVAlign, vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull)
 TESSOR_ENUM(TStretchMode, noStretch, Stretch, StretchWithAspectRatio, Shrink, ShrinkWithAspectRatio)
+
+class TIntList;
 
 class TCellGraphic : public TPersistent {
   TESSOR_CLASS(TCellGraphic, TPersistent)
@@ -53,6 +58,35 @@ class TCellGraphic : public TPersistent {
   void SetCellText(const String& Value) { FCellText = Value; }
   const Variant& CellVar() const { return FCellVar; }
   void SetCellVar(const Variant& Value) { FCellVar = Value; }
+
+  // Each makes the graphic one kind and sets what that kind keeps; the objects handed in stay
+  // the caller's.
+  void SetInterfacedCell(TObject* AObject);
+  void SetBitmap(TObject* ABmp, bool Transparent, TCellHAlign hal, TCellVAlign val);
+  // The button's size packs into CellIndex: the width in the low 16 bits, the height above.
+  void SetButton(Integer bw, Integer bh, const String& Caption, TCellHAlign hal, TCellVAlign val);
+  void SetBitButton(Integer bw, Integer bh, const String& Caption, TObject* Glyph, TCellHAlign hal,
+                    TCellVAlign val);
+  // Padding in CellIndex, the stretch mode in CellAngle.
+  void SetPicture(TObject* APicture, bool Transparent, TStretchMode StretchMode, Integer Padding, TCellHAlign hal,
+                  TCellVAlign val);
+  void SetFilePicture(TObject* APicture, bool Transparent, TStretchMode StretchMode, Integer Padding,
+                      TCellHAlign hal, TCellVAlign val);
+  // The size a picture (or file picture) is drawn at in an area of cw by rh, its padding taken
+  // off once from each; (0, 0) for the other kinds. HasText changes nothing.
+  TPoint GetPictureSize(Integer cw, Integer rh, bool HasText) const;
+  // A check box whose state is the graphic's own, or (Data) the cell's text.
+  void SetCheckBox(bool Value, bool Data, bool Flat, TCellHAlign hal, TCellVAlign val);
+  void SetCheckBox(TCheckBoxState Value, bool Flat, TCellHAlign hal, TCellVAlign val);
+  void SetRadioButton(bool Value, bool Flat, TCellHAlign hal, TCellVAlign val);
+  void SetIcon(TObject* AIcon, TCellHAlign hal, TCellVAlign val);
+  void SetDataImage(Integer idx, TCellHAlign hal, TCellVAlign val);
+  void SetImageIdx(Integer idx, TCellHAlign hal, TCellVAlign val);
+  // A list of image indexes made for the cell (owned), side by side when dir is 0, else stacked.
+  TIntList* SetMultiImage(Integer Col, Integer Row, Integer dir, TCellHAlign hal, TCellVAlign val,
+                          const std::function<void(TObject* Sender, Integer Col, Integer Row)>& Notifier);
+  // Rotated text at the angle brought into 0..360 (360 stays 360).
+  void SetAngle(Integer AAngle);
 
   // The main object (a picture, a list of captions ...) and an icon. Owned when Created.
   TObject* CellBitmap() const { return FCellBitmap; }

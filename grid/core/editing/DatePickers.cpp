@@ -336,6 +336,18 @@ void TGridDatePicker::DoExit() {
   TCustomDateTimePicker::DoExit();
 }
 
+void TGridDatePicker::Paint() {
+  TCustomDateTimePicker::Paint();
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clWindow);
+  for (Integer ring = 0; ring < 2; ++ring) {
+    c->FrameRect(r);
+    InflateRect(&r, -1, -1);
+  }
+}
+
 void TGridDatePicker::WMGetDlgCode(TMessage& Message) {
   TCustomDateTimePicker::WMGetDlgCode(Message);
   Message.Result |= DLGC_WANTALLKEYS;

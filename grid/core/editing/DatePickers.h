@@ -213,6 +213,8 @@ class TGridDatePicker : public TCustomDateTimePicker {
   void KeyPress(Char& Key) override;
   void DoExit() override;
   void WMGetDlgCode(TMessage& Message) override;
+  // Over its cell the picker shows no sunken edge: its two outer rings take the window colour.
+  void Paint() override;
 
  private:
   TRavUvuzovOvaz* Grid() const;

@@ -457,7 +457,10 @@ bool TRavUvuzovOvaz::IsLastNormalRow(Integer ARow) {
   return ARow + 1 == RowCount() - FFixedFooters || (FFloatingFooter->Visible() && ARow + 2 == RowCount());
 }
 
-Integer TRavUvuzovOvaz::FirstNormalCol() { return TBaseGrid::FixedCols(); }
+// Column 0 holds the node glyphs of a tree without fixed columns.
+Integer TRavUvuzovOvaz::FirstNormalCol() {
+  return TBaseGrid::FixedCols() == 0 && HasNodes() ? 1 : TBaseGrid::FixedCols();
+}
 
 void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter, bool Recursed, bool Forward,
                                      bool AutoEdit, bool Force) {

@@ -332,10 +332,24 @@ void TGridCombo::WndProc(TMessage& Message) {
 void TGridCombo::DoEnter() {
   TVadComboBox::DoEnter();
   TRavUvuzovOvaz* g = Grid();
+  if (!g || Style() == csDropDownList) return;
   // Without select-all an editable combo starts with the caret after its text.
-  if (g && !g->Navigation()->EditSelectAll() && Style() != csDropDownList) {
+  if (!g->Navigation()->EditSelectAll()) {
     SetSelStart(GetTextLen());
     SetSelLength(0);
+  }
+  // Opened by a click: the caret goes where the click was.
+  if (g->LButFlg && HandleAllocated()) {
+    TPoint p;
+    GetCursorPos(&p);
+    p = ScreenToClient(p);
+    if (p.X >= 0 && p.Y >= 0 && p.X < Width() && p.Y < Height()) {
+      // The text's place in the box is known once the box has been painted where it now is.
+      Update();
+      SetSelStart(LOWORD(SendMessage(Handle(), EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y))));
+      SetSelLength(0);
+      g->LButFlg = false;
+    }
   }
 }
 

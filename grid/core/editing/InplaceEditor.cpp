@@ -203,6 +203,8 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
     TInplaceEdit::KeyDown(Key, Shift);
     return;
   }
+  g->InplaceEditKeyDown(Key, Shift);
+  if (Key == 0) return;
   if (ClipboardKey(Key, Shift)) return;
   FWorkmode = !(Key == VK_BACK || Key == VK_DELETE);
   FSelKeyDown = SelStart();
@@ -318,6 +320,7 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
   if ((Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_SYSKEYUP) && Message.WParam == VK_BACK)
     FAltBack = Message.Msg == WM_SYSKEYDOWN;
   if (TRavUvuzovOvaz* g = GridEx()) {
+    if (Message.Msg == WM_KEYDOWN) g->InplaceEditKeyMessage(Message);
     if (Message.Msg == WM_COPY || Message.Msg == WM_CUT) {
       bool allow = true;
       const auto& e = Message.Msg == WM_COPY ? g->OnClipboardCopy : g->OnClipboardCut;

@@ -223,6 +223,9 @@ void TRavUvuzovOvaz::WndProc(TMessage& Message) {
   }
   TBaseGrid::WndProc(Message);
   if (Message.Msg == CM_MOUSELEAVE) HooksMouseLeave();
+  // Every cell shows whether it may be used; the floating footer has the grid's colour.
+  if (Message.Msg == CM_ENABLEDCHANGED) Invalidate();
+  if (Message.Msg == CM_COLORCHANGED && FFloatingFooter->Visible() && FooterPanel()) FooterPanel()->Invalidate();
 }
 
 // ---- The editors' notifications
@@ -329,8 +332,20 @@ void TRavUvuzovOvaz::WMSetFocus(TMessage& Message) {
         Row() >= TopRow() && Row() <= TopRow() + VisibleRowCount()) {
       ShowInplaceEdit();
       Message.Result = 0;
+      return;
     }
   }
+  RepaintMergedCurrentCell();
+}
+
+// The platform repaints the current cell for the focus's look; a merged block shows it all over.
+void TRavUvuzovOvaz::RepaintMergedCurrentCell() {
+  if (!HandleAllocated() || Col() < 0 || Row() < 0 || Col() >= ColCount() || Row() >= RowCount()) return;
+  const Integer rc = DisplayToRealCol(Col());
+  if (!IsMergedCell(rc, Row())) return;
+  const TPoint b = BaseCell(rc, Row());
+  const TRect r = CellRect(RealToDisplayCol(b.X), b.Y);
+  ::InvalidateRect(Handle(), &r, false);
 }
 
 // The frame, then the look's border over it (every full repaint paints the frame: a new border
@@ -348,6 +363,9 @@ void TRavUvuzovOvaz::WMKillFocus(TMessage& Message) {
     return;
   }
   TBaseGrid::WMKillFocus(Message);
+  RepaintMergedCurrentCell();
+  // A form button held down in a cell comes up.
+  ReleaseCellClicks();
 }
 
 void TRavUvuzovOvaz::DoEnter() {
@@ -421,10 +439,16 @@ void TRavUvuzovOvaz::WMSize(TMessage& Message) {
 
 void TRavUvuzovOvaz::TopLeftChanged() {
   TBaseGrid::TopLeftChanged();
+  // A selection rectangle over several rows is drawn round what is in view.
+  if (SelectionRectangle() && Selection().Bottom > Selection().Top) Invalidate();
   RepaintScrolledBackground(this, FOldLeftCol, FOldTopRow);
   FOldLeftCol = LeftCol();
   FOldTopRow = TopRow();
+  // A special editor stands over its cell's old place: it stores its value and closes.
+  if (FEditMode && FSpecialEditor && FEditControl != edNormal) HideInplaceEdit();
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->TopLeftMoved();
+  // The floating footer's cells follow the columns in view.
+  if (FFloatingFooter->Visible() && FooterPanel() && FooterPanel()->Visible()) FooterPanel()->Invalidate();
   CellControlsUpdate(false);
   if (TRavUvuzovOvaz* sync = FSyncGrid->Grid()) {
     if (FSyncGrid->ScrollVertical() && TopRow() < sync->RowCount()) sync->SetTopRow(TopRow());
@@ -571,6 +595,39 @@ void TRavUvuzovOvaz::WheelZoom(bool TowardUser) {
   if (TGridCellsSizer size = GridCellsSizer()) size(this, 4, 4);
 }
 
+bool TRavUvuzovOvaz::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (FMouseActions->WheelAction() == waScroll || !FEnableWheel) return TControl::DoMouseWheelDown(Shift, MousePos);
+  return WheelStep(true, Shift, MousePos);
+}
+
+bool TRavUvuzovOvaz::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (FMouseActions->WheelAction() == waScroll || !FEnableWheel) return TControl::DoMouseWheelUp(Shift, MousePos);
+  // Nothing to step from a cursor outside the grid.
+  if (Col() < 0 || Row() < 0 || Col() >= ColCount() || Row() >= RowCount()) return true;
+  return WheelStep(false, Shift, MousePos);
+}
+
+// The base grid's step of one notch, the cell under edit not opened by it; the columns in view
+// stay with a whole row selected; an edit running takes the focus back.
+bool TRavUvuzovOvaz::WheelStep(bool Down, TShiftState Shift, TPoint MousePos) {
+  const bool direct = FMouseActions->DirectEdit();
+  FMouseActions->SetDirectEdit(false);
+  TScopeExit restore([&] { FMouseActions->SetDirectEdit(direct); });
+  const bool editing = FEditMode;
+  bool handled;
+  if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) {
+    const Integer left = LeftCol();
+    StartUpdate();
+    TScopeExit reset([this] { ResetUpdate(); });
+    handled = Down ? TBaseGrid::DoMouseWheelDown(Shift, MousePos) : TBaseGrid::DoMouseWheelUp(Shift, MousePos);
+    SetLeftCol(left);
+  } else {
+    handled = Down ? TBaseGrid::DoMouseWheelDown(Shift, MousePos) : TBaseGrid::DoMouseWheelUp(Shift, MousePos);
+    if (editing && CanFocus() && HandleAllocated()) SetFocus();
+  }
+  return handled;
+}
+
 void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
   const Integer delta = GET_WHEEL_DELTA_WPARAM(Message.WParam);
   // The parent is asked first.
@@ -630,4 +687,6 @@ void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
   }
   const TGridRect after = Selection();
   if (!(after == before)) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+  // At the end of the rows the last one comes out from under the search bar.
+  if (FSearchFooter->Visible() && TopRow() >= RowCount() - VisibleRowCount()) ScrollClearOfSearchPanel();
 }

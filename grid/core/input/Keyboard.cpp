@@ -141,6 +141,7 @@ bool TRavUvuzovOvaz::KeyInsertRow() {
   if (!can) return false;
   Integer back = Row();
   Integer at;
+  bool after = false;
   if (FNavigation->InsertPosition() == pInsertBefore) {
     at = RealRowIndex(Row());
   } else if (FFixedRowAlways && TBaseGrid::FixedRows() == RowCount()) {
@@ -148,9 +149,11 @@ bool TRavUvuzovOvaz::KeyInsertRow() {
     back = 1;
   } else {
     at = RealRowIndex(Row()) + 1;
-    if (back + 1 < RowCount()) ++back;
+    after = true;
   }
   AutoInsertRow(std::min(DisplRowIndex(at), RowCount()));
+  // The new row below the current one, the last one too, becomes current.
+  if (after && back + 1 < RowCount()) ++back;
   if (OnAutoInsertRow) OnAutoInsertRow(this, at);
   FGridModified = true;
   if (back >= RowCount()) back = RowCount() - 1;
@@ -344,6 +347,7 @@ bool TRavUvuzovOvaz::HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, 
   const bool shiftDown = Shift.Contains(ssShift);
   const THomeEndAction act = FNavigation->HomeEndKey();
   const bool rowSelect = Options().Contains(goRowSelect);
+  const Integer oldLeft = LeftCol();
   auto finish = [&] {
     MoveToBaseCell();
     FireKeyDown(Key, Shift);
@@ -388,6 +392,8 @@ bool TRavUvuzovOvaz::HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, 
       for (Integer r = s.Top; r <= s.Bottom; ++r)
         if (r >= TBaseGrid::FixedRows() && r <= lastNormal) SetRowSelect(r, true);
     }
+    // A whole row selected keeps the columns in view where they were.
+    if (rowSelect && FNavigation->KeepHorizScroll()) SetLeftCol(oldLeft);
     return finish();
   }
   // heFirstLastColumn: only without row selection.
@@ -589,7 +595,7 @@ void TRavUvuzovOvaz::ControlCellKey(Word Key, Integer RealCol) {
     GetCheckBoxState(RealCol, RealRowIndex(Row()), state);
     DoCheckBoxClick(RealCol, Row(), state);
   }
-  if (Key == VK_SPACE && mayAct && IsRadio(RealCol, Row())) {
+  if (Key == VK_SPACE && (mayAct || ControlLook()->RadioAlwaysActive()) && IsRadio(RealCol, Row())) {
     AdvanceRadioIndex(RealCol, Row(), false);
     Integer idx = -1;
     GetRadioIdx(RealCol, Row(), idx);
@@ -923,9 +929,16 @@ void TRavUvuzovOvaz::KeyUp(Word& Key, TShiftState Shift) {
           if (Shift.Contains(ssCtrl)) {
             SetSelectedCells(bc, b.Y, !SelectedCells(bc, b.Y));
           } else {
-            ClearSelectedCells();
+            // The list starts anew; the cursor and the selection stay where they are.
+            FSelectedCells->Clear();
             SetSelectedCells(bc, b.Y, true);
           }
+          // A range selected around the cell joins the list.
+          const TGridRect sel = Selection();
+          if (sel.Right > sel.Left || sel.Bottom > sel.Top)
+            for (Integer r = sel.Top; r <= sel.Bottom; ++r)
+              for (Integer c = sel.Left; c <= sel.Right; ++c)
+                if (c != bc || r != b.Y) SetSelectedCells(c, r, true);
           Invalidate();
         }
       }

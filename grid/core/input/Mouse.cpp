@@ -31,15 +31,46 @@ TShiftState MessageShift(const TMessage& Message) {
 
 }  // namespace
 
+// Where the painter puts the box: its side ControlLook.CheckSize, at the top, bottom or middle
+// by the graphic's vertical place (the cell's own where it has one), at the text's side by the
+// cell's alignment, before a right-aligned text; mirrored when reading right to left.
 bool TRavUvuzovOvaz::IsInCheckBox(Integer ACol, Integer ARow, Integer X, Integer Y) {
-  if (!FMouseActions->PreciseCheckBoxCheck()) return true;
+  if (!InGrid(ACol, ARow)) return false;
   TPoint b = BaseCell(ACol, ARow);
-  TRect r = CellRect(RealToDisplayCol(b.X), b.Y);
-  // A 15-pixel box at the cell's leading edge, centred vertically.
-  const Integer size = 15, top = r.Top + (r.Height() - size) / 2;
-  TRect box = UseRightToLeftAlignment() ? TRect(r.Right - 2 - size, top, r.Right - 2, top + size)
-                                        : TRect(r.Left + 2, top, r.Left + 2 + size, top + size);
-  return X >= box.Left && X < box.Right && Y >= box.Top && Y < box.Bottom;
+  TCellGraphic* g = GetCellGraphic(b.X, b.Y);
+  const TCellType kind = CheckKindOf(b.X, g);
+  const bool dataKind = kind == ctDataCheckBox || kind == ctVirtCheckBox || kind == ctRowCheckBox;
+  if (!dataKind && kind != ctCheckBox && kind != ctRadioButton && kind != ctTriStateCheckBox) return false;
+  if (!FMouseActions->PreciseCheckBoxCheck()) return true;
+  const TRect r = CellRect(RealToDisplayCol(b.X), b.Y);
+  const Integer s = ControlLook()->CheckSize();
+  TAlignment ha = taLeftJustify;
+  TVAlignment va = VAlignment();
+  GetCellAlign(b.X, b.Y, ha, va);
+  TCellVAlign place = g ? g->CellVAlign() : vaTop;
+  if (va != VAlignment()) place = va == vtaTop ? vaTop : va == vtaCenter ? vaCenter : vaBottom;
+  const Integer top = place == vaTop      ? r.Top + 2
+                      : place == vaBottom ? r.Bottom - s - 2
+                                          : r.Top + (r.Height() - s) / 2;
+  // The text beside the box (a data check box shows none).
+  Integer tw = 0;
+  if (!dataKind) {
+    const String text = Cells(b.X, b.Y);
+    if (!text.empty()) {
+      Canvas()->Font()->Assign(Fonts(b.X, b.Y));
+      tw = Canvas()->TextWidth(text) + 2;
+    }
+  }
+  // From the cell's leading edge: its left, or its right when reading right to left.
+  Integer lead;
+  if (ha == taLeftJustify)
+    lead = 2;
+  else if (ha == taRightJustify)
+    lead = std::max(2, r.Width() - s - 2 - tw);
+  else
+    lead = tw > 0 ? std::max(2, (r.Width() - tw) / 2 - s) : (r.Width() - s) / 2;
+  const Integer left = UseRightToLeftAlignment() ? r.Right - lead - s : r.Left + lead;
+  return X >= left && X < left + s && Y >= top && Y < top + s;
 }
 
 void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift, const TGridRect& Sel0) {
@@ -520,6 +551,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     ARow = b.Y;
     realCol = b.X;
   }
+  // The editor this press opens puts its caret under the pointer.
+  if (FMouseActions->CaretPositioning()) LButFlg = true;
   // 13. The border of a fixed column or row starts its sizing.
   if (PressFixedSizing(X, Y)) return;
   // 14.

@@ -366,6 +366,21 @@ void TVurAzurButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   }
   Invalidate();
   if (inside && ControlExists(this)) Click();
+  if (ControlExists(this)) UpdateHover();
+}
+
+// The hot look follows the pointer: a press held it where the pointer left, or kept it from
+// where the pointer came.
+void TVurAzurButton::UpdateHover() {
+  if (!FFlat || !Enabled() || !Parent() || !Parent()->HandleAllocated()) return;
+  TPoint p;
+  GetCursorPos(&p);
+  const bool over = WindowFromPoint(p) == Parent()->Handle() &&
+                    Parent()->ControlAtPos(Parent()->ScreenToClient(p), false) == this;
+  if (over == FMouseInControl) return;
+  TMessage m{};
+  m.Msg = over ? CM_MOUSEENTER : CM_MOUSELEAVE;
+  Dispatch(m);
 }
 
 void TVurAzurButton::Dispatch(TMessage& Message) {
@@ -398,6 +413,7 @@ void TVurAzurButton::Dispatch(TMessage& Message) {
       break;
     case CM_ENABLEDCHANGED:
       if (!Enabled()) FMouseInControl = false;
+      UpdateHover();
       Invalidate();
       break;
     case CM_TEXTCHANGED:

@@ -107,6 +107,7 @@ class TVurAzurButton : public TGraphicControl {
 
  private:
   void NotifyGroup();
+  void UpdateHover();
   void BuildShade();
   void FollowTheme();
   // The steps of Paint.

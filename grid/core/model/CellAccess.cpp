@@ -256,22 +256,6 @@ TGraphic* GraphicOf(TObject* o) {
   return dynamic_cast<TGraphic*>(o);
 }
 
-// The size a picture takes in a cell of the given size, by its stretch mode.
-TPoint PictureSizeIn(Integer PW, Integer PH, Integer CW, Integer CH, Integer Mode) {
-  if (PW <= 0 || PH <= 0) return {0, 0};
-  switch (Mode) {
-    case Stretch: return {CW, CH};
-    case StretchWithAspectRatio:
-    case ShrinkWithAspectRatio: {
-      if (Mode == ShrinkWithAspectRatio && PW <= CW && PH <= CH) return {PW, PH};
-      const double f = std::min(double(CW) / PW, double(CH) / PH);
-      return {Integer(PW * f + 0.5), Integer(PH * f + 0.5)};
-    }
-    case Shrink: return {std::min(PW, CW), std::min(PH, CH)};
-    default: return {PW, PH};
-  }
-}
-
 }  // namespace
 
 TPoint TRavUvuzovOvaz::GetCellGraphicSize(Integer ACol, Integer ARow) {
@@ -306,12 +290,11 @@ TPoint TRavUvuzovOvaz::GetCellGraphicSize(Integer ACol, Integer ARow) {
       }
       break;
     case ctPicture:
-    case ctFilePicture:
-      if (TGraphic* gr = GraphicOf(g->CellBitmap())) {
-        TPoint s = PictureSizeIn(gr->Width(), gr->Height(), cr.Width(), cr.Height(), g->CellAngle());
-        w = s.X, h = s.Y;
-      }
+    case ctFilePicture: {
+      const TPoint s = g->GetPictureSize(cr.Width(), cr.Height(), withText);
+      w = s.X, h = s.Y;
       break;
+    }
     case ctButton:
     case ctBitButton:
       w = g->CellIndex() & 0xFFFF;

@@ -8,6 +8,7 @@
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -46,14 +47,10 @@ TCellGraphic* TRavUvuzovOvaz::MakeCellGraphic(Integer ACol, Integer ARow, TCellT
   return g;
 }
 
-void TRavUvuzovOvaz::RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType) {
-  if (!InGrid(ACol, ARow)) return;
+bool TRavUvuzovOvaz::RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType) {
+  if (!InGrid(ACol, ARow)) return false;
   TPoint b = BaseCell(ACol, ARow);
-  TCellGraphic* g = GetCellGraphic(b.X, b.Y);
-  if (!g || g->CellType() != AType) return;
-  SetGraphicObjects(b.X, b.Y, nullptr);
-  TObject::Free(g);
-  RepaintCell(b.X, b.Y);
+  return GetCellType(b.X, b.Y) == AType && RemoveCellGraphic(b.X, b.Y);
 }
 
 // ---- Check boxes
@@ -106,13 +103,8 @@ TCellGraphic* TRavUvuzovOvaz::RealRowGraphic(Integer ACol, Integer ARow) {
 
 void TRavUvuzovOvaz::AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data) {
   CheckGraphicCell(ACol, ARow);
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(Data ? ctDataCheckBox : ctCheckBox);
-  g->SetCellAngle(0);
-  g->SetCellBoolean(State);
-  g->SetCellTransparent(true);  // flat
-  g->SetCellHAlign(haBeforeText);
-  g->SetCellVAlign(VAlignment() == vtaTop ? vaTop : VAlignment() == vtaCenter ? vaCenter : vaBottom);
+  CreateCellGraphic(ACol, ARow)->SetCheckBox(
+      State, Data, true, haBeforeText, VAlignment() == vtaTop ? vaTop : VAlignment() == vtaCenter ? vaCenter : vaBottom);
   if (Data) {
     const String t = DoGetCheckTrue(ACol, ARow), f = DoGetCheckFalse(ACol, ARow);
     const String cur = Cells(ACol, ARow);
@@ -373,14 +365,24 @@ void TRavUvuzovOvaz::RemoveRadioButtonColumn(Integer ACol) {
 TRect TRavUvuzovOvaz::GetButtonRect(Integer ACol, Integer ARow) {
   if (!HasButton(ACol, ARow)) return TRect();
   TPoint b = BaseCell(ACol, ARow);
-  TCellGraphic* g = GetCellGraphic(b.X, b.Y);
-  TRect r = CellRect(RealToDisplayCol(b.X), b.Y);
-  const Integer bw = g->CellIndex() & 0xFFFF, bh = (g->CellIndex() >> 16) & 0xFFFF;
-  if (bw <= 0 || bh <= 0) return r;  // a button filling the cell
-  // Centred vertically at the cell's far edge (the near edge holds the text).
-  const Integer top = r.Top + (r.Height() - bh) / 2;
-  if (UseRightToLeftAlignment()) return TRect(r.Left + 2, top, r.Left + 2 + bw, top + bh);
-  return TRect(r.Right - 2 - bw, top, r.Right - 2, top + bh);
+  return GetCellButtonRect(RealToDisplayCol(b.X), b.Y);
+}
+
+// Where the painter last drew the button: its offset from the cell's leading corner (from the
+// right edge when reading right to left), kept in the graphic.
+TRect TRavUvuzovOvaz::GetCellButtonRect(Integer ACol, Integer ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return TRect();
+  TCellGraphic* g = GetCellGraphic(DisplayToRealCol(ACol), ARow);
+  if (!g) return TRect();
+  const TRect cell = CellRect(ACol, ARow);
+  const Integer offset = Integer(Round(g->CellValue()));
+  const Integer dx = offset & 0xFFFF, dy = (offset >> 16) & 0xFFFF;
+  const Integer w = g->CellIndex() & 0xFFFF, h = (g->CellIndex() >> 16) & 0xFFFF;
+  TRect r(cell.Left + dx, cell.Top + dy, cell.Left + dx + w, cell.Top + dy + h);
+  if (UseRightToLeftAlignment()) r.Left = cell.Right - dx - w, r.Right = cell.Right - dx;
+  if (g->CellVAlign() == vaFull) r.Top = cell.Top, r.Bottom = cell.Bottom;
+  if (g->CellHAlign() == haFull) r.Left = cell.Left, r.Right = cell.Right;
+  return r;
 }
 
 void TRavUvuzovOvaz::DoCheckBoxClick(Integer ACol, Integer ARow, bool State) {
@@ -518,7 +520,8 @@ bool TRavUvuzovOvaz::AdvanceRadioIndex(Integer ACol, Integer ARow, bool CheckEdi
   if (!IsRadio(ACol, ARow)) return false;
   TPoint b = BaseCell(ACol, ARow);
   TCellGraphic* g = GetCellGraphic(b.X, b.Y);
-  if (CheckEdit) {
+  // A group that always acts takes the step where the cell may not be edited.
+  if (CheckEdit && !ControlLook()->RadioAlwaysActive()) {
     bool allowed = true;
     CheckCanEdit(b.X, b.Y, allowed);
     if (!allowed) return false;

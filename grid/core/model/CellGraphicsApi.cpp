@@ -9,19 +9,6 @@ TObject* ColourSlot(TColor c) { return reinterpret_cast<TObject*>(static_cast<in
 
 TCellVAlign VAlignOf(TVAlignment v) { return v == vtaTop ? vaTop : v == vtaCenter ? vaCenter : vaBottom; }
 
-// A picture graphic (ctPicture or ctFilePicture) drawn by its stretch mode with its padding; the
-// cell does not own the picture.
-void SetPictureGraphic(TCellGraphic* g, TCellType Kind, TObject* Picture, bool Transparent, TStretchMode Mode,
-                       Integer Padding, TCellHAlign hal, TCellVAlign val) {
-  g->SetCellType(Kind);
-  g->SetObjects(Picture, nullptr, false);
-  g->SetCellTransparent(Transparent);
-  g->SetCellAngle(Mode);
-  g->SetCellIndex(Padding);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
-}
-
 TGridTextHeightQuery GTextHeightQuery = nullptr;
 
 }  // namespace
@@ -35,15 +22,25 @@ TCellGraphic* TRavUvuzovOvaz::CreateCellGraphic(Integer ACol, Integer ARow) {
   std::unique_ptr<TCellGraphic> g(new TCellGraphic());
   SetGraphicObjects(ACol, ARow, g.get());
   if (old && old->ClassType() == TCellGraphic::StaticClass()) TObject::Free(old);
+  // With columns hidden the cell shows at another display column.
+  if (NumHiddenColumns() > 0 && DisplColIndex(ACol) != ACol) RepaintCell(ACol, ARow);
   return g.release();
 }
 
 void TRavUvuzovOvaz::RemoveGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds) {
   auto* g = dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow));
   if (!g || std::find(Kinds.begin(), Kinds.end(), g->CellType()) == Kinds.end()) return;
+  RemoveCellGraphic(ACol, ARow);
+}
+
+bool TRavUvuzovOvaz::RemoveCellGraphic(Integer ACol, Integer ARow) {
+  auto* g = dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow));
+  if (!g) return false;
   SetGraphicObjects(ACol, ARow, nullptr);
-  TObject::Free(g);
-  RepaintCell(ACol, ARow);
+  // The row check boxes' shared graphic is never a cell's own.
+  if (g->CellType() != ctVirtCheckBox && g->CellType() != ctRowCheckBox) TObject::Free(g);
+  if (!FDestroying) RepaintCell(ACol, ARow);
+  return true;
 }
 
 bool TRavUvuzovOvaz::HasGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds) {
@@ -61,7 +58,7 @@ void TRavUvuzovOvaz::CheckGraphicCell(Integer ACol, Integer ARow) {
 
 void TRavUvuzovOvaz::AddPicture(Integer ACol, Integer ARow, TPicture* APicture, bool Transparent, TStretchMode Mode,
                                 Integer Padding, TCellHAlign hal, TCellVAlign val) {
-  SetPictureGraphic(CreateCellGraphic(ACol, ARow), ctPicture, APicture, Transparent, Mode, Padding, hal, val);
+  CreateCellGraphic(ACol, ARow)->SetPicture(APicture, Transparent, Mode, Padding, hal, val);
 }
 
 TPicture* TRavUvuzovOvaz::CreatePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,
@@ -79,12 +76,7 @@ TPicture* TRavUvuzovOvaz::GetPicture(Integer ACol, Integer ARow) {
 
 void TRavUvuzovOvaz::AddBitmap(Integer ACol, Integer ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal,
                                TCellVAlign val) {
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctBitmap);
-  g->SetObjects(ABmp, nullptr, false);
-  g->SetCellTransparent(Transparent);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
+  CreateCellGraphic(ACol, ARow)->SetBitmap(ABmp, Transparent, hal, val);
 }
 
 TBitmap* TRavUvuzovOvaz::CreateBitmap(Integer ACol, Integer ARow, bool Transparent, TCellHAlign hal, TCellVAlign val) {
@@ -100,11 +92,7 @@ TBitmap* TRavUvuzovOvaz::GetBitmap(Integer ACol, Integer ARow) {
 }
 
 void TRavUvuzovOvaz::AddIcon(Integer ACol, Integer ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val) {
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctIcon);
-  g->SetObjects(nullptr, AIcon, false);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
+  CreateCellGraphic(ACol, ARow)->SetIcon(AIcon, hal, val);
 }
 
 TIcon* TRavUvuzovOvaz::CreateIcon(Integer ACol, Integer ARow, TCellHAlign hal, TCellVAlign val) {
@@ -116,11 +104,7 @@ TIcon* TRavUvuzovOvaz::CreateIcon(Integer ACol, Integer ARow, TCellHAlign hal, T
 
 void TRavUvuzovOvaz::AddImageIdx(Integer ACol, Integer ARow, Integer Aidx, TCellHAlign hal, TCellVAlign val) {
   if (!GridImages()) return;
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctImageList);
-  g->SetCellIndex(Aidx);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
+  CreateCellGraphic(ACol, ARow)->SetImageIdx(Aidx, hal, val);
 }
 
 bool TRavUvuzovOvaz::GetImageIdx(Integer ACol, Integer ARow, Integer& idx) {
@@ -139,11 +123,7 @@ void TRavUvuzovOvaz::SetImageIdx(Integer ACol, Integer ARow, Integer idx) {
 
 void TRavUvuzovOvaz::AddDataImage(Integer ACol, Integer ARow, Integer Aidx, TCellHAlign hal, TCellVAlign val) {
   if (!GridImages()) return;
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctDataImage);
-  g->SetCellIndex(Aidx);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
+  CreateCellGraphic(ACol, ARow)->SetDataImage(Aidx, hal, val);
   if (Cells(ACol, ARow).empty()) SetInts(ACol, ARow, Aidx);
 }
 
@@ -154,14 +134,8 @@ void TRavUvuzovOvaz::RemoveDataImage(Integer ACol, Integer ARow) {
 
 void TRavUvuzovOvaz::AddMultiImage(Integer ACol, Integer ARow, Integer Dir, TCellHAlign hal, TCellVAlign val) {
   if (!GridImages()) return;
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctImages);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
-  g->SetCellBoolean(Dir == 0);
-  auto* list = new TIntList(ACol, ARow);
-  list->OnChange = [this](TObject*, Integer c, Integer r) { RepaintCell(c, r); };
-  g->SetObjects(list, nullptr, true);
+  CreateCellGraphic(ACol, ARow)->SetMultiImage(ACol, ARow, Dir, hal, val,
+                                               [this](TObject*, Integer c, Integer r) { RepaintCell(c, r); });
 }
 
 TIntList* TRavUvuzovOvaz::CellImages(Integer ACol, Integer ARow) {
@@ -341,9 +315,7 @@ void TRavUvuzovOvaz::RemoveAllMarkers() {
 }
 
 void TRavUvuzovOvaz::AddRotated(Integer ACol, Integer ARow, Integer AAngle, const String& s) {
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctRotated);
-  g->SetCellAngle(((AAngle % 360) + 360) % 360);
+  CreateCellGraphic(ACol, ARow)->SetAngle(AAngle);
   SetCells(ACol, ARow, s);
 }
 
@@ -352,8 +324,7 @@ void TRavUvuzovOvaz::SetRotated(Integer ACol, Integer ARow, Integer AAngle) {
   if (!g) g = CreateCellGraphic(ACol, ARow);
   // A graphic that owned a picture lets go of it before it becomes rotated text.
   g->ClearObjects();
-  g->SetCellType(ctRotated);
-  g->SetCellAngle(((AAngle % 360) + 360) % 360);
+  g->SetAngle(AAngle);
   RepaintCell(ACol, ARow);
 }
 
@@ -368,13 +339,7 @@ bool TRavUvuzovOvaz::IsRotated(Integer ACol, Integer ARow, Integer& aAngle) {
 
 void TRavUvuzovOvaz::AddTriStateCheckBox(Integer ACol, Integer ARow, TCheckBoxState State) {
   CheckGraphicCell(ACol, ARow);
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctTriStateCheckBox);
-  g->SetCellCheckBoxState(State);
-  g->SetCellBoolean(false);
-  g->SetCellTransparent(true);  // flat
-  g->SetCellHAlign(haBeforeText);
-  g->SetCellVAlign(VAlignOf(VAlignment()));
+  CreateCellGraphic(ACol, ARow)->SetCheckBox(State, true, haBeforeText, VAlignOf(VAlignment()));
 }
 
 bool TRavUvuzovOvaz::SetTriStateCheckBoxState(Integer ACol, Integer ARow, TCheckBoxState State) {
@@ -387,12 +352,7 @@ bool TRavUvuzovOvaz::SetTriStateCheckBoxState(Integer ACol, Integer ARow, TCheck
 
 void TRavUvuzovOvaz::AddRadioButton(Integer ACol, Integer ARow, bool State) {
   CheckGraphicCell(ACol, ARow);
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctRadioButton);
-  g->SetCellBoolean(State);
-  g->SetCellTransparent(true);  // flat
-  g->SetCellHAlign(haBeforeText);
-  g->SetCellVAlign(VAlignOf(VAlignment()));
+  CreateCellGraphic(ACol, ARow)->SetRadioButton(State, true, haBeforeText, VAlignOf(VAlignment()));
 }
 
 bool TRavUvuzovOvaz::IsRadioButtonChecked(Integer ACol, Integer ARow) {
@@ -430,22 +390,14 @@ void TRavUvuzovOvaz::AddRadioButtonColumn(Integer ACol) {
 
 void TRavUvuzovOvaz::AddButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
                                TCellHAlign hal, TCellVAlign val) {
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctButton);
-  g->SetCellHAlign(hal);
-  g->SetCellVAlign(val);
-  g->SetCellIndex(Integer((uint32_t(BH) << 16) | (uint32_t(BW) & 0xFFFF)));
-  g->SetCellBoolean(false);
-  g->SetCellText(Caption);
+  CreateCellGraphic(ACol, ARow)->SetButton(BW, BH, Caption, hal, val);
   RepaintCell(ACol, ARow);
 }
 
 void TRavUvuzovOvaz::AddBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
                                   TBitmap* Glyph, TCellHAlign hal, TCellVAlign val) {
-  AddButton(ACol, ARow, BW, BH, Caption, hal, val);
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
-  g->SetCellType(ctBitButton);
-  g->SetObjects(Glyph, nullptr, false);
+  CreateCellGraphic(ACol, ARow)->SetBitButton(BW, BH, Caption, Glyph, hal, val);
+  RepaintCell(ACol, ARow);
 }
 
 TBitmap* TRavUvuzovOvaz::CreateBitButton(Integer ACol, Integer ARow, Integer BW, Integer BH, const String& Caption,
@@ -549,9 +501,7 @@ TScrollProp TRavUvuzovOvaz::GetScrollProp(Integer ACol, Integer ARow) {
 // ---- Interfaced cells and file pictures
 
 void TRavUvuzovOvaz::AddInterfacedCell(Integer ACol, Integer ARow, TInterfacedPersistent* AObject) {
-  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
-  g->SetCellType(ctInterface);
-  g->SetObjects(AObject, nullptr, false);
+  CreateCellGraphic(ACol, ARow)->SetInterfacedCell(AObject);
 }
 
 TInterfacedPersistent* TRavUvuzovOvaz::GetInterfacedCell(Integer ACol, Integer ARow) {
@@ -561,7 +511,7 @@ TInterfacedPersistent* TRavUvuzovOvaz::GetInterfacedCell(Integer ACol, Integer A
 
 void TRavUvuzovOvaz::AddFilePicture(Integer ACol, Integer ARow, TFilePicture* AFilePicture, bool Transparent,
                                     TStretchMode Mode, Integer Padding, TCellHAlign hal, TCellVAlign val) {
-  SetPictureGraphic(CreateCellGraphic(ACol, ARow), ctFilePicture, AFilePicture, Transparent, Mode, Padding, hal, val);
+  CreateCellGraphic(ACol, ARow)->SetFilePicture(AFilePicture, Transparent, Mode, Padding, hal, val);
 }
 
 TFilePicture* TRavUvuzovOvaz::CreateFilePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,

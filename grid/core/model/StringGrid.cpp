@@ -444,10 +444,13 @@ void TRavUvuzovOvaz::SetFloats(Integer ACol, Integer ARow, double Value) {
 
 namespace {
 
-// A cell's text as an integer: empty or a lone minus sign is 0.
+// A cell's text as an integer: empty or a lone minus sign is 0. Digits of any script count, as
+// they do for Floats.
 Integer IntOfCellText(const String& Text) {
   String s = Trim(Text);
   if (s.empty() || s == u"-") return 0;
+  for (Char& c : s)
+    if (c > 127 && DecimalDigitValue(c) >= 0) c = Char(u'0' + DecimalDigitValue(c));
   Integer v = 0;
   if (!TryStrToInt(s, v)) throw EVurAzurError(u"Cell does not contain integer value");
   return v;
@@ -565,6 +568,7 @@ TCellGraphic* TRavUvuzovOvaz::GetCellGraphic(Integer ACol, Integer ARow) {
     if (!FRowCheckGraphic) FRowCheckGraphic = std::make_unique<TCellGraphic>();
     TCellGraphic* g = FRowCheckGraphic.get();
     g->SetCellType(ctRowCheckBox);
+    g->SetCellTransparent(ControlLook()->ControlStyle() == csFlat);
     if (ARow == 0) {
       const Integer n = SelectedRowCount(), all = RowCount() - TBaseGrid::FixedRows();
       g->SetCellBoolean(n >= all);

@@ -588,6 +588,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
   // Check boxes, buttons, balloons and radio groups in cells (real columns).
   TRect GetButtonRect(Integer ACol, Integer ARow);
+  // Where a cell's button was painted, for hit tests (ACol a display column).
+  TRect GetCellButtonRect(Integer ACol, Integer ARow);
   bool HasRadioButton(Integer ACol, Integer ARow);
   void AddBalloon(Integer ACol, Integer ARow, const String& Title, const String& Text, TBalloonIcon Icon);
   void RemoveBalloon(Integer ACol, Integer ARow);
@@ -609,6 +611,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual bool DoCanAddRow();
   virtual void KeyF2Pressed() {}
   virtual void KeySelectionChanging(TGridRect&) {}
+  // Every key the inplace editor receives: its key-down message first, then its key-down (a key
+  // cleared here goes no further).
+  virtual void InplaceEditKeyMessage(TMessage&) {}
+  virtual void InplaceEditKeyDown(Word&, TShiftState) {}
   virtual void MouseSelectionChanging(TGridRect&) {}
   virtual void DoUpdateColumnSize(Integer ACol, Integer& AWidth);
   virtual void QSort();
@@ -668,6 +674,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Removes the cell's graphic when it is of that kind.
   void RemoveGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds);
   bool HasGraphicOfKind(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds);
+  // Empties the cell's graphic slot (freeing the graphic) and repaints it; False when it had none.
+  bool RemoveCellGraphic(Integer ACol, Integer ARow);
+  // The same only for a graphic of that kind (of the block's base cell).
+  bool RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType);
+  // Whether the graphic of the block's base cell is one of the kinds.
+  bool HasCellTypeIn(Integer ACol, Integer ARow, std::initializer_list<TCellType> Kinds) {
+    return HasGraphicOfKind(ACol, ARow, Kinds);
+  }
   void AddPicture(Integer ACol, Integer ARow, TPicture* APicture, bool Transparent, TStretchMode Mode,
                   Integer Padding, TCellHAlign hal, TCellVAlign val);
   TPicture* CreatePicture(Integer ACol, Integer ARow, bool Transparent, TStretchMode Mode,
@@ -1044,6 +1058,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool PressAnchor(Integer ACol, Integer ARow, Integer RealCol, Integer PressedCol, Integer PressedRow,
                    Integer X, Integer Y);
   void ReleaseCellClicks();
+  void RepaintMergedCurrentCell();
   void FinishSelectionResize();
   // The link under the pointer (entered and left); true while there is one.
   bool TrackAnchor(Integer ACol, Integer ARow, Integer X, Integer Y);
@@ -1678,6 +1693,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // sizing of fixed lines.
   TGridState CalcSizingState(Integer X, Integer Y, Integer& Index) override;
   void WMMouseWheel(TMessage& Message) override;
+  // A notch the grid's own wheel handling leaves to the platform: with EnableWheel off (or the
+  // wheel scrolling) only OnMouseWheelDown and OnMouseWheelUp hear it.
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void WMPaint(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
@@ -1855,7 +1874,6 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void TabBackward(bool Editing);
   bool TabForward(bool Editing);
   TCellGraphic* MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType);
-  void RemoveCellGraphicOfType(Integer ACol, Integer ARow, TCellType AType);
   void StartPanning(TPoint Origin);
   void StopPanning();
   void PanTick();
@@ -1881,6 +1899,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Proportional columns after a size change; the Ctrl+wheel zoom.
   void SizeColumnsWithGrid();
   void WheelZoom(bool TowardUser);
+  bool WheelStep(bool Down, TShiftState Shift, TPoint MousePos);
   // The window procedure's share of WM_COMMAND: live typing into the cell, the inplace combo
   // box's notifications. True when the message ends there.
   bool EditorCommand(TMessage& Message);

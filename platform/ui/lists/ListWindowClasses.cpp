@@ -806,6 +806,13 @@ bool ComboEditMessage(const TComboCall& C, TMessage& M) {
       M.Result = 1;
       return true;
     }
+    case EM_CHARFROMPOS: {
+      // The character at a point of the box (its client co-ordinates) in the edit part.
+      QLineEdit* e = C.c->lineEdit();
+      const QPoint at = e ? e->mapFrom(C.c, QPoint(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam))) : QPoint();
+      M.Result = LRESULT(MAKELONG(e ? e->cursorPositionAt(at) : 0, 0));
+      return true;
+    }
     default: return false;
   }
 }

@@ -571,3 +571,64 @@ TEST_F(SpecialEditorsTest, PictureOfEditorsOverTheirCells) {
   png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/editbtn-editor.png").string()));
   EXPECT_TRUE(Grid->EditBtn()->Button()->Visible());
 }
+
+// A combo opened by a click puts its caret under the pointer; otherwise after its text.
+class ComboCaretTest : public SpecialEditorsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ComboCaretTest, AComboOpenedByAClickPutsTheCaretUnderThePointer) {
+  const bool rtl = GetParam();
+  Kind = edComboEdit;
+  Grid->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+  Grid->SetColWidths(1, 220);
+  // Digits read left to right: the text of a right-to-left grid is Persian.
+  Grid->SetCells(1, 1, rtl ? u"الفبپتثجچح" : u"1234567890");
+  Grid->GotoCell(1, 1);
+  const TRect cell = Grid->CellRect(1, 1);
+  const TPoint screen = Grid->ClientToScreen(TPoint(rtl ? cell.Right - 16 : cell.Left + 16, cell.Top + 8));
+  SetCursorPos(screen.X, screen.Y);
+  Grid->LButFlg = true;
+  Open();
+  TGridCombo* c = Grid->Combobox();
+  ASSERT_TRUE(c->Focused());
+  EXPECT_FALSE(Grid->LButFlg);
+  EXPECT_EQ(c->SelLength(), 0);
+  EXPECT_GT(c->SelStart(), 0);
+  EXPECT_LT(c->SelStart(), 10);
+  PressKey(VK_ESCAPE);
+  Pump();
+  // Opened from the keyboard: the caret after the text.
+  Grid->SetFocus();
+  Pump();
+  Open();
+  EXPECT_EQ(c->SelStart(), 10);
+  EXPECT_EQ(c->SelLength(), 0);
+  PressKey(VK_ESCAPE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, ComboCaretTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "RightToLeft" : "LeftToRight"; });
+
+// The date picker over a cell shows no sunken edge: its two outer rings are the window colour.
+TEST_F(SpecialEditorsTest, TheDatePickerOverACellHasAFlatEdge) {
+  Kind = edDateEdit;
+  Grid->SetCells(1, 1, u"1403/01/15");
+  Open();
+  auto* p = dynamic_cast<TGridDatePicker*>(Grid->EditCtrl());
+  ASSERT_NE(p, nullptr);
+  auto pic = ControlPicture(p);
+  const COLORREF window = ColorToRGB(clWindow);
+  Integer off = 0;
+  for (Integer ring = 0; ring < 2; ++ring) {
+    const Integer w = p->Width() - 2 * ring, h = p->Height() - 2 * ring;
+    for (Integer i = 0; i < w; ++i) {
+      off += ColorToRGB(pic->Canvas()->Pixels(ring + i, ring)) != window;
+      off += ColorToRGB(pic->Canvas()->Pixels(ring + i, ring + h - 1)) != window;
+    }
+    for (Integer i = 0; i < h; ++i) {
+      off += ColorToRGB(pic->Canvas()->Pixels(ring, ring + i)) != window;
+      off += ColorToRGB(pic->Canvas()->Pixels(ring + w - 1, ring + i)) != window;
+    }
+  }
+  EXPECT_EQ(off, 0);
+  PressKey(VK_ESCAPE);
+}

@@ -173,6 +173,24 @@ TEST(CellRadios, StepWrapAndIndexRules) {
   EXPECT_EQ(g->GetRadioStrings(1, 1), nullptr);
 }
 
+// A user's step asks whether the cell may be edited, unless radio groups always act.
+TEST(CellRadios, AUserStepAsksTheCellUnlessRadiosAlwaysAct) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+  TStrings* sl = g->CreateRadio(1, 1, 0, 0);
+  sl->Add(u"الف");
+  sl->Add(u"ب");
+  g->OnCanEditCell = [](TObject*, Integer, Integer, bool& Can) { Can = false; };
+  g->AdvanceRadioIndex(1, 1, true);
+  Integer idx = -1;
+  ASSERT_TRUE(g->GetRadioIdx(1, 1, idx));
+  EXPECT_EQ(idx, 0);
+  g->ControlLook()->SetRadioAlwaysActive(true);
+  g->AdvanceRadioIndex(1, 1, true);
+  ASSERT_TRUE(g->GetRadioIdx(1, 1, idx));
+  EXPECT_EQ(idx, 1);
+  EXPECT_EQ(g->Cells(1, 1), u"ب");
+}
+
 TEST(CellRadios, SettingsObjectsCopyWhatTheyShould) {
   TBalloonSettings a, b;
   a.SetTransparency(100);

@@ -190,6 +190,24 @@ const std::vector<TKeyCase>& KeyCases() {
          g->SetCells(2, 2, u"B");
        },
        6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"Radio 2,2,2"}, {}},
+      {"SpaceStepsAnAlwaysActiveRadioGroupWithoutEditing",
+       [](TRavUvuzovOvaz* g) {
+         g->ControlLook()->SetRadioAlwaysActive(true);
+         TStrings* sl = g->CreateRadio(2, 2, 0, -1);
+         sl->Add(u"A");
+         sl->Add(u"B");
+         sl->Add(u"C");
+         g->SetCells(2, 2, u"B");
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"Radio 2,2,2"}, {}},
+      {"SpaceLeavesARadioGroupWithoutEditing",
+       [](TRavUvuzovOvaz* g) {
+         TStrings* sl = g->CreateRadio(2, 2, 0, -1);
+         sl->Add(u"A");
+         sl->Add(u"B");
+         g->SetCells(2, 2, u"A");
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {}, {u"Radio 2,2,1"}},
       {"SpaceSelectsARadioButtonInItsColumn",
        [](TRavUvuzovOvaz* g) {
          Editing(g);
@@ -201,6 +219,12 @@ const std::vector<TKeyCase>& KeyCases() {
       {"LoopWrapsRightToTheFirstColumn",
        [](TRavUvuzovOvaz* g) { g->Navigation()->SetCursorAdvance(caLoop); }, 6, {4, 2}, VK_RIGHT, None, {1, 2}, -1,
        {}, {}},
+      {"HomeInATreeWithoutFixedColumnsStopsAfterTheNodeColumn",
+       [](TRavUvuzovOvaz* g) {
+         g->SetFixedCols(0);
+         g->AddNode(1, 2);
+       },
+       6, {3, 3}, VK_HOME, None, {1, 3}, -1, {}, {}},
       {"RightToLeftLeftGoesToAHigherColumn", nullptr, 6, {2, 2}, VK_LEFT, None, {3, 2}, -1, {}, {}, true},
       {"RightToLeftLeftStepsOverFixedCells",
        [](TRavUvuzovOvaz* g) {
@@ -317,7 +341,7 @@ TEST_P(KeyTable, MovesAndEvents) {
   if (name == "SpaceSelectsARadioButtonInItsColumn") {
     EXPECT_EQ(g->GetRadioButtonColumnIndex(2), 2);
   }
-  if (name == "SpaceStepsARadioGroup") {
+  if (name == "SpaceStepsARadioGroup" || name == "SpaceStepsAnAlwaysActiveRadioGroupWithoutEditing") {
     EXPECT_EQ(g->Cells(2, 2), u"C");
   }
   if (name == "DownAppendsAboveTheFloatingFooter" || name == "TabAtTheEndAppendsAboveTheFooter") {
@@ -471,4 +495,140 @@ TEST(Keyboard, PastingIntoTheEditorFollowsTheCellsKind) {
   EXPECT_EQ(pasteInto(1, u"متن"), u"متن");
   refuse = true;
   EXPECT_EQ(pasteInto(1, u"دیگر"), u"");
+}
+
+// Space in a range selected under disjunct cell selection picks the whole range.
+TEST(Keyboard, SpacePicksTheSelectedRangeUnderDisjunctCellSelection) {
+  TShownGrid s(6, 7);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goRangeSelect}));
+  g->MouseActions()->SetDisjunctCellSelect(true);
+  g->GotoCell(2, 2);
+  s.Focus();
+  PressKeys(VK_SPACE);
+  EXPECT_EQ(g->SelectedCellsCount(), 1);
+  // The cursor stays on the cell Space picked.
+  EXPECT_EQ(g->Col(), 2);
+  EXPECT_EQ(g->Row(), 2);
+  PressKeys(VK_RIGHT, Shift);
+  PressKeys(VK_DOWN, Shift);
+  ASSERT_EQ(g->Selection(), (TGridRect{2, 2, 3, 3}));
+  PressKeys(VK_SPACE);
+  EXPECT_EQ(g->SelectedCellsCount(), 4);
+  for (Integer r = 2; r <= 3; ++r)
+    for (Integer c = 2; c <= 3; ++c) EXPECT_TRUE(g->SelectedCells(c, r)) << c << "," << r;
+  EXPECT_FALSE(g->SelectedCells(4, 3));
+}
+
+namespace {
+
+// A grid that hears the keys of its inplace editor, and may take one from it.
+class TKeyHearingGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  std::vector<String> Heard;
+  Word Swallow = 0;
+  void InplaceEditKeyMessage(TMessage& Message) override {
+    Heard.push_back(u"message " + IntToStr(Integer(Message.WParam)));
+  }
+  void InplaceEditKeyDown(Word& Key, TShiftState) override {
+    Heard.push_back(u"down " + IntToStr(Key));
+    if (Key == Swallow) Key = 0;
+  }
+};
+
+}  // namespace
+
+TEST(Keyboard, TheInplaceEditorReportsEveryKeyToTheGrid) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 500, 300);
+  auto* g = new TKeyHearingGrid(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, 460, 240);
+  g->SetColCount(4);
+  g->SetRowCount(5);
+  g->SetOptions(With(g->Options(), {goEditing}));
+  ShowAndActivate(form);
+  g->GotoCell(1, 1);
+  g->SetFocus();
+  Pump();
+  g->ShowInplaceEdit();
+  Pump();
+  ASSERT_TRUE(g->EditorMode());
+  PressKeys(u'A');
+  PressKeys(VK_LEFT);
+  EXPECT_EQ(g->Heard, (std::vector<String>{u"message 65", u"down 65", u"message 37", u"down 37"}));
+  // A key the grid takes does not reach the editor: Home leaves the caret where it is.
+  ASSERT_NE(g->NormalEdit(), nullptr);
+  g->NormalEdit()->SetSelStart(1);
+  g->Swallow = VK_HOME;
+  PressKeys(VK_HOME);
+  EXPECT_EQ(g->NormalEdit()->SelStart(), 1);
+  g->Swallow = 0;
+  PressKeys(VK_HOME);
+  EXPECT_EQ(g->NormalEdit()->SelStart(), 0);
+  TObject::Free(form);
+}
+
+// Insert and Delete under a filter work on the unfiltered rows: the row goes in next to the same
+// row of the data (and stays in view for typing), or goes out of it; the filter stays on.
+TEST(Keyboard, InsertAndDeleteUnderAFilterKeepTheRowsInOrder) {
+  TShownGrid s(3, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->Navigation()->SetAllowInsertRow(true);
+  g->Navigation()->SetAllowDeleteRow(true);
+  const std::vector<String> names = {u"a1", u"b1", u"a2", u"b2", u"a3"};
+  for (Integer r = 1; r <= 5; ++r) g->SetCells(1, r, names[size_t(r - 1)]);
+  TFilterData* f = g->Filter()->Add();
+  f->SetColumn(1);
+  f->SetCondition(u"a*");
+  g->SetFilterActive(true);
+  ASSERT_EQ(g->RowCount(), 4);
+  std::vector<Integer> inserted, deleted;
+  g->OnAutoInsertRow = [&](TObject*, Integer r) { inserted.push_back(r); };
+  g->OnCanDeleteRow = [&](TObject*, Integer r, bool&) { deleted.push_back(r); };
+  auto shown = [&] {
+    std::vector<String> v;
+    for (Integer r = 1; r < g->RowCount(); ++r) v.push_back(g->Cells(1, r));
+    return v;
+  };
+  g->GotoCell(1, 2);  // a2
+  s.Focus();
+  PressKeys(VK_INSERT);
+  EXPECT_TRUE(g->FilterActive());
+  EXPECT_EQ(inserted, std::vector<Integer>{3});  // the real row of a2
+  EXPECT_EQ(shown(), (std::vector<String>{u"a1", u"", u"a2", u"a3"}));
+  EXPECT_EQ(g->Row(), 2);
+  // After: below a3, the last row of the data.
+  g->Navigation()->SetInsertPosition(pInsertAfter);
+  g->GotoCell(1, 4);
+  PressKeys(VK_INSERT);
+  EXPECT_EQ(inserted.back(), 7);
+  EXPECT_EQ(g->Row(), 5);
+  // Delete a1 (real row 1).
+  g->GotoCell(1, 1);
+  PressKeys(VK_DELETE);
+  EXPECT_EQ(deleted, std::vector<Integer>{1});
+  EXPECT_TRUE(g->FilterActive());
+  g->SetFilterActive(false);
+  EXPECT_EQ(shown(), (std::vector<String>{u"b1", u"", u"a2", u"b2", u"a3", u""}));
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+// Home and End to the first and last row in row-select mode keep the columns in view where the
+// user scrolled them.
+TEST(Keyboard, HomeAndEndByRowKeepTheHorizontalScroll) {
+  TShownGrid s(30, 40);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goRowSelect}));
+  g->Navigation()->SetHomeEndKey(heFirstLastRow);
+  g->Navigation()->SetKeepHorizScroll(true);
+  g->GotoCell(1, 20);
+  s.Focus();
+  g->SetLeftCol(12);
+  for (const Word key : {VK_END, VK_HOME}) {
+    PressKeys(key);
+    EXPECT_EQ(g->Row(), key == VK_END ? 39 : 1);
+    EXPECT_EQ(g->LeftCol(), 12) << key;
+  }
 }

@@ -453,3 +453,15 @@ TEST(SizingHint, AMarkupHintWindowGetsTheBoldValueOverTheSizedCell) {
   }
   GridHTMLHintWindowClass = nullptr;
 }
+
+// With caret positioning a press tells the editor it opens to put its caret under the pointer;
+// without the option a press says nothing.
+TEST_P(MouseTest, CaretPositioningMarksAPressForTheEditor) {
+  G->MouseActions()->SetCaretPositioning(true);
+  LeftClick(G, CellCentre(G, 2, 2));
+  EXPECT_TRUE(G->LButFlg);
+  G->LButFlg = false;
+  G->MouseActions()->SetCaretPositioning(false);
+  LeftClick(G, CellCentre(G, 3, 2));
+  EXPECT_FALSE(G->LButFlg);
+}

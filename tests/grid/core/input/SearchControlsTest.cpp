@@ -75,6 +75,43 @@ TEST(SearchButton, DownRules) {
   EXPECT_FALSE(b->Down());
 }
 
+// The hot look follows the pointer after a release: a press dragged off the button and let go
+// there leaves it plain; a press that came back onto it leaves it hot.
+TEST(SearchButton, TheHotLookFollowsThePointerAfterARelease) {
+  TPanelForm f;
+  TVurAzurButton* b = f.Button(10);
+  std::vector<String> log;
+  b->OnMouseEnter = [&](TObject*) { log.push_back(u"enter"); };
+  b->OnMouseLeave = [&](TObject*) { log.push_back(u"leave"); };
+  const HWND panel = f.Panel->Handle();
+  auto at = [&](Integer X, Integer Y) {
+    const TPoint sp = f.Panel->ClientToScreen(TPoint(X, Y));
+    SetCursorPos(sp.X, sp.Y);
+    return MAKELPARAM(X, Y);
+  };
+  SendMessage(panel, WM_MOUSEMOVE, 0, at(20, 20));
+  ASSERT_TRUE(b->MouseInControl());
+  SendMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 20));
+  SendMessage(panel, WM_MOUSEMOVE, MK_LBUTTON, at(200, 100));
+  SendMessage(panel, WM_LBUTTONUP, 0, at(200, 100));
+  Pump(1);
+  EXPECT_FALSE(b->MouseInControl());
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), u"leave");
+  // Pressed outside, released over the button: hot.
+  SendMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 20));
+  SendMessage(panel, WM_MOUSEMOVE, MK_LBUTTON, at(200, 100));
+  SendMessage(panel, WM_MOUSEMOVE, MK_LBUTTON, at(25, 15));
+  SendMessage(panel, WM_LBUTTONUP, 0, at(25, 15));
+  Pump(1);
+  EXPECT_TRUE(b->MouseInControl());
+  // Disabled under the pointer it is plain; enabled again there it is hot without a move.
+  b->SetEnabled(false);
+  EXPECT_FALSE(b->MouseInControl());
+  b->SetEnabled(true);
+  EXPECT_TRUE(b->MouseInControl());
+}
+
 TEST(SearchButton, DropDownPartFiresNoClick) {
   TPanelForm f;
   TVurAzurButton* b = f.Button(0);

@@ -118,10 +118,16 @@ TEST(CellAccessMore, TypedValuesOfRealRows) {
     Integer Value;
     bool Raises;
   } cases[] = {{u"", 0, false},    {u"   ", 0, false}, {u"-", 0, false}, {u" 12 ", 12, false},
-               {u"-7", -7, false}, {u"12a", 0, true}, {u"1.5", 0, true}};
+               {u"-7", -7, false}, {u"12a", 0, true}, {u"1.5", 0, true},
+               // Persian and Arabic-Indic digits read as Floats reads them.
+               {u"۱۲۳", 123, false}, {u"-۴۵", -45, false}, {u"٧", 7, false}, {u"۱۲a", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.Text));
     g->SetCells(1, 2, c.Text);
+    if (!c.Raises) {
+      EXPECT_EQ(g->Ints(1, 2), c.Value);
+      EXPECT_EQ(g->Ints(1, 2), Integer(g->Floats(1, 2)));
+    }
     g->HideRow(2);
     if (c.Raises) {
       EXPECT_THROW(g->AllInts(1, 2), EVurAzurError);

@@ -39,12 +39,81 @@ TEST(CellGraphicsApi, ANewGraphicReplacesTheOldAndFreesWhatItOwned) {
   EXPECT_EQ(g->GetShapeColor(1, 1), clYellow);
 }
 
-TEST(CellGraphicsApi, RotationIsKeptAsAnAngleFrom0To359) {
+// Removing a graphic says whether there was one; removing by kind leaves other kinds; an empty
+// cell stays empty with its graphic; the row check boxes' shared graphic is never freed by a cell.
+TEST(CellGraphicsApi, RemovingAndReplacingGraphics) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(5, 5));
+  g->AddComment(2, 2, u"یادداشت");
+  EXPECT_EQ(g->Cells(2, 2), u"");
+  EXPECT_FALSE(g->RemoveCellGraphicOfType(2, 2, ctShape));
+  EXPECT_TRUE(g->HasCellTypeIn(2, 2, {ctShape, ctComment}));
+  EXPECT_TRUE(g->RemoveCellGraphicOfType(2, 2, ctComment));
+  EXPECT_FALSE(g->HasCellTypeIn(2, 2, {ctComment}));
+  EXPECT_FALSE(g->RemoveCellGraphic(2, 2));
+  g->AddShape(3, 3, 1, clRed, clBlack, haLeft, vaTop);
+  EXPECT_TRUE(g->RemoveCellGraphic(3, 3));
+  EXPECT_EQ(g->GetCellType(3, 3), ctEmpty);
+  // A merged block answers by its base cell.
+  g->AddComment(1, 1, u"x");
+  g->MergeCells(1, 1, 2, 2);
+  EXPECT_TRUE(g->HasCellTypeIn(2, 2, {ctComment}));
+  g->MouseActions()->SetHotmailRowSelect(true);
+  TCellGraphic* shared = g->GetCellGraphic(0, 2);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->CellType(), ctRowCheckBox);
+  EXPECT_FALSE(g->RemoveCellGraphic(0, 2));
+  g->AddComment(0, 3, u"c");
+  g->RemoveComment(0, 3);
+  EXPECT_EQ(g->GetCellGraphic(0, 2), shared);
+  EXPECT_EQ(g->GetCellType(0, 4), ctRowCheckBox);
+}
+
+// A picture's drawn size by its stretch mode, its padding taken once off each side of the area.
+TEST(CellGraphicsApi, APictureSizeFollowsItsStretchModeAndPadding) {
+  struct TCase {
+    TStretchMode Mode;
+    Integer PW, PH, Padding, CW, CH;
+    TPoint Want;
+  } cases[] = {
+      {ShrinkWithAspectRatio, 200, 100, 0, 50, 50, {50, 25}}, {ShrinkWithAspectRatio, 20, 10, 0, 50, 50, {20, 10}},
+      {StretchWithAspectRatio, 20, 10, 0, 50, 50, {50, 25}},  {StretchWithAspectRatio, 10, 20, 4, 54, 54, {25, 50}},
+      {Shrink, 300, 10, 4, 54, 44, {50, 40}},                 {Shrink, 20, 10, 4, 54, 44, {20, 10}},
+      {Stretch, 30, 30, 10, 60, 40, {50, 30}},                {noStretch, 300, 200, 10, 60, 40, {300, 200}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Mode) + " " + std::to_string(c.PW) + "x" + std::to_string(c.PH));
+    TBitmap bmp;
+    bmp.SetSize(c.PW, c.PH);
+    TPicture pic;
+    pic.SetGraphic(&bmp);
+    TCellGraphic g;
+    g.SetPicture(&pic, false, c.Mode, c.Padding, haLeft, vaTop);
+    EXPECT_EQ(g.GetPictureSize(c.CW, c.CH, true), c.Want);
+    EXPECT_EQ(g.GetPictureSize(c.CW, c.CH, false), c.Want);
+  }
+  // Other kinds have no picture size.
+  TCellGraphic other;
+  other.SetImageIdx(1, haLeft, vaTop);
+  EXPECT_EQ(other.GetPictureSize(50, 50, false), TPoint(0, 0));
+}
+
+// Whole turns come off an angle; a full turn stays a full turn.
+TEST(CellGraphicsApi, RotationIsKeptAsAnAngleFrom0To360) {
   Owned<TRavUvuzovOvaz> g(NewGrid(5, 5));
   g->SetRotated(1, 1, -90);
   Integer a = 0;
   ASSERT_TRUE(g->IsRotated(1, 1, a));
   EXPECT_EQ(a, 270);
+  for (auto [given, kept] : {std::pair{-30, 330}, std::pair{360, 360}, std::pair{720, 360}, std::pair{721, 1},
+                             std::pair{-360, 0}, std::pair{-390, 330}, std::pair{0, 0}}) {
+    g->AddRotated(2, 2, given, u"متن");
+    ASSERT_TRUE(g->IsRotated(2, 2, a)) << given;
+    EXPECT_EQ(a, kept) << given;
+    g->SetRotated(3, 3, given);
+    ASSERT_TRUE(g->IsRotated(3, 3, a)) << given;
+    EXPECT_EQ(a, kept) << given;
+  }
+  EXPECT_EQ(g->Cells(2, 2), u"متن");
 }
 
 TEST(CellGraphicsApi, ARadioColumnHasOneCheckedRow) {

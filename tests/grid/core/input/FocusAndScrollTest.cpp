@@ -1,0 +1,169 @@
+// The window side as the user meets it: an editor over a cell when the view scrolls, what the
+// focus repaints going and coming, a form button held down when the focus goes, and the wheel
+// at the end of the rows under the search bar.
+#include "grid/core/editing/EditorControls.h"
+#include "grid/core/input/SearchControls.h"
+#include "platform/ui/standard/StandardControls.h"
+#include "tests/grid/core/InputTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+// A grid that records the area each of its paints covers.
+class TPaintAreaGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  TRect Painted;
+  void Paint() override {
+    const TRect clip = Canvas()->ClipRect();
+    if (IsRectEmpty(&Painted))
+      Painted = clip;
+    else
+      UnionRect(&Painted, &Painted, &clip);
+    TRavUvuzovOvaz::Paint();
+  }
+};
+
+struct TShownPaintGrid {
+  TForm* Form;
+  TPaintAreaGrid* Grid;
+  TEdit* Other;
+  TShownPaintGrid(Integer Cols, Integer Rows, bool Rtl) {
+    Form = new TForm(nullptr);
+    Form->SetBounds(60, 60, 700, 420);
+    Grid = new TPaintAreaGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 660, 340);
+    if (Rtl) Grid->SetBiDiMode(bdRightToLeft);
+    Grid->SetColCount(Cols);
+    Grid->SetRowCount(Rows);
+    Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(10, 350, 100, 24);
+    ShowAndActivate(Form);
+    Grid->SetFocus();
+    Pump();
+  }
+  ~TShownPaintGrid() { TObject::Free(Form); }
+  // What the next paints cover, after what is pending was painted.
+  void StartRecording() {
+    Pump();
+    Grid->Update();
+    Grid->Painted = TRect();
+  }
+  bool PaintedCovers(const TRect& R) {
+    Pump();
+    Grid->Update();
+    const TRect p = Grid->Painted;
+    return p.Left <= R.Left && p.Top <= R.Top && p.Right >= R.Right && p.Bottom >= R.Bottom;
+  }
+};
+
+}  // namespace
+
+// A spin editor (and a combo) open on a row stores its value and closes when the view scrolls
+// away under it; the default editor moves with its cell.
+TEST(GridScroll, ASpecialEditorClosesWhenTheViewScrolls) {
+  for (const TEditorType kind : {edSpinEdit, edComboEdit}) {
+    SCOPED_TRACE(Integer(kind));
+    TShownGrid s(5, 40);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetOptions(With(g->Options(), {goEditing}));
+    g->OnGetEditorType = [&](TObject*, Integer, Integer, TEditorType& e) { e = kind; };
+    g->SetCells(2, 3, u"5");
+    g->GotoCell(2, 3);
+    s.Focus();
+    PressKeys(VK_F2);
+    ASSERT_NE(g->EditCtrl(), nullptr);
+    TWinControl* ctl = g->EditCtrl();
+    ASSERT_TRUE(ctl->Visible());
+    if (kind == edSpinEdit) PressKeys(VK_PRIOR);  // 6
+    g->SetTopRow(10);
+    Pump();
+    EXPECT_FALSE(ctl->Visible());
+    EXPECT_FALSE(g->EditMode());
+    EXPECT_EQ(g->Cells(2, 3), kind == edSpinEdit ? u"6" : u"5");
+  }
+}
+
+// The focus's look is the whole merged block's, going and coming.
+TEST(GridFocus, AMergedCurrentBlockIsRepaintedWholeOnFocusChanges) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TShownPaintGrid s(6, 8, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->MergeCells(2, 2, 3, 3);
+    g->GotoCell(2, 2);
+    const TRect block = g->CellRect(2, 2);
+    ASSERT_GT(block.Width(), g->ColWidths(2));
+    s.StartRecording();
+    s.Other->SetFocus();
+    EXPECT_TRUE(s.PaintedCovers(block));
+    s.StartRecording();
+    g->SetFocus();
+    EXPECT_TRUE(s.PaintedCovers(block));
+  }
+}
+
+// A form button pressed in a cell comes up when the focus goes before the release.
+TEST(GridFocus, AFormButtonHeldDownComesUpWhenTheFocusGoes) {
+  TShownPaintGrid s(4, 6, false);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetColWidths(1, 160);
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->SetCells(1, 2, u"<CONTROL TYPE=\"BUTTON\" ID=\"go\" WIDTH=\"60\" VALUE=\"برو\">");
+  g->GotoCell(3, 4);
+  Pump();
+  const TPoint at = CellPoint(g, 1, 2, 8, 8);
+  String id, type;
+  ASSERT_EQ(g->AnchorAt(1, 2, at.X, at.Y, &id, &type), u"ctrl");
+  ASSERT_EQ(type, u"BUTTON");
+  LeftDown(g, at);
+  s.StartRecording();
+  s.Other->SetFocus();
+  EXPECT_TRUE(s.PaintedCovers(g->CellRect(1, 2)));
+}
+
+// A wheel notch that reaches the end of the rows leaves the last row clear of the search bar.
+TEST(GridWheel, TheLastRowComesOutFromUnderTheSearchBar) {
+  TShownGrid s(4, 40);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SearchFooter()->SetVisible(true);
+  g->MouseActions()->SetWheelAction(waScroll);
+  g->MouseActions()->SetWheelIncrement(50);
+  Pump();
+  SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(10, 10));
+  Pump();
+  const TRect last = g->CellRect(1, g->RowCount() - 1);
+  ASSERT_GT(last.Height(), 0);
+  ASSERT_NE(g->SearchPanel(), nullptr);
+  EXPECT_LE(last.Bottom, g->ClientHeight() - g->SearchPanel()->Height() + 2);
+}
+
+// With the wheel switched off a notch moves nothing; the program still hears it.
+TEST(GridWheel, SwitchedOffItOnlyReportsTheNotch) {
+  TShownGrid s(4, 60);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetEnableWheel(false);
+  g->GotoCell(1, 5);
+  std::vector<String> heard;
+  g->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool&) { heard.push_back(u"down"); };
+  g->OnMouseWheelUp = [&](TObject*, TShiftState, TPoint, bool&) { heard.push_back(u"up"); };
+  SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(10, 10));
+  SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(10, 10));
+  EXPECT_EQ(g->TopRow(), 1);
+  EXPECT_EQ(g->Row(), 5);
+  SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(10, 10));
+  EXPECT_EQ(heard, (std::vector<String>{u"down", u"down", u"up"}));
+}
+
+// Enabling or disabling the grid repaints all of it: every cell shows whether it may be used.
+TEST(GridWindowMessages, EnablingRepaintsTheWholeGrid) {
+  TShownPaintGrid s(4, 8, false);
+  for (const bool enabled : {false, true}) {
+    s.StartRecording();
+    s.Grid->SetEnabled(enabled);
+    EXPECT_TRUE(s.PaintedCovers(TRect(0, 0, s.Grid->ClientWidth(), s.Grid->ClientHeight()))) << enabled;
+  }
+}
