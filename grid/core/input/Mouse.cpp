@@ -46,7 +46,7 @@ bool TRavUvuzovOvaz::IsInCheckBox(Integer ACol, Integer ARow, Integer X, Integer
   const Integer s = ControlLook()->CheckSize();
   TAlignment ha = taLeftJustify;
   TVAlignment va = VAlignment();
-  GetCellAlign(b.X, b.Y, ha, va);
+  GetCellAlignment(b.X, b.Y, ha, va);
   TCellVAlign place = g ? g->CellVAlign() : vaTop;
   if (va != VAlignment()) place = va == vtaTop ? vaTop : va == vtaCenter ? vaCenter : vaBottom;
   const Integer top = place == vaTop      ? r.Top + 2
