@@ -8,6 +8,7 @@
 #include "drawing/MarkupText.h"
 #include "grid/core/cells/CellCheck.h"
 #include "grid/core/model/CellRangeOperations.h"
+#include "grid/core/model/GridGuards.h"
 #include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/editing/DropDownEditorLink.h"
 #include "grid/core/model/StringGrid.h"
