@@ -208,7 +208,7 @@ TPoint TPrintCellPainter::MeasurePrintCell(TRavUvuzovOvaz* G, TPrintCellRun& Run
     return size;
   }
   C->Font()->Assign(&look.Font);
-  C->Font()->SetHeight(-Integer(std::trunc(look.Font.Size() * 254.0 / 72.0 * Run.Scale)));
+  C->Font()->SetHeight(G->MapFontHeight(look.Font.Size()));
   Integer angle = 0;
   const bool rotated = G->IsRotated(ACol, ARow, angle);
   Integer gw = 0, gh = 0;

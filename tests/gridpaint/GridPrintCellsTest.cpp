@@ -276,3 +276,109 @@ TEST(GridPrintCellPreview, ACellsOwnBorderPenAppliesToThatCellOnly) {
   EXPECT_LT(redX1, blueX1);
   EXPECT_GT(redY0, blueY0);
 }
+
+namespace {
+
+// A preview of page 1 of the grid on a white 600 x 800 pixel page, kept in
+// test-output/gridpaint/<Name>.png to look at.
+std::unique_ptr<TBitmap> PreviewPage(TRavUvuzovOvaz* G, const std::string& Name) {
+  auto page = std::make_unique<TBitmap>();
+  page->SetPixelFormat(pf32bit);
+  page->SetSize(600, 800);
+  page->Canvas()->Brush()->SetColor(clWhite);
+  page->Canvas()->FillRect(TRect{0, 0, 600, 800});
+  G->SetPreviewPage(1);
+  G->PrintPreview(page->Canvas(), TRect{0, 0, 600, 800});
+  GridPaintTest::SavePng(page.get(), TestSupport::OutputPath("gridpaint/" + Name + ".png").string());
+  return page;
+}
+
+bool IsBlue(TColor C) {
+  const COLORREF c = ColorToRGB(C);
+  return GetBValue(c) > 160 && GetRValue(c) < 100 && GetGValue(c) < 100;
+}
+bool IsInk(TColor C) {
+  const COLORREF c = ColorToRGB(C);
+  return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110;
+}
+
+// Leftmost and rightmost x of ink in the rows Top..Bottom between Left and Right (-1 when none).
+std::pair<Integer, Integer> InkSpan(TBitmap* B, Integer Left, Integer Right, Integer Top, Integer Bottom) {
+  Integer lo = -1, hi = -1;
+  for (Integer y = Top; y < Bottom; ++y)
+    for (Integer x = Left; x < Right; ++x)
+      if (IsInk(GridPaintTest::PixelAt(B, x, y))) {
+        if (lo < 0 || x < lo) lo = x;
+        hi = std::max(hi, x);
+      }
+  return {lo, hi};
+}
+
+// The first and last row of ink between Left and Right.
+std::pair<Integer, Integer> InkRowSpan(TBitmap* B, Integer Left, Integer Right, Integer Top = 0, Integer Bottom = 800) {
+  Integer lo = -1, hi = -1;
+  for (Integer y = Top; y < Bottom; ++y)
+    for (Integer x = Left; x < Right; ++x)
+      if (IsInk(GridPaintTest::PixelAt(B, x, y))) {
+        if (lo < 0) lo = y;
+        hi = y;
+        break;
+      }
+  return {lo, hi};
+}
+
+}  // namespace
+
+// Fitted to the page, the rows and their fonts shrink with the columns: every cell's text stays
+// whole inside its lines (none is cut at a narrowed column's edge), in both reading orders.
+TEST(GridPrintCellPreview, AGridFittedToThePageShrinksItsTextWithItsColumns) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TOwnedGrid g(5, 4);
+    if (rtl) g->SetBiDiMode(bdRightToLeft);
+    for (Integer c = 0; c < 5; ++c)
+      for (Integer r = 0; r < 4; ++r) g->SetCells(c, r, u"WWWWWWWW" + IntToStr(c) + IntToStr(r));
+    TPrintSettings* ps = g->PrintSettings();
+    ps->SetBorders(pbSingle);
+    ps->SetBorderColor(clBlue);
+    ps->SetCentered(false);
+    ps->SetRightSize(100);  // the last column's right line on the page
+    ps->SetUseDisplayFont(false);
+    ps->Font()->SetSize(16);  // five such columns are far wider than the page
+    ps->SetFitToPage(fpAlways);
+    auto page = PreviewPage(g.Grid, rtl ? "fitted-rtl" : "fitted-ltr");
+    // The cells' lines: blue columns through the table's rows, and rows across it.
+    Integer top = -1, bottom = -1;
+    for (Integer y = 0; y < 800; ++y)
+      for (Integer x = 0; x < 600; ++x)
+        if (IsBlue(GridPaintTest::PixelAt(page.get(), x, y))) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    ASSERT_GT(bottom, top);
+    std::vector<Integer> xs, ys;
+    for (Integer x = 0; x < 600; ++x) {
+      Integer n = 0;
+      for (Integer y = top; y <= bottom; ++y) n += IsBlue(GridPaintTest::PixelAt(page.get(), x, y));
+      if (n > (bottom - top) * 8 / 10 && (xs.empty() || x > xs.back() + 2)) xs.push_back(x);
+    }
+    for (Integer y = top; y <= bottom; ++y) {
+      Integer n = 0;
+      for (Integer x = xs.front(); x <= xs.back(); ++x) n += IsBlue(GridPaintTest::PixelAt(page.get(), x, y));
+      if (n > (xs.back() - xs.front()) * 8 / 10 && (ys.empty() || y > ys.back() + 2)) ys.push_back(y);
+    }
+    ASSERT_EQ(xs.size(), 6u);  // the whole table is on the page
+    ASSERT_EQ(ys.size(), 5u);
+    EXPECT_LE(xs.back(), 600);
+    for (size_t c = 0; c + 1 < xs.size(); ++c)
+      for (size_t r = 0; r + 1 < ys.size(); ++r) {
+        const auto span = InkSpan(page.get(), xs[c] + 2, xs[c + 1] - 1, ys[r] + 2, ys[r + 1] - 1);
+        SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+        ASSERT_GE(span.first, 0);
+        // Ink that reaches the cell's edge was cut there.
+        EXPECT_GT(span.first, xs[c] + 1);
+        EXPECT_LT(span.second, xs[c + 1] - 1);
+      }
+  }
+}

@@ -1203,6 +1203,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer PrintPageWidth() const { return FPrintPageWidth; }
   Integer PrintColStart() const { return FPrintRect.Left; }
   Integer PrintColEnd() const { return FPrintRect.Right; }
+  // A font's height in the print units for a point size, scaled while a fitted row is measured
+  // or drawn; and back to points.
+  Integer MapFontHeight(Integer PointSize) const;
+  Integer MapFontSize(Integer Height) const;
   TGridRect PrintRectArea() const { return FPrintRect; }
   // Sender, NrOfPages, var FromPage, var ToPage: a first page of 0 or a last page before the
   // first prints nothing.
@@ -1267,6 +1271,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer FPrintFromPage = 1, FPrintToPage = 1;
   Integer FPrintNrOfPages = 0;
   Integer FPrintPageWidth = 0;
+  double FFontscalefactor = 1.0;
   bool FFastPrint = false;
   bool FIsPrintPreview = false;
   bool FPrinterDriverFix = false;

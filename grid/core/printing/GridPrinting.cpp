@@ -8,6 +8,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/window/WindowFunctions.h"
 
 #include <limits>
@@ -63,6 +64,12 @@ class TMapModeGuard {
 void SetGridPrintCellPainter(TGridPrintCellPainter* Painter) { GPrintCellPainter = Painter; }
 TGridPrintCellPainter* GridPrintCellPainter() { return GPrintCellPainter; }
 
+Integer TRavUvuzovOvaz::MapFontHeight(Integer PointSize) const {
+  return -Integer(std::trunc(PointSize * 254.0 / 72.0 * FFontscalefactor));
+}
+
+Integer TRavUvuzovOvaz::MapFontSize(Integer Height) const { return Integer(std::trunc(Height * 72.0 / 254.0)); }
+
 // One layout and drawing run over the grid's print range.
 class TGridPrintEngine {
  public:
@@ -92,6 +99,9 @@ class TGridPrintEngine {
   void PageHeights();
   // A right-to-left grid prints its columns from the page's right edge, as the screen shows them.
   Integer Mx(Integer X) const { return CellRun.RightToLeft ? W - X : X; }
+  // A line's place mirrored: a line ink at x covers the device pixel from x on, so its mirror
+  // starts one device pixel before W - x (the first column's outer line stays on the page).
+  Integer Lx(Integer X) const { return CellRun.RightToLeft ? W - X - LinePx : X; }
   TRect Mirrored(TRect R) const {
     if (CellRun.RightToLeft) return TRect{W - R.Right, R.Top, W - R.Left, R.Bottom};
     return R;
@@ -106,8 +116,10 @@ class TGridPrintEngine {
   TRect PrevRect;
 
   Integer W = 0, H = 0, S = 0;
-  double U = 1.0, Scale = 1.0;
-  Integer Hh = 0, Fh = 0, Lh = 0, P8 = 0, Pad = 0;
+  // The fit scale: the columns are narrowed by it, and each row's fonts while it is measured
+  // and drawn (the grid's Fontscalefactor), so that the text fits the narrowed columns.
+  double U = 1.0, FitScale = 1.0;
+  Integer Hh = 0, Fh = 0, Lh = 0, P8 = 0, Pad = 0, LinePx = 1;
   Integer PageIndex = 0, Strip = 0, StripPage = 0;
   bool MultiStrip = false, Cancel = false, RepeatCols = false;
   Integer Wf = 0, D = 0, F = 0;
@@ -139,12 +151,12 @@ bool TGridPrintEngine::IsColPrinted(Integer ACol) const {
 
 void TGridPrintEngine::SelectFont(TFont* Font) {
   C->Font()->Assign(Font);
-  C->Font()->SetHeight(-Integer(std::trunc(Font->Size() * 254.0 / 72.0 * Scale)));
+  C->Font()->SetHeight(G->MapFontHeight(Font->Size()));
 }
 
 TPoint TGridPrintEngine::MeasureCell(Integer ACol, Integer ARow) {
   if (GPrintCellPainter) {
-    CellRun.Scale = Scale;
+    CellRun.Scale = G->FFontscalefactor;
     TFont saved;
     saved.Assign(C->Font());
     TPoint size = GPrintCellPainter->MeasurePrintCell(G, CellRun, ACol, ARow);
@@ -195,6 +207,7 @@ Integer TGridPrintEngine::RowHeight(Integer ARow) {
   if (PS->UseFixedHeight()) {
     h = PS->FixedHeight();
   } else {
+    TRestoreValue<double> scaled(G->FFontscalefactor, FitScale);
     Integer last = 0;
     for (Integer c = G->FPrintRect.Left; c <= G->FPrintRect.Right; ++c) {
       last = MeasureCell(G->DisplayToRealCol(c), ARow).Y;
@@ -252,13 +265,13 @@ void TGridPrintEngine::DrawCell(Integer c, Integer ARow, const TRect& R) {
 Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol, Integer ARow) {
   Integer rh = RowStep(ARow);
   if (!Drawing() || !PageInRange(PageIndex + 1) || LastCol < FirstCol) return rh;
+  TRestoreValue<double> scaled(G->FFontscalefactor, FitScale);
   const TPrintBorders b = PS->Borders();
   TCellBorders frame;
   if (b == pbSingle || b == pbDouble) frame = TCellBorders{cbTop, cbLeft, cbRight, cbBottom};
   if (b == pbHorizontal || b == pbAroundHorizontal) frame = TCellBorders{cbTop, cbBottom};
   if (b == pbVertical || b == pbAroundVertical) frame = TCellBorders{cbLeft, cbRight};
-  const double fitScale = Scale;
-  CellRun.Scale = Scale;
+  CellRun.Scale = G->FFontscalefactor;
   for (Integer c = FirstCol; c <= LastCol; ++c) {
     if (!IsColPrinted(c)) continue;
     Integer col = G->DisplayToRealCol(c);
@@ -291,7 +304,6 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
         GPrintCellPainter->PrintCellContent(G, CellRun, col, ARow, Mirrored(content), rh, !borders.Contains(cbLeft),
                                             !borders.Contains(cbTop), penWidth);
         C->Font()->Assign(&savedFont);
-        Scale = fitScale;
       } else {
         DrawCell(c, ARow, Mirrored(content));
       }
@@ -312,8 +324,8 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
     if (R.Bottom < H + F) R.Bottom = H + F;
     if (!borders.Empty()) {
       auto line = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
-        C->MoveTo(Mx(x1), y1);
-        C->LineTo(Mx(x2), y2);
+        C->MoveTo(Lx(x1), y1);
+        C->LineTo(Lx(x2), y2);
       };
       if (borders.Contains(cbLeft)) {
         Integer x = c > FirstCol ? R.Left - pw : R.Left;
@@ -372,7 +384,6 @@ void TGridPrintEngine::HeadersAndFooters() {
   for (Integer i = 0; i < 6; ++i) {
     if (slots[i].empty()) continue;
     bool top = i < 3;
-    Scale = 1.0;
     SelectFont(top ? PS->HeaderFont() : PS->FooterFont());
     Integer tw = C->TextWidth(slots[i]);
     Integer x = (i % 3 == 0) ? PS->LeftSize() : (i % 3 == 1) ? W - tw - PS->RightSize() - 20 : (W - tw) / 2;
@@ -405,8 +416,8 @@ void TGridPrintEngine::PageBorders(Integer FirstCol, Integer LastCol, Integer Y)
   Integer yt = -D - PS->TitleSpacing();
   Integer yb = Y + P8 / 2;
   TPrintBorders b = PS->Borders();
-  x0 = Mx(x0);
-  x1 = Mx(x1);
+  x0 = Lx(x0);
+  x1 = Lx(x1);
   if (b == pbAround || b == pbAroundVertical || b == pbAroundHorizontal)
     C->Polyline({TPoint{x0, yt}, TPoint{x1, yt}, TPoint{x1, yb}, TPoint{x0, yb}, TPoint{x0, yt}});
   if (b == pbDouble || b == pbHorizontal || b == pbAroundHorizontal) {
@@ -445,7 +456,8 @@ Integer TGridPrintEngine::Run() {
   R.Bottom = std::min(R.Bottom, G->RowCount() - 1);
   MaxWidths.assign(std::max(G->ColCount(), R.Right + 1) + 1, 0);
   Indents.assign(MaxWidths.size() + 1, 0);
-  Scale = 1.0;
+  FitScale = 1.0;
+  G->FFontscalefactor = 1.0;
   SelectFont(PS->HeaderFont());
   Hh = C->TextHeight(u"gh");
   SelectFont(PS->FooterFont());
@@ -483,6 +495,8 @@ Integer TGridPrintEngine::Run() {
   CellRun.Canvas = C;
   CellRun.U = U;
   CellRun.ImageFactor = double(GetDeviceCaps(dc, LOGPIXELSX)) / (ppi > 0 ? ppi : 96);
+  const Integer devicePpi = GetDeviceCaps(dc, LOGPIXELSX);
+  LinePx = devicePpi > 0 ? std::max(1, Integer(std::ceil(254.0 / devicePpi))) : 1;
   CellRun.P8 = P8;
   CellRun.Pad = Pad;
   CellRun.S = S;
@@ -511,6 +525,7 @@ Integer TGridPrintEngine::Run() {
     }
     if (scale != 1)
       for (Integer c = R.Left; c <= R.Right; ++c) MaxWidths[c] = Integer(std::trunc(MaxWidths[c] * scale));
+    FitScale = scale;
   }
   if (G->OnPrintSetColumnWidth)
     for (Integer c = R.Left; c <= R.Right; ++c) G->OnPrintSetColumnWidth(G, c, MaxWidths[c]);
