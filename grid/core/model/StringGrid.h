@@ -1201,8 +1201,15 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool IsPrintPreview() const { return FIsPrintPreview; }
   Integer PrintNrOfPages() const { return FPrintNrOfPages; }
   Integer PrintPageWidth() const { return FPrintPageWidth; }
-  Integer PrintColStart() const { return FPrintRect.Left; }
-  Integer PrintColEnd() const { return FPrintRect.Right; }
+  // The page of the last run, (0, 0, width, height) in 0.1 mm (the height is negative).
+  TRect PrintPageRect() const { return FPrintPageRect; }
+  // First and last column of the strip laid out last.
+  Integer PrintColStart() const { return FPrintColStart; }
+  Integer PrintColEnd() const { return FPrintColEnd; }
+  // Printed width and left edge (0.1 mm) of a column in the last layout; columns 0 to 511,
+  // others raise EVurAzurError.
+  Integer PrintColWidth(Integer ACol) const;
+  Integer PrintColOffset(Integer ACol) const;
   // A font's height in the print units for a point size, scaled while a fitted row is measured
   // or drawn; and back to points.
   Integer MapFontHeight(Integer PointSize) const;
@@ -1271,6 +1278,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer FPrintFromPage = 1, FPrintToPage = 1;
   Integer FPrintNrOfPages = 0;
   Integer FPrintPageWidth = 0;
+  TRect FPrintPageRect{};
+  Integer FPrintColStart = 0, FPrintColEnd = 0;
   double FFontscalefactor = 1.0;
   bool FFastPrint = false;
   bool FIsPrintPreview = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/GridText.h"
+#include "drawing/MiniHtml.h"
 #include "grid/core/printing/GridPrintCells.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Gdi.h"
@@ -70,6 +72,16 @@ Integer TRavUvuzovOvaz::MapFontHeight(Integer PointSize) const {
 
 Integer TRavUvuzovOvaz::MapFontSize(Integer Height) const { return Integer(std::trunc(Height * 72.0 / 254.0)); }
 
+Integer TRavUvuzovOvaz::PrintColWidth(Integer ACol) const {
+  if (!PrintColumn(ACol)) throw EVurAzurError(u"Columns is not in valid range");
+  return GetPrintColWidth(ACol);
+}
+
+Integer TRavUvuzovOvaz::PrintColOffset(Integer ACol) const {
+  if (!PrintColumn(ACol)) throw EVurAzurError(u"Columns is not in valid range");
+  return GetPrintColOffset(ACol);
+}
+
 // One layout and drawing run over the grid's print range.
 class TGridPrintEngine {
  public:
@@ -92,11 +104,20 @@ class TGridPrintEngine {
   Integer RowStep(Integer ARow) { return 2 * P8 + RowHeight(ARow) + PS->RowSpacing(); }
   Integer PrintRow(Integer Y, Integer FirstCol, Integer LastCol, Integer ARow);
   void DrawCell(Integer c, Integer ARow, const TRect& R);
-  void HeadersAndFooters();
+  // Draws the header and footer of the page in range; returns the height a markup title takes
+  // on top of the page (on every page, drawn or not, so that every pass lays out alike).
+  Integer HeadersAndFooters();
   String PageNumberText();
   void PageBorders(Integer FirstCol, Integer LastCol, Integer Y);
   void NextPage();
   void PageHeights();
+  // A title of markup lines (the lines joined) and its printed height; measured once a run.
+  void MeasureMarkupTitle();
+  void DrawMarkupTitle(const TRect& R);
+  // The page's rectangle (0.1 mm) in the canvas's device pixels, top to bottom.
+  TRect DeviceRect(const TRect& R) const;
+  // The strip's columns as the grid reports them (PrintColWidth, PrintColOffset).
+  void RecordLayout(Integer Cs, Integer Ce);
   // A right-to-left grid prints its columns from the page's right edge, as the screen shows them.
   Integer Mx(Integer X) const { return CellRun.RightToLeft ? W - X : X; }
   // A line's place mirrored: a line ink at x covers the device pixel from x on, so its mirror
@@ -119,6 +140,9 @@ class TGridPrintEngine {
   // The fit scale: the columns are narrowed by it, and each row's fonts while it is measured
   // and drawn (the grid's Fontscalefactor), so that the text fits the narrowed columns.
   double U = 1.0, FitScale = 1.0;
+  bool MarkupTitle = false;
+  String TitleMarkup;
+  Integer TitleHeight = 0;
   Integer Hh = 0, Fh = 0, Lh = 0, P8 = 0, Pad = 0, LinePx = 1;
   Integer PageIndex = 0, Strip = 0, StripPage = 0;
   bool MultiStrip = false, Cancel = false, RepeatCols = false;
@@ -308,10 +332,12 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
         DrawCell(c, ARow, Mirrored(content));
       }
     } else {
-      TPoint bc = G->BaseCell(col, ARow);
-      TPoint bext = G->CellExt(bc.X, bc.Y);
-      if (bext.X > 0) borders = borders - TCellBorders{cbLeft, cbRight};
-      if (bext.Y > 0) borders = borders - TCellBorders{cbTop, cbBottom};
+      // Inside a merged block the lines between its cells go; its outer edges stay, so that
+      // the part of a block continued on a new page is closed at the block's end.
+      if (ext.X > 0) borders = borders - TCellBorders{cbLeft, cbRight};
+      if (ext.Y > 0) borders = borders - TCellBorders{cbTop, cbBottom};
+      if (G->IsYMergedCell(col, ARow) && ext.Y == 0) borders = borders - TCellBorders{cbTop};
+      if (G->IsXMergedCell(col, ARow) && ext.X == 0) borders = borders - TCellBorders{cbLeft};
     }
     C->Pen()->SetColor(penColor);
     C->Pen()->SetWidth(Mode == rmPrint ? Integer(std::lround(penWidth * U)) : penWidth);
@@ -358,8 +384,83 @@ String TGridPrintEngine::PageNumberText() {
   return text;
 }
 
-void TGridPrintEngine::HeadersAndFooters() {
-  if (!Drawing() || !PageInRange(PageIndex + 1)) return;
+TRect TGridPrintEngine::DeviceRect(const TRect& R) const {
+  TPoint p[2] = {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Bottom}};
+  LPtoDP(C->Handle(), p, 2);
+  return TRect{std::min(p[0].X, p[1].X), std::min(p[0].Y, p[1].Y), std::max(p[0].X, p[1].X),
+               std::max(p[0].Y, p[1].Y)};
+}
+
+// Markup is laid out in the device's pixels with the header (or footer) font at its point size.
+void TGridPrintEngine::MeasureMarkupTitle() {
+  MarkupTitle = false;
+  TitleHeight = 0;
+  if (PS->Title() == TPrintPosition::ppNone || !PS->TitleText().empty() || PS->TitleLines()->Count() == 0) return;
+  String text;
+  for (Integer i = 0; i < PS->TitleLines()->Count(); ++i) text += PS->TitleLines()->Strings(i);
+  if (CellTextKind(text, G->EnableHTML()) != 1) return;
+  MarkupTitle = true;
+  TitleMarkup = text;
+  const TRect box = DeviceRect(TRect{PS->LeftSize(), 0, W, -1});
+  TFont saved;
+  saved.Assign(C->Font());
+  THTMLDrawParams hp;
+  {
+    TMapModeGuard mode(C->Handle());
+    SetMapMode(C->Handle(), MM_TEXT);
+    const Integer dpi = GetDeviceCaps(C->Handle(), LOGPIXELSY);
+    TFont* font = AtTop(PS->Title()) ? PS->HeaderFont() : PS->FooterFont();
+    C->Font()->Assign(font);
+    C->Font()->SetHeight(-Integer(std::trunc(font->Size() * dpi / 72.0 * G->FFontscalefactor)));
+    hp.Canvas = C;
+    hp.Text = TitleMarkup;
+    hp.Rect = TRect{0, 0, std::max(1, box.Width()), 65535};
+    hp.MeasureOnly = true;
+    hp.Printing = true;
+    hp.Images = G->GridImages();
+    hp.ImageCache = G->ImageCache();
+    hp.PictureContainer = G->PictureContainer();
+    hp.ImageScale = CellRun.ImageFactor;
+    hp.BiDiMode = G->BiDiMode();
+    HTMLDrawCanvas(hp);
+  }
+  C->Font()->Assign(&saved);
+  const double d = std::max(1, GetDeviceCaps(C->Handle(), LOGPIXELSY)) / 254.0;
+  TitleHeight = Integer(std::ceil(hp.ExtentY / d));
+}
+
+void TGridPrintEngine::DrawMarkupTitle(const TRect& R) {
+  const TRect box = DeviceRect(R);
+  TFont saved;
+  saved.Assign(C->Font());
+  {
+    TMapModeGuard mode(C->Handle());
+    SetMapMode(C->Handle(), MM_TEXT);
+    const Integer dpi = GetDeviceCaps(C->Handle(), LOGPIXELSY);
+    TFont* font = AtTop(PS->Title()) ? PS->HeaderFont() : PS->FooterFont();
+    C->Font()->Assign(font);
+    C->Font()->SetHeight(-Integer(std::trunc(font->Size() * dpi / 72.0 * G->FFontscalefactor)));
+    SetBkMode(C->Handle(), TRANSPARENT);
+    THTMLDrawParams hp;
+    hp.Canvas = C;
+    hp.Text = TitleMarkup;
+    hp.Rect = box;
+    hp.Printing = true;
+    hp.LinkColor = G->URLColor();
+    hp.ShadowColor = TColor(RGB(128, 128, 128));
+    hp.Images = G->GridImages();
+    hp.ImageCache = G->ImageCache();
+    hp.PictureContainer = G->PictureContainer();
+    hp.ImageScale = CellRun.ImageFactor;
+    hp.BiDiMode = G->BiDiMode();
+    HTMLDrawCanvas(hp);
+  }
+  C->Font()->Assign(&saved);
+}
+
+Integer TGridPrintEngine::HeadersAndFooters() {
+  const Integer titleTop = MarkupTitle && AtTop(PS->Title()) ? P8 + TitleHeight : 0;
+  if (!Drawing() || !PageInRange(PageIndex + 1)) return titleTop;
   String slots[6];
   auto slotOf = [](TPrintPosition p) { return Integer(p) - 1; };
   auto isLeft = [](TPrintPosition p) {
@@ -378,8 +479,17 @@ void TGridPrintEngine::HeadersAndFooters() {
   if (PS->PageNr() != TPrintPosition::ppNone)
     put(PS->PageNr(), PS->PagePrefix() + u" " + PageNumberText() + u" " + PS->PageSuffix(), true);
   String title = PS->TitleText();
-  if (title.empty() && PS->TitleLines()->Count() > 0) title = PS->TitleLines()->Strings(0);
+  if (title.empty() && PS->TitleLines()->Count() > 0 && !MarkupTitle) title = PS->TitleLines()->Strings(0);
   if (PS->Title() != TPrintPosition::ppNone) put(PS->Title(), title, false);
+  // Further title lines at the bottom lift the footer line by their height, so that the last
+  // of them ends where a single footer line would, on the page.
+  const bool plainLines = PS->Title() != TPrintPosition::ppNone && PS->TitleText().empty() && !MarkupTitle;
+  const Integer extra = plainLines ? std::max(0, PS->TitleLines()->Count() - 1) : 0;
+  const Integer bottomY = H + Fh + P8 + PS->FooterSize() + (AtBottom(PS->Title()) ? extra * Fh : 0);
+  TFont savedFont;
+  savedFont.Assign(C->Font());
+  TBrush savedBrush;
+  savedBrush.Assign(C->Brush());
   C->Brush()->SetStyle(bsClear);
   for (Integer i = 0; i < 6; ++i) {
     if (slots[i].empty()) continue;
@@ -387,15 +497,15 @@ void TGridPrintEngine::HeadersAndFooters() {
     SelectFont(top ? PS->HeaderFont() : PS->FooterFont());
     Integer tw = C->TextWidth(slots[i]);
     Integer x = (i % 3 == 0) ? PS->LeftSize() : (i % 3 == 1) ? W - tw - PS->RightSize() - 20 : (W - tw) / 2;
-    Integer y = top ? -PS->HeaderSize() : H + Fh + P8 + PS->FooterSize();
+    Integer y = top ? -PS->HeaderSize() : bottomY;
     C->TextOut(x, y, slots[i]);
   }
   // Further title lines go below the first.
-  if (PS->Title() != TPrintPosition::ppNone && PS->TitleText().empty()) {
+  if (plainLines) {
     bool top = AtTop(PS->Title());
     SelectFont(top ? PS->HeaderFont() : PS->FooterFont());
     Integer lh = C->TextHeight(u"gh");
-    Integer y0 = top ? -PS->HeaderSize() : H + Fh + P8 + PS->FooterSize();
+    Integer y0 = top ? -PS->HeaderSize() : bottomY;
     for (Integer k = 2; k <= PS->TitleLines()->Count(); ++k) {
       String line = PS->TitleLines()->Strings(k - 1);
       Integer tw = C->TextWidth(line);
@@ -404,6 +514,15 @@ void TGridPrintEngine::HeadersAndFooters() {
       C->TextOut(x, y0 - (k - 1) * lh, line);
     }
   }
+  if (MarkupTitle) {
+    if (AtTop(PS->Title()))
+      DrawMarkupTitle(TRect{PS->LeftSize(), -PS->HeaderSize(), W, -PS->HeaderSize() - TitleHeight});
+    else
+      DrawMarkupTitle(TRect{PS->LeftSize(), H + PS->FooterSize() + P8 + TitleHeight, W, H + PS->FooterSize() + P8});
+  }
+  C->Brush()->Assign(&savedBrush);
+  C->Font()->Assign(&savedFont);
+  return titleTop;
 }
 
 void TGridPrintEngine::PageBorders(Integer FirstCol, Integer LastCol, Integer Y) {
@@ -424,6 +543,12 @@ void TGridPrintEngine::PageBorders(Integer FirstCol, Integer LastCol, Integer Y)
     C->MoveTo(x0, yb);
     C->LineTo(x1, yb);
   }
+  // The repeated fixed columns are ruled off from top to bottom.
+  if (RepeatCols && (b == pbDouble || b == pbVertical || b == pbAroundVertical))
+    for (Integer p = 0; p < G->FixedCols(); ++p) {
+      C->MoveTo(Lx(Indents[p]), yt);
+      C->LineTo(Lx(Indents[p]), yb);
+    }
 }
 
 void TGridPrintEngine::NextPage() {
@@ -443,6 +568,15 @@ void TGridPrintEngine::PageHeights() {
   D = top ? P8 + Hh + PS->HeaderSize() + (AtTop(PS->Title()) ? extraLines * Hh : 0) : PS->HeaderSize();
   F = bottom ? 2 * (P8 + Fh) + PS->FooterSize() + (AtBottom(PS->Title()) ? extraLines * Fh : 0)
              : P8 + Fh + PS->FooterSize();
+  // A markup title at the bottom is drawn above the footer margin: the rows end above it.
+  if (MarkupTitle && AtBottom(PS->Title())) F = std::max(F, PS->FooterSize() + 2 * P8 + TitleHeight);
+}
+
+void TGridPrintEngine::RecordLayout(Integer Cs, Integer Ce) {
+  G->FPrintColStart = Cs;
+  G->FPrintColEnd = Ce;
+  const Integer n = std::min<Integer>(Integer(MaxWidths.size()), TRavUvuzovOvaz::PrintColumns);
+  for (Integer c = 0; c < n; ++c) G->SetPrintColLayout(c, MaxWidths[c], Indents[c]);
 }
 
 Integer TGridPrintEngine::Run() {
@@ -507,7 +641,9 @@ Integer TGridPrintEngine::Run() {
   CellRun.RightToLeft = G->UseRightToLeftAlignment();
   CellRun.MaxWidths = &MaxWidths;
   G->FPrintPageWidth = W;
+  G->FPrintPageRect = TRect{0, 0, W, H};
   if (R.Left > R.Right || R.Left < 0) return 0;
+  MeasureMarkupTitle();
   ComputeColumnWidths();
   Integer T = 0;
   for (Integer c = R.Left; c <= R.Right; ++c)
@@ -536,7 +672,9 @@ Integer TGridPrintEngine::Run() {
     ++Strip;
     StripPage = 0;
     Integer Cs = first;
-    RepeatCols = fixedCols > 0 && PS->RepeatFixedCols() && (R.Left < Cs || fixedCols < R.Left);
+    // A strip that starts among the fixed columns (they are wider than a page) repeats none,
+    // or it would print a column twice.
+    RepeatCols = fixedCols > 0 && PS->RepeatFixedCols() && (R.Left < Cs || fixedCols < R.Left) && Cs >= fixedCols;
     Wf = 0;
     if (RepeatCols)
       for (Integer c = 0; c < fixedCols; ++c) Wf += MaxWidths[c] + S;
@@ -548,7 +686,7 @@ Integer TGridPrintEngine::Run() {
     Indents[Cs] = Indents[0] = left;
     for (Integer c = Cs; c <= Ce; ++c) Indents[c + 1] = Indents[c] + (IsColPrinted(c) ? MaxWidths[c] + S : 0);
     if (RepeatCols)
-      for (Integer p = 1; p <= fixedCols; ++p) Indents[p] = Indents[p - 1] + MaxWidths[p - 1] + S;
+      for (Integer p = 1; p < fixedCols; ++p) Indents[p] = Indents[p - 1] + MaxWidths[p - 1] + S;
     if (PS->Centered() && x < W) {
       Integer off = (W - x) / 2;
       for (Integer c = Cs; c <= Ce + 1; ++c) Indents[c] += off;
@@ -556,6 +694,7 @@ Integer TGridPrintEngine::Run() {
         for (Integer p = 0; p <= fixedCols && p < Cs; ++p) Indents[p] += off;
     }
     for (Integer c = Cs; c <= Ce + 1; ++c) Indents[c] += Wf;
+    RecordLayout(Cs, Ce);
     PageHeights();
     Integer r = R.Top;
     Integer Y = 0;
@@ -572,8 +711,8 @@ Integer TGridPrintEngine::Run() {
       if (pageStart) {
         placed = false;
         Y = -D;
-        HeadersAndFooters();
-        Y -= PS->TitleSpacing();
+        const Integer title = HeadersAndFooters();
+        Y -= PS->TitleSpacing() + title;
         if (r > 0 && (PageIndex > 0 || fixedRows <= R.Top) && PS->RepeatFixedRows() && fixedRows > 0 &&
             r > fixedRows - 1) {
           for (Integer p = 0; p < fixedRows; ++p) printRow(p);
@@ -599,16 +738,17 @@ Integer TGridPrintEngine::Run() {
       bool newPage = false;
       if (G->OnPrintNewPage && r <= R.Bottom + 1) G->OnPrintNewPage(G, r, newPage);
       bool rowFits = r > R.Bottom || !IsRowPrinted(r) || !placed || Y - RowStep(r) > H + F;
-      if (r > R.Bottom || newPage || !rowFits) {
-        if (Drawing() && PageInRange(PageIndex + 1)) {
-          if (G->OnPrintPageDone) G->OnPrintPageDone(G, C, r, Y, PageIndex + 1, W, H);
-          if (G->OnPrintCancel) G->OnPrintCancel(G, PageIndex + 1, Cancel);
-        }
+      // Every page laid out is reported, drawn or not (a preview draws one).
+      if ((r > R.Bottom || newPage || !rowFits) && Drawing()) {
+        if (G->OnPrintPageDone) G->OnPrintPageDone(G, C, r, Y, PageIndex + 1, W, H);
+        if (G->OnPrintCancel) G->OnPrintCancel(G, PageIndex + 1, Cancel);
       }
       if (newPage || (r <= R.Bottom && !rowFits)) {
         PageBorders(Cs, Ce, Y);
         n = 0;
         lastFinished = r;
+        // A cancelled run opens no further page (nor a blank sheet).
+        if (Cancel) break;
         NextPage();
         // A fast run stops laying out once no later page is to be drawn.
         if (G->FastPrint() && PageIndex + 2 > G->FPrintToPage) r = R.Bottom + 1;
@@ -706,7 +846,6 @@ void TRavUvuzovOvaz::PrintToPrinter(TGridRect Gridrect, bool SelectedOnly) {
 void TRavUvuzovOvaz::PrintToPreview(TCanvas* Canvas, TRect Displayrect, bool SelectedOnly, TGridRect Gridrect) {
   ExportNotification(0, -1);
   FPrintRect = Gridrect;
-  FIsPrintPreview = true;
   // The caller's canvas gets its mapping mode back however the preview ends.
   TMapModeGuard mode(Canvas->Handle());
   try {
@@ -719,6 +858,7 @@ void TRavUvuzovOvaz::PrintToPreview(TCanvas* Canvas, TRect Displayrect, bool Sel
     }
     FPrintFromPage = keepFrom;
     FPrintToPage = keepTo;
+    FIsPrintPreview = true;
     Integer from = 1, to = count;
     if (OnPrintStart) OnPrintStart(this, count, from, to);
     if (from > 0 && to > 0 && to >= from)
