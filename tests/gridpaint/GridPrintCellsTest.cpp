@@ -382,3 +382,92 @@ TEST(GridPrintCellPreview, AGridFittedToThePageShrinksItsTextWithItsColumns) {
       }
   }
 }
+
+// With EnhTextSize and NoAutoSize a line is placed by the grid's own text offsets, from the
+// cell's starting edge and its top, in both reading orders.
+TEST(GridPrintCellPreview, EnhancedTextSizeInsetsALineByTheGridsTextOffsets) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    std::pair<Integer, Integer> x[2], y[2];
+    for (int k = 0; k < 2; ++k) {
+      TOwnedGrid g(1, 1);
+      g->SetFixedRows(0);
+      if (rtl) g->SetBiDiMode(bdRightToLeft);
+      g->SetColWidths(0, 300);
+      g->SetCells(0, 0, u"Offset");
+      g->SetWordWrap(false);  // a wrapped cell is laid out by the wrapping rules
+      g->SetRowHeights(0, 60);
+      g->SetEnhTextSize(true);
+      g->SetXYOffset(k == 0 ? TPoint{0, 0} : TPoint{30, 20});
+      TPrintSettings* ps = g->PrintSettings();
+      ps->SetNoAutoSize(true);
+      ps->SetNoAutoSizeRow(true);
+      ps->SetCentered(false);
+      ps->SetBorders(pbNoborder);
+      auto page = PreviewPage(g.Grid, std::string("xyoffset-") + (rtl ? "rtl-" : "ltr-") + char('0' + k));
+      x[k] = InkSpan(page.get(), 0, 600, 0, 800);
+      y[k] = InkRowSpan(page.get(), 0, 600);
+      ASSERT_GE(x[k].first, 0);
+    }
+    // 96 dpi: a screen pixel is a page pixel.
+    if (rtl)
+      EXPECT_NEAR(x[0].second - x[1].second, 30, 2);
+    else
+      EXPECT_NEAR(x[1].first - x[0].first, 30, 2);
+    EXPECT_NEAR(y[1].first - y[0].first, 20, 2);
+  }
+}
+
+// A data-image cell prints the image its value names, whatever index the cell was made with.
+TEST(GridPrintCellPreview, ADataImageCellPrintsTheImageItsValueNames) {
+  TOwnedGrid g(1, 1);
+  g->SetFixedRows(0);
+  TCustomImageList images(16, 16);
+  for (TColor c : {clRed, clLime, clBlue}) {
+    TBitmap b(16, 16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    images.Add(&b, nullptr);
+  }
+  g->SetGridImages(&images);
+  g->AddDataImage(0, 0, 1, haLeft, vaTop);
+  g->SetCells(0, 0, u"2");
+  g->PrintSettings()->SetPrintGraphics(true);
+  g->PrintSettings()->SetBorders(pbNoborder);
+  auto page = PreviewPage(g.Grid, "data-image");
+  Integer blue = 0, other = 0;
+  for (Integer y = 0; y < 300; ++y)
+    for (Integer x = 0; x < 600; ++x) {
+      const COLORREF c = ColorToRGB(GridPaintTest::PixelAt(page.get(), x, y));
+      if (c == RGB(0, 0, 255)) ++blue;
+      if (c == RGB(255, 0, 0) || c == RGB(0, 255, 0)) ++other;
+    }
+  EXPECT_GT(blue, 100);
+  EXPECT_EQ(other, 0);
+  g->SetGridImages(nullptr);
+}
+
+// A check box that shows no text (a data check box) keeps the place its own alignment gives
+// it, unless the cell is aligned right or centred.
+TEST(GridPrintCellPreview, ACheckBoxWithoutTextKeepsItsOwnPlace) {
+  auto boxAt = [](TAlignment CellAlign) {
+    TOwnedGrid g(1, 1);
+    g->SetFixedRows(0);
+    g->SetColWidths(0, 300);
+    g->SetCells(0, 0, u"true");
+    g->AddCheckBox(0, 0, false, true);
+    g->GetCellGraphic(0, 0)->SetCellHAlign(haRight);
+    g->OnGetAlignment = [CellAlign](TObject*, Integer, Integer, TAlignment& HA, TVAlignment&) { HA = CellAlign; };
+    g->PrintSettings()->SetPrintGraphics(true);
+    g->PrintSettings()->SetNoAutoSize(true);
+    g->PrintSettings()->SetCentered(false);
+    g->PrintSettings()->SetBorders(pbNoborder);
+    auto page = PreviewPage(g.Grid, "check-box-" + std::to_string(int(CellAlign)));
+    return InkSpan(page.get(), 0, 600, 0, 800);
+  };
+  // The column is 300 pixels wide from the page's left edge.
+  const auto left = boxAt(taLeftJustify), centre = boxAt(taCenter);
+  ASSERT_GE(left.first, 0);
+  EXPECT_GT(left.first, 250);  // at the right, as the box's own alignment says
+  EXPECT_NEAR((centre.first + centre.second) / 2, 154, 3);  // the column and its spacing: 307.6 pixels
+}
