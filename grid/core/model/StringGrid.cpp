@@ -67,6 +67,13 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
   FDestroying = true;
   UnhookOwnerForm();
+  if (FColumnSize->Save()) {
+    // A store that cannot be written costs the widths, not the program.
+    try {
+      SaveColSizes();
+    } catch (const Exception&) {
+    }
+  }
   // Hidden rows carry their cell properties with them.
   for (TGridRowData& it : FGridItems.Records())
     for (TObject*& o : it.Objects) {
@@ -126,6 +133,7 @@ void TRavUvuzovOvaz::Loaded() {
   FFixedColsMin = TBaseGrid::FixedCols();
   FMaxRowCount = RowCount();
   FNormalRowCount = RowCount();
+  if (FColumnSize->Save()) LoadSavedColSizes();
   FLoadedGrid = true;
   if (Options().Contains(goAlwaysShowEditor)) {
     FNavigation->SetAlwaysEdit(true);

@@ -1260,6 +1260,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Widths under "Col<i>" in the INI file or registry key of ColumnSize (Key, Section).
   void SaveColSizes();
   void LoadColSizes();
+  // LoadColSizes for ColumnSize.Save: a store that cannot be read leaves the widths.
+  void LoadSavedColSizes();
   // The column order under "Pos<i>" beside the widths; a load never writes the store.
   virtual void SaveColPositions();
   virtual void LoadColPositions();
