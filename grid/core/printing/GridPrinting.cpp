@@ -114,6 +114,8 @@ class TGridPrintEngine {
   // A title of markup lines (the lines joined) and its printed height; measured once a run.
   void MeasureMarkupTitle();
   void DrawMarkupTitle(const TRect& R);
+  // Measures (returning its height in device pixels) or draws the title in Box, device pixels.
+  Integer RunMarkupTitle(const TRect& Box, bool MeasureOnly);
   // The page's rectangle (0.1 mm) in the canvas's device pixels, top to bottom.
   TRect DeviceRect(const TRect& R) const;
   // The strip's columns as the grid reports them (PrintColWidth, PrintColOffset).
@@ -402,6 +404,12 @@ void TGridPrintEngine::MeasureMarkupTitle() {
   MarkupTitle = true;
   TitleMarkup = text;
   const TRect box = DeviceRect(TRect{PS->LeftSize(), 0, W, -1});
+  const Integer extent = RunMarkupTitle(TRect{0, 0, std::max(1, box.Width()), 65535}, true);
+  const double d = std::max(1, GetDeviceCaps(C->Handle(), LOGPIXELSY)) / 254.0;
+  TitleHeight = Integer(std::ceil(extent / d));
+}
+
+Integer TGridPrintEngine::RunMarkupTitle(const TRect& Box, bool MeasureOnly) {
   TFont saved;
   saved.Assign(C->Font());
   THTMLDrawParams hp;
@@ -412,39 +420,11 @@ void TGridPrintEngine::MeasureMarkupTitle() {
     TFont* font = AtTop(PS->Title()) ? PS->HeaderFont() : PS->FooterFont();
     C->Font()->Assign(font);
     C->Font()->SetHeight(-Integer(std::trunc(font->Size() * dpi / 72.0 * G->FFontscalefactor)));
+    if (!MeasureOnly) SetBkMode(C->Handle(), TRANSPARENT);
     hp.Canvas = C;
     hp.Text = TitleMarkup;
-    hp.Rect = TRect{0, 0, std::max(1, box.Width()), 65535};
-    hp.MeasureOnly = true;
-    hp.Printing = true;
-    hp.Images = G->GridImages();
-    hp.ImageCache = G->ImageCache();
-    hp.PictureContainer = G->PictureContainer();
-    hp.ImageScale = CellRun.ImageFactor;
-    hp.BiDiMode = G->BiDiMode();
-    HTMLDrawCanvas(hp);
-  }
-  C->Font()->Assign(&saved);
-  const double d = std::max(1, GetDeviceCaps(C->Handle(), LOGPIXELSY)) / 254.0;
-  TitleHeight = Integer(std::ceil(hp.ExtentY / d));
-}
-
-void TGridPrintEngine::DrawMarkupTitle(const TRect& R) {
-  const TRect box = DeviceRect(R);
-  TFont saved;
-  saved.Assign(C->Font());
-  {
-    TMapModeGuard mode(C->Handle());
-    SetMapMode(C->Handle(), MM_TEXT);
-    const Integer dpi = GetDeviceCaps(C->Handle(), LOGPIXELSY);
-    TFont* font = AtTop(PS->Title()) ? PS->HeaderFont() : PS->FooterFont();
-    C->Font()->Assign(font);
-    C->Font()->SetHeight(-Integer(std::trunc(font->Size() * dpi / 72.0 * G->FFontscalefactor)));
-    SetBkMode(C->Handle(), TRANSPARENT);
-    THTMLDrawParams hp;
-    hp.Canvas = C;
-    hp.Text = TitleMarkup;
-    hp.Rect = box;
+    hp.Rect = Box;
+    hp.MeasureOnly = MeasureOnly;
     hp.Printing = true;
     hp.LinkColor = G->URLColor();
     hp.ShadowColor = TColor(RGB(128, 128, 128));
@@ -456,7 +436,10 @@ void TGridPrintEngine::DrawMarkupTitle(const TRect& R) {
     HTMLDrawCanvas(hp);
   }
   C->Font()->Assign(&saved);
+  return hp.ExtentY;
 }
+
+void TGridPrintEngine::DrawMarkupTitle(const TRect& R) { RunMarkupTitle(DeviceRect(R), false); }
 
 Integer TGridPrintEngine::HeadersAndFooters() {
   const Integer titleTop = MarkupTitle && AtTop(PS->Title()) ? P8 + TitleHeight : 0;
