@@ -23,6 +23,7 @@
 #include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/common/TabSets.h"
 #include "report/engine/PreviewControl.h"
+#include "report/export/ExportFileName.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/RtfExport.h"
 #include "report/export/ImageExport.h"
@@ -246,8 +247,12 @@ void TfrmTessorMain::ExportReport(TfrxCustomExportFilter* Filter, const String& 
     // The detail without the report's heading line, for a problem the checks cannot name.
     String detail = e.Message();
     if (const size_t nl = detail.find(u'\n'); nl != String::npos) detail = Trim(detail.substr(nl + 1));
-    MessageBox(TessorExportErrorText(name, TessorSaveProblem(name), detail), Application->Title(),
-               MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
+    // What became of the export's files (how many were replaced) follows whatever the reason.
+    String reason, outcome;
+    SplitExportFailure(detail, reason, outcome);
+    String text = TessorExportErrorText(name, TessorSaveProblem(name), Trim(reason));
+    if (!Trim(outcome).empty()) text += u"\n" + Trim(outcome);
+    MessageBox(text, Application->Title(), MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
   }
   acExitPreviewExecute(nullptr);
 }

@@ -1,7 +1,8 @@
 // The help viewer on hostile help files and pages (made by tests/platform/ui/HelpFiles.h): each
 // shown through HtmlHelp in a process of its own, as F1 shows it, to the page or to the viewer's
 // Persian refusal; wall time and the process's peak memory, beside the program's own help file
-// and a small page of the same make as the hostile ones. A process that runs past its time cap
+// and a small page of the same make as the hostile ones, and the window thread's longest pause
+// while the page is shown (the windows take no key meanwhile). A process that runs past its time cap
 // is killed and reported so, and one that crashes reports its signal: what a viewer without
 // bounds does with these files.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/controls/Timers.h"
 #include "platform/ui/window/Help.h"
 #include "tests/platform/ui/HelpFiles.h"
 
@@ -53,6 +56,23 @@ const TFixture Fixtures[] = {
     {"Tables25Levels", [] { return PageFile(HelpFiles::NestedTablesPage(25)); }, "page.htm", "خانه"},
     {"Tables5000Levels", [] { return PageFile(HelpFiles::NestedTablesPage(5000)); }, "page.htm", "خانه"},
     {"Divs5000Levels", [] { return PageFile(HelpFiles::NestedElementsPage("div", 5000)); }, "page.htm", "x"},
+    {"Spans100Rows", [] { return PageFile(HelpFiles::SpannedRowsPage(100, 20000)); }, "page.htm", "x"},
+    {"Spans2000Rows", [] { return PageFile(HelpFiles::SpannedRowsPage(2000, 20000)); }, "page.htm", "x"},
+    {"Picture4096Under40Addresses",
+     [] {
+       return HelpFiles::HelpFile({{"/page.htm", HelpFiles::Page("Pictures", "<p>words</p>" +
+                                                                         HelpFiles::PictureCopiesPage("big.png", 40))},
+                                   {"/big.png", HelpFiles::OneBitPng(4096, 4096)}});
+     },
+     "page.htm", "words"},
+    {"Picture8192Ten",
+     [] {
+       std::string body = "<p>words</p>";
+       for (int i = 0; i < 10; ++i) body += "<img src=\"huge.png\">";
+       return HelpFiles::HelpFile({{"/page.htm", HelpFiles::Page("Huge", body)},
+                                   {"/huge.png", HelpFiles::OneBitPng(8192, 8192)}});
+     },
+     "page.htm", "words"},
 };
 
 fs::path Scratch() { return fs::temp_directory_path() / ("tessor-help-bench-" + std::to_string(getpid())); }
@@ -72,8 +92,23 @@ int ShowFixture(const TFixture& F, const char* Self) {
     path = (dir / "hostile.roz").string();
     std::ofstream(path, std::ios::binary) << bytes;
   }
+  // The window thread's longest pause while the file is read and the page laid out: a timer
+  // ticks every 10 ms, and what it cannot tick is time the windows take no key.
+  auto last = std::chrono::steady_clock::now();
+  double longestPauseMs = 0;
+  TTimer ticker(nullptr);
+  ticker.SetInterval(10);
+  ticker.OnTimer = [&](TObject*) {
+    const auto now = std::chrono::steady_clock::now();
+    longestPauseMs = std::max(longestPauseMs, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  };
   HtmlHelp(nullptr, (UTF8Decode(path) + u"::/" + UTF8Decode(F.Page)).c_str(), HH_DISPLAY_TOPIC, 0);
   Application->ProcessMessages();
+  ticker.SetEnabled(false);
+  longestPauseMs = std::max(
+      longestPauseMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - last).count());
+  std::printf("longest pause %.0f ms; ", longestPauseMs);
   const THelpViewerState s = HelpViewerState();
   if (!bytes.empty()) fs::remove_all(Scratch());
   const std::string text = ToUtf8(s.Text);

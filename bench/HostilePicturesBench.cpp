@@ -1,7 +1,9 @@
 // What small hostile picture files cost, each read the way a picture in a report reads it: EMF
 // and WMF files through the metafile class (read, then drawn once at 200 by 200 pixels), a
 // metafile and a TIFF file as GDI+ images, and a 20 MB WMF as the A4 invoice's logo shown in the
-// preview (the first page drawn as a paint draws it, again and again). The fixtures are built by
+// preview (the first page drawn as a paint draws it, again and again); metafiles whose few records
+// each cover the whole picture, a 1-bit PNG and a PackBits TIFF of 8192 by 8192 pixels in a few
+// kilobytes, as GDI+ images and (the PNG) as the logo. The fixtures are built by
 // tests/support/HostilePictures.h. Each case reports the file's size, whether it was refused, and
 // the process's peak memory so far (run one case a process, --benchmark_filter, for its own
 // peak). A case that neither draws nor is refused with a message is an error.
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include <unistd.h>
@@ -116,6 +119,17 @@ void BM_GdiPlusImage(benchmark::State& State, const std::string& Name, const std
   Report(State, Bytes.size(), refused);
 }
 
+// The invoice's logo (the seller's picture) made the file at File; false when the layout has none.
+bool LinkLogo(benchmark::State& State, TBenchInvoice& Invoice, const fs::path& File) {
+  auto* logo = dynamic_cast<TfrxPictureView*>(Invoice.Report()->FindObject(u"imgArm"));
+  if (!logo) {
+    State.SkipWithError("no logo in the layout");
+    return false;
+  }
+  logo->SetFileLink(FromUtf8(File.string()));
+  return true;
+}
+
 // The invoice with a 20 MB WMF as its logo: prepared, then its first page drawn on a screen
 // bitmap as the preview paints it, Paints times.
 void BM_LogoInPreview(benchmark::State& State) {
@@ -124,12 +138,7 @@ void BM_LogoInPreview(benchmark::State& State) {
   const fs::path file = Written("logo.wmf", bytes);
   for (auto _ : State) {
     TBenchInvoice invoice;
-    auto* logo = dynamic_cast<TfrxPictureView*>(invoice.Report()->FindObject(u"imgArm"));
-    if (!logo) {
-      State.SkipWithError("no logo in the layout");
-      return;
-    }
-    logo->SetFileLink(FromUtf8(file.string()));
+    if (!LinkLogo(State, invoice, file)) return;
     invoice.Prepare(5);
     TBitmap page;
     page.SetSize(800, 1130);
@@ -141,6 +150,30 @@ void BM_LogoInPreview(benchmark::State& State) {
     if (!drawn) State.SkipWithError("the logo was not drawn");
   }
   Report(State, bytes.size(), false);
+}
+
+// The invoice with Bytes as its logo file, prepared and its first page drawn once: refused
+// (the report's errors name it) or drawn.
+void BM_Logo(benchmark::State& State, const std::string& Name, const std::string& Bytes) {
+  Setup();
+  const fs::path file = Written(Name, Bytes);
+  bool refused = false;
+  for (auto _ : State) {
+    TBenchInvoice invoice;
+    if (!LinkLogo(State, invoice, file)) return;
+    // A refused logo is the report's error, which the benchmark report raises.
+    try {
+      invoice.Prepare(5);
+    } catch (const std::runtime_error& e) {
+      refused = std::string(e.what()).find("imgArm") != std::string::npos;
+      if (!refused) State.SkipWithError(e.what());
+      continue;
+    }
+    TBitmap page;
+    page.SetSize(800, 1130);
+    invoice.Pages()->DrawPage(0, page.Canvas(), 1, 1, 0, 0);
+  }
+  Report(State, Bytes.size(), refused);
 }
 
 }  // namespace
@@ -156,6 +189,24 @@ int main(int argc, char** argv) {
       ->Iterations(1);
   benchmark::RegisterBenchmark("BM_GdiPlusImage/tiff_huge_tile", BM_GdiPlusImage, std::string("tile.tif"),
                                HostilePictures::TiffOfHugeTile())
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  const std::pair<const char*, std::function<std::string()>> images[] = {
+      {"emf_glyphs_of_huge_font", [] { return HostilePictures::GlyphsOfHugeFont(); }},
+      {"wmf_regions_9600px", [] { return HostilePictures::RegionPaintedOftenLarge(); }},
+      {"png_1bit_8192", [] { return HostilePictures::OneBitPngOfRuns(8192); }},
+      {"tiff_packbits_8192", [] { return HostilePictures::PackBitsTiff(8192); }},
+  };
+  for (const auto& [name, make] : images) {
+    const std::string bytes = make();
+    const char* ext = name[0] == 'e' ? ".emf" : name[0] == 'w' ? ".wmf" : name[0] == 'p' ? ".png" : ".tif";
+    const std::string file = std::string(name) + ext;
+    benchmark::RegisterBenchmark((std::string("BM_GdiPlusImage/") + name).c_str(), BM_GdiPlusImage, file, bytes)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+  benchmark::RegisterBenchmark("BM_Logo/png_1bit_8192", BM_Logo, std::string("logo.png"),
+                               HostilePictures::OneBitPngOfRuns(8192))
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("BM_LogoInPreview", BM_LogoInPreview)

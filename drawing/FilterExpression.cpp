@@ -39,7 +39,12 @@ String ReadOperand(const String& Cond, size_t Pos, bool& Inclusive) {
   for (; i < Cond.size(); ++i) {
     const Char c = Cond[i];
     if (c == u'"') {
-      inQuotes = !inQuotes;
+      if (inQuotes && i + 1 < Cond.size() && Cond[i + 1] == u'"') {
+        out += c;  // a doubled quote inside quotes is one quote
+        ++i;
+      } else {
+        inQuotes = !inQuotes;
+      }
       continue;
     }
     if (!inQuotes && (c == u' ' || c == u'&' || c == u'|')) break;
@@ -48,14 +53,27 @@ String ReadOperand(const String& Cond, size_t Pos, bool& Inclusive) {
   return out;
 }
 
-// The pattern without its quotes and "!" marks; Negate tells whether there was one.
+// The pattern without its quotes and "!" marks; Negate tells whether there was one. Inside
+// quotes a doubled quote stands for a quote of the text.
 String WildcardPatternOf(const String& Cond, bool& Negate) {
   Negate = false;
   String p;
   p.reserve(Cond.size());
-  for (Char c : Cond) {
-    if (c == u'!') Negate = true;
-    else if (c != u'"') p += c;
+  bool inQuotes = false;
+  for (size_t i = 0; i < Cond.size(); ++i) {
+    const Char c = Cond[i];
+    if (c == u'"') {
+      if (inQuotes && i + 1 < Cond.size() && Cond[i + 1] == u'"') {
+        p += c;
+        ++i;
+      } else {
+        inQuotes = !inQuotes;
+      }
+    } else if (c == u'!') {
+      Negate = true;
+    } else {
+      p += c;
+    }
   }
   return p;
 }

@@ -1,7 +1,8 @@
 // The filter expression matcher: whether a cell text matches an expression a user typed or a
 // program set. Conditions are comparisons (">", ">=", "<", "<=" against a number, a date or a
 // text), wildcard patterns ("*", "?") or negated patterns ("!"); they are joined by "&" (and),
-// ";", "^" or "|" (or) and grouped with parentheses, evaluated strictly left to right.
+// ";", "^" or "|" (or) and grouped with parentheses, evaluated strictly left to right. Double
+// quotes hold blanks and operator characters; inside them a doubled quote is one quote of the text.
 //
 // Pure functions: no state, nothing raises, and every input ends its evaluation in time linear
 // in the expression (groups nest on a list of our own, not on the call stack, so ten thousand

@@ -7,6 +7,8 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/gdiplus/GdiPlus.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
 
 TESSOR_IMPLEMENT_CLASS(TdxGPImage, TGraphic)
@@ -444,6 +446,8 @@ void TdxGPImage::CreateHandleFromStream(TStream* AStream) {
   GpImage* img = nullptr;
   const GpStatus st = GP(GdipLoadImageFromStream)(s, &img);
   s->Release();
+  // The reader's own words say what is wrong with the picture; the status only that it failed.
+  if (st != Ok && !GdipLastImageLoadError().empty()) throw EInvalidGraphic(GdipLastImageLoadError());
   CheckGdipStatus(st);
   SetHandle(img);
 }
@@ -648,7 +652,12 @@ void TdxGPImage::SaveToStreamByCodec(TStream* AStream, TdxImageDataFormat AImage
   CheckGdipStatus(st);
 }
 
-void TdxGPImage::SaveToStream(TStream* AStream) { SaveToStreamByCodec(AStream, FImageDataFormat); }
+// A TIFF or GIF picture is kept as PNG, which holds the same pixels: there is no TIFF or GIF
+// writer.
+void TdxGPImage::SaveToStream(TStream* AStream) {
+  const bool noWriter = FImageDataFormat == dxImageTiff || FImageDataFormat == dxImageGif;
+  SaveToStreamByCodec(AStream, noWriter ? dxImagePng : FImageDataFormat);
+}
 
 void TdxPNGImage::SaveToStream(TStream* AStream) { SaveToStreamByCodec(AStream, dxImagePng); }
 

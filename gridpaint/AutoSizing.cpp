@@ -23,11 +23,22 @@ Integer NeededColWidth(TRavUvuzovOvaz* G, Integer Index) {
     case arAll: break;
   }
   const Integer lw = G->GridLineWidth();
+  // Room for the filter glyph when the first row measured is the filter row and the column
+  // offers a list.
+  Integer filterGlyph = 0;
+  if (G->FilterDropDownAuto() && from == G->FilterDropDownRow()) {
+    TStringList list;
+    G->DoGetColumnFilter(rc, &list);
+    if (list.Count() > 0) filterGlyph = 12;
+  }
+  const bool dropDownShown = G->ControlLook()->DropDownAlwaysVisible();
   Integer need = 0;
   for (Integer r = std::max(0, from); r <= to && r < G->RowCount(); ++r) {
     if (G->IsXMergedCell(rc, r)) continue;
     const TPoint gs = G->GetCellGraphicSize(rc, r);
-    Integer w = gs.X + Integer(MeasureCellText(G, rc, Index, r, false, false).cx);
+    Integer w = gs.X + Integer(MeasureCellText(G, rc, Index, r, false, false).cx) + filterGlyph;
+    // The drop-down button shown beside the text.
+    if (dropDownShown && G->DoHasComboBox(rc, r)) w += 16;
     if (G->SortSettings()->Show() && r == G->SortSettings()->Row() && Index == G->SortSettings()->Column()) w += 10;
     if (TCellGraphic* g = G->GetCellGraphic(rc, r); g && g->CellHAlign() == haFull)
       w = gs.X - 2 * lw - G->XYOffset().X - 2;
@@ -49,7 +60,8 @@ Integer NeededRowHeight(TRavUvuzovOvaz* G, Integer ARow) {
   Integer need = 0;
   for (Integer d = 0; d < G->ColCount(); ++d) {
     const Integer rc = G->DisplayToRealCol(d);
-    if (G->IsYMergedCell(rc, ARow) && !G->IsBaseCell(rc, ARow)) continue;
+    // A block down the rows spans more than this row.
+    if (G->IsYMergedCell(rc, ARow)) continue;
     if (G->IsIgnoredColumn(d)) continue;
     TCellGraphic* g = G->GetCellGraphic(rc, ARow);
     const String text = G->Cells(rc, ARow);

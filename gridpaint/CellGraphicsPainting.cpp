@@ -665,17 +665,22 @@ void TGraphicPainter::PaintRadioGroup() {
 
 void TGraphicPainter::PaintRotatedText() {
   String text = G->Cells(P.RCol, P.ARow);
-  auto unmirrored = P.O.Unmirrored();
-  TRect tr = P.O.ToScreen(Cr);
-  TRect clip = tr;
-  PlaceRotatedText(C, tr, Graphic->CellAngle(), P.VA, P.HA, text);
-  TFont saved;
-  saved.Assign(C->Font());
-  TScopeExit restoreFont([&] { C->Font()->Assign(&saved); });
-  C->Font()->SetOrientation(Graphic->CellAngle() * 10);
-  InflateRect(&clip, -2, -2);
-  C->Brush()->SetStyle(bsClear);
-  DrawClipped(C, clip, [&] { C->TextOut(tr.Left, tr.Top, text); });
+  {
+    auto unmirrored = P.O.Unmirrored();
+    TRect tr = P.O.ToScreen(Cr);
+    TRect clip = tr;
+    PlaceRotatedText(C, tr, Graphic->CellAngle(), P.VA, P.HA, text);
+    TFont saved;
+    saved.Assign(C->Font());
+    TScopeExit restoreFont([&] { C->Font()->Assign(&saved); });
+    C->Font()->SetOrientation(Graphic->CellAngle() * 10);
+    InflateRect(&clip, -2, -2);
+    C->Brush()->SetStyle(bsClear);
+    DrawClipped(C, clip, [&] { C->TextOut(tr.Left, tr.Top, text); });
+  }
+  // A rotated header of a sorted column shows the indicator too, in from the cell's trailing
+  // edge (the graphic's own box has no width: beside it the indicator would leave the cell).
+  if (ShowsSortIndicator(G, P.ACol, P.RCol, P.ARow)) DrawSortIndicator(G, C, P.RCol, Cr.Right - 10, Gr.Top + 8);
 }
 
 void TGraphicPainter::PaintNode() {
@@ -821,8 +826,8 @@ void TGraphicPainter::PaintXPProgress() {
 // A triangle in the cell's top trailing corner.
 void TGraphicPainter::PaintComment() {
   if (cl->CommentColor() == clNone) return;
-  TColor c = Graphic->CellAngle() != clNone && Graphic->CellIndex() != 0 ? static_cast<TColor>(Graphic->CellIndex())
-                                                                        : cl->CommentColor();
+  // A colour of the comment's own (black too) when it says it has one.
+  TColor c = Graphic->CellAngle() != clNone ? static_cast<TColor>(Graphic->CellIndex()) : cl->CommentColor();
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(c);
   C->Pen()->SetColor(c);

@@ -69,9 +69,10 @@ Integer ResolveCellLooks(TCellPaint& P) {
   return scrollBarWidth;
 }
 
-// Step 8: a fixed-like cell of a gradient look: hovered, marking the current row or column,
-// the sort column's header, or the plain gradient.
-void FillGradientLookCell(TCellPaint& P, const TRect& R) {
+// Step 8: a fixed-like cell of a gradient look: hovered (pressed while the button is held, with
+// its drop-down button), marking the current row or column, the sort column's header, or the
+// plain gradient. A drop-down button takes its room off R.
+void FillGradientLookCell(TCellPaint& P, TRect& R) {
   TRavUvuzovOvaz* G = P.Grid;
   TCanvas* C = P.Canvas;
   const Integer ACol = P.ACol, ARow = P.ARow;
@@ -79,8 +80,39 @@ void FillGradientLookCell(TCellPaint& P, const TRect& R) {
   if (hovered) {
     TRect hr = R;
     hr.Bottom += 1;
-    FillMirrorGradient(C, hr, G->VIZGradientHoverFrom(), G->VIZGradientHoverTo(), G->VIZGradientHoverMirrorFrom(),
-                       G->VIZGradientHoverMirrorTo(), true, G->VIZGradientHoverBorder(), false, true);
+    auto hoverFace = [&](const TRect& r) {
+      FillMirrorGradient(C, r, G->VIZGradientHoverFrom(), G->VIZGradientHoverTo(), G->VIZGradientHoverMirrorFrom(),
+                         G->VIZGradientHoverMirrorTo(), true, G->VIZGradientHoverBorder(), false, true);
+    };
+    auto downFace = [&](const TRect& r) {
+      FillMirrorGradient(C, r, G->VIZGradientDownFrom(), G->VIZGradientDownTo(), G->VIZGradientDownMirrorFrom(),
+                         G->VIZGradientDownMirrorTo(), true, G->VIZGradientDownBorder(), false, true);
+    };
+    const bool pressed = G->MouseDownMove() || G->GridState() == gsColMoving;
+    const bool button = G->ControlLook()->FixedDropDownButton() && G->DoCanShowFixedDropDown(P.RCol);
+    if (!pressed) {
+      hoverFace(hr);
+    } else if (button) {
+      // The button and the rest of the cell are faced apart: the part pressed looks down.
+      const TRect btn(hr.Right - 16, hr.Top, hr.Right, hr.Bottom), rest(hr.Left, hr.Top, hr.Right - 16, hr.Bottom);
+      const bool onButton = G->FixedDropDownPressed();
+      if (onButton) {
+        downFace(btn);
+        hoverFace(rest);
+      } else {
+        hoverFace(btn);
+        downFace(rest);
+      }
+    } else {
+      downFace(hr);
+    }
+    if (button) {
+      C->Pen()->SetColor(pressed ? G->VIZGradientDownBorder() : G->VIZGradientHoverBorder());
+      C->Pen()->SetWidth(1);
+      Line(C, R.Right - 16, R.Top, R.Right - 16, R.Bottom);
+      DrawSmallDownArrow(C, R.Right - 8, R.Top + 8, clBlack);
+      R.Right -= 16;
+    }
   } else if (G->ActiveCellShow() && ((ARow == G->Row() && ACol == G->FixedCols() - 1 && G->FixedCols() > 0) ||
                                      (ACol == G->Col() && ARow == G->FixedRows() - 1 && G->FixedRows() > 0))) {
     if (G->ActiveCellColorTo() == clNone)
@@ -88,7 +120,8 @@ void FillGradientLookCell(TCellPaint& P, const TRect& R) {
     else
       FillGradient(C, G->ActiveCellColor(), G->ActiveCellColorTo(), 128, R, false);
   } else if (G->PaintSortColumn() != -1 && G->PaintSortColumn() == P.RCol &&
-             G->SortIndicatorLook()->HeaderColor() != clNone && ARow == G->FixedRows() - 1 && ACol >= G->FixedCols()) {
+             G->SortIndicatorLook()->HeaderColor() != clNone && ARow == G->FixedRows() - 1 &&
+             (ACol >= G->FixedCols() || G->SortSettings()->SortFixedCols())) {
     TSortIndicatorLook* sl = G->SortIndicatorLook();
     FillMirrorGradient(C, R, sl->HeaderColor(), sl->HeaderColorTo(), sl->HeaderMirrorColor(), sl->HeaderMirrorColorTo(),
                        true, clNone, false, true);
@@ -316,7 +349,7 @@ void DrawGridCell(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer ARow, TRe
     P.O.DrawRect(ir, [&](const TRect& r) { d->Draw(C, r, G, P.State.Contains(gdSelected), ARow, P.RCol); });
   }
   // 15. Text.
-  const bool userDraws = G->OnCustomCellDraw != nullptr;
+  const bool userDraws = G->OnDrawCell != nullptr || G->OnCustomCellDraw != nullptr;
   P.R = P.O.ToScreen(R);
   if (!(graphic && G->NoImageAndText()) && !(userDraws && G->NoDefaultDraw())) DrawCellText(P);
   // 16.

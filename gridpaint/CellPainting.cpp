@@ -188,8 +188,11 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
                          TCellGradientDirection& GD) {
   const TCellLooks looks{AState, ABrush, AFont, AColorTo, AMirrorColor, AMirrorColorTo};
   const bool fixedPos = IsFixedPos(G, ACol, ARow);
-  // 1. Font.
-  AFont->Assign(fixedPos ? G->FixedFont() : G->Font());
+  // 1. Font: the print settings' own (colour and style too) when printing without the display
+  // font.
+  const bool printFont = Print && !G->PrintSettings()->UseDisplayFont();
+  AFont->Assign(fixedPos ? (printFont ? G->PrintSettings()->FixedFont() : G->FixedFont())
+                         : (printFont ? G->PrintSettings()->Font() : G->Font()));
   // 2. Columns and selection row.
   const Integer RCol = Remap ? G->RealColIndex(ACol) : ACol;
   const bool persistent = G->MouseActions()->DisjunctRowSelect() && G->MouseActions()->RowSelectPersistent();
@@ -305,6 +308,17 @@ void DrawCellBorders(TCellPaint& P, Integer RCol, Integer ARow, TRect R) {
 }
 
 // ---- Sort indicator
+
+bool ShowsSortIndicator(TRavUvuzovOvaz* G, Integer ACol, Integer RCol, Integer ARow) {
+  if (G->FixedRows() < 1 || !G->IsSortIndicatorCell(RCol, ARow)) return false;
+  if (ACol < G->FixedCols() && !G->SortSettings()->SortFixedCols()) return false;
+  const auto& idx = G->SortIndexes();
+  Integer pos = -1;
+  for (size_t i = 0; i < idx.size() && pos < 0; ++i)
+    if (std::abs(idx[i]) - 1 == RCol) pos = Integer(i);
+  if (RCol != G->PaintSortColumn() && pos < 0) return false;
+  return pos < 1 || G->SortIndicatorLook()->IndexShow();
+}
 
 void DrawSortIndicator(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer X, Integer Y) {
   TSortIndicatorLook* sl = G->SortIndicatorLook();
@@ -547,6 +561,8 @@ Integer DrawMarkupCellText(TCellPaint& P, TRect& L, const String& Text, TColor L
   // With URLUnderlineOnHover only the link under the pointer is underlined.
   hp.HoverEnabled = G->URLUnderlineOnHover();
   hp.HoverIndex = G->HoverCell() == TGridCoord{P.ACol, P.ARow} ? G->HoverLink() : -1;
+  // A button control held down in this cell is drawn pressed.
+  hp.ControlPressed = G->CellControlDown(P.RCol, P.ARow);
   {
     auto unmirrored = P.O.Unmirrored();
     SetBkMode(C->Handle(), TRANSPARENT);
@@ -744,8 +760,7 @@ void DrawCellText(TCellPaint& P) {
     if (P.Layout.HAlign == haLeft) sortShift = gw;
   }
   if (P.RCol == 0 && G->HasNodes() && !(G->GetCellType(0, P.ARow) == ctNode)) L.Left += G->GetRowIndent(P.ARow);
-  const bool sortCell = G->IsSortIndicatorCell(P.RCol, P.ARow) && P.RCol == G->PaintSortColumn() &&
-                        G->FixedRows() > 0 && P.ACol >= G->FixedCols();
+  const bool sortCell = ShowsSortIndicator(G, P.ACol, P.RCol, P.ARow);
   Integer textWidth = 0;
   if (kind == 1)
     textWidth = DrawMarkupCellText(P, L, text, linkColor, sortCell);
@@ -756,6 +771,5 @@ void DrawCellText(TCellPaint& P) {
   P.TextWidth = textWidth;
   P.TextHeight = C->TextHeight(u"hg");
   // Sort indicator.
-  if (sortCell && (G->SortIndexes().empty() || G->SortIndicatorLook()->IndexShow()))
-    DrawCellSortIndicator(P, L, kind, textWidth, sortShift);
+  if (sortCell) DrawCellSortIndicator(P, L, kind, textWidth, sortShift);
 }

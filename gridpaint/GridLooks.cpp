@@ -207,6 +207,8 @@ void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
 
 namespace {
 
+// The control look's fixed gradient: none (clNone) for the styles that paint only the grid's own
+// copy, clearing what the look wrote there.
 void FixedGradient(TRavUvuzovOvaz* G, TColor From, TColor To) {
   G->ControlLook()->SetFixedGradientFrom(From);
   G->ControlLook()->SetFixedGradientTo(To);
@@ -269,6 +271,7 @@ void Office2007Style(TRavUvuzovOvaz* G, TVurAzurStyle AStyle) {
 void Office2010Style(TRavUvuzovOvaz* G, TColor Tone, TColor Fixed, TColor Sort) {
   SetLook(G, glOffice2007);
   GridGradient(G, Tone, Tone, Tone, Tone);
+  FixedGradient(G, clNone, clNone);
   FixedMirrorGradient(G, Tone, Tone);
   ActiveCell(G, TColor(6018559), TColor(7467007));
   SelectionColours(G, TColor(16767927), clNone);
@@ -283,6 +286,7 @@ void WindowsVistaOr7Style(TRavUvuzovOvaz* G, bool Vista) {
   SetLook(G, Vista ? glVista : glWin7);
   TColor mf = Vista ? TColor(16447735) : TColor(16049884), mt = Vista ? TColor(16052977) : TColor(16247261);
   GridGradient(G, Vista ? clWhite : TColor(16645370), Vista ? clWhite : TColor(16445670), mf, mt);
+  FixedGradient(G, clNone, clNone);
   FixedMirrorGradient(G, mf, mt);
   if (Vista)
     ActiveCell(G, TColor(16644337), TColor(16576469));
@@ -318,6 +322,7 @@ void SetStyle(TRavUvuzovOvaz* G, TVurAzurStyle AStyle) {
     case gsOffice2003Classic:
       SetLook(G, glXP);
       GridGradient(G, clWhite, TColor(13423832), clNone, clNone);
+      FixedGradient(G, clNone, clNone);
       ActiveCell(G, TColor(14210516), TColor(14210516));
       Lines(G, TColor(12632256), TColor(8421504));
       break;
@@ -327,11 +332,13 @@ void SetStyle(TRavUvuzovOvaz* G, TVurAzurStyle AStyle) {
     case gsWindowsXP:
       SetLook(G, glXP);
       GridGradient(G, clBtnFace, clBtnFace, clNone, clNone);
+      FixedGradient(G, clNone, clNone);
       ActiveCell(G, clBtnFace, clBtnFace);
       Lines(G, TColor(12632256), TColor(8421504));
       break;
     case gsWhidbey:
       GridGradient(G, clWhite, clBtnFace, clNone, clNone);
+      FixedGradient(G, clNone, clNone);
       ActiveCell(G, TColor(9758459), TColor(1414638));
       Lines(G, TColor(12632256), TColor(8421504));
       break;
@@ -468,7 +475,13 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
   TGridLookState* st = GridLookState(G);
   if (st->AutoThemeAdapt == Value) return;
   st->AutoThemeAdapt = Value;
-  if (Designing(G)) return;
+  // The search bar's buttons follow the theme with the grid.
+  G->SearchFooter()->SetAutoThemeAdapt(Value);
+  if (Value) {
+    FollowOfficeTheme(G);
+    G->Invalidate();
+  }
+  if (Designing(G) || G->ComponentState().Contains(csLoading)) return;
   if (!Value) {
     if (st->ThemeListener) {
       if (TThemeNotifier* n = CurrentThemeNotifier(); n && st->ThemeListener->HandleAllocated())
@@ -479,9 +492,8 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
     }
     return;
   }
-  FollowOfficeTheme(G);
   // The notifier speaks to windows: a hidden one beside the grid hears it for the grid.
-  if (!G->Parent()) return;
+  if (!G->Parent() || !G->HandleAllocated()) return;
   st->ThemeListener = new TThemeNotifierWindow(st);
   st->ThemeListener->SetParent(G);
   st->ThemeListener->OnOfficeThemeChange = [G](TObject*) { FollowOfficeTheme(G); };

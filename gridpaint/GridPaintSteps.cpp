@@ -7,6 +7,7 @@
 #include "dropdown/edit/DropDownDrawing.h"
 #include "drawing/GridText.h"
 #include "drawing/MiniHtml.h"
+#include "drawing/RichText.h"
 #include "gridpaint/CellPaintRecord.h"
 #include "gridpaint/FocusWindow.h"
 #include "gridpaint/AutoSizing.h"
@@ -47,7 +48,24 @@ void PaintBackgroundOutsideCells(TRavUvuzovOvaz* G, TCanvas* C) {
   }
   if (strips.empty()) return;
   TRect area(0, 0, cw, ch);
+  if (G->SearchFooter()->Visible()) area.Bottom -= 32;
   if (G->FloatingFooter()->Visible() && G->FooterPanel()) area.Bottom -= G->FooterPanel()->Height();
+  // Tiles behind the normal cells line up with the first of them (as the tiles inside the cells
+  // do), the others with the area's corner.
+  TRect tiles = area;
+  if (bg->Cells() == bcNormal && G->FixedCols() < G->ColCount() && G->FixedRows() < G->RowCount()) {
+    const TRect first = G->CellRect(G->LeftCol(), G->TopRow());
+    const Integer lw = G->GridLineWidth();
+    Integer x = first.Left, y = first.Top;
+    for (Integer c = G->FixedCols(); c < G->LeftCol(); ++c) x -= G->ColWidths(c) + lw;
+    for (Integer r = G->FixedRows(); r < G->TopRow(); ++r) y -= G->RowHeights(r) + lw;
+    x += G->XYOffset().X;
+    y += G->XYOffset().Y;
+    const Integer bw = std::max(1, bg->Bitmap()->Width()), bh = std::max(1, bg->Bitmap()->Height());
+    // The same tiles, from a corner at or before the area's (TileBitmap starts one pixel before it).
+    tiles.Left = x + 1 - ((x - area.Left) / bw + 1) * bw;
+    tiles.Top = y + 1 - ((y - area.Top) / bh + 1) * bh;
+  }
   for (const TRect& s : strips) {
     TRect r(std::max(s.Left, area.Left), std::max(s.Top, area.Top), std::min(s.Right, area.Right),
             std::min(s.Bottom, area.Bottom));
@@ -56,7 +74,7 @@ void PaintBackgroundOutsideCells(TRavUvuzovOvaz* G, TCanvas* C) {
       if (bg->Bitmap()->Empty()) {
         FillGradientBands(C, bg->Color(), bg->ColorTo(), 128, area, bg->Display() == bdGradientHorz);
       } else if (bg->Display() == bdTile) {
-        if (bg->Cells() != bcFixed) TileBitmap(C, bg->Bitmap(), area);
+        if (bg->Cells() != bcFixed) TileBitmap(C, bg->Bitmap(), tiles);
       } else {
         C->Draw(bg->Left(), bg->Top(), bg->Bitmap());
       }
@@ -324,6 +342,8 @@ void PaintColumnPreviewFooter(TFooterPanel* Panel, TCanvas* C, Integer Width) {
   {
     G->SetNoRTLOrientation(true);
     TScopeExit orient([&] { G->SetNoRTLOrientation(false); });
+    // The row previewed is the current one: its text shows black, not in the selection's colour.
+    const TRestoreValue<TColor> textColor(G->PaintedSelectionTextColor(), clBlack);
     if (G->OnFooterPaint)
       G->OnFooterPaint(Panel, ff->Column(), C, area);
     else if (ff->Column() >= 0 && ff->Column() < G->ColCount())
@@ -337,6 +357,7 @@ void PaintCustomPreviewFooter(TFooterPanel* Panel, TCanvas* C, Integer Width) {
   TRavUvuzovOvaz* G = Panel->Grid();
   TRect area = FooterArea(Panel, C, Width);
   Frame3D(C, area);
+  const TRestoreValue<TColor> textColor(G->PaintedSelectionTextColor(), clBlack);
   THTMLDrawParams hp = GridHTMLParams(G, C);
   hp.Text = ExpandTemplate(G, G->FloatingFooter()->CustomTemplate());
   hp.Rect = TRect(area.Left, area.Top + 2, area.Right, area.Bottom);
@@ -399,6 +420,35 @@ Integer FooterColumnAt(TFooterPanel* Panel, Integer X) {
 Integer GetXYOffsetWidth(TRavUvuzovOvaz* G) { return G->XYOffsetTopLeftOnly() ? G->XYOffset().X : 2 * G->XYOffset().X; }
 Integer GetXYOffsetHeight(TRavUvuzovOvaz* G) { return G->XYOffsetTopLeftOnly() ? G->XYOffset().Y : 2 * G->XYOffset().Y; }
 
+namespace {
+
+// A rich-text cell measures as its laid-out document, not its source: the widest paragraph in
+// its runs' fonts and the height of the paragraphs, wrapped in R when the grid wraps words.
+TSize MeasureRichCellText(TRavUvuzovOvaz* G, TCanvas* C, const String& Text, const TRect& R) {
+  const TRichTextDocument doc = ParseRichText(Text);
+  TFont base;
+  base.Assign(C->Font());
+  Integer w = 0;
+  for (const TRichParagraph& p : doc.Paragraphs) {
+    Integer pw = 0;
+    for (const TRichTextRun& run : p.Runs) {
+      C->Font()->Assign(&base);
+      if (!run.FontName.empty()) C->Font()->SetName(run.FontName);
+      if (run.Size > 0) C->Font()->SetSize(run.Size);
+      C->Font()->SetStyle(run.Styles);
+      pw += C->TextWidth(run.Text);
+    }
+    w = std::max(w, pw);
+  }
+  C->Font()->Assign(&base);
+  const bool wrap = G->WordWrap() && w > R.Width();
+  const Integer width = wrap ? std::max(1, R.Width()) : w + 1;
+  const Integer h = DrawRichText(C, doc, TRect(0, 0, width, 65535), G->UseRightToLeftAlignment(), clNone, false);
+  return TSize(wrap ? width : w, h);
+}
+
+}  // namespace
+
 TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARow, bool VS, bool SB) {
   String text = G->GetFormattedCell(ACol, ARow);
   Integer kind = CellTextKind(text, G->EnableHTML());
@@ -406,6 +456,8 @@ TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARo
   TGridDrawState st;
   GetFontProperties(G, ACol, DCol, ARow, st, C->Font(), C->Brush(), false);
   C->Font()->SetSize(C->Font()->Size() + G->ZoomFactor());
+  // A formula measures as the value it shows; its kind stays.
+  if (kind == 3) G->GetCellCalcText(ACol, ARow, text);
   TRect r = G->CellRect(DCol, ARow);
   if (G->XYOffsetTopLeftOnly()) {
     r.Left += G->XYOffset().X, r.Top += G->XYOffset().Y;
@@ -425,6 +477,7 @@ TSize MeasureCellText(TRavUvuzovOvaz* G, Integer ACol, Integer DCol, Integer ARo
     HTMLDrawCanvas(hp);
     return TSize(hp.ExtentX + 2, hp.ExtentY + 2);
   }
+  if (kind == 2 && !G->ComponentState().Contains(csDesigning)) return MeasureRichCellText(G, C, text, r);
   Integer angle = 0;
   if (TCellGraphic* g = G->GetCellGraphic(ACol, ARow); g && g->CellType() == ctRotated) angle = g->CellAngle();
   Integer w = 0, h = 0;
@@ -508,7 +561,9 @@ class TVurAzurGridPainter : public TGridPainter {
   void AfterPaint(TRavUvuzovOvaz* Grid) override {
     TCanvas* C = Grid->Canvas();
     if (Grid->EditMode()) {
-      C->Pen()->SetColor(Grid->GridLineWidth() < 1 ? Grid->Color() : Grid->GridLineColor());
+      // Without grid lines the frame is the grid's colour.
+      const bool lines = Grid->Options().Contains(goHorzLine) || Grid->Options().Contains(goVertLine);
+      C->Pen()->SetColor(Grid->GridLineWidth() < 1 || !lines ? Grid->Color() : Grid->GridLineColor());
       C->Brush()->SetStyle(bsClear);
       C->Rectangle(Grid->CellRect(Grid->Col(), Grid->Row()));
       C->Brush()->SetStyle(bsSolid);
@@ -553,6 +608,7 @@ void InitGridPaintUnit() {
   InitGridPrintCellPainter();
   // The grid's own hints (the sizing hint's bold value) show their markup.
   GridHTMLHintWindowClass = CreateHTMLHintWindow;
+  GridHTMLHintFontName = [](const String& Name) { HTMLHintFontName = Name; };
   // A cell scroll bar with an automatic range measures its text as painted beside the bar.
   SetGridTextHeightQuery([](TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
     return Integer(GetCellTextSize(G, ACol, ARow, true, true).cy);
@@ -569,6 +625,7 @@ void InitGridPaintUnit() {
 }
 void DoneGridPaintUnit() {
   GridHTMLHintWindowClass = nullptr;
+  GridHTMLHintFontName = nullptr;
   SetGridTextHeightQuery(nullptr);
   SetGridTypingSizer(nullptr);
   SetGridCellsSizer(nullptr);

@@ -31,6 +31,10 @@ TColor MixSelectionColor(TColor Selection, TColor Cell, bool Mixer, Integer Fact
 void DrawGridCell(TRavUvuzovOvaz* Grid, TCanvas* Canvas, Integer ACol, Integer ARow, TRect ARect,
                   TGridDrawState AState);
 void DrawSortIndicator(TRavUvuzovOvaz* Grid, TCanvas* Canvas, Integer ACol, Integer X, Integer Y);
+// Whether a cell (display and real column, row) shows the sort indicator: a sort-indicator cell
+// of the sorted column or of one in a multi-column sort, in a column that is not fixed unless
+// fixed columns sort, first in the sort or with the sort indexes shown.
+bool ShowsSortIndicator(TRavUvuzovOvaz* Grid, Integer ACol, Integer RCol, Integer ARow);
 // A rich-text cell (ACol a real column) drawn into ARect, inset by XYOffset, with its runs'
 // fonts, colours and paragraph alignment; a selected cell's text takes SelectionTextColor.
 void DrawRichTextCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, TRect ARect, TCanvas* Canvas);

@@ -1,7 +1,7 @@
 // THTMLHintWindow: the grid's hint window, showing hint text written in the mini-HTML markup
 // (bold, colours, pictures, links), or escaped wide text in one line in the grid's font.
-// HTMLHintFontName is the font of escaped hints; the grid sets it to its own font's name
-// before it shows a cell hint.
+// HTMLHintFontName is the font of escaped hints; the grid sets it to its own font's name as it
+// prepares a cell hint (through GridHTMLHintFontName, which the paint unit's start-up sets).
 #pragma once
 
 #include "platform/ui/controls/Forms.h"

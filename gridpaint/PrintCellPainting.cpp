@@ -89,7 +89,7 @@ struct TCellLook {
 };
 
 // The cell's colours, font and alignment as the screen paints them, with the print fonts in
-// place of the grid's unless the display font is used.
+// place of the grid's unless the display font is used (a cell's own font settings stay).
 void CellLook(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TCellLook& L) {
   const bool fixed = ARow < G->FixedRows() || ACol < G->FixedCols();
   TGridDrawState state;
@@ -99,14 +99,6 @@ void CellLook(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TCellLook& L) {
   L.Brush.SetStyle(bsSolid);
   GetVisualProperties(G, ACol, ARow, state, true, false, false, &L.Brush, L.ColorTo, mirror, mirrorTo, &L.Font, L.HA,
                       L.VA, L.WW, gd);
-  TPrintSettings* ps = G->PrintSettings();
-  if (!ps->UseDisplayFont()) {
-    TFont* gridFont = fixed ? G->FixedFont() : G->Font();
-    TFont* printFont = fixed ? ps->FixedFont() : ps->Font();
-    // A cell's own face or size stays; the grid's give way to the print font's.
-    if (L.Font.Name() == gridFont->Name()) L.Font.SetName(printFont->Name());
-    if (L.Font.Size() == gridFont->Size()) L.Font.SetSize(printFont->Size());
-  }
 }
 
 // The cell's text as printed, and its kind (1 markup, 2 rich text, 3 formula, else plain).

@@ -631,6 +631,9 @@ GDIPAPI GdipLoadImageFromFile(const Char* FileName, GpImage** Image);
 GDIPAPI GdipLoadImageFromFileICM(const Char* FileName, GpImage** Image);
 GDIPAPI GdipLoadImageFromStream(IStream* Stream, GpImage** Image);
 GDIPAPI GdipLoadImageFromStreamICM(IStream* Stream, GpImage** Image);
+// Our own addition: why the calling thread's last image load failed, in the reader's words ("" after
+// one that succeeded). The status codes say only that it failed.
+String GdipLastImageLoadError();
 GDIPAPI GdipDisposeImage(GpImage* Image);
 GDIPAPI GdipCloneImage(GpImage* Image, GpImage** Clone);
 GDIPAPI GdipGetImageType(GpImage* Image, GpImageType* Type);

@@ -211,6 +211,16 @@ GpPixelFormat FormatOf(const QImage& Img) {
 
 }  // namespace
 
+namespace {
+
+thread_local String ImageLoadError;
+
+}  // namespace
+
+void SetImageLoadError(const String& Why) { ImageLoadError = Why; }
+
+String GdipLastImageLoadError() { return ImageLoadError; }
+
 GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
   Image = nullptr;
   if (IsMetafileImage(Bytes)) return DecodeMetafileBytes(Bytes, Image);
@@ -222,7 +232,10 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
   else if (StartsWith(Bytes, {'B', 'M'})) raw = ImageFormatBMP;
   else if (StartsWith(Bytes, {0, 0, 1, 0})) raw = ImageFormatIcon, qtFormat = "ico";
   else if (StartsWith(Bytes, {'I', 'I', 0x2A, 0}) || StartsWith(Bytes, {'M', 'M', 0, 0x2A})) raw = ImageFormatTIFF, qtFormat = "tiff";
-  else return UnknownImageFormat;
+  else {
+    ImageLoadError = u"The data is no picture of a known kind";
+    return UnknownImageFormat;
+  }
   if (raw == ImageFormatBMP) {
     try {
       TBmpImage bmp = DecodeBmp(Bytes.data(), Bytes.size());
@@ -233,7 +246,8 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
                                                    : PixelFormat24bppRGB;
       Image = NewImage(bmp.Image, raw, f);
       return Ok;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+      ImageLoadError = e.Message();
       return UnknownImageFormat;
     }
   }
@@ -248,7 +262,8 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
                                                            : PixelFormat24bppRGB;
       Image = NewImage(tiff.Pixels, raw, f);
       return Ok;
-    } catch (const ETiffError&) {
+    } catch (const ETiffError& e) {
+      ImageLoadError = e.Message();
       return UnknownImageFormat;
     }
   }
@@ -258,7 +273,8 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
     else if (raw == ImageFormatJPEG) CheckJpegBytes(Bytes.data(), Bytes.size());
     else if (raw == ImageFormatGIF) CheckGifBytes(Bytes.data(), Bytes.size());
     else if (raw == ImageFormatIcon) CheckIconBytes(Bytes.data(), Bytes.size());
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    ImageLoadError = e.Message();
     return UnknownImageFormat;
   }
   QByteArray data(reinterpret_cast<const char*>(Bytes.data()), qsizetype(Bytes.size()));
@@ -267,7 +283,10 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
   QImageReader reader(&buffer, qtFormat);
   LimitImageReader(reader);
   QImage img;
-  if (!reader.canRead() || !reader.read(&img) || img.isNull()) return UnknownImageFormat;
+  if (!reader.canRead() || !reader.read(&img) || img.isNull()) {
+    ImageLoadError = u"The picture cannot be read: " + reader.errorString().toStdU16String();
+    return UnknownImageFormat;
+  }
   GpPixelFormat f = FormatOf(img);
   if (raw == ImageFormatJPEG) f = PixelFormat24bppRGB;
   if (raw == ImageFormatIcon) f = PixelFormat32bppARGB;
@@ -290,6 +309,7 @@ std::vector<Byte> ReadStream(IStream* Stream) {
 }
 
 GpStatus LoadBytes(const std::vector<Byte>& Bytes, GpImage** Image) {
+  ImageLoadError.clear();
   GpImage* img = nullptr;
   GpStatus s = DecodeImageBytes(Bytes, img);
   if (s != Ok) return s;
@@ -306,7 +326,8 @@ GpStatus LoadFile(const Char* FileName, GpImage** Image) {
     TFileStream f(String(FileName), fmOpenRead | fmShareDenyWrite);
     TBytes all = ReadAllBytes(&f);
     bytes.assign(all.begin(), all.end());
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    ImageLoadError = e.Message();
     return FileNotFound;
   }
   return LoadBytes(bytes, Image);

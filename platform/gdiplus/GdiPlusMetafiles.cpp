@@ -38,6 +38,10 @@ QImage DrawnOn(HENHMETAFILE Mf, Integer W, Integer H, QRgb Ground) {
 
 }  // namespace GdiPlusMetafiles
 
+Int64 MetafileImageWork(size_t FileBytes) {
+  return std::clamp<Int64>(Int64(std::min<size_t>(FileBytes, size_t(1) << 32)) << 16, Int64(64) << 20, Int64(4) << 30);
+}
+
 Int64 MetafileImagePixels(size_t FileBytes) {
   return std::clamp<Int64>(Int64(std::min<size_t>(FileBytes, size_t(1) << 32)) * 256, Int64(4) << 20, Int64(16) << 20);
 }
@@ -56,13 +60,22 @@ GpStatus DecodeMetafileBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
     s.WriteBuffer(Bytes.data(), Int64(Bytes.size()));
     s.SetPosition(0);
     mf.LoadFromStream(&s);
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    SetImageLoadError(e.Message());
     return UnknownImageFormat;
   }
   Integer w = std::max(1, mf.Width()), h = std::max(1, mf.Height());
   // Drawn at no more pixels than the file can pay for: a picture larger than that (a small file
   // whose header claims a huge frame, say) is drawn smaller, the same picture at fewer pixels.
-  const double scale = std::min(1.0, std::sqrt(double(MetafileImagePixels(Bytes.size())) / (double(w) * h)));
+  // Each record may cover the whole picture (a fill, a region, glyphs of a huge font), so the
+  // pixels are also bounded by the work the file pays for shared among its drawing steps.
+  Int64 steps = 0;
+  EnumEnhMetaFile(nullptr, mf.Handle(), [&](const TEnhMetaRecord& R) {
+    steps += 1 + Int64(R.Text.size()) + (R.iType == EMR_PLAYMETAFILE ? Int64(R.Data.size() / 8) : 0);
+    return true;
+  }, nullptr);
+  const Int64 pixels = std::min(MetafileImagePixels(Bytes.size()), MetafileImageWork(Bytes.size()) / std::max<Int64>(steps, 1));
+  const double scale = std::min(1.0, std::sqrt(double(pixels) / (double(w) * h)));
   w = std::max(1, Integer(w * scale));
   h = std::max(1, Integer(h * scale));
   const QImage white = DrawnOn(mf.Handle(), w, h, qRgb(255, 255, 255));

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/rtl/Formatting.h"
 
 namespace {
@@ -477,6 +478,9 @@ TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
   TTiffReader r(Data, Size);
   TTiffDirectory dir(r, r.U32(4));
   const TTiffLayout layout = ReadLayout(dir);
+  if (Int64(layout.Width) * layout.Height > PicturePixelsPaidFor(Int64(Size)))
+    Fail(u"the picture is too large for its file (" + IntToStr(Int64(layout.Width)) + u" x " +
+         IntToStr(Int64(layout.Height)) + u" pixels in " + IntToStr(Int64(Size)) + u" bytes)");
   const std::vector<QRgb> palette = ReadPalette(dir, layout);
   const std::vector<Byte> raw = ReadRows(r, dir, layout);
   TTiffImage out;

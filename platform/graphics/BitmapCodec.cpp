@@ -6,6 +6,7 @@
 
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
+#include "platform/rtl/Formatting.h"
 
 namespace {
 
@@ -101,6 +102,17 @@ void CheckGraphicSize(Int64 Width, Int64 Height, const char16_t* What) {
   if (Width <= 0 || Height <= 0 || Width > MaxGraphicSide || Height > MaxGraphicSide ||
       Width * Height > MaxGraphicPixels)
     throw EInvalidGraphic(What);
+}
+
+Int64 PicturePixelsPaidFor(Int64 FileBytes) {
+  constexpr Int64 AnyFile = Int64(1) << 24;  // 4096 by 4096
+  return std::max(AnyFile, std::min(std::max<Int64>(FileBytes, 0), MaxGraphicPixels) * 256);
+}
+
+void CheckPicturePaidFor(Int64 Width, Int64 Height, Int64 FileBytes, const char16_t* What) {
+  if (Width > 0 && Height > 0 && Width * Height > PicturePixelsPaidFor(FileBytes))
+    throw EInvalidGraphic(String(What) + u": " + IntToStr(Width) + u" x " + IntToStr(Height) + u" pixels in " +
+                          IntToStr(FileBytes) + u" bytes: more than a file of that size can hold");
 }
 
 namespace {

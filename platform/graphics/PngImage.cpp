@@ -81,6 +81,7 @@ TPngInfo ScanChunks(const Byte* D, size_t Size) {
       if (!ValidHeader(info.BitDepth, info.ColorType, data[10], data[11], data[12]))
         throw EInvalidGraphic(PngInvalid);
       CheckGraphicSize(info.Width, info.Height, PngInvalid);
+      CheckPicturePaidFor(info.Width, info.Height, Int64(Size), u"PNG image");
       first = false;
     } else if (std::memcmp(type, "tRNS", 4) == 0) {
       auto sample = [&](int i) {

@@ -22,11 +22,12 @@ qint64 TSafePdfFile::readData(char* Data, qint64 MaxSize) {
 }
 
 qint64 TSafePdfFile::writeData(const char* Data, qint64 Size) {
-  if (!FStream) return -1;
+  if (!FStream || !FWriteError.empty()) return -1;
   try {
     FStream->WriteBuffer(Data, Size);
   } catch (const Exception& e) {
-    setErrorString(QString::fromStdU16String(e.Message()));
+    FWriteError = e.Message();
+    setErrorString(QString::fromStdU16String(FWriteError));
     return -1;
   }
   return Size;
@@ -35,6 +36,11 @@ qint64 TSafePdfFile::writeData(const char* Data, qint64 Size) {
 bool TSafePdfFile::Finish(const TPdfTextLayer& Text, String& Error) {
   if (!FStream) {
     Error = u"The document was already finished";
+    return false;
+  }
+  if (!FWriteError.empty()) {
+    Error = FWriteError;
+    Discard();
     return false;
   }
   try {

@@ -9,11 +9,14 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <cerrno>
 
 #include "platform/graphics/internal/PdfTextLayer.h"
 #include "platform/graphics/internal/SafePdfFile.h"
 #include "platform/print/internal/CupsPrinters.h"
 #include "platform/print/internal/PrintSystem.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/controls/DialogTexts.h"
 
 namespace {
 
@@ -31,15 +34,39 @@ bool CanWrite(const String& File, String& Error) {
   QFileInfo info(Q(File));
   QFileInfo dir(info.absolutePath());
   if (!dir.exists() || !dir.isDir()) {
-    Error = u"Cannot write the file \"" + S(info.absoluteFilePath()) + u"\": the folder does not exist";
+    Error = DialogTextWithName(TDialogText::PrintFolderMissing, S(info.absoluteFilePath()));
     return false;
   }
   // A file its owner made read-only is not printed over.
   if (info.exists() && info.isFile() && !info.isWritable()) {
-    Error = u"Cannot write the file \"" + S(info.absoluteFilePath()) + u"\": it is read-only";
+    Error = DialogTextWithName(TDialogText::PrintFileReadOnly, S(info.absoluteFilePath()));
     return false;
   }
   return true;
+}
+
+// Why a print to File was not written, from the message of the stream that failed ("Cannot
+// write file "<name>". <reason>", or "Cannot create file ..."): the user's language, the
+// system's reason in Persian where it is one a user can act on.
+String NotWrittenMessage(const String& File, const String& Message) {
+  String reason = Message;
+  for (const Char* verb : {u"write", u"create"})
+    if (const String prefix = u"Cannot " + String(verb) + u" file \"" + File + u"\". "; Message.rfind(prefix, 0) == 0)
+      reason = Message.substr(prefix.size());
+  if (PersianDialogs()) {
+    static constexpr std::pair<int, const Char*> Persian[] = {
+        {ENOSPC, u"جای خالی دیسک برای آن کافی نیست."},
+        {EFBIG, u"جای خالی دیسک برای آن کافی نیست."},
+        {EDQUOT, u"جای خالی دیسک برای آن کافی نیست."},
+        {EACCES, u"اجازه نوشتن این پرونده یا نوشتن در پوشه آن را ندارید."},
+        {EROFS, u"دیسک آن فقط خواندنی است."},
+    };
+    String said = IsolateLeftToRight(reason);
+    for (const auto& [code, text] : Persian)
+      if (reason == SysErrorMessage(code)) said = text;
+    reason = said;
+  }
+  return DialogTextWithName(TDialogText::PrintFileNotWritten, File) + reason;
 }
 
 class TPainterJob : public TPrintJob {
@@ -69,7 +96,7 @@ class TPainterJob : public TPrintJob {
 // layer given when the document ends. Aborted, failed or killed, it leaves the file as it was.
 class TPdfJob : public TPainterJob {
  public:
-  explicit TPdfJob(const String& File) : FFile(File), FWriter(&FFile) {}
+  explicit TPdfJob(const String& File) : FName(File), FFile(File), FWriter(&FFile) {}
   ~TPdfJob() override {
     if (FPainter.isActive()) FPainter.end();
   }
@@ -80,10 +107,14 @@ class TPdfJob : public TPainterJob {
   }
   bool End() override {
     if (!TPainterJob::End()) {
+      if (!FFile.WriteError().empty()) FError = NotWrittenMessage(FName, FFile.WriteError());
       FFile.Discard();
       return false;
     }
-    return FFile.Finish(FText, FError);
+    String why;
+    if (FFile.Finish(FText, why)) return true;
+    FError = NotWrittenMessage(FName, why);
+    return false;
   }
   void Abort() override {
     TPainterJob::Abort();
@@ -93,6 +124,7 @@ class TPdfJob : public TPainterJob {
   void TextLine(StringView Text, bool RightToLeft, Integer Runs) override { FText.Line(Text, RightToLeft, Runs); }
 
  private:
+  String FName;
   TSafePdfFile FFile;  // made before the writer, which writes into it
 
  public:
@@ -303,7 +335,7 @@ std::unique_ptr<TPrintJob> CreatePdfJob(const String& File, const TJobPage& Page
   try {
     job = std::make_unique<TPdfJob>(S(file));
   } catch (const Exception& e) {
-    Error = u"Cannot write the file \"" + S(file) + u"\": " + e.Message();
+    Error = NotWrittenMessage(S(file), e.Message());
     return nullptr;
   }
   QPdfWriter& w = job->FWriter;
@@ -313,7 +345,7 @@ std::unique_ptr<TPrintJob> CreatePdfJob(const String& File, const TJobPage& Page
   w.setTitle(Q(DocName));
   w.setCreator(QString());
   if (!job->Begin(&w)) {
-    Error = u"Cannot write the file \"" + S(file) + u"\"";
+    Error = NotWrittenMessage(S(file), SysErrorMessage(EIO));
     return nullptr;
   }
   return job;

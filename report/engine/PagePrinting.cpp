@@ -193,7 +193,9 @@ bool TfrxPrintJob::PrintCopies() {
     Cancel();
     throw;
   }
-  if (FDocBegun && FPrinter->Printing()) FPrinter->EndDoc();
+  // A document whose file could not be written (a full disk) is no finished print: the user is
+  // told, and the file printed to is as it was.
+  if (FDocBegun && FPrinter->Printing() && !FPrinter->EndDoc()) throw EPrintDeviceError(FPrinter->LastError());
   return FDocBegun && !FAborted;
 }
 

@@ -93,6 +93,7 @@ void TfrxPictureCache::Clear() {
   FItems.clear();
   FDecoded.reset();
   FDecodedIndex = 0;
+  FRefused.clear();
   FShown.clear();
   FGeneration = ++PictureCacheGenerations;
 }
@@ -212,15 +213,22 @@ void TfrxPictureCache::GetPicture(TfrxPictureView* Picture) {
   Int64& limit = SegmentLimitOf(segment);
   segment->SetPosition(e.Offset);
   limit = e.Offset + size;
+  String refusal;
   try {
-    Picture->LoadPictureFromStream(segment, false);
-  } catch (...) {
-    limit = 0;
-    throw;
+    if (Picture->LoadPictureFromStream(segment, false) != 0) refusal = u"it is of a kind this program cannot read";
+  } catch (const Exception& error) {
+    refusal = error.Message();
   }
   limit = 0;
   FDecoded.reset();
   FDecodedIndex = 0;
+  if (!refusal.empty()) {
+    Picture->Picture()->SetGraphic(nullptr);
+    // Said once: the page is read again at every paint, and the picture stays blank.
+    if (FRefused.insert(index).second)
+      throw EInvalidGraphic(u"The picture \"" + Picture->Name() + u"\" cannot be shown: " + refusal);
+    return;
+  }
   if (TGraphic* read = Picture->Picture()->Graphic()) {
     FDecoded = CreateGraphic(read->ClassType());
     FDecoded->Assign(read);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/classes/Lists.h"
@@ -26,7 +27,9 @@ class TfrxPictureCache : public TObject, public TfrxShownPictures {
   // a picture gets 0.
   void AddPicture(TfrxPictureView* Picture);
   // The picture of the view's number; a number that names no entry empties the picture. The
-  // view also records the entry's identity (see TfrxPictureView::PictureIdentity).
+  // view also records the entry's identity (see TfrxPictureView::PictureIdentity). An entry that
+  // cannot be read (damaged, refused, of an unknown kind) empties the picture and raises
+  // EInvalidGraphic with the reason the first time it is read, and only then.
   void GetPicture(TfrxPictureView* Picture);
   // An entry's identity, unique in the process while the cache keeps the entry (0: no entry).
   UInt64 Identity(Integer Index) const;
@@ -73,6 +76,8 @@ class TfrxPictureCache : public TObject, public TfrxShownPictures {
   // page (a logo) is decoded once, not once per page read back.
   Integer FDecodedIndex = 0;
   std::unique_ptr<TGraphic> FDecoded;
+  // The entries that could not be read and were said so.
+  std::set<Integer> FRefused;
   // Drawings kept for the screen, the last used first; a few, and no more pixels than a page
   // or two at a large zoom.
   struct TShown {

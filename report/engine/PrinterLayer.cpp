@@ -316,8 +316,9 @@ void TfrxPrinter::EndPage() {
   if (FPrinting && FDC) ::EndPage(FDC);
 }
 
-void TfrxPrinter::EndDoc() {
-  if (FPrinting && FDC) ::EndDoc(FDC);
+bool TfrxPrinter::EndDoc() {
+  const bool ok = !FPrinting || !FDC || ::EndDoc(FDC) > 0;
+  const String why = ok ? String() : PrintErrorMessage();
   FPrinting = false;
   RecreateDC();
   FBin = -1;
@@ -328,11 +329,16 @@ void TfrxPrinter::EndDoc() {
     FMode->dmDuplex = SHORT(FDefDuplex);
     RecreateDC();
   }
+  if (!ok) FLastError = why.empty() ? String(InvalidPrinterText) : why;
+  return ok;
 }
 
 void TfrxPrinter::Abort() {
   if (FPrinting && FDC) AbortDoc(FDC);
+  // An aborted document has nothing to finish: what the end says of it is no error.
+  const String why = FLastError;
   EndDoc();
+  FLastError = why;
 }
 
 void TfrxPrinter::BeginRAWDoc() {

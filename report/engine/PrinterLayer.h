@@ -43,7 +43,8 @@ class TfrxCustomPrinter : public TObject {
   virtual void BeginDoc() {}
   virtual void BeginPage() {}
   virtual void BeginRAWDoc() {}
-  virtual void EndDoc() {}
+  // False when the document could not be finished (its file not written, say): LastError says why.
+  virtual bool EndDoc() { return true; }
   virtual void EndPage() {}
   virtual void EndRAWDoc() {}
   virtual void WriteRAWDoc(const std::string& buf) { (void)buf; }
@@ -125,7 +126,7 @@ class TfrxPrinter : public TfrxCustomPrinter {
   void BeginDoc() override;
   void BeginPage() override;
   void BeginRAWDoc() override;
-  void EndDoc() override;
+  bool EndDoc() override;
   void EndPage() override;
   void EndRAWDoc() override;
   void WriteRAWDoc(const std::string& buf) override;

@@ -4,6 +4,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "report/model/document/Report.h"
 #include "report/model/document/ReportUtils.h"
 
@@ -31,7 +32,15 @@ bool PrepareExportFileName(TfrxCustomExportFilter* Filter, const String& SlaveEx
 }
 
 String NothingReplacedMessage(const String& Reason) {
-  return Reason + u" No file of the export was replaced: the old files are kept.";
+  if (PersianDialogs())
+    return Reason + u"\nهیچ پرونده‌ای از این صدور جایگزین نشد: پرونده‌های پیشین همان‌گونه که بودند مانده‌اند.";
+  return Reason + u"\nNo file of the export was replaced: the old files are kept.";
+}
+
+void SplitExportFailure(const String& Message, String& Reason, String& Outcome) {
+  const size_t nl = Message.find(u'\n');
+  Outcome = nl == String::npos ? String() : Message.substr(nl + 1);
+  Reason = Message.substr(0, nl);
 }
 
 namespace {
@@ -60,9 +69,13 @@ void CommitExportFiles(const std::vector<std::unique_ptr<TSafeFileStream>>& File
     if (done == 0) throw EWriteError(NothingReplacedMessage(e.Message()));
     // One name and two counts: a list of every file would grow with the pages.
     const size_t kept = Files.size() - done;
-    throw EWriteError(e.Message() + u" Of the " + IntToStr(Integer(Files.size())) + u" files of the export to \"" +
-                      Target + u"\", " + IntToStr(Integer(done)) + (done == 1 ? u" was" : u" were") +
-                      u" replaced and " + IntToStr(Integer(kept)) + (kept == 1 ? u" is" : u" are") +
+    const String total = IntToStr(Integer(Files.size())), replaced = IntToStr(Integer(done)),
+                 left = IntToStr(Integer(kept));
+    if (PersianDialogs())
+      throw EWriteError(e.Message() + u"\nاز " + total + u" پرونده صدور به " + IsolateLeftToRight(Target) + u"، " +
+                        replaced + u" پرونده جایگزین شد و " + left + u" پرونده همان‌گونه که بود مانده است.");
+    throw EWriteError(e.Message() + u"\nOf the " + total + u" files of the export to \"" + Target + u"\", " + replaced +
+                      (done == 1 ? u" was" : u" were") + u" replaced and " + left + (kept == 1 ? u" is" : u" are") +
                       u" kept as " + (kept == 1 ? u"it was." : u"they were."));
   }
 }

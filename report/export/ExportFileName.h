@@ -22,11 +22,17 @@ bool PrepareExportFileName(TfrxCustomExportFilter* Filter, const String& SlaveEx
 
 // Puts the complete files of an export in place in the order given, which ends with the file a
 // reader opens first, so that it is replaced only once every file it leads to is. A failure
-// raises EWriteError with the reason and, naming Target, how many files were replaced and how
-// many kept as they were.
+// raises EWriteError with the reason and, on a line of its own naming Target, how many files
+// were replaced and how many kept as they were. The sentences are Persian in a Persian program
+// (PersianDialogs, platform/ui/controls/DialogTexts.h).
 void CommitExportFiles(const std::vector<std::unique_ptr<TSafeFileStream>>& Files, const String& Target);
-// The message of a failure before any file of an export was replaced.
+// The message of a failure before any file of an export was replaced: the reason, then a line
+// that says so.
 String NothingReplacedMessage(const String& Reason);
+// An export failure's message split into its reason (the first line) and what became of the
+// export's files (the lines after it, "" when there are none), for a window that words the
+// reason itself.
+void SplitExportFailure(const String& Message, String& Reason, String& Outcome);
 
 // Removes what exports to Target killed part way left behind: the temporaries beside the
 // files of the export, in Folder, named Prefix...Suffix, whose writing process is gone.

@@ -244,7 +244,14 @@ bool TfrxPDFExport::Start() {
   if (FProtection) FSecurity.PrepareSecurity(FFileID);
   FPreviewOutline = nullptr;
   if (FOutline && Report() && Report()->PreviewPages()) FPreviewOutline = Report()->PreviewPages()->Outline();
-  WriteLineA(pdf, "%PDF-1.5");
+  try {
+    WriteLineA(pdf, "%PDF-1.5");
+  } catch (...) {
+    // No Finish follows a failed start: the file beside the target goes now, not with the filter.
+    FOwnStream.reset();
+    pdf = nullptr;
+    throw;
+  }
   AddObject();
   return true;
 }

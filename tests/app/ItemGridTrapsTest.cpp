@@ -13,6 +13,8 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "report/export/ExportFileName.h"
+#include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
 #include "platform/ui/lists/ListControls.h"
 #include "platform/ui/window/Clipboard.h"
@@ -392,3 +394,24 @@ TEST_F(ItemGridTrapsTest, AnExportThatCannotBeWrittenSaysWhyInPersian) {
   EXPECT_TRUE(boxes.Shown[0].RightToLeft);
 }
 
+
+// An export whose files could not be put in place says, in Persian and after the reason, what
+// became of them.
+TEST_F(ItemGridTrapsTest, AnExportWhoseFilesWereNotReplacedSaysSoInPersian) {
+  Open();
+  TypeCell(1, 1, u"کالا");
+  const String target = FromUtf8((Home->path() / "x.jpg").string());
+  W->frxJPEGExport1->SetShowDialog(false);
+  W->frxJPEGExport1->SetFileName(target);
+  const TExportCommitHook old = SetExportCommitHook([](const String& F) {
+    throw EWriteError(u"Cannot write file \"" + F + u"\". Permission denied");
+  });
+  ScopedBoxes boxes;
+  W->actJPGExecute(nullptr);
+  SetExportCommitHook(old);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  const String text = boxes.Shown[0].Text;
+  EXPECT_NE(text.find(u"خطا در صدور"), String::npos) << U8(text);
+  EXPECT_NE(text.find(u"هیچ پرونده‌ای از این صدور جایگزین نشد"), String::npos) << U8(text);
+  EXPECT_EQ(text.find(u"No file"), String::npos) << U8(text);
+}

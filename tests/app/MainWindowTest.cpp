@@ -14,6 +14,7 @@
 #include "app/InvoiceFile.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"

@@ -24,6 +24,9 @@
 #include "platform/ui/lists/ListControls.h"
 #include "platform/ui/standard/MemoControl.h"
 #include "platform/ui/common/Ribbon.h"
+#include "report/engine/PictureCache.h"
+#include "report/engine/PreparedPages.h"
+#include "tests/support/HostilePictures.h"
 #include "platform/ui/common/SpinControls.h"
 #include "platform/ui/common/StatusBars.h"
 #include "platform/ui/standard/StandardControls.h"
@@ -375,6 +378,33 @@ TEST_F(ReportBindingTest, TheLogoOfTheSellerPageGoesToTheA4Layout) {
   auto* logo = dynamic_cast<TfrxPictureView*>(W->Report1->FindObject(u"imgArm"));
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->FileLink(), u"/nonexistent/logo.png");
+  EXPECT_EQ(W->Preview1->PageCount(), 1);
+}
+
+// A TIFF logo shows (kept in the prepared pages as PNG: there is no TIFF writer); a damaged one
+// leaves the page without it and the report's errors give the TIFF reader's reason, not a
+// status code.
+TEST_F(ReportBindingTest, ATiffLogoShowsAndADamagedOneSaysWhy) {
+  ThreeItems();
+  auto pictures = [](TfrxReport* R) { return static_cast<TfrxPreviewPages*>(R->PreviewPages())->PictureCache()->Count(); };
+  W->txtimgArm->SetText(u"/nonexistent/logo.tif");
+  const Integer without = pictures(Preview());
+  W->acExitPreviewExecute(nullptr);
+  const std::string sound = HostilePictures::PackBitsTiff(64);
+  const auto file = Home->path() / "logo.tif";
+  TestSupport::WriteFile(file, sound);
+  W->txtimgArm->SetText(FromUtf8(file.string()));
+  TfrxReport* r = Preview();
+  EXPECT_EQ(r->Errors()->Text(), u"");
+  EXPECT_EQ(pictures(r), without + 1);
+
+  TestSupport::WriteFile(file, sound.substr(0, sound.size() - 40));
+  W->acExitPreviewExecute(nullptr);
+  r = Preview();
+  const String errors = r->Errors()->Text();
+  EXPECT_NE(errors.find(u"imgArm"), String::npos) << U8(errors);
+  EXPECT_NE(errors.find(u"Invalid TIFF image"), String::npos) << U8(errors);
+  EXPECT_EQ(errors.find(u"Code:"), String::npos) << U8(errors);
   EXPECT_EQ(W->Preview1->PageCount(), 1);
 }
 

@@ -112,6 +112,70 @@ TEST_F(DynamicGdiPlus, PicturesKeepTheirFormatWhenSaved) {
   EXPECT_TRUE(png->Empty());
 }
 
+namespace {
+
+// An uncompressed 2 by 2 RGB TIFF file: red, green, blue and white pixels.
+std::vector<Byte> SmallTiff() {
+  std::vector<Byte> t = {'I', 'I', 42, 0};
+  auto u16 = [&](Cardinal v) { t.push_back(Byte(v)), t.push_back(Byte(v >> 8)); };
+  auto u32 = [&](Cardinal v) { u16(v & 0xFFFF), u16(v >> 16); };
+  const Cardinal entries = 9, after = 8 + 2 + entries * 12 + 4;
+  u32(8);
+  u16(entries);
+  const Cardinal dir[][4] = {{256, 3, 1, 2},     {257, 3, 1, 2}, {258, 3, 3, after}, {259, 3, 1, 1},
+                             {262, 3, 1, 2},     {273, 4, 1, after + 6}, {277, 3, 1, 3}, {278, 3, 1, 2},
+                             {279, 4, 1, 12}};
+  for (const auto& e : dir) {
+    u16(e[0]), u16(e[1]), u32(e[2]);
+    if (e[1] == 3 && e[2] == 1) u16(e[3]), u16(0);
+    else u32(e[3]);
+  }
+  u32(0);
+  u16(8), u16(8), u16(8);
+  for (Byte b : {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}) t.push_back(b);
+  return t;
+}
+
+}  // namespace
+
+// A TIFF or GIF logo is kept as PNG (there is no TIFF or GIF writer) with the same pixels; a picture the reader
+// refuses says why in the reader's words, not by a status code.
+TEST_F(DynamicGdiPlus, ATiffIsKeptAsPngAndARefusalKeepsTheReadersReason) {
+  auto tiff = ImageOf(TdxSmartImage::StaticClass(), SmallTiff());
+  ASSERT_EQ(tiff->ImageDataFormat(), dxImageTiff);
+  ASSERT_EQ(tiff->Width(), 2);
+  EXPECT_EQ(Signature(*tiff), "png");
+  TMemoryStream kept;
+  tiff->SaveToStream(&kept);
+  kept.SetPosition(0);
+  auto back = ImageOf(TdxSmartImage::StaticClass(), std::vector<Byte>(static_cast<const Byte*>(kept.Memory()),
+                                                                     static_cast<const Byte*>(kept.Memory()) + kept.Size()));
+  EXPECT_TRUE(back->Compare(tiff.get()));
+  // A GIF picture too: there is no GIF writer either.
+  const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                        "\x00\x02\x02"
+                        "D\x01\x00;",
+                        35);
+  auto red = ImageOf(TdxSmartImage::StaticClass(), std::vector<Byte>(gif.begin(), gif.end()));
+  ASSERT_EQ(red->ImageDataFormat(), dxImageGif);
+  EXPECT_EQ(Signature(*red), "png");
+
+  std::vector<Byte> damaged = SmallTiff();
+  damaged[8 + 2 + 5 * 12 + 8] = 0xF0;  // the strip's offset far past the end
+  damaged[8 + 2 + 5 * 12 + 9] = 0xFF;
+  for (const auto& bytes : {damaged, std::vector<Byte>(64, 'Q')}) {
+    try {
+      ImageOf(TdxSmartImage::StaticClass(), bytes);
+      ADD_FAILURE() << "read";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message().find(u"Code:"), String::npos) << ToUtf8(e.Message());
+      EXPECT_FALSE(e.Message().empty());
+    } catch (const Exception& e) {
+      ADD_FAILURE() << ToUtf8(e.Message());
+    }
+  }
+}
+
 TEST_F(DynamicGdiPlus, UpscalingTakesOnePixelLessOfTheSource) {
   std::vector<RGBQUAD> bits(16 * 16);
   for (Integer y = 0; y < 16; ++y)

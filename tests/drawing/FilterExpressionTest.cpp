@@ -62,6 +62,11 @@ TEST(FilterExpression, WildcardsNegationQuotesCase) {
       {u"!A*", u"ABC", true, false},
       {u"\"a b\"", u"a b", true, true},
       {u"\"a b\"", u"ab", true, false},
+      {u"\"5\"\"\"", u"5\"", true, true},  // inside quotes a doubled quote is one quote
+      {u"\"5\"\"\"", u"5", true, false},
+      {u"\"a\"\"b\"", u"a\"b", true, true},
+      {u"\"\"", u"", true, true},
+      {u">=\"5\"\"\"&<=\"5\"\"\"", u"5\"", true, true},
       {u"=abc", u"abc", true, true},
       {u"abc", u"abc", true, true},
       {u"abc*", u"ABCD", false, true},

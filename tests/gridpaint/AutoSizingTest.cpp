@@ -49,6 +49,34 @@ TEST(AutoSizing, AColumnTakesItsWidestTextInTheCellsOwnFont) {
   EXPECT_EQ(G->ColWidths(1), widest + Frame(G) + 7);
 }
 
+TEST(AutoSizing, AColumnLeavesRoomForItsDropDownButtonAndFilterGlyph) {
+  TInvoiceGrid ig(true, 3);
+  TRavUvuzovOvaz* G = Plain(ig, 4, 4);
+  G->SetCells(1, 0, u"کالا");
+  G->SetCells(1, 1, u"خودکار آبی");
+  G->SetCells(1, 2, u"دفتر");
+  const Integer widest = std::max({TextWidthIn(G, 1, 0), TextWidthIn(G, 1, 1), TextWidthIn(G, 1, 2)});
+  AutoSizeCol(G, 1);
+  ASSERT_EQ(G->ColWidths(1), widest + Frame(G));
+  // A combo cell whose button is always shown needs the button's 16 pixels beside its text.
+  G->OnGetEditorType = [](TObject*, Integer c, Integer r, TEditorType& e) {
+    if (c == 1 && r == 1) e = edComboList;
+  };
+  G->ControlLook()->SetDropDownAlwaysVisible(true);
+  AutoSizeCol(G, 1);
+  EXPECT_EQ(G->ColWidths(1), TextWidthIn(G, 1, 1) + 16 + Frame(G));
+  G->ControlLook()->SetDropDownAlwaysVisible(false);
+  G->OnGetEditorType = nullptr;
+  // A column offering a filter list in its header row needs 12 more for the glyph.
+  G->SetFilterDropDownAuto(true);
+  AutoSizeCol(G, 1);
+  EXPECT_EQ(G->ColWidths(1), widest + 12 + Frame(G));
+  // Measured from the normal rows only, the header row is not measured: no glyph to leave room for.
+  G->ColumnSize()->SetRows(arNormal);
+  AutoSizeCol(G, 1);
+  EXPECT_EQ(G->ColWidths(1), std::max(TextWidthIn(G, 1, 1), TextWidthIn(G, 1, 2)) + Frame(G));
+}
+
 TEST(AutoSizing, GrowOnlyAndTheLimits) {
   struct Case {
     const char* Name;
@@ -127,6 +155,21 @@ TEST(AutoSizing, RowsTakeTheirTallestCell) {
   const Integer h = G->Canvas()->TextHeight(u"gh");
   EXPECT_EQ(G->RowHeights(1), 3 * (h + h / 8));
   EXPECT_EQ(G->RowHeights(2), h + h / 8);
+}
+
+TEST(AutoSizing, ACellMergedDownTheRowsDoesNotHeightenItsRow) {
+  TInvoiceGrid ig(false, 3);
+  TRavUvuzovOvaz* G = Plain(ig, 3, 5);
+  G->SetMultilinecells(true);
+  G->SetWordWrap(false);
+  G->SetCells(2, 1, u"x");
+  AutoSizeRow(G, 1);
+  const Integer oneLine = G->RowHeights(1);
+  // Three lines over three rows: the block's first row keeps the height of its own cells.
+  G->SetCells(1, 1, u"یک\rدو\rسه");
+  G->MergeCells(1, 1, 1, 3);
+  AutoSizeRow(G, 1);
+  EXPECT_EQ(G->RowHeights(1), oneLine);
 }
 
 TEST(AutoSizing, FittedColumnsFillTheWidthExactly) {

@@ -1,6 +1,8 @@
 // Measuring cell texts the way they are painted.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/gridpaint/GridPaintSupport.h"
 
 using namespace GridPaintTest;
@@ -19,6 +21,38 @@ TEST(CellMeasure, PlainTextIsItsWidthByTheHeightOfItsLines) {
   EXPECT_EQ(GetCellTextSize(G, 1, 1, false, false).cy, one.cy);  // one line without Multilinecells
   G->SetMultilinecells(true);
   EXPECT_EQ(GetCellTextSize(G, 1, 1, false, false).cy, 2 * one.cy);
+}
+
+// A rich-text cell measures as the text it shows, not its source.
+TEST(CellMeasure, RichTextMeasuresAsItShows) {
+  TInvoiceGrid ig(true, 2);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->Canvas()->Font()->Assign(G->Font());
+  const Integer abc = G->Canvas()->TextWidth(u"abc");
+  G->SetCells(1, 1, u"{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0 abc}");
+  const TSize rich = GetCellTextSize(G, 1, 1, false, false);
+  EXPECT_LE(std::abs(rich.cx - abc), 3);
+  EXPECT_GT(rich.cy, 0);
+  EXPECT_LT(rich.cy, 3 * G->Canvas()->TextHeight(u"gh"));
+}
+
+// A grid whose formulas all come out as 12.
+class TCalcGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  void GetCellCalcText(Integer, Integer, String& Value) override { Value = u"12"; }
+};
+
+TEST(CellMeasure, AFormulaMeasuresAsItsValue) {
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  auto* G = new TCalcGrid(form.get());
+  G->SetParent(form.get());
+  G->SetBounds(0, 0, 400, 200);
+  form->Show();
+  G->SetCells(1, 1, u"=1+2+3+4+5+6+7+8+9");
+  const TSize size = GetCellTextSize(G, 1, 1, false, false);
+  G->Canvas()->Font()->Assign(G->Font());
+  EXPECT_EQ(size.cx, G->Canvas()->TextWidth(u"12"));
 }
 
 TEST(CellMeasure, PaddingFollowsTheOffsets) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "drawing/GridNumbers.h"
+#include "grid/core/input/SearchControls.h"
 #include "gridpaint/GridLooks.h"
 #include "chrome/ThemeNotifier.h"
 #include "platform/classes/SyncObjs.h"
@@ -180,6 +181,29 @@ TEST(GridLooksTest, TheSixteenStyles) {
   EXPECT_EQ(g->SelectionStyle(), ssDefault);
 }
 
+// The control look's fixed gradient after a style: the style's own colours, or none where the
+// style paints only the grid's copy, whatever the change of look wrote there first.
+TEST(GridLooksTest, StylesWithoutControlLookColoursClearWhatTheirLookWrote) {
+  struct Case {
+    TVIZStyle Style;
+    TColor From, To;
+  } cases[] = {
+      {tsOffice2003Blue, 16572875, 14722429},   {tsOffice2003Classic, clNone, clNone},
+      {tsWindowsXP, clNone, clNone},            {tsWhidbey, clNone, clNone},
+      {tsOffice2007Luna, 16513526, 15260626},   {tsWindowsVista, clNone, clNone},
+      {tsWindows7, clNone, clNone},             {tsOffice2010Blue, clNone, clNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Style));
+    Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
+    SetLook(g.get(), glStandard);
+    if (c.Style == tsWhidbey) SetLook(g.get(), glVIZ);  // Whidbey keeps the look: one that writes them
+    SetComponentStyle(g.get(), c.Style);
+    EXPECT_EQ(g->ControlLook()->FixedGradientFrom(), c.From);
+    EXPECT_EQ(g->ControlLook()->FixedGradientTo(), c.To);
+  }
+}
+
 TEST(GridLooksTest, CustomStyleKeepsTheMetroScrollBars) {
   Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
   TGridScrollBars* s = GridScrollBars(g.get());
@@ -312,6 +336,22 @@ TEST(GridLooksTest, AdaptingToTheOfficeThemeFollowsItsChanges) {
   delete CurrentThemeNotifier();
 }
 
+TEST(GridLooksTest, AdaptingToTheOfficeThemeReachesTheSearchBar) {
+  ScopedRegistry reg;
+  TInvoiceGrid ig(true, 1, 400, 120);
+  TRavUvuzovOvaz* g = ig.Grid;
+  g->SearchFooter()->SetVisible(true);
+  TVurAzurButton* next = g->SearchPanel()->ForwardButton();
+  ASSERT_FALSE(next->AutoThemeAdapt());
+  SetAutoThemeAdapt(g, true);
+  EXPECT_TRUE(g->SearchFooter()->AutoThemeAdapt());
+  EXPECT_TRUE(next->AutoThemeAdapt());
+  SetAutoThemeAdapt(g, false);
+  EXPECT_FALSE(g->SearchFooter()->AutoThemeAdapt());
+  EXPECT_FALSE(next->AutoThemeAdapt());
+  delete CurrentThemeNotifier();
+}
+
 // The invoice's grid in its own look and in a few styles and tones, as the screen shows it.
 TEST(GridLooksTest, TheGridRepaintsInItsLooks) {
   struct Case {
@@ -355,3 +395,35 @@ TEST(GridLooksTest, TheGridRepaintsInItsLooks) {
 }
 
 }  // namespace
+
+// The link settings repaint the grid when they change, and only then.
+TEST(GridLooksTest, LinkSettingsRepaintOnChange) {
+  TInvoiceGrid ig(true);
+  TRavUvuzovOvaz* g = ig.Grid;
+  Integer paints = 0;
+  g->OnPainted = [&](TObject*) { ++paints; };
+  auto pump = [] {
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+  };
+  pump();
+  struct Case {
+    const char* Name;
+    std::function<void(bool)> Set;
+  } cases[] = {
+      {"URLShow", [g](bool v) { g->SetURLShow(v); }},
+      {"URLShowInText", [g](bool v) { g->SetURLShowInText(v); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    pump();
+    paints = 0;
+    c.Set(true);
+    pump();
+    EXPECT_GT(paints, 0);
+    paints = 0;
+    c.Set(true);
+    pump();
+    EXPECT_EQ(paints, 0);
+    c.Set(false);
+  }
+}

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "grid/core/printing/GridPrintCells.h"
@@ -29,6 +30,17 @@ struct TOwnedGrid {
   TRavUvuzovOvaz* operator->() const { return Grid; }
   TRavUvuzovOvaz* Grid;
 };
+
+// The first page of the grid's print preview on a white 600 by 800 page.
+std::unique_ptr<TBitmap> PreviewFirstPage(TRavUvuzovOvaz* G) {
+  auto page = std::make_unique<TBitmap>();
+  page->SetSize(600, 800);
+  page->Canvas()->Brush()->SetColor(clWhite);
+  page->Canvas()->FillRect(TRect{0, 0, 600, 800});
+  G->SetPreviewPage(1);
+  G->PrintPreview(page->Canvas(), TRect{0, 0, 600, 800});
+  return page;
+}
 
 void UsePdfPrinter(const std::filesystem::path& File) {
   TPrinter* P = Printer();
@@ -227,12 +239,8 @@ TEST(GridPrintCellPreview, APreviewDrawsTheCellsInsideTheirLinesFromTheRight) {
     for (Integer r = 0; r < 3; ++r) g->SetCells(c, r, u"<b>خانه</b> " + IntToStr(c) + IntToStr(r));
   g->PrintSettings()->SetBorders(pbSingle);
   g->PrintSettings()->SetCentered(false);
-  TBitmap page;
-  page.SetSize(600, 800);
-  page.Canvas()->Brush()->SetColor(clWhite);
-  page.Canvas()->FillRect(TRect{0, 0, 600, 800});
-  g->SetPreviewPage(1);
-  g->PrintPreview(page.Canvas(), TRect{0, 0, 600, 800});
+  const auto pic = PreviewFirstPage(g.Grid);
+  TBitmap& page = *pic;
   if (const char* dir = std::getenv("GRID_PRINT_PNG")) GridPaintTest::SavePng(&page, std::string(dir) + "/preview.png");
   // Ink lies in the right part of the page (the first column prints at the right) and none
   // in the left third.
@@ -256,12 +264,8 @@ TEST(GridPrintCellPreview, ACellsOwnBorderPenAppliesToThatCellOnly) {
   g->OnGetCellPrintBorder = [](TObject*, Integer ARow, Integer ACol, TPen* Pen, TCellBorders&) {
     if (ACol == 1 && ARow == 1) Pen->SetColor(clRed);
   };
-  TBitmap page;
-  page.SetSize(600, 800);
-  page.Canvas()->Brush()->SetColor(clWhite);
-  page.Canvas()->FillRect(TRect{0, 0, 600, 800});
-  g->SetPreviewPage(1);
-  g->PrintPreview(page.Canvas(), TRect{0, 0, 600, 800});
+  const auto pic = PreviewFirstPage(g.Grid);
+  TBitmap& page = *pic;
   // The red lines frame one cell: they span less than the table, which the blue lines frame.
   Integer redX0 = 9999, redX1 = -1, blueX0 = 9999, blueX1 = -1, redY0 = 9999, blueY0 = 9999;
   for (Integer y = 0; y < 300; ++y)
@@ -277,18 +281,53 @@ TEST(GridPrintCellPreview, ACellsOwnBorderPenAppliesToThatCellOnly) {
   EXPECT_GT(redY0, blueY0);
 }
 
+// The print font is the printed cells' font whole: its colour and style too, in both reading
+// orders; a cell's own colour still wins, and the display font prints as it shows.
+TEST(GridPrintCellPreview, PrintedCellsTakeThePrintFontsColourAndStyle) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    for (const bool display : {false, true}) {
+      SCOPED_TRACE(display ? "display font" : "print font");
+      TOwnedGrid g(2, 2);
+      if (rtl) g->SetBiDiMode(bdRightToLeft);
+      g->SetFixedRows(0);
+      for (Integer c = 0; c < 2; ++c)
+        for (Integer r = 0; r < 2; ++r) g->SetCells(c, r, u"WWWW فاکتور");
+      g->CellProperties(1, 1)->SetFontColor(clBlue);
+      g->PrintSettings()->SetCentered(false);
+      g->PrintSettings()->SetUseDisplayFont(display);
+      g->PrintSettings()->Font()->SetColor(clRed);
+      g->PrintSettings()->Font()->SetStyle(TFontStyles{fsBold});
+      const auto pic = PreviewFirstPage(g.Grid);
+      TBitmap& page = *pic;
+      GridPaintTest::SavePng(&page, TestSupport::OutputPath(std::string("gridpaint/print-font-") +
+                                                            (rtl ? "rtl" : "ltr") + (display ? "-display" : "") + ".png")
+                                        .string());
+      Integer red = 0, blue = 0, black = 0;
+      for (Integer y = 0; y < 400; ++y)
+        for (Integer x = 0; x < 600; ++x) {
+          const COLORREF c = ColorToRGB(GridPaintTest::PixelAt(&page, x, y));
+          const Integer r = GetRValue(c), gg = GetGValue(c), b = GetBValue(c);
+          if (r > 160 && gg < 90 && b < 90) ++red;
+          else if (b > 160 && r < 90 && gg < 90) ++blue;
+          else if (r < 60 && gg < 60 && b < 60) ++black;
+        }
+      EXPECT_GT(blue, 20);  // the cell's own colour
+      if (display) {
+        EXPECT_EQ(red, 0);
+      } else {
+        EXPECT_GT(red, 60);  // three cells in the print font's colour
+      }
+    }
+  }
+}
+
 namespace {
 
 // A preview of page 1 of the grid on a white 600 x 800 pixel page, kept in
 // test-output/gridpaint/<Name>.png to look at.
 std::unique_ptr<TBitmap> PreviewPage(TRavUvuzovOvaz* G, const std::string& Name) {
-  auto page = std::make_unique<TBitmap>();
-  page->SetPixelFormat(pf32bit);
-  page->SetSize(600, 800);
-  page->Canvas()->Brush()->SetColor(clWhite);
-  page->Canvas()->FillRect(TRect{0, 0, 600, 800});
-  G->SetPreviewPage(1);
-  G->PrintPreview(page->Canvas(), TRect{0, 0, 600, 800});
+  auto page = PreviewFirstPage(G);
   GridPaintTest::SavePng(page.get(), TestSupport::OutputPath("gridpaint/" + Name + ".png").string());
   return page;
 }

@@ -2,9 +2,11 @@
 
 #include "drawing/GridText.h"
 #include "drawing/MiniHtml.h"
+#include "grid/core/model/ScrollBars.h"
 #include "gridpaint/HintWindow.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/text/TextEngine.h"
 #include "platform/ui/controls/MessageBoxes.h"
 #include "platform/ui/window/WindowFunctions.h"
@@ -231,4 +233,46 @@ TEST(HTMLHintWindow, AGridsMarkupCellHintShowsInTheMarkupWindow) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(dynamic_cast<THTMLHintWindow*>(w), nullptr);
   Application->CancelHint();
+}
+
+// The grid hands its font's name to the markup hint window as it prepares a cell hint: an
+// escaped wide-text hint shows in the grid's font.
+TEST(HTMLHintWindow, ACellHintSetsTheEscapedHintsFont) {
+  EnsureUi();
+  GridPaintTest::TInvoiceGrid shown(true, 2);
+  TRavUvuzovOvaz* g = shown.Grid;
+  g->Font()->SetName(u"DejaVu Sans");
+  g->SetHintShowCells(true);
+  g->SetShowHint(true);
+  g->SetCells(1, 1, u"کالا");
+  HTMLHintFontName = u"Tahoma";
+  const TRect r = g->CellRect(1, 1);
+  THintInfo info;
+  info.HintControl = g;
+  info.CursorPos = TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  g->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(HTMLHintFontName, u"DejaVu Sans");
+  HTMLHintFontName = u"Tahoma";
+}
+
+// The scroll position hint shows in the markup window: an OnScrollHint text in markup shows
+// bold, not as raw tags.
+TEST(HTMLHintWindow, TheScrollHintShowsMarkup) {
+  EnsureUi();
+  GridPaintTest::TInvoiceGrid shown(true, 60);
+  TRavUvuzovOvaz* g = shown.Grid;
+  TGridScrollBars* sb = GridScrollBars(g);
+  sb->SetScrollHints(shVertical);
+  sb->OnScrollHint = [](TObject*, Integer Index, String& Hint) { Hint = u"<b>ردیف</b> " + IntToStr(Index); };
+  g->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 10), 0);
+  THintWindow* w = sb->ScrollHintWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(dynamic_cast<THTMLHintWindow*>(w), nullptr);
+  EXPECT_EQ(w->Caption().substr(0, 3), u"<b>");
+  // Measured as markup: narrower than the raw tags would be.
+  TBitmap b;
+  b.Canvas()->Font()->Assign(w->Font());
+  const TRect need = w->CalcHintRect(400, w->Caption(), nullptr);
+  EXPECT_LT(need.Width(), b.Canvas()->TextWidth(w->Caption()));
+  g->Perform(WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
 }

@@ -2,6 +2,7 @@
 // with Persian items, a changed row and the current cell, right to left and turned left to right.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 
@@ -85,6 +86,81 @@ TEST(FloatingFooter, ShowingItHidesTheTotalsRowFromTheScrollingCells) {
   ig.Grid->FloatingFooter()->SetVisible(false);
   EXPECT_FALSE(ig.Grid->HideLastRow());
   EXPECT_EQ(ig.Grid->FooterPanel()->Height(), 0);
+}
+
+// The footer's hints: the grid's OnGridHint gives the text for the totals row's cell under the
+// pointer, in both reading orders; without the footer's ShowHint none shows; leaving forgets it.
+TEST(FloatingFooter, HintsAskTheGridForTheTotalsCell) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 2);
+    TRavUvuzovOvaz* g = ig.Grid;
+    auto* panel = static_cast<TFooterPanel*>(g->FooterPanel());
+    std::vector<std::pair<Integer, Integer>> asked;
+    g->OnGridHint = [&](TObject*, Integer ARow, Integer ACol, String& Hint) {
+      asked.emplace_back(ARow, ACol);
+      Hint = u"جمع ستون " + IntToStr(ACol);
+    };
+    auto hint = [&](Integer X, String& Text) {
+      THintInfo info;
+      info.HintControl = panel;
+      info.CursorPos = TPoint(X, 3);
+      const LRESULT r = panel->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+      Text = info.HintStr;
+      return r;
+    };
+    const Integer w = panel->ClientWidth();
+    const Integer inSecond = rtl ? w - 40 - 10 : 40 + 10;
+    String text;
+    EXPECT_NE(hint(inSecond, text), 0);  // ShowHint off: no hint
+    g->FloatingFooter()->SetShowHint(true);
+    EXPECT_TRUE(panel->ShowHint());
+    EXPECT_EQ(hint(inSecond, text), 0);
+    EXPECT_TRUE(text == u"جمع ستون 1");
+    EXPECT_EQ(panel->LastHintX, 1);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), (std::pair<Integer, Integer>{g->RowCount() - 1, 1}));
+    // Moving into another column takes the hint away.
+    panel->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(rtl ? w - 5 : 5, 3));
+    EXPECT_EQ(panel->LastHintX, 0);
+    panel->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(panel->LastHintX, -1);
+    // A footer given another's settings lets its panel show hints as that one does.
+    TInvoiceGrid other(rtl, 2);
+    other.Grid->FloatingFooter()->Assign(g->FloatingFooter());
+    EXPECT_TRUE(other.Grid->FooterPanel()->ShowHint());
+  }
+}
+
+// The column preview shows the current row's cell in black even where the selection's text
+// colour would hide it, in both reading orders.
+TEST(FloatingFooter, TheColumnPreviewDrawsItsTextBlack) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 2);
+    TRavUvuzovOvaz* g = ig.Grid;
+    g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+    g->SetSelectionColor(clNone);
+    g->SetSelectionTextColor(clWhite);
+    g->SetCells(1, 1, u"WWWWWW");
+    g->FocusCell(1, 1);
+    g->FloatingFooter()->SetFooterStyle(fsColumnPreview);
+    g->FloatingFooter()->SetColumn(1);
+    g->FloatingFooter()->SetColor(clWhite);
+    auto pic = Render(g);
+    SavePng(pic.get(), TestSupport::OutputPath(std::string("gridpaint/footer-preview-") + (rtl ? "rtl" : "ltr") +
+                                               ".png")
+                           .string());
+    const TControl* panel = g->FooterPanel();
+    Integer dark = 0;
+    for (Integer y = panel->Top(); y < panel->Top() + panel->Height(); ++y)
+      for (Integer x = 0; x < g->Width(); ++x) {
+        const COLORREF c = ColorToRGB(PixelAt(pic.get(), x, y));
+        if (GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80) ++dark;
+      }
+    EXPECT_GT(dark, 30);
+    EXPECT_EQ(g->SelectionTextColor(), clWhite);
+  }
 }
 
 TEST(FloatingFooter, TemplateFieldsTakeTheCurrentRowsCells) {

@@ -1,9 +1,11 @@
 // Small picture files that claim or make far more than they hold, built here for the readers'
 // tests and the benchmarks that measure what they cost: metafiles whose objects are used again
-// and again, run-length pictures of millions of pixels in a few kilobytes, a TIFF file whose one
-// tile is far larger than its picture, and a large drawing of many small shapes.
+// and again or whose few records each cover the whole picture, run-length pictures of millions
+// of pixels in a few kilobytes, a TIFF file whose one tile is far larger than its picture, and a
+// large drawing of many small shapes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -111,6 +113,30 @@ inline std::string EmptyEmfOfHugeFrame() {
   return b;
 }
 
+// The WMF of RegionPaintedOften at one unit an inch: its 100 units are 9600 pixels a side.
+inline std::string RegionPaintedOftenLarge(int Rects = 40, int Fills = 300) {
+  std::string b = RegionPaintedOften(Rects, Fills);
+  b[14] = 1, b[15] = 0;
+  unsigned sum = 0;
+  for (int i = 0; i < 10; ++i) sum ^= unsigned(uint8_t(b[size_t(2 * i)])) | unsigned(uint8_t(b[size_t(2 * i + 1)])) << 8;
+  b[20] = char(sum & 0xFF), b[21] = char(sum >> 8);
+  return b;
+}
+
+// An EMF of about 900 bytes: one text record of Glyphs letters in a font as tall as its frame,
+// which claims 2000 by 2000 pixels; every glyph covers the whole picture.
+inline std::string GlyphsOfHugeFont(int Glyphs = 300) {
+  std::string b = TEmf().Font(1, u"DejaVu Sans", -2000).Select(1).Text(0, 0, std::u16string(size_t(Glyphs), u'W')).Bytes();
+  const auto put = [&](size_t At, uint32_t V) {
+    for (int i = 0; i < 4; ++i) b[At + size_t(i)] = char((V >> (8 * i)) & 0xFF);
+  };
+  put(16, 1999);  // bounds, pixels
+  put(20, 1999);
+  put(32, 52917);  // frame, 0.01 mm
+  put(36, 52917);
+  return b;
+}
+
 // A 1 by 1 RGBA TIFF picture whose one LZW tile claims Side by Side pixels; the tile holds the
 // least data such a tile may come with (the reader refuses less): its first pixel is
 // (10, 20, 30) with alpha 255, the rest is zeros.
@@ -145,6 +171,125 @@ inline std::string TiffOfHugeTile(uint32_t Side = 11585) {
   tile.resize(data, '\0');
   f.B += tile;
   return f.B;
+}
+
+// A 1-bit Side by Side TIFF picture in PackBits runs of 128 bytes, one strip: 131 KB that
+// decode to Side * Side pixels (64 million for 8192).
+inline std::string PackBitsTiff(uint32_t Side = 8192) {
+  std::string strip;
+  const uint32_t rowBytes = (Side + 7) / 8;
+  for (uint32_t y = 0; y < Side; ++y)
+    for (uint32_t done = 0; done < rowBytes;) {
+      const uint32_t n = std::min<uint32_t>(128, rowBytes - done);
+      strip += char(int8_t(1 - int(n)));
+      strip += char(y % 2 ? 0x00 : 0xFF);
+      done += n;
+    }
+  TBytes f;
+  f.U8('I').U8('I').U16(42).U32(8);
+  const uint32_t entries = 8, data = 8 + 2 + entries * 12 + 4;
+  const uint32_t dir[][4] = {{256, 4, 1, Side}, {257, 4, 1, Side}, {258, 3, 1, 1},    {259, 3, 1, 32773},
+                             {262, 3, 1, 1},    {273, 4, 1, data}, {278, 4, 1, Side}, {279, 4, 1, uint32_t(strip.size())}};
+  f.U16(entries);
+  for (const auto& e : dir) {
+    f.U16(uint16_t(e[0])).U16(uint16_t(e[1])).U32(e[2]);
+    if (e[1] == 3) f.U16(uint16_t(e[3])).U16(0);
+    else f.U32(e[3]);
+  }
+  f.U32(0);
+  return f.B + strip;
+}
+
+// A PNG file of a 1-bit grey picture of Width by Height pixels whose zlib stream is Zlib.
+inline std::string OneBitPngOf(uint32_t Width, uint32_t Height, const std::string& Zlib) {
+  uint32_t crcTable[256];
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    crcTable[n] = c;
+  }
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  const auto be32 = [](std::string& S, uint32_t V) {
+    for (int i = 3; i >= 0; --i) S += char((V >> (8 * i)) & 0xFF);
+  };
+  const auto chunk = [&](const char* Type, const std::string& Data) {
+    be32(png, uint32_t(Data.size()));
+    const std::string body = Type + Data;
+    png += body;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char ch : body) crc = crcTable[(crc ^ ch) & 0xFF] ^ (crc >> 8);
+    be32(png, crc ^ 0xFFFFFFFFu);
+  };
+  std::string head;
+  be32(head, Width);
+  be32(head, Height);
+  head += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+  chunk("IHDR", head);
+  chunk("IDAT", Zlib);
+  chunk("IEND", "");
+  return png;
+}
+
+// The Adler-32 checksum of Height rows of a white 1-bit picture Width pixels wide (a filter byte
+// of 0, then bytes of 0xFF), most significant byte first, as it ends a zlib stream.
+inline std::string WhiteRowsAdler(uint32_t Width, uint32_t Height) {
+  uint32_t a = 1, b = 0;
+  for (uint32_t y = 0; y < Height; ++y) {
+    b = (b + a) % 65521;
+    for (uint32_t x = 0; x < (Width + 7) / 8; ++x) a = (a + 0xFF) % 65521, b = (b + a) % 65521;
+  }
+  std::string out;
+  for (int i = 3; i >= 0; --i) out += char(((b << 16 | a) >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// A 1-bit Side by Side PNG picture, all white, in a few tens of kilobytes: each row is deflated
+// as two bytes and a copy of the byte before (fixed codes), which is how a real encoder shrinks
+// it too. It decodes to Side * Side pixels (64 million for 8192).
+inline std::string OneBitPngOfRuns(uint32_t Side = 8192) {
+  std::string z("\x78\x01", 2);
+  uint32_t bits = 0, count = 0;
+  const auto put = [&](uint32_t Value, uint32_t N) {  // N bits, least significant first
+    for (uint32_t i = 0; i < N; ++i) {
+      bits |= ((Value >> i) & 1) << count;
+      if (++count == 8) z += char(bits), bits = 0, count = 0;
+    }
+  };
+  const auto code = [&](uint32_t Code, uint32_t N) {  // a Huffman code, most significant first
+    for (uint32_t i = N; i-- > 0;) put((Code >> i) & 1, 1);
+  };
+  const auto literal = [&](uint32_t Byte) { Byte < 144 ? code(0x30 + Byte, 8) : code(0x190 + Byte - 144, 9); };
+  const auto copy = [&](uint32_t Length) {  // 3 to 258 bytes from one byte back
+    static const uint32_t base[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const uint32_t extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    uint32_t i = 28;
+    while (base[i] > Length) --i;
+    const uint32_t symbol = 257 + i;
+    symbol < 280 ? code(symbol - 256, 7) : code(0xC0 + symbol - 280, 8);
+    put(Length - base[i], extra[i]);
+    code(0, 5);  // distance 1
+  };
+  put(1, 1);  // the last block
+  put(1, 2);  // fixed codes
+  const uint32_t rowBytes = (Side + 7) / 8;
+  for (uint32_t y = 0; y < Side; ++y) {
+    literal(0);  // no filter
+    literal(0xFF);
+    for (uint32_t left = rowBytes - 1; left > 0;) {
+      if (left < 3) {
+        literal(0xFF);
+        --left;
+        continue;
+      }
+      const uint32_t n = std::min<uint32_t>(258, left);
+      copy(n);
+      left -= n;
+    }
+  }
+  code(0, 7);  // end of block
+  if (count) z += char(bits);
+  return OneBitPngOf(Side, Side, z + WhiteRowsAdler(Side, Side));
 }
 
 // A placeable WMF of about Bytes bytes drawing small triangles in a grid in four colours, as a

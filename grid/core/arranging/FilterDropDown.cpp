@@ -1,9 +1,10 @@
 // The filter lists of a header row: filling a column's list, opening it under the header cell,
 // and turning a choice (pick list) or the checked entries (check list) into the column's filter.
 //
-// An entry is a text that is both shown and the condition, or name=condition. An automatic list
-// holds the column's distinct texts; a text that the filter matcher would read as an expression
-// (blanks, operators, wildcards) is quoted, so choosing it keeps exactly the rows with that text.
+// An entry is a text that is both shown and the condition, or name=condition ("name"=condition
+// for a name holding an "=", its quotes doubled). An automatic list holds the column's distinct
+// texts; a text that the filter matcher would read as an expression (blanks, operators,
+// wildcards, quotes) is quoted, so choosing it keeps exactly the rows with that text.
 #include <algorithm>
 #include <type_traits>
 
@@ -38,8 +39,36 @@ bool CancelsDropList(TWinControl* L, const TMessage& M) {
   }
 }
 
-// Shown part and condition of an entry: split at the first "=".
+// Text in double quotes, each quote of it doubled: the matcher reads it back as it is.
+String QuotedFilterText(const String& Text) {
+  String q = u"\"";
+  for (Char c : Text) {
+    q += c;
+    if (c == u'"') q += c;
+  }
+  return q + u"\"";
+}
+
+// Shown part and condition of an entry: split at the first "=", or, for a shown text in double
+// quotes (one that holds an "="), after its closing quote.
 void SplitEntry(const String& Entry, String& Name, String& Condition) {
+  if (!Entry.empty() && Entry[0] == u'"') {
+    String name;
+    for (size_t i = 1; i < Entry.size(); ++i) {
+      if (Entry[i] != u'"') {
+        name += Entry[i];
+      } else if (i + 1 < Entry.size() && Entry[i + 1] == u'"') {
+        name += Entry[++i];
+      } else {
+        if (i + 1 < Entry.size() && Entry[i + 1] == u'=') {
+          Name = name;
+          Condition = Entry.substr(i + 2);
+          return;
+        }
+        break;
+      }
+    }
+  }
   const size_t eq = Entry.find(u'=');
   Name = eq == String::npos ? Entry : Entry.substr(0, eq);
   Condition = eq == String::npos ? Entry : Entry.substr(eq + 1);
@@ -114,8 +143,8 @@ void TRavUvuzovOvaz::DoGetColumnFilter(Integer ACol, TStringList* List) {
     for (const String& t : texts) {
       // The empty text is chosen by two double quotes, the matcher's "empty cell".
       if (t.empty()) List->Add(u"=\"\"");
-      else if (t.find_first_of(u"=\"") != String::npos) continue;  // no entry can name it
-      else if (NeedsQuotes(t)) List->Add(t + u"=\"" + t + u"\"");
+      else if (t.find(u'=') != String::npos) List->Add(QuotedFilterText(t) + u"=" + QuotedFilterText(t));
+      else if (NeedsQuotes(t)) List->Add(t + u"=" + QuotedFilterText(t));
       else List->Add(t);
     }
   }

@@ -221,6 +221,8 @@ void TRavUvuzovOvaz::SubGroup(Integer Colindex) {
   TScopeExit filterAgain([&] {
     if (refilter) SetFilterActive(true);
   });
+  // One summary row, after the last sub-group only (the groups' own summary rows stay).
+  bool summaryPlaced = !FGrouping->Summary();
   for (Integer h = LastNormalRow(); h >= FixedRows(); --h) {
     if (!IsNode(h) || GetNodeLevel(h) != 1) continue;
     // The group's data rows, up to the first node (a sub-group made already) or summary row.
@@ -236,9 +238,10 @@ void TRavUvuzovOvaz::SubGroup(Integer Colindex) {
       CellProperties(0, At)->SetNodeLevel(1);
     };
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-      // Each sub-group gets its own summary row, outside the sub-group's node and inside the
-      // group's, so that every sub-group's result has a row of its own.
-      if (FGrouping->Summary()) {
+      // The summary row stands outside the sub-group's node and inside the group's, so the
+      // last sub-group's result has a row of its own.
+      if (!summaryPlaced) {
+        summaryPlaced = true;
         const Integer at = it->Start + it->Count;
         insertInGroup(at);
         MarkSummaryRow(DisplayToRealRow(at));
@@ -299,23 +302,35 @@ void TRavUvuzovOvaz::GroupCalc(Integer ACol, Integer Method) {
     // else into the header.
     Integer target = n;
     if (FGrouping->Summary() && IsSummary(n + s) && RowNodeLevel(n + s) == GetNodeLevel(n) - 1) target = n + s;
-    // Data rows only: headers of sub-groups hold results of their own.
+    // Data rows only: headers of sub-groups hold results of their own. As in the column
+    // calculations, an average divides by every data row, and a minimum or maximum starts
+    // from the first data row, which must hold a number.
     std::vector<double> numbers;
     std::set<String> distinct;
+    Integer rows = 0, first = -1;
     for (Integer r = from; r <= to; ++r) {
       if (IsNode(r) || IsSummary(r)) continue;
+      ++rows;
+      if (first < 0) first = r;
       for (double v : ColumnNumbers(ACol, r, r)) numbers.push_back(v);
       distinct.insert(AnsiUpperCase(Cells(ACol, r)));
     }
     double sum = 0;
     for (double v : numbers) sum += v;
-    const double avg = numbers.empty() ? 0 : sum / double(numbers.size());
+    const double avg = rows == 0 ? 0 : sum / double(rows);
+    auto extreme = [&](bool Largest) {
+      if (first < 0) return 0.0;
+      double best = Floats(ACol, first);
+      for (double v : numbers)
+        if (Largest ? v > best : v < best) best = v;
+      return best;
+    };
     double res = 0;
     switch (Method) {
       case 1: res = sum; break;
       case 2: res = avg; break;
-      case 3: res = numbers.empty() ? 0 : *std::min_element(numbers.begin(), numbers.end()); break;
-      case 4: res = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end()); break;
+      case 3: res = extreme(false); break;
+      case 4: res = extreme(true); break;
       case 5: SetInts(ACol, target, GroupDataRows(n)); continue;
       case 6:
         if (OnGroupCalc) OnGroupCalc(this, ACol, from, to, res);

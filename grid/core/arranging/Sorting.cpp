@@ -90,6 +90,27 @@ void TSortIndexList::LoadFromString(const String& Value) {
   }
 }
 
+// ---- TSortSettings setters
+
+void TSortSettings::SetShow(bool Value) {
+  if (FShow == Value) return;
+  FShow = Value;
+  if (FGrid) FGrid->SyncSortPaintState();
+}
+
+void TSortSettings::SetRow(Integer Value) {
+  if (FGrid && Value >= FGrid->FixedRows()) throw Exception(u"Sort row should be smaller than number of fixed rows");
+  FRow = Value;
+}
+
+void TSortSettings::Remove() {
+  FColumn = -1;
+  if (!FGrid) return;
+  FGrid->SortIndexList()->Clear();
+  FGrid->SyncSortPaintState();
+  if (FGrid->FixedRows() > 0) RepaintRow(FGrid, FGrid->FixedRows() - 1);
+}
+
 // ---- TSortSettings string forms
 
 String TSortSettings::SaveToString() const {
@@ -99,7 +120,7 @@ String TSortSettings::SaveToString() const {
 
 void TSortSettings::LoadFromString(const String& Value) {
   if (Value.empty()) return;
-  FShow = true;
+  SetShow(true);
   if (Value.size() < 2) throw EVurAzurError(u"Invalid sort settings specifier");
   if (Value.find(u"i;") != String::npos) {
     FIndexShow = true;
@@ -1475,6 +1496,16 @@ void TRavUvuzovOvaz::ClickSort(Integer ACol, bool IndexKey) {
     if (remerge) ApplyMergedColumns();
   });
   const Cardinal started = GetTickCount();
+  // A grid that selects whole rows keeps its first visible column through the sort.
+  const bool keepLeft = FNavigation->KeepHorizScroll() && Options().Contains(goRowSelect);
+  const Integer left = LeftCol();
+  if (keepLeft) BeginUpdate();
+  auto restoreLeft = [this, keepLeft, left] {
+    if (!keepLeft) return;
+    if (left < ColCount()) SetLeftCol(left);
+    EndUpdate();
+  };
+  TScopeExit leftKept(restoreLeft);
   if (FSortSettings->IndexShow()) {
     const TSortIndexList* l = FSortIndexList.get();
     const bool ascending = FSortSettings->InitSortDirection() == sdAscending;
@@ -1510,7 +1541,11 @@ void TRavUvuzovOvaz::ClickSort(Integer ACol, bool IndexKey) {
     }
   }
   FSortTime = Integer(GetTickCount() - started);
+  leftKept.Dismiss();
+  restoreLeft();
   merged.Dismiss();
   if (remerge) ApplyMergedColumns();
+  // Controls in cells go where their cells went.
+  CellControlsUpdate(true);
   if (OnClickSort) OnClickSort(this, FSortSettings->Column());
 }

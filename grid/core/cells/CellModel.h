@@ -10,6 +10,8 @@
 // whole, disjoint blocks.
 #pragma once
 
+#include <cstdint>
+
 #include "grid/core/cells/CellGraphics.h"
 #include "platform/ui/lists/Grids.h"
 
@@ -18,7 +20,9 @@ class TVurAzurUndoRedo;
 
 TESSOR_ENUM(TVAlignment, vtaTop, vtaCenter, vtaBottom)
 TESSOR_ENUM(TCellGradientDirection, GradientVertical, GradientHorizontal)
-TESSOR_ENUM(TColumnCalcType, acNONE, acSUM, acAVG, acCOUNT, acMIN, acMAX, acSPREAD, acCUSTOM, acDISTINCT, acSTDDEV)
+// A byte: the footer calculation ignores its top bit, which may carry a flag of the caller's.
+enum TColumnCalcType : uint8_t { acNONE, acSUM, acAVG, acCOUNT, acMIN, acMAX, acSPREAD, acCUSTOM, acDISTINCT, acSTDDEV };
+TESSOR_ENUM_INFO(TColumnCalcType, acNONE, acSUM, acAVG, acCOUNT, acMIN, acMAX, acSPREAD, acCUSTOM, acDISTINCT, acSTDDEV)
 TESSOR_ENUM(TGridSelectionStyle, ssDefault, ssVista, ssWin7, ssOffice2007)
 TESSOR_ENUM(TEditorType, edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit,
             edDateEditUpDown, edTimeEdit, edButton, edDataCheckBox, edNumeric, edPositiveNumeric, edFloat,

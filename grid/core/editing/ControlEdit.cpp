@@ -151,6 +151,7 @@ void TRavUvuzovOvaz::StartControlEdit(Integer ARow, Integer RealCol, Integer Dis
                              FControlCombo->ItemHeight() * (dropCount + 2));
     FControlCombo->SetItemIndex(values.IndexOf(CtrlValue));
     if (edit) FControlCombo->SetText(CtrlValue);
+    FControlCombo->SetMaxLength(std::max(HTMLGetControlMaxLen(text, CtrlID), 0));
     FControlCombo->SetVisible(true);
     FControlCombo->BringToFront();
     if (FControlCombo->CanFocus()) FControlCombo->SetFocus();
@@ -191,17 +192,13 @@ void TRavUvuzovOvaz::EditNextCellControl(Integer ACol, Integer ARow, const Strin
     if (CanFocus() && HandleAllocated()) SetFocus();
     return;
   }
-  // Where the control stands: the markup is asked for it by its id.
-  const TRect cell = CellRect(ACol, ARow);
-  TRect r(cell.Left + XYOffset().X + 1, cell.Top + XYOffset().Y + 1, cell.Right, cell.Bottom);
-  if (HasCheckBox(realCol, ARow)) r.Left += ControlLook()->CheckSize();
+  // Where the control stands: the markup is asked for it by its id, laid out as it is painted.
   TBitmap scratch;
   scratch.SetSize(1, 1);
-  scratch.Canvas()->Font()->Assign(Font());
   THTMLDrawParams hp;
   hp.Canvas = scratch.Canvas();
   hp.Text = text;
-  hp.Rect = r;
+  hp.Rect = MarkupTextRect(ACol, ARow, scratch.Canvas());
   hp.Images = GridImages();
   hp.PictureContainer = PictureContainer();
   hp.LinkColor = URLColor();

@@ -11,6 +11,7 @@
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/editing/DropDownEditorLink.h"
+#include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"

@@ -273,6 +273,8 @@ void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
     return;
   }
   TInplaceEdit::KeyUp(Key, Shift);
+  // A descendant hears whether a formula is being typed.
+  if (g) g->FormulaEditState(!Text().empty() && Text()[0] == u'=');
   DoChange();
   // The cell grows with the text typed into it.
   TGridTypingSizer sizer = GridTypingSizer();
@@ -319,6 +321,20 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
     }
   }
   TInplaceEdit::WndProc(Message);
+  if (Message.Msg == WM_SETFOCUS) PlaceCaretAtClick();
+}
+
+void VUzeVizozazOzav::PlaceCaretAtClick() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g || !g->LButFlg || !HandleAllocated()) return;
+  // The press point, in the editor's co-ordinates: a click beside it (the editor is smaller
+  // than its cell) leaves the editor's own selection.
+  const TPoint p = ScreenToClient(g->ClientToScreen(TPoint(g->Clickposx, g->Clickposy)));
+  if (p.X < 0 || p.Y < 0 || p.X >= ClientWidth() || p.Y >= ClientHeight()) return;
+  g->LButFlg = false;
+  const Integer at = Integer(LOWORD(Perform(EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y))));
+  SetSelStart(std::clamp(at, 0, GetTextLen()));
+  SetSelLength(0);
 }
 
 bool CaretWalksOut(Word Key, Integer SelAtKeyDown, Integer LenAtKeyDown, Integer SelNow, bool RightToLeft,

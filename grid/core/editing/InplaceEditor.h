@@ -51,6 +51,8 @@ class VUzeVizozazOzav : public TInplaceEdit {
   Integer FLenKeyDown = 0;
   bool CaretWalk(bool Forward);
   Integer FColE = 0, FRowE = 0;
+  // A click that opened the editor (the grid's LButFlg) puts the caret on the character it hit.
+  void PlaceCaretAtClick();
 };
 
 // Completes the text typed before the caret from the grid's lookup list: the first item that

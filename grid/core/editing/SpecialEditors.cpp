@@ -357,6 +357,18 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   FStartEditChar = 0;
 }
 
+void TRavUvuzovOvaz::PlaceEditCtrlOnCell() {
+  if (!FEditMode || !FEditCtrl || !FEditCtrl->Visible()) return;
+  // The rectangle each control was opened on (a button covers the cell's lines too).
+  TRect rect = CellRect(Col(), Row());
+  if (UseRightToLeftAlignment()) rect.Left += 1;
+  const Integer w = rect.Right - rect.Left - 1, h = rect.Bottom - rect.Top - 1;
+  if (FGridButton && FEditCtrl == FGridButton)
+    FEditCtrl->SetBounds(rect.Left - 1, rect.Top - 1, w + 2, h + 2);
+  else
+    FEditCtrl->SetBounds(rect.Left, rect.Top, w, h);
+}
+
 // A date picker's value into the cell: nothing while the user chose no value or left the one
 // shown (an empty, unreadable or clamped text stays as it is), empty for a picker cleared of its
 // date, else the picker's text; a time picker's own format shapes its text without touching the

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "drawing/GridText.h"
+#include "grid/core/exchange/BusyCursor.h"
 #include "grid/core/exchange/CsvFiles.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/Streams.h"
@@ -43,6 +44,7 @@ void TRavUvuzovOvaz::SaveToASCII(const String& FileName, bool Unicode) { WriteAS
 void TRavUvuzovOvaz::AppendToASCII(const String& FileName, bool Unicode) { WriteASCIIFile(FileName, true, Unicode); }
 
 void TRavUvuzovOvaz::WriteASCIIFile(const String& FileName, bool Append, bool Unicode) {
+  const TBusyCursor busy;
   TTextFileEncoding enc = Unicode ? TTextFileEncoding::Utf16LE : TTextFileEncoding::Ansi;
   bool bom = Unicode, needBreak = false;
   const bool appending = Append && FileExists(FileName);

@@ -13,6 +13,7 @@
 #include "grid/core/cells/CellGraphics.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/cells/FilePicture.h"
+#include "grid/core/exchange/FileProgress.h"
 #include "grid/core/exchange/GridRowLoader.h"
 #include "grid/core/exchange/GridTextFiles.h"
 #include "grid/core/model/StringGrid.h"
@@ -24,6 +25,16 @@
 #include "platform/rtl/Strings.h"
 
 namespace {
+
+// The control of that name on the form that owns the grid (or among the grid's own), else none.
+TControl* FormControlNamed(TRavUvuzovOvaz* Grid, const String& Name) {
+  if (!Grid || Name.empty()) return nullptr;
+  for (TComponent* owner : {Grid->Owner(), static_cast<TComponent*>(Grid)}) {
+    if (!owner) continue;
+    if (auto* c = dynamic_cast<TControl*>(owner->FindComponent(Name)); c && c != Grid) return c;
+  }
+  return nullptr;
+}
 
 template <class E>
 String EnumName(E Value) {
@@ -890,6 +901,8 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
   Int64 count = 0;
   std::optional<TGridRowLoader> loader;
   if (Grid) loader.emplace(Grid, TGridRowLoader::THook::SetCellEx);
+  TFileProgress progress{Grid};
+  Integer lastRow = -1;
   while (!r.EndOfStream()) {
     Integer col = 0, row = 0;
     text.clear();
@@ -922,6 +935,13 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     first = false;
     const Integer tc = col + P.X - origin.X, tr = row + P.Y - origin.Y;
     const bool inside = tc >= 0 && tc < cols && tr >= 0 && tr < rows;
+    if (Grid && tr != lastRow) {
+      lastRow = tr;
+      if (Grid->OnFileProgress) {
+        if (loader) loader->Flush();
+        progress.Report(double(tr) / std::max(1, rows) * 100.0);
+      }
+    }
     if (Grid && inside) {
       if (quick.TextKind != vaNull) r.DecodeString(quick.TextKind, quick.Text, text);
       loader->Load(tc, tr, text);
@@ -965,8 +985,12 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
       else if (CellNameIs(f, "VAlignment")) { auto v = ReadEnum<TVAlignment>(r); if (p) p->SetVAlignment(v); }
       else if (CellNameIs(f, "WordWrap")) { bool v = r.ReadBoolean(); if (p) p->SetWordWrap(v); }
       else if (CellNameIs(f, "NodeLevel")) { Integer v = ReadRanged(r, 0, 65535); if (p) p->SetNodeLevel(v); }
-      // Object values and component references from another grid or process mean nothing
-      // here and are never attached.
+      else if (CellNameIs(f, "Control")) {
+        // A control named so on the grid's own form; a name it does not hold attaches nothing.
+        const String name = r.ReadIdent();
+        if (p) p->SetControl(FormControlNamed(Grid, name));
+      }
+      // Object values from another grid or process mean nothing here and are never attached.
       else r.SkipValue();
     }
     CloseRecord(r);
@@ -1074,6 +1098,7 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
   EndRecord(w);
 
   Grid->ExportNotification(0, R.Top);
+  TFileProgress progress{Grid};
   for (Integer r = R.Top; r <= R.Bottom; ++r) {
     Grid->ExportNotification(5, r);
     for (Integer c = R.Left; c <= R.Right; ++c) {
@@ -1120,6 +1145,8 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
       pp("VAlignment"); w.WriteIdent(EnumName(p->VAlignment()));
       pp("WordWrap"); w.WriteBoolean(p->WordWrap());
       pp("NodeLevel"); w.WriteInteger(p->NodeLevel());
+      // A control in the cell goes by its name: the reader finds it on its own form.
+      if (p->Control() && !p->Control()->Name().empty()) { pp("Control"); w.WriteIdent(p->Control()->Name()); }
       Prop(w, "HasGraphic"); w.WriteBoolean(hasGraphic);
       EndRecord(w);
       if (!hasGraphic) {
@@ -1146,6 +1173,7 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
       if (HasPayload(g->CellType())) WritePayload(w, g);
       w.Checkpoint();
     }
+    progress.Report(double(r - R.Top) / std::max(1, R.Bottom - R.Top) * 100.0);
   }
   w.Flush();
   Grid->ExportNotification(2, -1);
@@ -1177,7 +1205,11 @@ void SaveToBinStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
   SaveRectToBinStream(Grid, TRect(SaveStartCol(Grid), SaveStartRow(Grid), SaveEndCol(Grid), SaveEndRow(Grid)), Stream);
 }
 
-void LoadFromBinStream(TRavUvuzovOvaz* Grid, TStream* Stream) { LoadAtPointFromBinStream(Grid, TPoint(0, 0), Stream); }
+void LoadFromBinStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
+  LoadAtPointFromBinStream(Grid, TPoint(0, 0), Stream);
+  // Node rows that came in make the grid a tree again: its node count and column 0's lines.
+  if (Grid->CountNodeRows() > 0) Grid->RepaintCol(0);
+}
 
 void SaveToBinFile(TRavUvuzovOvaz* Grid, const String& FileName) {
   // The file is replaced whole, or left as it was when writing fails.

@@ -265,6 +265,18 @@ void MeasureClipboardText(const String& Text, Integer& Cols, Integer& Rows) {
   }
 }
 
+// The end of the rows a paste fills: a visible fixed footer stays the last row.
+bool FooterRowShown(TRavUvuzovOvaz* Grid) {
+  return Grid->FloatingFooter()->Visible() && Grid->FloatingFooter()->FooterStyle() == fsFixedLastRow;
+}
+Integer PastedRowsEnd(TRavUvuzovOvaz* Grid) { return FooterRowShown(Grid) ? Grid->RowCount() - 1 : Grid->RowCount(); }
+
+// N more rows for a paste, above the footer row where it shows.
+void GrowPastedRows(TRavUvuzovOvaz* Grid, Integer N) {
+  if (FooterRowShown(Grid)) Grid->InsertRows(Grid->RowCount() - 1, N);
+  else Grid->SetRowCount(Grid->RowCount() + N);
+}
+
 Integer PasteText(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, Integer& Lines, Integer& LastLineFields,
                   const String& Text) {
   Lines = 0;
@@ -334,13 +346,7 @@ Integer PasteText(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, Integer& Lin
       i = AfterClipboardLineBreak(Text, e);
       col = ACol;
       ++row;
-      // A visible fixed footer stays the last row: the new row goes in above it.
-      const bool footer = Grid->FloatingFooter()->Visible() && Grid->FloatingFooter()->FooterStyle() == fsFixedLastRow;
-      const Integer end = footer ? Grid->RowCount() - 1 : Grid->RowCount();
-      if (row == end && i < Text.size() && nav->AllowClipboardRowGrow()) {
-        if (footer) Grid->InsertRows(row, 1);
-        else Grid->SetRowCount(row + 1);
-      }
+      if (row == PastedRowsEnd(Grid) && i < Text.size() && nav->AllowClipboardRowGrow()) GrowPastedRows(Grid, 1);
     }
   }
   if (maxCol >= 0) {
@@ -367,7 +373,8 @@ Integer PasteFromClipboardAt(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, I
     const bool insert = nav->ClipboardPasteAction() == paInsert;
     if (nav->AllowClipboardRowGrow() || nav->AllowClipboardColGrow() || insert) {
       if (h.ColCount + ACol >= Grid->ColCount() && nav->AllowClipboardColGrow()) Grid->SetColCount(h.ColCount + ACol);
-      if (h.RowCount + ARow >= Grid->RowCount() && nav->AllowClipboardRowGrow()) Grid->SetRowCount(h.RowCount + ARow);
+      if (h.RowCount + ARow > PastedRowsEnd(Grid) && nav->AllowClipboardRowGrow())
+        GrowPastedRows(Grid, h.RowCount + ARow - PastedRowsEnd(Grid));
       Rows = Grid->RowCount();
       Cols = Grid->ColCount();
       if (insert && h.RowCount > 0) Grid->InsertRows(ARow, h.RowCount);
@@ -664,13 +671,16 @@ void TRavUvuzovOvaz::PasteSelectionFromClipboard() {
       ++blockRows;
     }
     Integer l = 0, f = 0;
+    // Each repetition goes to the current row or column, as a paste of the user's would.
     if (blockRows == 1)
       for (Integer r = s.Top + 1; r <= s.Bottom; ++r) {
+        SetRowEx(r);
         PasteFromClipboardAt(this, s.Left, r, l, f);
         SetSelection(s);
       }
     if (blockCols == 1)
       for (Integer c = s.Left + 1; c <= s.Right; ++c) {
+        SetCol(c);
         PasteFromClipboardAt(this, c, s.Top, l, f);
         SetSelection(s);
       }

@@ -100,7 +100,8 @@ void TGridDropTarget::DragMouseMove(TPoint Pt, bool& Allow, TDropFormats Formats
   } else {
     Allow = r < FGrid->FixedRows() && c >= FGrid->FixedCols();
   }
-  if (Formats.Contains(dfFile)) Allow = true;
+  // Files and cells of a grid are taken wherever they land; the events judge them.
+  if (Formats.Contains(dfFile) || Formats.Contains(dfGridCells)) Allow = true;
   if (FGrid->OnOleDragOver) FGrid->OnOleDragOver(FGrid, r, c, Allow);
   if (!Formats.Contains(dfFile) && (c < 0 || r < 0)) Allow = false;
   ShowArrows(Allow, columns, c, r, append);
@@ -284,20 +285,28 @@ void TRavUvuzovOvaz::ShowDropArrow(TArrowDirection Dir, TPoint ScreenPt) {
   FArrows[Dir]->ShowAt(ScreenPt.X, ScreenPt.Y);
 }
 
-bool SetGridOleDropTarget(TRavUvuzovOvaz* Grid, bool On) {
-  TDragDropSettings* s = Grid->DragDropSettings();
-  if (s->GridDropTarget()) {
-    if (Grid->HandleAllocated()) RevokeDragDrop(Grid->Handle());
+void TRavUvuzovOvaz::UpdateOleDropTarget(bool NewWindow) {
+  if (ComponentState().Contains(csDesigning)) return;
+  TDragDropSettings* s = FDragDropSettings.get();
+  TASGDropTarget* t = s->GridDropTarget();
+  if (t && (!s->OleDropTarget() || NewWindow)) {
+    if (HandleAllocated()) RevokeDragDrop(Handle());
     s->SetGridDropTarget(nullptr);
+    t = nullptr;
   }
-  s->SetOleDropTarget(On);
-  if (!On) return false;
-  auto target = std::make_unique<TGridDropTarget>(Grid);
-  target->SetAcceptText(s->OleAcceptText());
-  target->SetAcceptFiles(s->OleAcceptFiles());
-  target->SetAcceptURLs(s->OleAcceptURLs());
-  target->SetAcceptCols(s->OleColumnDragDrop() || s->OleColumnReorder());
-  const bool ok = RegisterDragDrop(Grid->Handle(), target.get()) == S_OK;
-  if (ok) s->SetGridDropTarget(std::move(target));
-  return ok;
+  // Without a window the target is registered when the window is made.
+  if (!s->OleDropTarget() || !HandleAllocated()) return;
+  std::unique_ptr<TGridDropTarget> made;
+  if (!t) t = (made = std::make_unique<TGridDropTarget>(this)).get();
+  t->SetAcceptText(s->OleAcceptText());
+  t->SetAcceptFiles(s->OleAcceptFiles());
+  t->SetAcceptURLs(s->OleAcceptURLs());
+  t->SetAcceptCols(s->OleColumnDragDrop() || s->OleColumnReorder());
+  // A window that takes no drops leaves the grid without a target.
+  if (made && RegisterDragDrop(Handle(), made.get()) == S_OK) s->SetGridDropTarget(std::move(made));
+}
+
+bool SetGridOleDropTarget(TRavUvuzovOvaz* Grid, bool On) {
+  Grid->DragDropSettings()->SetOleDropTarget(On);
+  return Grid->OleDropTargetAssigned();
 }

@@ -153,7 +153,13 @@ Integer ValToInt(const String& S) {
 }
 
 void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
-  const Integer c0 = SaveStartCol(Grid), c1 = SaveEndCol(Grid);
+  // With the hidden columns saved, positions are real columns and the hidden ones come too;
+  // otherwise the shown columns, each read from the real column behind it.
+  const bool hidden = Grid->SaveHiddenCells();
+  const Integer h = hidden ? Grid->NumHiddenColumns() : 0;
+  const Integer c0 = SaveStartCol(Grid), c1 = SaveEndCol(Grid) + h;
+  auto realCol = [&](Integer c) { return hidden ? c : Grid->DisplayToRealCol(c); };
+  auto width = [&](Integer c) { return hidden ? Grid->AllColWidths(c) : Grid->ColWidths(c); };
   const Integer r0 = SaveStartRow(Grid), r1 = SaveEndRow(Grid);
   // The file is replaced whole, or left as it was when writing fails. The text goes to it in
   // blocks of whole lines.
@@ -161,7 +167,7 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
   TEncoding* enc = Unicode ? TEncoding::Unicode() : TEncoding::ANSI();
   const TBytes preamble = enc->GetPreamble();
   out.WriteBuffer(preamble.data(), Int64(preamble.size()));
-  String text = IntToStr(SaveColCount(Grid)) + u"," + IntToStr(SaveRowCount(Grid)) + u"\r\n";
+  String text = IntToStr(SaveColCount(Grid) + h) + u"," + IntToStr(SaveRowCount(Grid)) + u"\r\n";
   auto flush = [&] {
     if (Unicode && std::endian::native == std::endian::little) {
       // The text's own units are the file's UTF-16LE bytes.
@@ -174,7 +180,7 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
   };
   constexpr size_t block = size_t(1) << 17;
   for (Integer c = c0; c <= c1; ++c) {
-    text += u"cw " + IntToStr(c) + u"," + IntToStr(Grid->ColWidths(c)) + u"\r\n";
+    text += u"cw " + IntToStr(c) + u"," + IntToStr(width(c)) + u"\r\n";
     if (text.size() >= block) flush();
   }
   TFileProgress progress{Grid};
@@ -184,7 +190,7 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
   for (Integer r = r0; r <= r1; ++r) {
     Grid->ExportNotification(5, r);
     for (Integer c = c0; c <= c1; ++c) {
-      Grid->SaveCell(c, r, t);
+      Grid->SaveCell(realCol(c), r, t);
       if (t.empty()) continue;
       AppendInt(text, c);
       text += u',';

@@ -2,6 +2,7 @@
 // workbook, a sheet's used range read into the grid, the grid written into a sheet.
 #include <memory>
 
+#include "grid/core/exchange/BusyCursor.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/os/AutomationServers.h"
@@ -17,22 +18,6 @@ namespace {
 const String SpreadsheetApplication = u"excel.application";
 // The most cells a sheet's used range may span to be loaded.
 constexpr Int64 MaxXLSRangeCells = Int64(1) << 20;
-
-// The hourglass while an operation runs, the former cursor after it, also on error.
-class THourGlass {
- public:
-  THourGlass() : FOld(Screen ? Screen->Cursor() : crDefault) {
-    if (Screen) Screen->SetCursor(crHourGlass);
-  }
-  ~THourGlass() {
-    if (Screen) Screen->SetCursor(FOld);
-  }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
-
- private:
-  TCursor FOld;
-};
 
 Variant StartApplication() {
   try {
@@ -81,7 +66,7 @@ bool ParseAddressEnd(const String& End, Integer& Col, Integer& Row) {
 }  // namespace
 
 std::unique_ptr<TStringList> TRavUvuzovOvaz::GetXLSSheets(const String& FileName) {
-  THourGlass Cursor;
+  TBusyCursor Cursor;
   const Variant App = StartApplication();
   auto Names = std::make_unique<TStringList>();
   Variant Book;
@@ -114,7 +99,7 @@ void TRavUvuzovOvaz::SaveToXLSSheet(const String& FileName, const String& SheetN
 }
 
 void TRavUvuzovOvaz::ReadXLSWorkbook(const String& FileName, const String& SheetName) {
-  THourGlass Cursor;
+  TBusyCursor Cursor;
   const Variant App = StartApplication();
   Variant Book;
   try {
@@ -201,7 +186,7 @@ void TRavUvuzovOvaz::ReadXLSWorkbook(const String& FileName, const String& Sheet
 }
 
 void TRavUvuzovOvaz::WriteXLSWorkbook(const String& FileName, const String& SheetName, bool CreateNewSheet) {
-  THourGlass Cursor;
+  TBusyCursor Cursor;
   // The user's running application is continued and left running.
   Variant App = RunningSpreadsheetApplication();
   const bool WasRunning = !VarIsEmpty(App);

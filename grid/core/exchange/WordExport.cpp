@@ -1,6 +1,7 @@
 // The grid as a table of a word-processor document, through late-bound calls to the server
 // of "word.application": a new, the active or an opened document; the table at a bookmark,
 // at the end or at the start.
+#include "grid/core/exchange/BusyCursor.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/os/AutomationServers.h"
 #include "platform/os/WordServer.h"
@@ -15,25 +16,6 @@ constexpr Integer wdGoToLast = -1;
 constexpr Integer wdAlignParagraphCenter = 1;
 constexpr Integer wdAlignParagraphRight = 2;
 
-// The hourglass for the life of the object; the cursor before it comes back however the
-// work ends.
-class TWordHourGlass {
- public:
-  TWordHourGlass() {
-    if (!Screen) return;
-    FSaved = Screen->Cursor();
-    Screen->SetCursor(crHourGlass);
-  }
-  ~TWordHourGlass() {
-    if (Screen) Screen->SetCursor(FSaved);
-  }
-  TWordHourGlass(const TWordHourGlass&) = delete;
-  TWordHourGlass& operator=(const TWordHourGlass&) = delete;
-
- private:
-  TCursor FSaved = crDefault;
-};
-
 }  // namespace
 
 void TRavUvuzovOvaz::SaveToDOC(const String& FileName, bool CreateNewDocument) {
@@ -46,7 +28,7 @@ void TRavUvuzovOvaz::AppendToDoc(const String& FileName, const String& Bookmark)
 
 void TRavUvuzovOvaz::WriteWordDocument(const String& FileName, const String& Bookmark, bool Append,
                                        bool CreateNewDocument) {
-  const TWordHourGlass Busy;
+  const TBusyCursor Busy;
   Variant Word = GetActiveWordApplication();
   const bool Started = VarIsEmpty(Word);
   if (Started) {

@@ -141,10 +141,11 @@ void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, 
     ExportNotification(5, r);
     text += u"<" + RecordDescr + u">\r\n";
     for (Integer c = first; c <= SaveEndCol(this) + h; ++c) {
-      const Integer real = DisplayToRealCol(c);
+      // With the hidden columns saved, c is a real column; otherwise the shown column's real one.
+      const Integer real = FSaveHiddenCells ? c : DisplayToRealCol(c);
       if (!IsBaseCell(real, r)) continue;
       String t;
-      SaveCell(c, r, t);
+      SaveCell(real, r, t);
       if (t.empty() && !ExportEmptyCells) continue;
       if (t.empty() && FQuoteEmptyCells) t = u"\"\"";
       const Integer i = c - first;

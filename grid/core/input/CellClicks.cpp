@@ -49,33 +49,56 @@ bool TRavUvuzovOvaz::DoRatingChange(Integer ACol, Integer ARow, double& NewRate)
   return allow;
 }
 
-String TRavUvuzovOvaz::AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID, String* CtrlType,
-                                String* CtrlVal, TRect* CtrlRect, String* Title, TRect* HitRect, Integer* Link) {
-  if (Link) *Link = -1;
+TRect TRavUvuzovOvaz::MarkupTextRect(Integer ACol, Integer ARow, TCanvas* Canvas) {
   const Integer realCol = DisplayToRealCol(ACol);
-  const String text = Cells(realCol, ARow);
-  if (CellTextKind(text, true) != 1) return String();
-  // The text rectangle as the cell paints it: inside the offsets, after a check box.
+  // The cell's own font and zoom, as the painter resolves them.
+  Canvas->Font()->Assign(IsFixed(realCol, ARow) ? FixedFont() : Font());
+  if (TGridPainter* painter = GridPainter()) {
+    TGridDrawState state;
+    TColor to = clNone, mirror = clNone, mirrorTo = clNone;
+    TAlignment ha = taLeftJustify;
+    TVAlignment va = vtaTop;
+    bool ww = WordWrap();
+    TCellGradientDirection gd = GradientVertical;
+    painter->GetVisualProperties(this, ACol, ARow, state, false, false, true, Canvas->Brush(), to, mirror, mirrorTo,
+                                 Canvas->Font(), ha, va, ww, gd);
+  }
+  Canvas->Font()->SetSize(Canvas->Font()->Size() + ZoomFactor());
+  // The text rectangle as the cell paints it (left to right): left of a shown scroll bar and
+  // moved up by its position, inside the offsets, after a check box or a child row's indent.
   const TRect cell = CellRect(ACol, ARow);
   TRect L(0, 0, cell.Width(), cell.Height());
+  if (TCellGraphic* sg = GetCellGraphic(realCol, ARow); sg && sg->CellType() == ctScrollbar) {
+    const Integer page = sg->CellAngle(), range = sg->CellErrFrom();
+    if (page < range) {
+      L.Right -= GetSystemMetrics(SM_CXVSCROLL);
+      L.Top -= std::clamp(sg->CellIndex(), 0, range - std::max(page, 0));
+    }
+  }
   L.Left += XYOffset().X;
   L.Top += XYOffset().Y;
   if (!XYOffsetTopLeftOnly()) L.Right -= XYOffset().X;
   L.Left -= 1;
   if (HasCheckBox(realCol, ARow)) L.Left += ControlLook()->CheckSize();
   if (realCol == 0 && HasNodes() && !IsNode(ARow)) L.Left += GetRowIndent(ARow);
-  TRect screen = UseRightToLeftAlignment() ? TRect(cell.Right - L.Right, cell.Top + L.Top, cell.Right - L.Left,
-                                                   cell.Top + L.Bottom)
-                                           : TRect(cell.Left + L.Left, cell.Top + L.Top, cell.Left + L.Right,
-                                                   cell.Top + L.Bottom);
+  return UseRightToLeftAlignment()
+             ? TRect(cell.Right - L.Right, cell.Top + L.Top, cell.Right - L.Left, cell.Top + L.Bottom)
+             : TRect(cell.Left + L.Left, cell.Top + L.Top, cell.Left + L.Right, cell.Top + L.Bottom);
+}
+
+String TRavUvuzovOvaz::AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID, String* CtrlType,
+                                String* CtrlVal, TRect* CtrlRect, String* Title, TRect* HitRect, Integer* Link) {
+  if (Link) *Link = -1;
+  const Integer realCol = DisplayToRealCol(ACol);
+  const String text = Cells(realCol, ARow);
+  if (CellTextKind(text, true) != 1) return String();
   TBitmap scratch;
   scratch.SetSize(1, 1);
   TCanvas* c = scratch.Canvas();
-  c->Font()->Assign(IsFixed(realCol, ARow) ? FixedFont() : Font());
   THTMLDrawParams hp;
   hp.Canvas = c;
   hp.Text = text;
-  hp.Rect = screen;
+  hp.Rect = MarkupTextRect(ACol, ARow, c);
   hp.Images = GridImages();
   hp.PictureContainer = PictureContainer();
   hp.LinkColor = URLColor();

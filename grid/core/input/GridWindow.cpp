@@ -74,6 +74,7 @@ void TRavUvuzovOvaz::CreateWnd() {
   if (FColumnSize->Save()) LoadSavedColSizes();
   // Controls attached to cells before the window existed find their cells now.
   CellControlsUpdate(false);
+  UpdateOleDropTarget(true);
 }
 
 void TRavUvuzovOvaz::StartPanning(TPoint Origin) {

@@ -48,6 +48,10 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
   if (inFixedRows && inFixedCols) {
     if (FMouseActions->AllSelect() && Options().Contains(goRangeSelect) && FMouseSelectMode == msAll) {
       if (CanFocus() && HandleAllocated()) SetFocus();
+      // A descendant hears of the whole grid taken, as of an export's rows.
+      ExportNotification(0, -1);
+      ExportNotification(1, RowCount() - 1);
+      ExportNotification(4, -1);
       TGridRect all{fixedCols, fixedRows, ColCount() - 1, RowCount() - 1};
       MouseSelectionChanging(all);
       auto force = ForcedSelection(FForceSel);
@@ -133,7 +137,8 @@ bool TRavUvuzovOvaz::PressCellButton(Integer ACol, Integer ARow, Integer RealCol
 bool TRavUvuzovOvaz::PressDisjunct(TMessage& Message, Integer ACol, Integer ARow, TShiftState Shift,
                                    const TGridRect& Sel0) {
   const bool normalRow = ARow >= TBaseGrid::FixedRows() && ARow <= LastNormalRow();
-  if (FMouseActions->DisjunctRowSelect() && normalRow) {
+  // Column 0's row boxes (HotmailRowSelect) select rows themselves.
+  if (FMouseActions->DisjunctRowSelect() && normalRow && (ACol > 0 || !FMouseActions->HotmailRowSelect())) {
     if (Shift.Contains(ssShift)) {
       TBaseGrid::WMLButtonDown(Message);
       SetSelection(TGridRect{ACol, ARow, Sel0.Left, Sel0.Top});
@@ -157,30 +162,68 @@ bool TRavUvuzovOvaz::PressDisjunct(TMessage& Message, Integer ACol, Integer ARow
   return false;
 }
 
-// A check box or radio button cell toggled by a press inside its box.
+// A check box or radio button cell toggled by a press inside its box. With HotmailRowSelect the
+// boxes of column 0 are the rows' selection: a row's box selects the row and flips its flag,
+// the header's box every row's; a header box with CheckAllCheck sets the boxes of its column.
 void TRavUvuzovOvaz::PressCheckBox(Integer ACol, Integer ARow, Integer RealCol, Integer X, Integer Y, TShiftState Shift,
                                    bool InFixed) {
   if (FEditMode) HideInplaceEdit();
   if (CanFocus() && HandleAllocated()) SetFocus();
+  const Integer realRow = RealRowIndex(ARow);
+  const bool rowBoxes = ACol == 0 && FMouseActions->HotmailRowSelect();
+  const bool header = ARow < TBaseGrid::FixedRows();
+  const bool persistent = FMouseActions->RowSelectPersistent();
+  auto flagRow = [&](Integer Display) { return persistent ? RealRowIndex(Display) : Display; };
+  auto allRowsSelected = [&] {
+    for (Integer r = TBaseGrid::FixedRows(); r <= LastNormalRow(); ++r)
+      if (!RowSelect(flagRow(r))) return false;
+    return LastNormalRow() >= TBaseGrid::FixedRows();
+  };
+  bool state = false;
   if (HasRadioButton(RealCol, ARow)) {
     ToggleRadioButtonCell(RealCol, ARow, true);
     if (OnRadioButtonClick) OnRadioButtonClick(this, RealCol, ARow);
-  } else {
+  } else if (!rowBoxes) {
+    // (The row boxes hold no text of their own: toggling one as a cell would write the check
+    // word into the row header.)
     ToggleCheckBoxCell(RealCol, ARow);
   }
   if (FShowModified->Enabled()) {
-    SetRowModified(RealRowIndex(ARow), true);
+    SetRowModified(realRow, true);
     RepaintCell(0, ARow);
   }
-  bool state = false;
-  // The state is asked of the real row (rows above may be hidden).
-  GetCheckBoxState(RealCol, RealRowIndex(ARow), state);
+  if (rowBoxes && header) {
+    state = !allRowsSelected();
+  } else if (rowBoxes) {
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{TBaseGrid::FixedCols(), ARow, ColCount() - 1, ARow});
+    }
+    state = !RowSelect(flagRow(ARow));
+    SetRowSelect(flagRow(ARow), state);
+    if (realRow != ARow) RepaintCell(0, ARow);
+    if (ARow == Row() && !state) HideSelection();
+  } else {
+    // The state is asked of the real row (rows above may be hidden).
+    GetCheckBoxState(RealCol, realRow, state);
+  }
   if (!FNavigation->AlwaysEdit() && !InFixed) {
     auto force = ForcedSelection(FForceSel);
     GotoCell(ACol, ARow);
   }
   DoCheckBoxClick(ACol, ARow, state);
+  if (HideFocusRect()) RepaintCell(ACol, ARow);
+  if (header && FMouseActions->CheckAllCheck()) {
+    for (Integer r = TBaseGrid::FixedRows(); r <= LastNormalRow(); ++r) {
+      if (rowBoxes)
+        SetRowSelect(flagRow(r), state);
+      else if (HasCheckBox(RealCol, r))
+        SetCheckBoxState(RealCol, RealRowIndex(r), state);
+    }
+    Invalidate();
+  }
   if (OnMouseDown) OnMouseDown(this, mbLeft, Shift, X, Y);
+  Click();
 }
 
 // Header presses also reach the platform grid: sizing and moving start there.
@@ -200,14 +243,41 @@ void TRavUvuzovOvaz::PressFixedCell(TMessage& Message, Integer ACol, Integer ARo
 // edit of the pressed cell (the cell change asked of the events).
 void TRavUvuzovOvaz::PressNormalCell(TMessage& Message, Integer ACol, Integer ARow, Integer PressedCol,
                                      Integer PressedRow, Integer X, bool CanEdit, bool HasCombo) {
+  // The press is on the selection when that is this cell alone (a merged block's base cell).
+  const TGridRect sel0 = Selection();
+  const TPoint span = CellSpan(DisplayToRealCol(ACol), ARow);
+  const bool inSel = sel0.Left == ACol && sel0.Top == ARow && sel0.Right <= ACol + std::max<Integer>(span.X, 0) &&
+                     sel0.Bottom <= ARow + std::max<Integer>(span.Y, 0);
+  // A press on the row just below the shown ones, the column just after them, or the left
+  // column of scrolled columns: the platform scrolls the cell into view.
+  const Integer left = LeftCol();
+  const bool atEdge = ARow == FOldTopRowPress + VisibleRowCount() || ACol == left + VisibleColCount() ||
+                      (ACol == left && left > TBaseGrid::FixedCols());
   {
     const bool always = FNavigation->AlwaysEdit();
     FNavigation->SetAlwaysEdit(false);
     TScopeExit restore([&] { FNavigation->SetAlwaysEdit(always); });
+    // Whole rows keep the columns on view where they were.
+    const bool keepLeft = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll();
+    if (keepLeft) BeginUpdate();
+    TScopeExit unlock([&] {
+      if (keepLeft) EndUpdate();
+    });
     if (!FSelHidden) TBaseGrid::WMLButtonDown(Message);
+    if (keepLeft && LeftCol() != left) SetLeftCol(left);
+  }
+  // The scroll made no range: the pointer now lies over another cell, which the drag would add.
+  if (atEdge && FGridState == gsSelecting && FMouseActions->NoAutoRangeScroll()) FGridState = gsNormal;
+  if (FMouseActions->NoScrollOnPartialRow() && TopRow() != FOldTopRowPress) {
+    SetTopRow(FOldTopRowPress);
+    if (HandleAllocated()) SendMessage(Handle(), WM_LBUTTONUP, 0, Message.LParam);
   }
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   if (OnCellValidate) StoreOldCellValue(Col(), Row());
+  // A merged block edits on a press on it as the selection (or with DirectEdit).
+  if (CanEdit && (inSel || FMouseActions->DirectEdit()) && IsMergedCell(DisplayToRealCol(ACol), ARow) &&
+      Col() == ACol && Row() == ARow && !EditorMode())
+    ShowInplaceEdit();
   TRect cr = CellRect(ACol, ARow);
   const bool comboEdit = FMouseActions->EditOnDblClickOnly() && HasCombo;
   if ((CanEdit || comboEdit) && (FMouseActions->DirectEdit() || HasCombo) && X > cr.Left + 3 && X < cr.Right - 3 &&
@@ -442,11 +512,13 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   }
   // 12.
   const Integer pressedCol = ACol, pressedRow = ARow;
-  const Integer realCol = DisplayToRealCol(ACol);
+  if (FMouseActions->CaretPositioning()) LButFlg = true;
+  Integer realCol = DisplayToRealCol(ACol);
   {
     TPoint b = BaseCell(realCol, ARow);
     ACol = RealToDisplayCol(b.X);
     ARow = b.Y;
+    realCol = b.X;
   }
   // 13. The border of a fixed column or row starts its sizing.
   if (PressFixedSizing(X, Y)) return;
@@ -470,7 +542,8 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   }
   // 16. Cell graphics that take the press.
   if (!ComponentState().Contains(csDesigning) && PressNodeOrRating(ACol, ARow, realCol, X, Y, shift)) return;
-  if (IsRadio(realCol, ARow) && IsEditable(ACol, ARow)) {
+  if (!ComponentState().Contains(csDesigning) && IsRadio(realCol, ARow) &&
+      (IsEditable(ACol, ARow) || ControlLook()->RadioAlwaysActive())) {
     PressRadioGroup(ACol, ARow, realCol, X, Y);
     return;
   }
@@ -478,6 +551,12 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   if (!ComponentState().Contains(csDesigning) && PressDragSource(ACol, ARow, X, Y, shift)) return;
   if ((HasButton(realCol, ARow) || HasExpand(realCol, ARow)) && PressCellButton(ACol, ARow, realCol, X, Y, inFixed))
     return;
+  // 16.10. A press on a merged block reaches the platform grid as one on the block's base cell
+  // (its leading top corner), which then becomes current.
+  if (!ComponentState().Contains(csDesigning) && !inFixed && !OnMouseDown && IsMergedCell(realCol, ARow)) {
+    const TRect block = CellRect(ACol, ARow);
+    Message.LParam = MAKELPARAM(UseRightToLeftAlignment() ? block.Right - 3 : block.Left + 2, block.Top + 2);
+  }
   // 17.
   if (ACol >= ColCount()) return;
   if (ARow >= RowCount()) {
@@ -593,18 +672,27 @@ void TRavUvuzovOvaz::ReleaseOnGroup(Integer ACol, Integer ARow) {
   SetSelection(TGridRect{TBaseGrid::FixedCols(), ARow, ColCount() - 1, bottom});
 }
 
-// A header move that was refused, or that would land on the floating footer, moves nothing.
+// The end of a header drag that moved (the cursor shows whether the drop is allowed): the grid
+// moves the column or row itself (MoveColumn, MoveRow: the column order, cell controls and an
+// open editor follow); a refused move, or one that would land on a fixed line, the line itself
+// or the floating footer, moves nothing. Either way the release does not sort.
 void TRavUvuzovOvaz::EndHeaderMove(Integer ACol, Integer ARow) {
-  bool refuse = false;
-  if (FGridState == gsColMoving) {
-    if (ACol < TBaseGrid::FixedCols() || ACol == Movecell) refuse = true;
+  if (!Screen || (Screen->Cursor() != crDrag && Screen->Cursor() != crNoDrop)) return;
+  const bool cols = FGridState == gsColMoving;
+  bool refuse = Screen->Cursor() == crNoDrop;
+  if (cols) {
+    if (ACol < TBaseGrid::FixedCols() || ACol == Movecell || Movecell < TBaseGrid::FixedCols() ||
+        Movecell >= ColCount())
+      refuse = true;
     if (OnColumnMoving && ACol >= 0) {
       bool allow = true;
       OnColumnMoving(this, ACol, allow);
       refuse = refuse || !allow;
     }
   } else {
-    if (ARow < TBaseGrid::FixedRows() || ARow == Movecell || ARow > LastNormalRow()) refuse = true;
+    if (ARow < TBaseGrid::FixedRows() || ARow == Movecell || ARow > LastNormalRow() ||
+        Movecell < TBaseGrid::FixedRows() || Movecell > LastNormalRow())
+      refuse = true;
     if (OnRowMoving && ARow >= 0) {
       bool allow = true;
       OnRowMoving(this, ARow, allow);
@@ -612,11 +700,18 @@ void TRavUvuzovOvaz::EndHeaderMove(Integer ACol, Integer ARow) {
     }
   }
   EndMoveFeedback();
+  Screen->SetCursor(crDefault);
+  StopDragScroll();
+  FGridState = gsNormal;
+  ColMoveFlg = true;
   if (refuse) {
-    FGridState = gsNormal;
     Invalidate();
+    return;
   }
-  if (Screen) Screen->SetCursor(crDefault);
+  if (cols)
+    MoveColumn(Movecell, ACol);
+  else
+    MoveRow(Movecell, ARow);
 }
 
 void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
@@ -665,12 +760,10 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   ReleaseOnGroup(ACol, ARow);
   // R12.
   if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove) EndHeaderMove(ACol, ARow);
-  const TGridState before = FGridState;
   // R13.
   TBaseGrid::WMLButtonUp(Message);
   // R14. The end of a drag of the selection's resize handle.
   FinishSelectionResize();
-  if (before == gsColMoving || before == gsRowMoving) ColMoveFlg = ColMoveFlg || before != FGridState;
   if (ACol >= 0 && ARow >= 0 && (ARow < TBaseGrid::FixedRows() || ACol < TBaseGrid::FixedCols()) &&
       OnFixedCellClick)
     OnFixedCellClick(this, ACol, ARow);
@@ -699,10 +792,12 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   if ((UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && ControlLook()->FixedDropDownButton() &&
       ARow < TBaseGrid::FixedRows() && DoCanShowFixedDropDown(ACol))
     return;
-  // A release on the filter glyph (at the cell's far edge) opens the column's filter list.
-  if (ARow == FilterDropDownRow() && ARow < TBaseGrid::FixedRows() &&
-      (UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && OpenFilterDropDown(realCol))
-    return;
+  // Nor on a column's filter glyph (the release opened its list).
+  if ((UseRightToLeftAlignment() ? X - r.Left : r.Right - X) <= 16 && ARow < TBaseGrid::FixedRows()) {
+    TStringList list;
+    DoGetColumnFilter(realCol, &list);
+    if (list.Count() > 0) return;
+  }
   // R17. A click on the sort row sorts by the column.
   const TGridCoord press = MouseCoord(Clickposx, Clickposy);
   if (ARow == FSortSettings->Row() && press.Y == ARow && TBaseGrid::FixedRows() > 0 && FSortSettings->Show() &&
@@ -765,8 +860,10 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
   }
   // 4.
   const Integer realCol = DisplayToRealCol(ACol);
-  TRect br = GetButtonRect(realCol, ARow);
+  // On a cell's button or expand glyph a double click is two presses of it, nothing more.
+  const TRect br = GetButtonRect(realCol, ARow), er = GetCellExpandRect(realCol, ARow);
   if (HasButton(realCol, ARow) && X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom) return;
+  if (HasExpand(realCol, ARow) && X >= er.Left && X < er.Right && Y >= er.Top && Y < er.Bottom) return;
   if (IsControlCell(ACol, ARow)) {
     FForceSel = false;
     TBaseGrid::WMLButtonDblClk(Message);
@@ -805,6 +902,12 @@ void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
   if (FixedEditOnPress(mbRight, hit.X, hit.Y, X, Y)) return;
   const Integer realCol = DisplayToRealCol(hit.X);
   if (FMouseActions->SelectOnRightClick() && !IsFixed(realCol, hit.Y)) {
+    // The right press selects as a left press and release there would (a disjunct cell already
+    // listed stays as it is).
+    if (!FMouseActions->DisjunctCellSelect() || !SelectedCells(hit.X, hit.Y)) {
+      MouseDown(mbLeft, TShiftState(), X, Y);
+      MouseUp(mbLeft, TShiftState(), X, Y);
+    }
     const bool selected = IsSelected(hit.X, hit.Y);
     if (selected) {
       bool can = true;
@@ -1032,6 +1135,7 @@ void TRavUvuzovOvaz::CMMouseLeave(TMessage& Message) {
 
 // The sizing hint, in the grid's markup hint window when one is provided.
 THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner) = nullptr;
+void (*GridHTMLHintFontName)(const String& Name) = nullptr;
 
 void TRavUvuzovOvaz::ShowSizingHint(const String& Text, TPoint ScreenPos) {
   FSizingHintText = Text;
@@ -1075,11 +1179,18 @@ void TRavUvuzovOvaz::CellHintText(String& HintStr, THintInfo& HintInfo) {
   const Integer ACol = cell.X, ARow = cell.Y;
   if (ACol < 0 || ARow < 0) return;
   FLastHintPos = cell;
+  if (GridHTMLHintFontName) GridHTMLHintFontName(Font()->Name());
   const TRect r = CellRect(ACol, ARow);
   // The hint belongs to this cell: moving to another one asks again.
   HintInfo.CursorRect = r;
   TPoint at(HintInfo.CursorPos.X, r.Bottom + 6);
   const Integer realCol = DisplayToRealCol(ACol);
+  // A cell's comment shows beside its marker, at the cell's top trailing corner.
+  String comment;
+  if (IsComment(realCol, ARow, comment)) {
+    HintStr = comment;
+    at = TPoint(UseRightToLeftAlignment() ? r.Left : r.Right, r.Top);
+  }
   const String raw = GridCells(realCol, ARow);
   const bool html = CellTextKind(raw, true) == 1;
   auto shown = [&] {

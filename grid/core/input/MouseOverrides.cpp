@@ -112,10 +112,28 @@ bool TRavUvuzovOvaz::ReleaseDisjunctCell(Integer ACol, Integer ARow, TShiftState
   return true;
 }
 
+// Whether a point lies on the filter glyph of a header cell of the filter row: the cell's far 16
+// pixels less the 3 at its edge, in the glyph's 19 pixels from the top (mirrored right to left).
+bool TRavUvuzovOvaz::OnFilterGlyph(Integer ACol, Integer ARow, Integer X, Integer Y) {
+  if (ACol < 0 || ARow < 0 || ARow != FilterDropDownRow() || ARow >= TBaseGrid::FixedRows()) return false;
+  const TRect r = CellRect(ACol, ARow);
+  const Integer ux = UseRightToLeftAlignment() ? r.Left + r.Right - 1 - X : X;
+  const Integer fromEdge = r.Right - ux;
+  return fromEdge > 3 && fromEdge <= 16 && Y - r.Top < 19;
+}
+
 void TRavUvuzovOvaz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (ComponentState().Contains(csDesigning)) {
     TBaseGrid::MouseUp(Button, Shift, X, Y);
     return;
+  }
+  // 1. A release on a column's filter glyph opens its list (unless that list is open); any other
+  // release closes an open one.
+  {
+    const TGridCoord at = MouseCoord(X, Y);
+    const Integer realCol = at.X >= 0 ? DisplayToRealCol(at.X) : -1;
+    if (!(OnFilterGlyph(at.X, at.Y, X, Y) && realCol != FDropDown.Col && OpenFilterDropDown(realCol)))
+      CloseFilterDropDown();
   }
   FFixedDropDownPressed = false;
   // 2. A sizing drag released outside the grid sizes nothing (mirrored right to left).

@@ -53,8 +53,8 @@ void TRavUvuzovOvaz::UpdateSearchPanel(TObject*) {
   p->SetFont(FSearchFooter->Font());
   const TCellControlStyle style = ControlLook()->ControlStyle();
   for (TVurAzurButton* b : {p->BackwardButton(), p->ForwardButton(), p->HiliteButton()}) {
+    b->SetAutoThemeAdapt(FSearchFooter->AutoThemeAdapt());
     if (FSearchFooter->AutoThemeAdapt()) {
-      b->SetAutoThemeAdapt(true);
       b->SetFlat(true);
     } else if (style == csFlat) {
       b->SetFlat(true);
@@ -237,6 +237,8 @@ TPoint TRavUvuzovOvaz::Find(TPoint StartCell, const String& s, TFindParameters F
   // In 64 bits: a large grid's cell count passes 32.
   const Int64 maxSteps = Int64(c1 - c0 + 1) * Int64(r1 - r0 + 1) + 1;
   for (Int64 n = 0; n < maxSteps && walk.InRange(c, r); ++n, walk.Step(c, r)) {
+    // Along the rows, the columns the grid ignores are passed over.
+    if (walk.ByRow && IsIgnoredColumn(c)) continue;
     ExportNotification(1, r);
     if (FindCellMatches(c, r, FSearchCache, P)) {
       result = TPoint(c, r);
@@ -306,8 +308,10 @@ Integer TRavUvuzovOvaz::Replace(const String& OrigStr, const String& NewStr, TFi
   const Integer limit = (ColCount() + NumHiddenColumns()) * (RowCount() + NumHiddenRows()) + 1;
   while (hit.X >= 0 && count < limit) {
     const Integer realCol = FindParams.Contains(fnIncludeHiddenColumns) ? hit.X : DisplayToRealCol(hit.X);
+    // Over hidden rows the hit's row is a real row.
     if (FindParams.Contains(fnIncludeHiddenRows)) {
       SetAllCells(realCol, hit.Y, StringReplace(AllCells(realCol, hit.Y), OrigStr, NewStr, flags));
+      if (FShowModified->Enabled()) SetRowModified(hit.Y, true);
     } else {
       SetCells(realCol, hit.Y, StringReplace(Cells(realCol, hit.Y), OrigStr, NewStr, flags));
       if (FShowModified->Enabled()) SetRowModified(RealRowIndex(hit.Y), true);

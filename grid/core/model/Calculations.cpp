@@ -1,7 +1,7 @@
 // Column and row calculations and the floating footer. A cell counts with the number its text
-// holds (its numeric part); a cell whose text is no number is left out, of the sum and of the
-// count an average divides by alike, and a minimum or maximum starts from the first cell that is
-// a number.
+// holds (its numeric part); a cell whose text is no number adds nothing, yet an average divides by
+// every row of its range, and a minimum or maximum starts from the range's first cell, which must
+// hold a number. Column calculations report their progress row by row (ExportNotification).
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -24,22 +24,27 @@ double TRavUvuzovOvaz::CellFloat(Integer ACol, Integer ARow, bool AllRows) {
 
 namespace {
 
-// Walks the counting rows of a column range: rows that exist, base cells only. Summary rows and
-// the header rows of a grouped grid hold results of their groups, not values of their own, so
-// they do not count (a total would count each group twice).
+// A range past the shown rows reaches into the hidden ones: its rows are real indexes.
+bool CalcAllRows(TRavUvuzovOvaz* G, Integer ToRow) {
+  return G->FloatingFooter()->Visible() ? ToRow > G->RowCount() - 1 : ToRow > G->RowCount();
+}
+
+// Walks the counting rows of a column range: rows that exist, base cells only. While the grid is
+// grouped, its header and summary rows hold results of their groups, not values of their own, so
+// they do not count (a total would count each group twice); a hidden row always counts.
 template <class F>
 void ForCountingRows(TRavUvuzovOvaz* G, Integer ACol, Integer FromRow, Integer ToRow, bool AllRows, F Fn) {
   const Integer last = AllRows ? G->TotalRowCount() - 1 : G->RowCount() - 1;
-  const bool grouped = G->GroupColumn() >= 0;
+  const bool grouped = G->GroupColumn() != -1;
   for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, last); ++r) {
-    Integer d = AllRows ? G->DisplRowIndex(r) : r;
     if (AllRows && G->IsHiddenRow(r)) {
       Fn(r);
       continue;
     }
+    const Integer d = AllRows ? G->DisplRowIndex(r) : r;
     if (d < 0 || d >= G->RowCount()) continue;
     if (!G->IsBaseCell(ACol, d)) continue;
-    if (G->IsSummary(d) || (grouped && G->IsNode(d))) continue;
+    if (grouped && (G->IsSummary(d) || G->IsNode(d))) continue;
     Fn(r);
   }
 }
@@ -49,8 +54,7 @@ void ForCountingRows(TRavUvuzovOvaz* G, Integer ACol, Integer FromRow, Integer T
 std::vector<double> TRavUvuzovOvaz::ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow) {
   if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
-  // A range past the shown rows reaches into the hidden ones.
-  const bool allRows = FFloatingFooter->Visible() ? ToRow > RowCount() - 1 : ToRow > RowCount();
+  const bool allRows = CalcAllRows(this, ToRow);
   std::vector<double> numbers;
   ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
     double v;
@@ -60,26 +64,51 @@ std::vector<double> TRavUvuzovOvaz::ColumnNumbers(Integer ACol, Integer FromRow,
 }
 
 double TRavUvuzovOvaz::ColumnSum(Integer ACol, Integer FromRow, Integer ToRow) {
+  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
+  DefaultRange(FromRow, ToRow);
+  const bool allRows = CalcAllRows(this, ToRow);
+  ExportNotification(0, FromRow);
   double sum = 0;
-  for (const double v : ColumnNumbers(ACol, FromRow, ToRow)) sum += v;
+  ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
+    ExportNotification(5, r);
+    double v;
+    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v)) sum += v;
+  });
+  ExportNotification(2, -1);
   return sum;
 }
 
 double TRavUvuzovOvaz::ColumnAvg(Integer ACol, Integer FromRow, Integer ToRow) {
-  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
-  double sum = 0;
-  for (const double v : numbers) sum += v;
-  return numbers.empty() ? 0 : sum / Integer(numbers.size());
+  DefaultRange(FromRow, ToRow);
+  if (ToRow < FromRow) return 0;
+  // Every row of the range counts in the divisor, whether it added a number or not.
+  return ColumnSum(ACol, FromRow, ToRow) / (ToRow - FromRow + 1);
+}
+
+double TRavUvuzovOvaz::ColumnExtreme(Integer ACol, Integer FromRow, Integer ToRow, bool Largest) {
+  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
+  DefaultRange(FromRow, ToRow);
+  // An empty range (a grid without rows under its footer) has nothing to start from.
+  if (ToRow < FromRow || FromRow < 0 || FromRow >= RowCount()) return 0;
+  const bool allRows = CalcAllRows(this, ToRow);
+  // The first cell must hold a number: it raises when it does not.
+  double best = Floats(ACol, FromRow);
+  ExportNotification(0, FromRow);
+  ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
+    ExportNotification(5, r);
+    double v;
+    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v) && (Largest ? v > best : v < best)) best = v;
+  });
+  ExportNotification(2, -1);
+  return best;
 }
 
 double TRavUvuzovOvaz::ColumnMin(Integer ACol, Integer FromRow, Integer ToRow) {
-  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
-  return numbers.empty() ? 0 : *std::min_element(numbers.begin(), numbers.end());
+  return ColumnExtreme(ACol, FromRow, ToRow, false);
 }
 
 double TRavUvuzovOvaz::ColumnMax(Integer ACol, Integer FromRow, Integer ToRow) {
-  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
-  return numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+  return ColumnExtreme(ACol, FromRow, ToRow, true);
 }
 
 double TRavUvuzovOvaz::ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow) {
@@ -87,22 +116,29 @@ double TRavUvuzovOvaz::ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow
   DefaultRange(FromRow, ToRow);
   if (ToRow < FromRow) return 0;
   const double m = ColumnAvg(ACol, FromRow, ToRow);
+  ExportNotification(0, FromRow);
+  // Every row counts, and every cell must hold a number.
   double sq = 0;
   Integer n = 0;
   for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, RowCount() - 1); ++r) {
-    double v = Floats(ACol, r);
+    const double v = Floats(ACol, r);
     sq += (v - m) * (v - m);
     ++n;
   }
+  ExportNotification(2, -1);
   return n ? std::sqrt(sq / n) : 0;
 }
 
 Integer TRavUvuzovOvaz::ColumnDistinct(Integer ACol, Integer FromRow, Integer ToRow) {
   if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
+  ExportNotification(0, FromRow);
   std::set<String> seen;
-  for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, RowCount() - 1); ++r)
+  for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, RowCount() - 1); ++r) {
+    ExportNotification(5, r);
     seen.insert(AnsiUpperCase(Cells(ACol, r)));
+  }
+  ExportNotification(2, -1);
   return Integer(seen.size());
 }
 
@@ -127,33 +163,20 @@ double TRavUvuzovOvaz::RowAvg(Integer ARow, Integer FromCol, Integer ToCol) {
   return RowSum(ARow, FromCol, ToCol) / (ToCol - FromCol + 1);
 }
 
-double TRavUvuzovOvaz::RowMin(Integer ARow, Integer FromCol, Integer ToCol) {
+double TRavUvuzovOvaz::RowExtreme(Integer ARow, Integer FromCol, Integer ToCol, bool Largest) {
   if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
-  bool any = false;
-  double best = 0;
+  // The first cell must hold a number; an empty range gives it back as it is.
+  double best = Floats(FromCol, ARow);
   for (Integer c = std::max(FromCol, 0); c <= std::min(ToCol, TotalColCount() - 1); ++c) {
     double v;
-    if (IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), v) && (!any || v < best)) {
-      best = v;
-      any = true;
-    }
+    if (IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), v) && (Largest ? v > best : v < best)) best = v;
   }
   return best;
 }
 
-double TRavUvuzovOvaz::RowMax(Integer ARow, Integer FromCol, Integer ToCol) {
-  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
-  bool any = false;
-  double best = 0;
-  for (Integer c = std::max(FromCol, 0); c <= std::min(ToCol, TotalColCount() - 1); ++c) {
-    double v;
-    if (IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), v) && (!any || v > best)) {
-      best = v;
-      any = true;
-    }
-  }
-  return best;
-}
+double TRavUvuzovOvaz::RowMin(Integer ARow, Integer FromCol, Integer ToCol) { return RowExtreme(ARow, FromCol, ToCol, false); }
+
+double TRavUvuzovOvaz::RowMax(Integer ARow, Integer FromCol, Integer ToCol) { return RowExtreme(ARow, FromCol, ToCol, true); }
 
 void TRavUvuzovOvaz::CalcFooter(Integer ACol) { DoCalcFooter(ACol); }
 
@@ -183,7 +206,7 @@ void TRavUvuzovOvaz::DoCalcFooter(Integer ACol) {
     const Integer h = FFloatingFooter->CalculateHiddenRows() ? NumHiddenRows() : 0;
     const Integer first = TBaseGrid::FixedRows(), end = h + RowCount() - 2;
     auto put = [&](double v) { SetCells(c, last, Format(FFloatFormat, {v})); };
-    switch (p->CalcType()) {
+    switch (TColumnCalcType(p->CalcType() & 0x7F)) {
       case acSUM: put(ColumnSum(c, first, end)); break;
       case acAVG: put(ColumnAvg(c, first, end)); break;
       case acMIN: put(ColumnMin(c, first, end)); break;

@@ -1,5 +1,6 @@
 #include "grid/core/model/DragDropSettings.h"
 
+#include "grid/core/model/StringGrid.h"
 #include "platform/classes/TypInfo.h"
 
 TESSOR_IMPLEMENT_CLASS(TDragDropSettings, TPersistent)
@@ -30,6 +31,10 @@ void TDragDropSettings::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TDragDropSettings*>(Source);
   if (!s) return;
   for (const TDragOption& o : DragOptions) (this->*o.Set)((s->*o.Get)());
+}
+
+void TDragDropSettings::DropTargetChanged() {
+  if (FOwner) FOwner->UpdateOleDropTarget(false);
 }
 
 void TDragDropSettings::SetOleDropRTF(bool Value) {

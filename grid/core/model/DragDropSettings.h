@@ -27,18 +27,30 @@ using TOleDragStopEvent = std::function<void(TObject* Sender, Integer OLEEffect)
  private:                                            \
   bool F##Name = Default;
 
+// A setting of the drop target: the grid's registration follows each change.
+#define TESSOR_DRAG_TARGET_OPTION(Name, Default)                     \
+ public:                                                             \
+  bool Name() const { return F##Name; }                              \
+  void Set##Name(bool Value) {                                       \
+    F##Name = Value;                                                 \
+    DropTargetChanged();                                             \
+  }                                                                  \
+                                                                     \
+ private:                                                            \
+  bool F##Name = Default;
+
 class TDragDropSettings : public TPersistent {
   TESSOR_CLASS(TDragDropSettings, TPersistent)
   TESSOR_DRAG_OPTION(ShowCells, true)
-  TESSOR_DRAG_OPTION(OleAcceptFiles, true)
-  TESSOR_DRAG_OPTION(OleAcceptText, true)
-  TESSOR_DRAG_OPTION(OleAcceptURLs, true)
+  TESSOR_DRAG_TARGET_OPTION(OleAcceptFiles, true)
+  TESSOR_DRAG_TARGET_OPTION(OleAcceptText, true)
+  TESSOR_DRAG_TARGET_OPTION(OleAcceptURLs, true)
   TESSOR_DRAG_OPTION(OleAppendRows, false)
-  TESSOR_DRAG_OPTION(OleColumnDragDrop, false)
-  TESSOR_DRAG_OPTION(OleColumnReorder, false)
+  TESSOR_DRAG_TARGET_OPTION(OleColumnDragDrop, false)
+  TESSOR_DRAG_TARGET_OPTION(OleColumnReorder, false)
   TESSOR_DRAG_OPTION(OleColumnsOnly, false)
   TESSOR_DRAG_OPTION(OleCopyAlways, false)
-  TESSOR_DRAG_OPTION(OleDropTarget, false)
+  TESSOR_DRAG_TARGET_OPTION(OleDropTarget, false)
   TESSOR_DRAG_OPTION(OleDropSource, false)
   TESSOR_DRAG_OPTION(OleEntireRows, false)
   TESSOR_DRAG_OPTION(OleInsertRows, false)
@@ -54,11 +66,14 @@ class TDragDropSettings : public TPersistent {
   void SetGridDropTarget(std::unique_ptr<TASGDropTarget> Value) { FGridDropTarget = std::move(Value); }
 
  private:
+  // Registers or revokes the grid's drop target, or copies the accepted drops to it.
+  void DropTargetChanged();
   TRavUvuzovOvaz* FOwner;
   bool FOleDropRTF = false;
   std::unique_ptr<TASGDropTarget> FGridDropTarget;
 };
 
 #undef TESSOR_DRAG_OPTION
+#undef TESSOR_DRAG_TARGET_OPTION
 
 void RegisterDragDropSettingsProps();

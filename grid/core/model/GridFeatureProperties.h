@@ -112,6 +112,8 @@ class TGridFeatureProperties : public TGridProperties {
   // button is held since a press on it.
   TGridCoord HotFixedCell() const { return FHotFixedCell; }
   bool HotFixedCellPressed() const { return FMouseKeepDown && FHotFixedCell.X >= 0 && FHotFixedCell == FHotPressCell; }
+  // Whether the left button went down in the grid and is still held (a pressed header's face).
+  bool MouseDownMove() const { return FMouseDownMove; }
   // The markup cell under the pointer whose links follow it (URLUnderlineOnHover; display
   // column, (-1, -1) none), and the number of the link under the pointer there (from 1; -1 none).
   TGridCoord HoverCell() const { return FHoverCell; }
@@ -279,6 +281,9 @@ class TGridFeatureProperties : public TGridProperties {
   Integer FMouseSelectStart = -1;
   TGridCoord FPushedCellButton{-1, -1};
   Integer FOldKeepLeftCol = 0, FOldTopRowPress = 0;
+  // A press asked for the caret at its point (MouseActions.CaretPositioning): the in-place editor
+  // that takes the focus next puts it there.
+  bool LButFlg = false;
   bool FCellSelectorMode = false;
   // Sizing of fixed columns and rows by their borders.
   bool FSizeFixed = false, FSizingFixed = false, FSizeFixedR = false, FSizingFixedR = false;

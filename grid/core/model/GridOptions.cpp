@@ -1,5 +1,7 @@
 #include "grid/core/model/GridOptions.h"
 
+#include <algorithm>
+
 #include "grid/core/model/StringGrid.h"
 
 TESSOR_IMPLEMENT_CLASS(TNavigation, TPersistent)
@@ -106,43 +108,48 @@ void TMouseActions::SetFixedComboValues(TStrings* Value) {
 void TMouseActions::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TMouseActions*>(Source);
   if (!s) return;
+  // Everything but EditOnDblClickOnly, FixedComboValues, HotmailRowSelect and SizeFixedRow.
   for (const TMouseOption& o : MouseOptions) {
     std::u16string_view n(o.Name);
     if (n == u"DisjunctRowSelect" || n == u"DisjunctColSelect" || n == u"DisjunctCellSelect" ||
-        n == u"HotmailRowSelect" || n == u"EditOnDblClickOnly")
+        n == u"HotmailRowSelect" || n == u"EditOnDblClickOnly" || n == u"SizeFixedRow")
       continue;
     (this->*o.Set)((s->*o.Get)());
   }
   FDisjunctRowSelect = s->FDisjunctRowSelect;
   FDisjunctColSelect = s->FDisjunctColSelect;
   FDisjunctCellSelect = s->FDisjunctCellSelect;
-  FHotmailRowSelect = s->FHotmailRowSelect;
-  FEditOnDblClickOnly = s->FEditOnDblClickOnly;
   FFixedRowsEdit = s->FFixedRowsEdit;
   FFixedColsEdit = s->FFixedColsEdit;
   FFixedRowsEditor = s->FFixedRowsEditor;
   FFixedColsEditor = s->FFixedColsEditor;
-  FFixedComboValues->Assign(s->FFixedComboValues.get());
   FWheelAction = s->FWheelAction;
   FWheelIncrement = s->FWheelIncrement;
   if (OnChange) OnChange(this);
 }
 
+bool TMouseActions::Designing() {
+  bool designing = false;
+  if (OnIsDesigning) OnIsDesigning(this, designing);
+  return designing;
+}
+
+// At design time one disjunct mode excludes the others; in code a program may combine them.
 void TMouseActions::SetDisjunctRowSelect(bool Value) {
   FDisjunctRowSelect = Value;
-  if (Value) FDisjunctColSelect = FDisjunctCellSelect = false;
+  if (Value && Designing()) FDisjunctColSelect = FDisjunctCellSelect = false;
   if (OnChange) OnChange(this);
 }
 
 void TMouseActions::SetDisjunctColSelect(bool Value) {
   FDisjunctColSelect = Value;
-  if (Value) FDisjunctRowSelect = FDisjunctCellSelect = false;
+  if (Value && Designing()) FDisjunctRowSelect = FDisjunctCellSelect = false;
   if (OnChange) OnChange(this);
 }
 
 void TMouseActions::SetDisjunctCellSelect(bool Value) {
   FDisjunctCellSelect = Value;
-  if (Value) FDisjunctRowSelect = FDisjunctColSelect = false;
+  if (Value && Designing()) FDisjunctRowSelect = FDisjunctColSelect = false;
   if (OnChange) OnChange(this);
 }
 
@@ -198,32 +205,28 @@ void TBands::Assign(TPersistent* Source) {
 }
 
 void TBands::SetActive(bool Value) {
+  if (FActive == Value) return;
   FActive = Value;
   Changed();
 }
-void TBands::SetPrimaryColor(TColor Value) {
-  FPrimaryColor = Value;
-  Changed();
+
+// The looks of the bands repaint only while bands are shown.
+template <class T>
+void TBands::Store(T& Field, T Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (FActive) Changed();
 }
-void TBands::SetPrimaryLength(Integer Value) {
-  FPrimaryLength = Value < 1 ? 1 : Value;
-  Changed();
-}
-void TBands::SetSecondaryColor(TColor Value) {
-  FSecondaryColor = Value;
-  Changed();
-}
-void TBands::SetSecondaryLength(Integer Value) {
-  FSecondaryLength = Value < 1 ? 1 : Value;
-  Changed();
-}
-void TBands::SetPrint(bool Value) {
-  FPrint = Value;
-  Changed();
-}
+
+void TBands::SetPrimaryColor(TColor Value) { Store(FPrimaryColor, Value); }
+void TBands::SetPrimaryLength(Integer Value) { Store(FPrimaryLength, std::max(Value, 0)); }
+void TBands::SetSecondaryColor(TColor Value) { Store(FSecondaryColor, Value); }
+void TBands::SetSecondaryLength(Integer Value) { Store(FSecondaryLength, std::max(Value, 0)); }
+void TBands::SetPrint(bool Value) { Store(FPrint, Value); }
 
 TColor TBands::RowColor(Integer NormalRowIndex) const {
   Integer period = FPrimaryLength + FSecondaryLength;
+  if (period <= 0) return clNone;
   Integer m = ((NormalRowIndex % period) + period) % period;
   return m < FPrimaryLength ? FPrimaryColor : FSecondaryColor;
 }
@@ -243,7 +246,7 @@ void TFloatingFooter::Assign(TPersistent* Source) {
   FColor = s->FColor;
   FColumn = s->FColumn;
   FCustomTemplate = s->FCustomTemplate;
-  FShowHint = s->FShowHint;
+  SetShowHint(s->FShowHint);
   SetVisible(s->FVisible);
   Invalidate();
 }
@@ -301,6 +304,11 @@ void TFloatingFooter::SetBorderColor(TColor Value) {
   if (FBorderColor == Value) return;
   FBorderColor = Value;
   Invalidate();
+}
+
+void TFloatingFooter::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (FOwner && FOwner->FooterPanel()) FOwner->FooterPanel()->SetShowHint(Value);
 }
 
 void TFloatingFooter::SetHeight(Integer Value) {

@@ -137,7 +137,7 @@ class TMouseActions : public TPersistent {
   TMouseActions();
   ~TMouseActions() override;
   void Assign(TPersistent* Source) override;
-  // Switching one of the three disjunct modes on switches the other two off.
+  // At design time switching one of the three disjunct modes on switches the other two off.
   bool DisjunctRowSelect() const { return FDisjunctRowSelect; }
   void SetDisjunctRowSelect(bool Value);
   bool DisjunctColSelect() const { return FDisjunctColSelect; }
@@ -161,14 +161,22 @@ class TMouseActions : public TPersistent {
   TStrings* FixedComboValues() const { return FFixedComboValues.get(); }
   void SetFixedComboValues(TStrings* Value);
   TWheelAction WheelAction() const { return FWheelAction; }
-  void SetWheelAction(TWheelAction Value) { FWheelAction = Value; }
+  // A change notifies.
+  void SetWheelAction(TWheelAction Value) {
+    if (FWheelAction == Value) return;
+    FWheelAction = Value;
+    if (OnChange) OnChange(this);
+  }
   Integer WheelIncrement() const { return FWheelIncrement; }
   void SetWheelIncrement(Integer Value) { FWheelIncrement = Value; }
   TNotifyEvent OnChange;
   TNotifyEvent OnInvalidate;
   TNotifyEvent OnEditDisable;
+  // The owner tells whether it is being designed (False when unset).
+  std::function<void(TObject* Sender, bool& Designing)> OnIsDesigning;
 
  private:
+  bool Designing();
   bool FDisjunctRowSelect = false;
   bool FDisjunctColSelect = false;
   bool FDisjunctCellSelect = false;
@@ -219,12 +227,15 @@ class TBands : public TPersistent {
   void SetSecondaryLength(Integer Value);
   bool Print() const { return FPrint; }
   void SetPrint(bool Value);
-  // The band colour of a normal row (counted from the first normal row).
+  // The band colour of a normal row (counted from the first normal row); clNone without a
+  // period (both lengths 0).
   TColor RowColor(Integer NormalRowIndex) const;
   TNotifyEvent OnChange;
 
  private:
   void Changed();
+  template <class T>
+  void Store(T& Field, T Value);
   bool FActive = false;
   TColor FPrimaryColor = clInfoBk;
   Integer FPrimaryLength = 1;
@@ -261,7 +272,8 @@ class TFloatingFooter : public TPersistent {
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  // Also lets the footer's panel show its hints (asked of the grid's OnGridHint).
+  void SetShowHint(bool Value);
   // The strip's height: the grid's default row height.
   Integer Height() const { return FHeight; }
   void SetHeight(Integer Value);

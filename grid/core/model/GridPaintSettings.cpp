@@ -4,6 +4,7 @@
 #include "drawing/GridNumbers.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/Forms.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridLookSettings, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TControlLook, TGridLookSettings)
@@ -216,6 +217,7 @@ void TFooterPanel::CreateWnd() {
   TCustomPanel::CreateWnd();
   if (!FGrid) return;
   SetHeight(FGrid->FloatingFooter()->Visible() ? FGrid->FloatingFooter()->PanelHeight() : 0);
+  SetShowHint(FGrid->FloatingFooter()->ShowHint());
   if (FGrid->OnCreatedFloatingFooter) FGrid->OnCreatedFloatingFooter(FGrid);
 }
 
@@ -235,6 +237,33 @@ void TFooterPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
   if (FGrid->OnClickCell) FGrid->OnClickCell(FGrid, FGrid->RowCount() - 1, c);
 }
 
+void TFooterPanel::CMHintShow(TMessage& Message) {
+  if (!FGrid || !GridPainter()) {
+    TCustomPanel::CMHintShow(Message);
+    return;
+  }
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  const bool show = FGrid->FloatingFooter()->ShowHint();
+  const Integer c = info ? GridPainter()->FooterColumnAt(this, info->CursorPos.X) : -1;
+  if (FGrid->OnGridHint && c >= 0) FGrid->OnGridHint(FGrid, FGrid->RowCount() - 1, c, info->HintStr);
+  LastHintX = show ? c : -1;
+  Message.Result = show ? 0 : 1;
+}
+
+void TFooterPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomPanel::MouseMove(Shift, X, Y);
+  if (!FGrid || !GridPainter() || !FGrid->FloatingFooter()->ShowHint()) return;
+  const Integer c = GridPainter()->FooterColumnAt(this, X);
+  if (LastHintX == -1 || c == LastHintX) return;
+  Application->CancelHint();
+  LastHintX = c;
+}
+
+void TFooterPanel::CMMouseLeave(TMessage& Message) {
+  TCustomPanel::CMMouseLeave(Message);
+  LastHintX = -1;
+}
+
 // ---- The grid's painting members
 
 void TRavUvuzovOvaz::CreatePaintSettings() {
@@ -252,6 +281,7 @@ void TRavUvuzovOvaz::CreatePaintSettings() {
   FProgressAppearance->OnChange = [this](TObject*) { Invalidate(); };
   FVIZGradientTo = static_cast<TColor>(ColorToRGB(clBtnFace));
   FFixedFont->OnChange = [this](TObject*) { Invalidate(); };
+  FActiveCellFont->OnChange = [this](TObject*) { Invalidate(); };
   auto* panel = new TFooterPanel(this);
   panel->SetGrid(this);
   panel->SetParent(this);

@@ -363,6 +363,11 @@ class TFooterPanel : public TCustomPanel {
   // A click reports the column under the pointer in the grid's last row (the last column when
   // the pointer is beyond the columns).
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // Hints: the grid's OnGridHint gives the text for the last row's cell under the pointer, shown
+  // only with the footer's ShowHint; moving to another column takes the hint away.
+  void CMHintShow(TMessage& Message) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void CMMouseLeave(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* FGrid = nullptr;

@@ -131,6 +131,8 @@ class TGridProperties : public TBaseGrid {
   void SetSelectionMirrorColorTo(TColor Value) { StoreAndRepaint(FSelectionMirrorColorTo, Value); }
   TColor SelectionTextColor() const { return FSelectionTextColor; }
   void SetSelectionTextColor(TColor Value) { StoreAndRepaint(FSelectionTextColor, Value); }
+  // The selection's text colour for a paint under way (the footer's previews), without a repaint.
+  TColor& PaintedSelectionTextColor() { return FSelectionTextColor; }
   bool SelectionColorMixer() const { return FSelectionColorMixer; }
   void SetSelectionColorMixer(bool Value) { StoreAndRepaint(FSelectionColorMixer, Value); }
   Integer SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
@@ -250,6 +252,8 @@ class TGridProperties : public TBaseGrid {
     FXYOffset = Value;
     Invalidate();
   }
+  // The padding stored without a repaint.
+  void UpdateXYOffset(Integer X, Integer Y) { FXYOffset = TPoint(X, Y); }
   TFont* FixedFont() const { return FFixedFont.get(); }
   void SetFixedFont(TFont* Value) { FFixedFont->Assign(Value); }
   TFont* ActiveCellFont() const { return FActiveCellFont.get(); }
@@ -300,7 +304,7 @@ class TGridProperties : public TBaseGrid {
   bool FixedColAlways() const { return FFixedColAlways; }
   void SetFixedColAlways(bool Value) { FFixedColAlways = Value; }
   bool URLShowInText() const { return FURLShowInText; }
-  void SetURLShowInText(bool Value) { FURLShowInText = Value; }
+  void SetURLShowInText(bool Value) { StoreAndRepaint(FURLShowInText, Value); }
 
   // ---- Editing settings
   // The editor gets the cell's markup as it stands (else the plain text).

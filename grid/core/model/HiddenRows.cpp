@@ -507,7 +507,11 @@ void TRavUvuzovOvaz::HideUnSelectedRows() {
 // ---- Columns
 
 Integer TRavUvuzovOvaz::DisplayToRealCol(Integer d) const {
-  if (d >= 512 || FNumHidden == 0 || d < 0) return d;
+  if (FNumHidden == 0 || d < 0) return d;
+  // Past the columns that can be hidden every column is shown: the display index is the real
+  // one less the hidden columns, as RealToDisplayCol counts it (so real column 512 and on stay
+  // reachable).
+  if (d >= 512) return d + FNumHidden;
   Integer shown = 0;
   for (Integer j = 0; j < 512; ++j) {
     if (!FVisibleCol[size_t(j)]) continue;

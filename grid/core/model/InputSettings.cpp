@@ -1,5 +1,6 @@
 #include "grid/core/model/InputSettings.h"
 
+#include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Graphics.h"
 
 TESSOR_IMPLEMENT_CLASS(TColumnSize, TPersistent)
@@ -74,6 +75,7 @@ void TSortSettings::Assign(TPersistent* Source) {
   FIndexSortKey = s->FIndexSortKey;
   FAutoSortForGrouping = s->FAutoSortForGrouping;
   FAutoColumnMerge = s->FAutoColumnMerge;
+  if (FGrid) FGrid->SyncSortPaintState();
 }
 
 void TBalloonSettings::Assign(TPersistent* Source) {

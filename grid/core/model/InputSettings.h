@@ -105,9 +105,11 @@ class TSortSettings : public TPersistent {
   void SetOwnerGrid(TRavUvuzovOvaz* Grid) { FGrid = Grid; }
   void Assign(TPersistent* Source) override;
   bool Show() const { return FShow; }
-  void SetShow(bool Value) { FShow = Value; }
+  // A change repaints the grid.
+  void SetShow(bool Value);
+  // The fixed row that sorts on a click; one that is no fixed row raises and leaves the row.
   Integer Row() const { return FRow; }
-  void SetRow(Integer Value) { FRow = Value; }
+  void SetRow(Integer Value);
   Integer Column() const { return FColumn; }
   void SetColumn(Integer Value) { FColumn = Value; }
   TSortDirection Direction() const { return FDirection; }
@@ -149,6 +151,8 @@ class TSortSettings : public TPersistent {
   String SaveToString() const;
   void LoadFromString(const String& Value);
   void ToggleDirection() { FDirection = FDirection == sdAscending ? sdDescending : sdAscending; }
+  // The grid unsorted: no sort column and no sort order (the rows stay where they are).
+  void Remove();
   // Grouping sorts on the group column first.
   bool AutoSortForGrouping() const { return FAutoSortForGrouping; }
   void SetAutoSortForGrouping(bool Value) { FAutoSortForGrouping = Value; }

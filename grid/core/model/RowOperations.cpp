@@ -5,6 +5,7 @@
 // falls into grows, a block that loses rows or columns shrinks to what is left).
 #include <algorithm>
 #include <set>
+#include <type_traits>
 #include <utility>
 
 #include "grid/core/model/GridGuards.h"
@@ -280,6 +281,9 @@ void TRavUvuzovOvaz::RemoveRows(Integer RowIndex, Integer RCount) {
   });
   auto updates = HoldUpdates(this);
   DeleteDisplayRows(RowIndex, RCount, true);
+  // The current cell is selected again (the edit flag still cleared): what its edit starts from
+  // and goes back to is the text it holds now, not a removed row's.
+  if (!FSelHidden && Col() < ColCount() && Row() < RowCount()) SelectCell(Col(), Row());
 }
 
 void TRavUvuzovOvaz::FreeAndDeleteRows(Integer RowIndex, Integer RCount) { RemoveRows(RowIndex, RCount); }
@@ -375,6 +379,7 @@ void TRavUvuzovOvaz::SwapRows(Integer Index, Integer Index2) {
   ExchangeRowContents(Index, Index2);
   // What marks a row's content (modified, disabled, selected, its edits) goes with it.
   ExchangeRowSideLists(Index, Index2, true, true);
+  if (FNumCellControls > 0) CellControlsUpdate(true);
   Invalidate();
 }
 
@@ -472,8 +477,12 @@ void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
     return true;
   });
   TBaseGrid::RowMoved(FromIndex, ToIndex);
-  if (FEnhRowColMove) ColMoveFlg = true;
+  // A release that moved the row does not sort (the platform's own move too).
+  ColMoveFlg = true;
   DoCellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex)));
+  // Controls in cells went with their cells: they are placed over them again.
+  if (FNumCellControls > 0) CellControlsUpdate(true);
+  SyncedMove(false, FromIndex, ToIndex);
 }
 
 void TRavUvuzovOvaz::ClearRows(Integer RowIndex, Integer RCount) {
@@ -633,6 +642,7 @@ void TRavUvuzovOvaz::SwapColumns(Integer Index, Integer Index2) {
     Col = Col == Index ? Index2 : Col == Index2 ? Index : Col;
     return true;
   });
+  if (FNumCellControls > 0) CellControlsUpdate(true);
   Invalidate();
 }
 
@@ -640,6 +650,9 @@ void TRavUvuzovOvaz::MoveColumn(Integer FromIndex, Integer ToIndex) {
   if (FromIndex < 0 || ToIndex < 0 || FromIndex >= ColCount() || ToIndex >= ColCount())
     throw EVurAzurError(u"Invalid column accessed");
   if (FromIndex == ToIndex) return;
+  // The first move records the order the columns had, so that ColumnPosition and resetting the
+  // order know where each one came from.
+  if (FColumnOrder->Count() == 0) SetColumnOrder();
   TBaseGrid::MoveColumn(FromIndex, ToIndex);
 }
 
@@ -652,6 +665,18 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
       for (Integer c = rf; c < rt; ++c) ExchangeItemCols(it, c, c + 1);
     else
       for (Integer c = rf; c > rt; --c) ExchangeItemCols(it, c, c - 1);
+  }
+  // Hidden columns keep their place among the cells: the visibility and the kept widths move
+  // with the moved column's cells.
+  if (FNumHidden > 0 && rf < 512 && rt < 512) {
+    auto moveEntry = [&](auto& Table) {
+      const typename std::decay_t<decltype(Table)>::value_type v = Table[size_t(rf)];  // no bit proxy
+      for (Integer c = rf; c < rt; ++c) Table[size_t(c)] = Table[size_t(c + 1)];
+      for (Integer c = rf; c > rt; --c) Table[size_t(c)] = Table[size_t(c - 1)];
+      Table[size_t(rt)] = v;
+    };
+    moveEntry(FVisibleCol);
+    moveEntry(FAllColWidths);
   }
   TBaseGrid::ColumnMoved(rf, rt);
   if (rf < FColumnOrder->Count() && rt < FColumnOrder->Count()) {
@@ -670,6 +695,7 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
   });
   ColumnMoveFollow(FromIndex, ToIndex, rf, rt);
   DoCellsChanged(TRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex), RowCount() - 1));
+  if (FNumCellControls > 0) CellControlsUpdate(true);
 }
 
 void TRavUvuzovOvaz::ClearCols(Integer ColIndex, Integer CCount) {

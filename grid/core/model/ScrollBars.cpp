@@ -271,7 +271,8 @@ void TGridScrollBars::ShowScrollHint(bool Horz, Integer Target) {
   if (OnScrollHint) OnScrollHint(FGrid, Target, text);
   FHintText = text;
   if (!FGrid->HandleAllocated()) return;
-  if (!FHintWindow) FHintWindow = new THintWindow(FGrid);
+  // The markup window where there is one: an OnScrollHint text may be markup.
+  if (!FHintWindow) FHintWindow = GridHTMLHintWindowClass ? GridHTMLHintWindowClass(FGrid) : new THintWindow(FGrid);
   FHintWindow->SetColor(FGrid->HintColor());
   TRect r = FHintWindow->CalcHintRect(100, text, nullptr);
   TPoint p;

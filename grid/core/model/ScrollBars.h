@@ -51,6 +51,8 @@ class TGridScrollBars : public TComponent {
   TScrollControl* ThinBar(Integer Bar) const { return Bar == SB_HORZ ? FThinHorz : FThinVert; }
   // The scroll hint's text while a thumb is dragged ("" when none shows).
   String ScrollHintText() const { return FHintText; }
+  // The window the scroll hint shows in (the grid's markup hint window where one is provided).
+  THintWindow* ScrollHintWindow() const { return FHintWindow; }
 
   // The grid's side of the scroll messages and bar updates.
   bool AlwaysShown(Integer Bar) const;

@@ -27,7 +27,6 @@ void TSearchFooter::Assign(TPersistent* Source) {
   if (!s) return;
   FVisible = s->FVisible;
   FAlwaysHighLight = s->FAlwaysHighLight;
-  FAutoThemeAdapt = s->FAutoThemeAdapt;
   FColor = s->FColor;
   FColorTo = s->FColorTo;
   FFont->Assign(s->FFont.get());

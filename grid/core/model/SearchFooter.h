@@ -32,7 +32,8 @@ class TSearchFooter : public TPersistent {
  public:
   TSearchFooter();
   ~TSearchFooter() override;
-  // Copies everything but AutoSearch, SearchFixedCells and OnChange.
+  // Copies the published settings but AutoSearch and SearchFixedCells (AutoThemeAdapt, which
+  // the grid hands on, and OnChange stay).
   void Assign(TPersistent* Source) override;
 
   bool Visible() const { return FVisible; }

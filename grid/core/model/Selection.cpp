@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/GridText.h"
+#include "drawing/RichText.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
@@ -27,12 +29,16 @@ void TRavUvuzovOvaz::SetRowEx(Integer Value) {
   }
   if (FSyncGrid->Grid() && FSyncGrid->SelectionRow() && FSyncGrid->Grid()->RowCount() > Value)
     FSyncGrid->Grid()->SetRowEx(Value);
+  // The last row goes clear of the search bar that covers the grid's bottom.
+  if (Value == RowCount() - 1 && FSearchFooter->Visible()) ScrollClearOfSearchPanel();
 }
 
 void TRavUvuzovOvaz::GotoCell(Integer ACol, Integer ARow) {
   SetRowEx(ARow);
   SetCol(ACol);
 }
+
+void TRavUvuzovOvaz::UpdateEditMode() { SelectCell(Col(), Row()); }
 
 void TRavUvuzovOvaz::FocusCell(Integer ACol, Integer ARow) {
   auto force = ForcedSelection(FForceSel);
@@ -58,6 +64,8 @@ void TRavUvuzovOvaz::SelectRows(Integer RowIndex, Integer RCount) {
     return;
   }
   SetSelection({TBaseGrid::FixedCols(), RowIndex, ColCount() - 1, RowIndex + RCount - 1});
+  // The row indicator marks the selected rows.
+  if (TBaseGrid::FixedCols() > 0 && !RowIndicator()->Empty()) InvalidateCol(0);
 }
 
 void TRavUvuzovOvaz::UnSelectRows(Integer RowIndex, Integer RCount) {
@@ -242,6 +250,11 @@ bool TRavUvuzovOvaz::IsSelected(Integer ACol, Integer ARow) {
 
 String TRavUvuzovOvaz::SelectedText() {
   TGridRect s = Selection();
+  // Whole rows of a row selection go whole when the drag says so.
+  if (Options().Contains(goRowSelect) && FDragDropSettings->OleEntireRows()) {
+    s.Left = 0;
+    s.Right = ColCount() - 1;
+  }
   String r;
   std::vector<Integer> rows;
   if (FMouseActions->DisjunctRowSelect()) {
@@ -253,7 +266,16 @@ String TRavUvuzovOvaz::SelectedText() {
   for (size_t i = 0; i < rows.size(); ++i) {
     for (Integer c = s.Left; c <= s.Right && c < ColCount(); ++c) {
       if (c > s.Left) r += u'\t';
-      r += Cells(DisplayToRealCol(c), rows[i]);
+      const Integer rc = DisplayToRealCol(c);
+      String t = Cells(rc, rows[i]);
+      // Rich text gives its plain text; a text of several lines is quoted for spreadsheets.
+      if (t.find(u"{\\") != String::npos) {
+        TRichTextDocument doc;
+        CellToRich(rc, rows[i], doc);
+        t = doc.PlainText();
+      }
+      if (FExcelClipboardFormat && LineCount(t, Multilinecells()) > 1) QuoteMultiLine(t);
+      r += t;
     }
     if (i + 1 < rows.size()) r += u"\r\n";
   }
@@ -339,5 +361,14 @@ void TRavUvuzovOvaz::ScrollInView(Integer ColIndex, Integer RowIndex) {
     Integer top = std::max(RowIndex - vr / 2, fr);
     top = std::min(top, std::max(RowCount() - vr, fr));
     if (fr + vr < RowCount()) SetTopRow(top);
+  }
+  // The search bar covers the grid's bottom: the row goes above it.
+  if (FSearchFooter->Visible() && HandleAllocated()) {
+    const Integer bar = SearchPanelHeight();
+    while (TopRow() < RowIndex) {
+      const TRect r = CellRect(ColIndex, RowIndex);
+      if (r.Height() <= 0 || r.Bottom <= ClientHeight() - bar) break;
+      SetTopRow(TopRow() + 1);
+    }
   }
 }

@@ -65,7 +65,15 @@ void TRavUvuzovOvaz::ColWidthsChanged() {
     }
   }
   ColSized = false;
+  EditorsFollowCellSize();
   UpdateFooter();
+}
+
+// An open editor control moves and sizes with its cell; a cell with a check box shows no text
+// editor (one left open when the box came is closed).
+void TRavUvuzovOvaz::EditorsFollowCellSize() {
+  PlaceEditCtrlOnCell();
+  if (FEditMode && !FSpecialEditor && HasCheckBox(DisplayToRealCol(Col()), Row())) HideInplaceEdit();
 }
 
 void TRavUvuzovOvaz::RowHeightsChanged() {
@@ -82,6 +90,7 @@ void TRavUvuzovOvaz::RowHeightsChanged() {
     Colclicked = Rowclicked = -1;
   }
   Rowsized = false;
+  EditorsFollowCellSize();
 }
 
 void TRavUvuzovOvaz::SizeChanged(Integer OldColCount, Integer OldRowCount) {

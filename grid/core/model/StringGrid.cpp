@@ -39,6 +39,7 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
   FFilter = std::make_unique<TFilter>(this);
   FShowModified->OnChange = [this](TObject*) { Invalidate(); };
   FMouseActions->OnInvalidate = [this](TObject*) { Invalidate(); };
+  FMouseActions->OnIsDesigning = [this](TObject*, bool& Designing) { Designing = ComponentState().Contains(csDesigning); };
   FColumnHeaders->OnChange = [this](TObject*) {
     if (ComponentState().Contains(csLoading)) return;
     ColumnHeadersChanged();
@@ -74,6 +75,8 @@ TRavUvuzovOvaz::~TRavUvuzovOvaz() {
     } catch (const Exception&) {
     }
   }
+  // The window drops no more onto a target that goes with the settings.
+  FDragDropSettings->SetOleDropTarget(false);
   // Hidden rows carry their cell properties with them.
   for (TGridRowData& it : FGridItems.Records())
     for (TObject*& o : it.Objects) {
@@ -144,6 +147,7 @@ void TRavUvuzovOvaz::Loaded() {
   FOldRowSel = Row();
   // The widths proportional columns keep to.
   InitOrigColSizes();
+  UpdateOleDropTarget(false);
 }
 
 void TRavUvuzovOvaz::SetMergedColumns(TIntList* Value) {
@@ -601,7 +605,13 @@ void TRavUvuzovOvaz::DoIsFixedCell(Integer ACol, Integer ARow, bool& IsFixedCell
   if (!IsFixedCell && OnIsFixedCell) OnIsFixedCell(this, ARow, ACol, IsFixedCell);
 }
 
+// A merged block is fixed or not as a whole, by its base cell.
 bool TRavUvuzovOvaz::IsFixed(Integer ACol, Integer ARow) {
+  if (InGrid(ACol, ARow)) {
+    const TPoint b = BaseCell(ACol, ARow);
+    ACol = b.X;
+    ARow = b.Y;
+  }
   bool f = ACol < TBaseGrid::FixedCols() || ARow < TBaseGrid::FixedRows() ||
            ARow >= RowCount() - FFixedFooters || ACol >= ColCount() - FFixedRightCols;
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1)

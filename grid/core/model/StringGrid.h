@@ -299,6 +299,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void GotoCell(Integer ACol, Integer ARow);
   // Moves the current cell without the row events.
   void FocusCell(Integer ACol, Integer ARow);
+  // Selects the current cell again: whether it may be edited is asked anew (OnCanEditCell).
+  void UpdateEditMode();
   void SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
   // The selection; its bottom-right corner becomes the current cell as a forced move makes it:
   // a value under edit is settled in its own cell first (a refused one keeps the selection).
@@ -843,6 +845,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void ContractAll();
   Integer NumNodes() const { return FNumNodes; }
   bool HasNodes() override { return FNumNodes > 0; }
+  // Sets the node count to the node rows the cells hold (after cells came in from a stream).
+  Integer CountNodeRows() {
+    FNumNodes = 0;
+    for (Integer r = FixedRows(); r < RowCount(); ++r)
+      if (GetCellType(0, r) == ctNode) ++FNumNodes;
+    return FNumNodes;
+  }
+  void RepaintCol(Integer ACol) { InvalidateCol(ACol); }
   Integer GetRowIndent(Integer ARow) override;
   // Real rows: a row inside the nodes that cover ARow (InsertAt 0: before it, 1: after
   // it; at a node row with 0 the node's texts move into the new row below it), and the
@@ -1013,9 +1023,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   String AnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String* CtrlID = nullptr,
                   String* CtrlType = nullptr, String* CtrlVal = nullptr, TRect* CtrlRect = nullptr,
                   String* Title = nullptr, TRect* HitRect = nullptr, Integer* Link = nullptr);
+  // The client rectangle a cell's markup text is laid out in, with the cell's font (its own
+  // and the zoom) put on Canvas, as the cell paints it.
+  TRect MarkupTextRect(Integer ACol, Integer ARow, TCanvas* Canvas);
   // Whether the point lies on the selection's 6 by 6 resize handle.
   bool InSelectionResizer(Integer X, Integer Y);
   bool SelectionResizing() const { return FMouseResize; }
+  // Whether a button control in the markup of the cell (real column, row) is held down.
+  bool CellControlDown(Integer RealCol, Integer ARow) const { return FCtrlDown && FCtrlXY == TGridCoord{RealCol, ARow}; }
 
  private:
   // The parts of a left press these handle; true when the press was taken.
@@ -1128,6 +1143,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // list when the column is dropped on the grid).
   void OleColumnDragStart(Integer ACol, Integer AIndex, TCustomListBox* AList);
   Integer OleDragCol() const { return FOleDragCol; }
+  // The drop target of the grid's window as DragDropSettings asks (GridDropPolicy.cpp):
+  // registered while OleDropTarget is on and the window exists (again for a new window), revoked
+  // when it goes off, the accepted drops copied to it as they change.
+  void UpdateOleDropTarget(bool NewWindow);
+  bool OleDropTargetAssigned() const { return FDragDropSettings->GridDropTarget() != nullptr; }
   // The drop position arrows (GridDropPolicy.cpp): one shown with its corner at a screen point,
   // or all hidden.
   void ShowDropArrow(TArrowDirection Dir, TPoint ScreenPt);
@@ -1431,6 +1451,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   virtual void QSortIndexed();
   // Compare of two cells of a column in ascending sense (1, 0, -1), blanks placed as set.
   Integer CompareCellsInColumn(Integer ACol, Integer ARow1, bool Descending, Integer ARow2);
+  // The sort header's painting takes the sort settings and order (and repaints).
+  void SyncSortPaintState();
 
   // ---- Filtering
   // Off takes the top level of hidden rows away (and counts it off).
@@ -1486,11 +1508,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool OpenFilterDropDown(Integer ACol);
   void FilterDropListSelect(Integer ItemIndex);
   virtual void FilterDropCheckListDone(Integer ItemIndex);
+  // The entries of a column's list: shown text, or shown text=condition ("shown"=condition
+  // where the shown text holds an "=").
+  void DoGetColumnFilter(Integer ACol, TStringList* List);
 
  private:
-  // The entries of a column's list: shown text, or shown text=condition.
-  void DoGetColumnFilter(Integer ACol, TStringList* List);
   void CloseFilterDropDown();
+  // Whether a client point lies where a release opens the header cell's filter list.
+  bool OnFilterGlyph(Integer ACol, Integer ARow, Integer X, Integer Y);
 
  private:
   struct TSortKeys;
@@ -1509,7 +1534,6 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // follows rows.
   void ApplyRowOrder(Integer From, const std::vector<Integer>& Order);
   void RunSort(const std::vector<Integer>& Columns, const std::vector<bool>& Ascending, bool Indexed);
-  void SyncSortPaintState();
   String FilterText(const TFilterData& F, Integer ARow);
 
  public:
@@ -1556,6 +1580,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   static bool HasSpecialControl(TEditorType Kind);
   void ShowSpecialEditor(Integer C, Integer R);
   void HideSpecialEditor(Integer C, Integer R);
+  // An open editor control goes to the current cell's rectangle again (after sizes changed).
+  void PlaceEditCtrlOnCell();
   void HideCellEdit() { HideSpecialEditor(Col(), Row()); }
   void ShowCellEdit();
   // A special editor's text into the cell (ACol real).
@@ -1585,6 +1611,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // colour, focused, given the character that started the edit; the controls of the kinds
   // opened on the cell's text.
   void PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TColor Color);
+  // After widths or heights changed: the open editor control follows its cell, a check box
+  // cell closes the text editor.
+  void EditorsFollowCellSize();
   void FocusSpecialEditor(TWinControl* Ctl);
   void SendStartChar(TWinControl* Ctl);
   TWinControl* OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
@@ -1723,6 +1752,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void ExchangeRowContents(Integer Index, Integer Index2);
   bool FloatOf(const String& Text, double& Value);
   double CellFloat(Integer ACol, Integer ARow, bool AllRows);
+  // The smallest or largest number of a column or row range, from its first cell on.
+  double ColumnExtreme(Integer ACol, Integer FromRow, Integer ToRow, bool Largest);
+  double RowExtreme(Integer ARow, Integer FromCol, Integer ToCol, bool Largest);
   // The numbers of a column range's counting cells (those whose text is a number), in row order.
   std::vector<double> ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow);
   void DefaultRange(Integer& FromRow, Integer& ToRow);
@@ -1777,6 +1809,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void RepaintBlinkingCells();
   // What follows a moved column: the sort column, the current column, a synchronised grid.
   void ColumnMoveFollow(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
+  // SyncGrid.MoveColumn (MoveRow): the synchronised grid repeats a column (row) move.
+  void SyncedMove(bool Columns, Integer FromIndex, Integer ToIndex);
   // The last row that is neither a fixed footer nor the floating footer.
   Integer LastNormalRow();
   void StartEditWith(Char Ch);
@@ -1878,6 +1912,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 // The hint window that shows the grid's markup hints (the sizing hint's bold value); set by the
 // unit that provides it. Unset, the platform's hint window shows the text without its tags.
 extern THintWindow* (*GridHTMLHintWindowClass)(TComponent* Owner);
+// Tells the markup hint window the font of escaped hints: the grid's font, as a cell hint is
+// prepared (null: no markup hint window).
+extern void (*GridHTMLHintFontName)(const String& Name);
 
 // Classes and published properties of the grid (called by start-up, in dependency order after
 // the window layer).

@@ -19,11 +19,13 @@ class TSafePdfFile : public QIODevice {
   bool seek(qint64 Pos) override;
   qint64 size() const override;
   // Gives the finished document its text layer (kept without it when the layer does not fit)
-  // and puts it in place of the target. False with Error set when it could not; the target is
-  // then as it was.
+  // and puts it in place of the target. False with Error set when it could not, or when a write
+  // failed before (a full disk): the target is then as it was.
   bool Finish(const TPdfTextLayer& Text, String& Error);
   // Drops the document; the target stays as it was.
   void Discard();
+  // The message of the first write that failed, "" while none has.
+  const String& WriteError() const { return FWriteError; }
 
  protected:
   qint64 readData(char* Data, qint64 MaxSize) override;
@@ -31,4 +33,7 @@ class TSafePdfFile : public QIODevice {
 
  private:
   std::unique_ptr<TSafeFileStream> FStream;
+  // The first failed write's message. The PDF writer takes no notice of a failed write and goes
+  // on: the short document must not replace the target.
+  String FWriteError;
 };

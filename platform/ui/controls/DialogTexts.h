@@ -19,8 +19,9 @@ enum class TDialogText {
   OpenTitle, SaveTitle, IsFolder, PathMissing, FileMissing, CreateAsk, ReadOnlyRefused, ReplaceAsk,
   // The find dialog.
   FindTitle, FindWhat, FindNext,
-  // The PDF printer's notice (with the file's name at "%0").
-  PdfWritten,
+  // The PDF printer's notice, and why a print to a file was refused or not written (with the
+  // file's name at "%0"; the system's reason follows the last).
+  PdfWritten, PrintFolderMissing, PrintFileReadOnly, PrintFileNotWritten,
   // The printer options dialog.
   PrinterOptionsTitle, PaperSource, TwoSided, OneSided, LongEdge, ShortEdge, Resolution,
   // The month calendar's line of today's date ("Today: " before the date).

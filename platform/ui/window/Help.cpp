@@ -3,6 +3,10 @@
 #include <chm_lib.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QEventLoop>
+#include <QImageReader>
+#include <QThread>
 #include <QCloseEvent>
 #include <QFont>
 #include <QImage>
@@ -24,12 +28,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/os/ChildProcess.h"
 #include "platform/os/SharedLibrary.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -66,7 +72,8 @@ constexpr size_t MaxHelpBytes = 64u * 1024 * 1024;
 // chmlib trusts the index inside the file: an index block that leads back to itself makes it
 // search for ever, and lengths inside the file decide what it allocates. The file is read in a
 // child process, all of it at once, within this time and memory; our help file takes a few
-// milliseconds. HelpFileTooSlow names the time.
+// milliseconds. The limit is the child's processor time, which a loaded machine stretches on the
+// clock: HelpFileTooSlow names no time.
 constexpr int HelpReadTimeLimitMs = 5000;
 constexpr UInt64 HelpReadMemory = 256u << 20;
 
@@ -120,11 +127,28 @@ int ReadHelpChild(const std::string& Path, LONGUINT64 FileSize, int Fd) {
 
 // The Persian words the viewer shows instead of what it cannot show.
 const char* const HelpFileDamaged = "پرونده راهنما آسیب دیده است و نمی‌توان آن را نشان داد.";
-const char* const HelpFileTooSlow = "خواندن آن پس از ۵ ثانیه رها شد.";
+const char* const HelpFileTooSlow = "خواندن آن بیش از اندازه طول کشید و رها شد.";
 const char* const HelpFileTooLarge = "بیش از ۶۴ مگابایت در خود دارد.";
 const char* const HelpFileStopped = "خواندن آن نیمه‌کاره ماند.";
 const char* const HelpPageTooLarge = "این صفحه راهنما بیش از اندازه بزرگ است و نشان داده نمی‌شود.";
 const char* const HelpPageTooDeep = "این صفحه راهنما بیش از اندازه تو در تو است و نشان داده نمی‌شود.";
+
+// Runs Read on a thread of its own while the window thread's event loop goes on (the windows
+// paint and take keys: a damaged file may take the child its whole time limit), and gives its
+// answer. Without an application, or off the window thread, Read runs here.
+TChildRun ReadWhileWindowsWork(const std::function<TChildRun()>& Read) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return Read();
+  TChildRun run;
+  QEventLoop loop;
+  std::thread reader([&] {
+    run = Read();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  reader.join();
+  return run;
+}
 
 // Names inside a help file are compared without regard to case, as chmlib compares them.
 std::string ObjectKey(std::string Name) {
@@ -141,8 +165,10 @@ class THelpFile {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(Path, ec);
     if (ec || size == 0) return;
-    TChildRun run = RunInChild([&](int Fd) { return ReadHelpChild(Path, LONGUINT64(size), Fd); },
-                               TChildLimits{HelpReadMemory, HelpReadTimeLimitMs, MaxHelpBytes + (MaxHelpBytes >> 2)});
+    TChildRun run = ReadWhileWindowsWork([&] {
+      return RunInChild([&](int Fd) { return ReadHelpChild(Path, LONGUINT64(size), Fd); },
+                        TChildLimits{HelpReadMemory, HelpReadTimeLimitMs, MaxHelpBytes + (MaxHelpBytes >> 2)});
+    });
     switch (run.End) {
       case TChildRun::Finished: Take(run.Answer); break;
       case TChildRun::TimedOut: Fail(HelpFileTooSlow); break;
@@ -256,10 +282,15 @@ constexpr qint64 MaxTableWork = 20000;
 // table) the count follows it; elsewhere it counts deeper than Qt, never shallower.
 struct TMarkupCount {
   int Elements = 0, Depth = 0;
+  // The cells Qt's tables would have at most: every row of the page as wide as its widest row,
+  // columns and rows spanned counted as Qt makes them (a cell spanning thousands of columns
+  // makes every row of its table that wide).
+  qint64 GridCells = 0;
 };
 TMarkupCount CountMarkup(const QString& Text) {
   TMarkupCount count;
   std::vector<QString> open;
+  qint64 rows = 0, spannedRows = 0, rowWidth = 0, widest = 0;
   const qsizetype len = Text.size();
   qsizetype pos = 0;
   auto eatSpace = [&] {
@@ -325,15 +356,23 @@ TMarkupCount CountMarkup(const QString& Text) {
     }
     const QString tag = word().toLower();
     // Attributes: a word, then "=" and a word; a quoted word may hold ">".
+    qint64 colSpan = 1, rowSpan = 1;
     for (;;) {
       eatSpace();
       if (pos >= len || Text[pos] == u'>' || Text[pos] == u'/') break;
-      if (word().isEmpty()) break;
+      const QString name = word().toLower();
+      if (name.isEmpty()) break;
       eatSpace();
       if (pos < len && Text[pos] == u'=') {
         ++pos;
         eatSpace();
-        word();
+        const QString value = word();
+        // Read as Qt reads it: the leading digits.
+        qint64 n = 0;
+        for (qsizetype i = 0; i < value.size() && value[i].isDigit() && n < (qint64(1) << 31); ++i)
+          n = n * 10 + value[i].digitValue();
+        if (name == u"colspan") colSpan = std::max<qint64>(n, 1);
+        else if (name == u"rowspan") rowSpan = std::max<qint64>(n, 1);
       }
     }
     bool closed = false;
@@ -348,8 +387,17 @@ TMarkupCount CountMarkup(const QString& Text) {
       } else {
         push(QStringLiteral("table"));
         push(QStringLiteral("tr"));
+        rowWidth = 0;
+        ++rows;
       }
+      rowWidth += colSpan;
+      widest = std::max(widest, rowWidth);
+      spannedRows = std::max(spannedRows, rows - 1 + rowSpan);
+      count.GridCells = std::max(rows, spannedRows) * widest;
+      if (count.GridCells > MaxTableWork) break;
     } else if (tag == u"tr") {
+      rowWidth = 0;
+      ++rows;
       const qsizetype table = nearest({u"table", u"thead", u"tbody", u"tfoot"});
       if (table >= 0) open.resize(size_t(table) + 1);
       else push(QStringLiteral("table"));
@@ -371,7 +419,8 @@ class TMeasuredPage : public QTextDocument {
 QString PageRefusal(qsizetype Bytes, const QString& Text) {
   const TMarkupCount count = CountMarkup(Text);
   if (count.Depth > MaxPageNesting) return QString::fromUtf8(HelpPageTooDeep);
-  if (count.Elements > MaxPageElements || Bytes > MaxPageBytes) return QString::fromUtf8(HelpPageTooLarge);
+  if (count.Elements > MaxPageElements || Bytes > MaxPageBytes || count.GridCells > MaxTableWork)
+    return QString::fromUtf8(HelpPageTooLarge);
   // The tables as Qt makes them.
   TMeasuredPage page;
   page.setHtml(Text);
@@ -419,16 +468,55 @@ class THelpBrowser : public QTextBrowser {
     QByteArray bytes;
     if (!File->Read(path.empty() || path[0] != '/' ? "/" + path : path, bytes)) return QVariant();
     if (Type == QTextDocument::HtmlResource || Type == QTextDocument::MarkdownResource) {
+      FPagePixels = 0;
       const QString text = PageText(bytes);
       Refusal = PageRefusal(bytes.size(), text);
       return Refusal.isEmpty() ? text : RefusalPage(Refusal);
     }
-    if (Type == QTextDocument::ImageResource) {
-      QImage image;
-      if (!image.loadFromData(bytes) || image.width() > 4096 || image.height() > 4096) return QVariant();
-      return image;
-    }
+    if (Type == QTextDocument::ImageResource)
+      return Picture(ObjectKey(path.empty() || path[0] != '/' ? "/" + path : path), bytes);
     return bytes;
+  }
+
+  // The pictures read from the file, by their name in it: each is measured from its header
+  // before it is decoded and decoded once, however many addresses name it and however often the
+  // page is laid out and painted. A refused one is kept as refused (null).
+  std::map<std::string, QImage> Pictures;
+
+ private:
+  // Our pages' pictures are icons: no side past MaxPictureSide, all the addresses of a page
+  // together no more pixels than one picture of that size, all the pictures of a file twice that.
+  static constexpr int MaxPictureSide = 4096;
+  static constexpr qint64 MaxPicturePixels = qint64(MaxPictureSide) * MaxPictureSide;
+  static constexpr qint64 MaxFilePixels = 2 * MaxPicturePixels;
+
+  // Qt keeps and paints a picture per address: a page's addresses together get no more pixels
+  // than one picture of the largest size; past that an address shows nothing.
+  QVariant Picture(const std::string& Name, const QByteArray& Bytes) {
+    auto found = Pictures.find(Name);
+    if (found == Pictures.end()) found = Pictures.emplace(Name, Decode(Bytes)).first;
+    const QImage& image = found->second;
+    const qint64 pixels = qint64(image.width()) * image.height();
+    if (image.isNull() || FPagePixels + pixels > MaxPicturePixels) return QVariant();
+    FPagePixels += pixels;
+    return image;
+  }
+  qint64 FPagePixels = 0;
+
+  QImage Decode(const QByteArray& Bytes) {
+    QBuffer buffer;
+    buffer.setData(Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    qint64 used = 0;
+    for (const auto& [name, picture] : Pictures) used += qint64(picture.width()) * picture.height();
+    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
+        used + qint64(size.width()) * size.height() > MaxFilePixels)
+      return QImage();
+    QImage image;
+    if (!reader.read(&image) || image.size() != size) return QImage();
+    return image;
   }
 };
 
@@ -460,19 +548,22 @@ class THelpViewer : public QWidget {
     connect(escape, &QShortcut::activated, this, &QWidget::close);
   }
 
-  // Shows Page ("" the start page) of the file at Path; false when there is nothing to show.
-  bool Show(const std::string& Path, const std::string& Page) {
+  // Shows Page ("" the start page) of the file at Path (read already as Loaded, when given);
+  // false when there is nothing to show.
+  bool Show(const std::string& Path, const std::string& Page, std::unique_ptr<THelpFile> Loaded) {
     if (const String& missing = LoadChm(); !missing.empty()) {
       Browser->File.reset();
+      Browser->Pictures.clear();
       Browser->setPlainText(QString::fromStdU16String(missing));
       UpdateTitle();
       Present();
       return true;
     }
     if (!Browser->File || Browser->File->Path() != Path) {
-      auto file = std::make_unique<THelpFile>(Path);
+      auto file = Loaded ? std::move(Loaded) : std::make_unique<THelpFile>(Path);
       if (!file->Valid()) return false;
       Browser->File = std::move(file);
+      Browser->Pictures.clear();
     }
     if (!Browser->File->Error().isEmpty()) {
       Browser->Refusal = Browser->File->Error();
@@ -533,16 +624,36 @@ void CloseViewer() {
 
 void ShowHelpPage(const String& File, const String& Page) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // A file is read before any viewer is touched: the windows work meanwhile, and one of them may
+  // ask for help again (dropped while the reading lasts) or close the viewer.
+  static bool reading = false;
+  if (reading) return;
+  const std::string path = ToUtf8(File);
+  std::unique_ptr<THelpFile> loaded;
+  if (LoadChm().empty()) {
+    THelpViewer* shown = Viewer();
+    if (!shown || !shown->Browser->File || shown->Browser->File->Path() != path) {
+      reading = true;
+      TScopeExit done([] { reading = false; });
+      loaded = std::make_unique<THelpFile>(path);
+      if (!loaded->Valid()) return;
+    }
+  }
   // Over a modal window the viewer is that window's, or the window would keep it from the user.
   QWidget* owner = QApplication::activeModalWidget();
   THelpViewer* viewer = Viewer();
   if (viewer && viewer->parentWidget() != owner) {
+    // The new viewer shows the file the old one read.
+    if (!loaded && viewer->Browser->File && viewer->Browser->File->Path() == path) {
+      loaded = std::move(viewer->Browser->File);
+      viewer->Browser->Pictures.clear();
+    }
     CloseViewer();
     viewer = nullptr;
   }
   const bool fresh = !viewer;
   if (fresh) viewer = new THelpViewer(owner);
-  if (viewer->Show(ToUtf8(File), ToUtf8(Page))) {
+  if (viewer->Show(path, ToUtf8(Page), std::move(loaded))) {
     Viewer() = viewer;
   } else if (fresh) {
     delete viewer;

@@ -114,18 +114,21 @@ void TfrxPictureView::SetLoadedGraphic(TGraphic* Graphic) {
 }
 
 void TfrxPictureView::LoadPictureFromFile(const String& FileName) {
+  String why;
   if (GraphicClassForExtension(ExtractFileExt(FileName))) {
     try {
       FPicture->LoadFromFile(FileName);
       return;
-    } catch (const EInvalidGraphic&) {
-      // The extension may lie: what the bytes hold decides below.
+    } catch (const EInvalidGraphic& e) {
+      // The extension may lie: what the bytes hold decides below. If they hold nothing known,
+      // the reader of the file's kind said best what is wrong.
+      why = e.Message();
     }
   }
   TMemoryStream stream;
   stream.LoadFromFile(FileName);
   if (LoadPictureFromStream(&stream, true) != 0)
-    throw EInvalidGraphic(u"The file holds no picture of a known kind");
+    throw EInvalidGraphic(why.empty() ? String(u"The file holds no picture of a known kind") : why);
 }
 
 void TfrxPictureView::GetData() {

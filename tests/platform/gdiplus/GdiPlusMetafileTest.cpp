@@ -121,4 +121,40 @@ TEST_F(GdiPlusMetafile, AHugeFrameIsDrawnAtASizeTheFileCanPayFor) {
   GdipDisposeImage(img);
 }
 
+// A metafile whose every record covers the whole picture (glyphs of a font as tall as the frame,
+// region fills) is drawn at fewer pixels, so that its drawing costs no more than its file pays
+// for; it is still the same picture, not a blank one.
+TEST_F(GdiPlusMetafile, AFewRecordsCoveringThePictureCostNoMoreThanTheFilePaysFor) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"glyphs.emf", HostilePictures::GlyphsOfHugeFont()},
+      {"regions.wmf", HostilePictures::RegionPaintedOftenLarge()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto file = TestSupport::OutputPath(std::string("gdiplus/") + c.Name);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(c.Bytes.data(), std::streamsize(c.Bytes.size()));
+    GpImage* img = nullptr;
+    ASSERT_EQ(GdipLoadImageFromFile(UTF8ToString(file.string()).c_str(), &img), Ok);
+    UINT w = 0, h = 0;
+    GdipGetImageWidth(img, &w);
+    GdipGetImageHeight(img, &h);
+    // Hundreds of whole-picture steps: a few hundred thousand pixels, not millions.
+    EXPECT_LE(Int64(w) * h, MetafileImageWork(c.Bytes.size()) / 250);
+    EXPECT_GT(w, 50u);
+    int drawn = 0;
+    for (UINT y = 0; y < h; y += 4)
+      for (UINT x = 0; x < w; x += 4) {
+        ARGB px = 0;
+        GdipBitmapGetPixel(static_cast<GpBitmap*>(img), INT(x), INT(y), &px);
+        drawn += (px >> 24) != 0;
+      }
+    EXPECT_GT(drawn, 0);
+    GdipDisposeImage(img);
+  }
+}
+
 }  // namespace GdiPlusMetafileTests

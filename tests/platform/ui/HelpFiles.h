@@ -1,13 +1,17 @@
 // Help files and pages made here, for the viewer's tests and the help benchmark: a compiled help
 // file of given pages (stored uncompressed, which the format allows), a damaged one whose index
 // points at itself, and hostile pages (tables nested many levels deep, elements nested thousands
-// deep).
+// deep, cells spanning thousands of columns, one large picture under many addresses) with the
+// pictures they show.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/HostilePictures.h"
 
 namespace HelpFiles {
 
@@ -123,6 +127,36 @@ inline std::string NestedElementsPage(const std::string& Tag, int Levels) {
   for (int i = 0; i < Levels; ++i) Body += "<" + Tag + ">x";
   for (int i = 0; i < Levels; ++i) Body += "</" + Tag + ">";
   return Page("Nested", Body);
+}
+
+// Rows table rows of one cell spanning Span columns each.
+inline std::string SpannedRowsPage(int Rows, int Span) {
+  std::string Body = "<table>";
+  for (int i = 0; i < Rows; ++i) Body += "<tr><td colspan=\"" + std::to_string(Span) + "\">x</td></tr>";
+  return Page("Spans", Body + "</table>");
+}
+
+// Copies img elements of the picture Name, each under an address of its own (a query string).
+inline std::string PictureCopiesPage(const std::string& Name, int Copies) {
+  std::string Body;
+  for (int i = 0; i < Copies; ++i) Body += "<img src=\"" + Name + "?" + std::to_string(i) + "\">";
+  return Page("Pictures", Body);
+}
+
+// A black and white PNG of Width by Height pixels, all white, its data stored uncompressed.
+inline std::string OneBitPng(uint32_t Width, uint32_t Height) {
+  const std::string row = std::string(1, '\0') + std::string((Width + 7) / 8, '\xFF');
+  std::string raw;
+  raw.reserve(row.size() * Height);
+  for (uint32_t y = 0; y < Height; ++y) raw += row;
+  std::string z("\x78\x01", 2);
+  for (size_t at = 0; at < raw.size(); at += 65535) {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    z += char(at + n == raw.size() ? 1 : 0);
+    z += char(n & 0xFF), z += char(n >> 8), z += char(~n & 0xFF), z += char((~n >> 8) & 0xFF);
+    z.append(raw, at, n);
+  }
+  return HostilePictures::OneBitPngOf(Width, Height, z + HostilePictures::WhiteRowsAdler(Width, Height));
 }
 
 }  // namespace HelpFiles

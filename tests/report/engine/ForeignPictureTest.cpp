@@ -200,4 +200,45 @@ TEST(ForeignPicture, TheCacheKeepsAnotherProgramsFileAndThePictureItWasGiven) {
   }
 }
 
+// A prepared report whose picture cannot be read (damaged, or of a kind no reader knows) says so
+// once, with the reason, however often its page is drawn; the page is drawn without it.
+TEST(ForeignPicture, APictureThatCannotBeReadIsSaidOnceAndLeftBlank) {
+  StoreFixtures::EnsureUnits();
+  struct TCase {
+    const char* What;
+    std::string Bytes;
+    const char16_t* Says;
+  } cases[] = {
+      {"damaged PNG", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\x07'), u"cannot be shown"},
+      {"unknown kind", std::string(64, 'Q'), u"of a kind this program cannot read"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    String hex;
+    for (unsigned char b : c.Bytes) {
+      hex += Char("0123456789ABCDEF"[b >> 4]);
+      hex += Char("0123456789ABCDEF"[b & 15]);
+    }
+    TfrxXMLItem item;
+    item.Add(u"item")->SetProp(u"stream", hex);
+    TfrxPictureCache cache;
+    cache.LoadFromXML(&item);
+    int raised = 0;
+    for (int paint = 0; paint < 3; ++paint) {
+      TfrxPictureView view(nullptr);
+      view.SetName(u"Logo");
+      view.SetImageIndex(1);
+      try {
+        cache.GetPicture(&view);
+      } catch (const EInvalidGraphic& e) {
+        ++raised;
+        EXPECT_NE(e.Message().find(u"\"Logo\""), String::npos) << ToUtf8(e.Message());
+        EXPECT_NE(e.Message().find(c.Says), String::npos) << ToUtf8(e.Message());
+      }
+      EXPECT_EQ(view.Picture()->Graphic(), nullptr);
+    }
+    EXPECT_EQ(raised, 1);
+  }
+}
+
 }  // namespace ForeignPictureTests

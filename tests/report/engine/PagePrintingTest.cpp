@@ -4,6 +4,8 @@
 // cancelled, a printer that is gone, an error in the middle of a job).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,7 +17,9 @@
 #include "report/engine/PagePrinting.h"
 #include "report/engine/PrinterLayer.h"
 #include "report/model/document/ReportOptions.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/report/engine/StoreFixtures.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 using StoreFixtures::TStoreReport;
@@ -355,4 +359,61 @@ TEST_F(PagePrintingTest, ACancelledOrFailedJobIsNoSuccessAndLeavesNoOpenDocument
   const auto file = Output("gone.pdf");
   EXPECT_FALSE(R->Report->Print());
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Print to a file over an existing one on a disk that fills up part way: the old file stays as it
+// was, nothing is left beside it, and the print is no success but an error the user reads in
+// Persian, with the file's name.
+TEST_F(PagePrintingTest, AFullDiskLeavesTheOldFileAndSaysSoInPersian) {
+  StoreFixtures::PrepareRows(*R, 4, 2);
+  const auto file = Output("x.prn");
+  const std::string old(20000, 'o');
+  TestSupport::WriteFile(file, old);
+  R->Report->EngineOptions()->SetNewSilentMode(simReThrow);
+  Application->SetBiDiMode(bdRightToLeft);
+  String message;
+  bool printed = false;
+  for (const rlim_t room : {rlim_t(0), rlim_t(4096)}) {
+    SCOPED_TRACE(room);
+    try {
+      TestSupport::ScopedFileSizeLimit full(room);
+      printed = R->Report->Print();
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(TestSupport::ReadFile(file), old);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Tmp.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"x.prn"});
+    EXPECT_NE(message.find(u"نوشتن پرونده ممکن نشد و پرونده همان‌گونه که بود مانده است"), String::npos) << Utf8(message);
+    EXPECT_NE(message.find(u"جای خالی دیسک برای آن کافی نیست."), String::npos) << Utf8(message);
+    EXPECT_NE(message.find(Native(file)), String::npos) << Utf8(message);
+    message.clear();
+  }
+  // A read-only file is refused before anything is written, in Persian too (the superuser may
+  // write any file).
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    try {
+      R->Report->Print();
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    EXPECT_NE(message.find(u"این پرونده فقط خواندنی است."), String::npos) << Utf8(message);
+  }
+  Output("missing/x.prn");
+  message.clear();
+  try {
+    R->Report->Print();
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_NE(message.find(u"پوشه‌ای که پرونده باید در آن نوشته شود وجود ندارد."), String::npos) << Utf8(message);
+  Application->SetBiDiMode(bdLeftToRight);
+  Output("x.prn");
+  // With room again the print replaces the file.
+  EXPECT_TRUE(R->Report->Print());
+  EXPECT_EQ(TestSupport::ReadFile(file).substr(0, 5), "%PDF-");
 }

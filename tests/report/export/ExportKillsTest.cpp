@@ -13,10 +13,12 @@
 #include <thread>
 
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/export/ExportFileName.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/model/document/PictureView.h"
 #include "tests/report/export/PdfFixtures.h"
 #include "tests/support/ChildProcess.h"
@@ -296,7 +298,7 @@ TEST(MultiFileExports, AFailedStepNamesTheTargetAndCountsTheFiles) {
   EXPECT_FALSE(Export(TExportKind::Jpeg, report, target, &errors));
   SetExportCommitHook(old);
   const std::string e = Utf8(errors);
-  EXPECT_NE(e.find("Permission denied Of the 6 files of the export to \"" + target.string() +
+  EXPECT_NE(e.find("Permission denied\nOf the 6 files of the export to \"" + target.string() +
                    "\", 3 were replaced and 3 are kept as they were."),
             std::string::npos)
       << e;
@@ -312,6 +314,35 @@ TEST(MultiFileExports, AFailedStepNamesTheTargetAndCountsTheFiles) {
   EXPECT_FALSE(Export(TExportKind::Jpeg, report, dir / "plain" / "R.jpg", &errors));
   EXPECT_NE(Utf8(errors).find("No file of the export was replaced: the old files are kept."), std::string::npos)
       << Utf8(errors);
+}
+
+// In a Persian program the counts are said in Persian, on a line of their own after the reason.
+TEST(MultiFileExports, AFailedStepCountsTheFilesInPersian) {
+  TVersionedInvoice report(0, 6);
+  TestSupport::TempDir dir;
+  const fs::path target = dir / "R.jpg";
+  ASSERT_TRUE(Export(TExportKind::Jpeg, report, target));
+  Application->SetBiDiMode(bdRightToLeft);
+  TScopeExit ltr([] { Application->SetBiDiMode(bdLeftToRight); });
+  for (const int failing : {3, 0}) {
+    SCOPED_TRACE(failing);
+    int step = 0;
+    const TExportCommitHook old = SetExportCommitHook([&](const String& F) {
+      if (step++ == failing) throw EWriteError(u"Cannot write file \"" + F + u"\". Permission denied");
+    });
+    String errors;
+    EXPECT_FALSE(Export(TExportKind::Jpeg, report, target, &errors));
+    SetExportCommitHook(old);
+    String reason, outcome;
+    SplitExportFailure(errors, reason, outcome);
+    EXPECT_NE(reason.find(u"Permission denied"), String::npos) << Utf8(errors);
+    const String said = failing == 0 ? String(u"هیچ پرونده‌ای از این صدور جایگزین نشد: پرونده‌های پیشین همان‌گونه که بودند مانده‌اند.")
+                                     : u"از 6 پرونده صدور به \u2066" + UTF8Decode(target.string()) +
+                                           u"\u2069، 3 پرونده جایگزین شد و 3 پرونده همان‌گونه که بود مانده است.";
+    EXPECT_NE(outcome.find(said), String::npos) << Utf8(errors);
+    EXPECT_EQ(errors.find(u"Of the"), String::npos) << Utf8(errors);
+    EXPECT_EQ(errors.find(u"No file"), String::npos) << Utf8(errors);
+  }
 }
 
 // Temporaries that killed exports to a name left beside its files, for pages this export writes

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/report/export/PdfFixtures.h"
+#include "tests/support/FileFaults.h"
 
 using namespace PdfFixtures;
 namespace fs = std::filesystem;
@@ -76,6 +77,28 @@ TEST(ExportTargets, ALinkToAFileIsWrittenThroughAndKept) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "real/invoice.pdf");
   EXPECT_EQ(TestSupport::ReadFile(dir / "real" / "invoice.pdf").substr(0, 5), "%PDF-");
+}
+
+// A disk that is full from the first byte: the export fails with a message, the old file stays,
+// and nothing is left beside it while the filter (a component of the window) lives on.
+TEST(ExportTargets, AFullDiskAtTheFirstWriteLeavesTheOldFileAndNothingBesideIt) {
+  TInvoiceReport r;
+  r.Prepare(1, 1);
+  TestSupport::TempDir dir;
+  const fs::path target = dir / "invoice.pdf";
+  std::ofstream(target) << "the old invoice";
+  TfrxPDFExport f(nullptr);
+  bool exported = true;
+  {
+    TestSupport::ScopedFileSizeLimit full(0);
+    exported = ExportToFile(r.Report.get(), f, target.string());
+  }
+  EXPECT_FALSE(exported);
+  EXPECT_NE(Errors(r.Report.get()).find(target.string()), std::string::npos) << Errors(r.Report.get());
+  EXPECT_EQ(TestSupport::ReadFile(target), "the old invoice");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"invoice.pdf"});
 }
 
 }  // namespace

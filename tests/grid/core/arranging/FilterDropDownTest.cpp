@@ -182,6 +182,30 @@ TEST_P(FilterDropDown, CheckListFiltersOnEveryCheckedValue) {
   EXPECT_EQ(G->CheckIntegrity(), u"");
 }
 
+// Values holding "=" or a double quote are listed as they are and keep just their own rows, in
+// a pick list and in a check list alike.
+TEST_P(FilterDropDown, ValuesWithEqualsSignsAndQuotesCanBePicked) {
+  const V names = {u"قطر=2", u"لوله 2\"", u"2\"", u"a\"\"b", u"قطر", u"2"};
+  for (size_t i = 0; i < names.size(); ++i) G->SetCells(1, Integer(i) + 1, names[i]);
+  ClickGlyph(1);
+  for (const String& n : names) EXPECT_GE(IndexOf(n), 0) << U8(n);
+  struct Pick {
+    String Name, Tag;
+  };
+  for (const Pick& p : std::vector<Pick>{{u"قطر=2", u"t1"}, {u"لوله 2\"", u"t2"}, {u"2\"", u"t3"}, {u"a\"\"b", u"t4"}}) {
+    if (!Open()) ClickGlyph(1);
+    ClickItem(p.Name);
+    EXPECT_EQ(Tags(), (V{p.Tag})) << U8(p.Name);
+  }
+  ClickGlyph(1);
+  ClickItem(u"(All)");
+  G->SetFilterDropDownCheck(true);
+  ClickGlyph(1);
+  ClickItem(u"قطر=2");
+  ClickItem(u"2\"");
+  EXPECT_EQ(Tags(), (V{u"t1", u"t3"}));
+}
+
 TEST_P(FilterDropDown, ProgramEntriesFilterByTheirCondition) {
   G->SetFilterDropDownAuto(false);
   EXPECT_FALSE(G->HasFilterList(3));

@@ -171,6 +171,18 @@ TEST(GridGrouping, CalculationsGoToHeadersOrSummaryRows) {
   EXPECT_EQ(g->GridCells(2, 1), u"kept");
 }
 
+TEST(GridGrouping, AverageAndExtremesFollowTheColumnCalculations) {
+  Owned<TRavUvuzovOvaz> g{Rows({u"x", u"x", u"x", u"y", u"y"}, {u"2", u"4", u"1.2.3", u"1.2.3", u"7"})};
+  g->SortSettings()->SetFull(false);  // the rows of a group keep their order
+  g->Group(2);
+  // Rows: H:x, 2, 4, 1.2.3, H:y, 1.2.3, 7. An average divides by every row of its group.
+  g->GroupAvg(2);
+  EXPECT_EQ(g->GridCells(2, 1), u"2.00");
+  // A minimum starts at the group's first row, which must hold a number.
+  EXPECT_THROW(g->GroupMin(2), EVurAzurError);
+  EXPECT_EQ(g->GridCells(2, 1), u"2.00");
+}
+
 TEST(GridGrouping, SummaryRowsTakeTheResults) {
   Owned<TRavUvuzovOvaz> g{Rows({u"x", u"y", u"x"}, {u"4", u"5", u"6"})};
   g->Grouping()->SetSummary(true);
@@ -287,7 +299,7 @@ TRavUvuzovOvaz* SubRows(const V& Group, const V& Sub, const V& Amounts) {
 
 }  // namespace
 
-TEST(GridGrouping, SubGroupsWithSummaryRowsEachGetTheirOwn) {
+TEST(GridGrouping, SubGroupsWithSummaryGetOneSummaryRowAfterTheLast) {
   const V group = {u"x", u"x", u"x", u"y", u"y"}, sub = {u"m", u"m", u"n", u"m", u"m"};
   Owned<TRavUvuzovOvaz> g{SubRows(group, sub, {u"1", u"2", u"4", u"8", u"16"})};
   g->Grouping()->SetSummary(true);
@@ -295,34 +307,35 @@ TEST(GridGrouping, SubGroupsWithSummaryRowsEachGetTheirOwn) {
   ASSERT_EQ(Shape(g.get()), (V{u"H:x", u"t1", u"t2", u"t3", u"S", u"H:y", u"t4", u"t5", u"S"}));
   // Columns now: 1 tag, 2 sub value, 3 free, 4 amount.
   g->SubGroup(2);
-  ASSERT_EQ(Shape(g.get()), (V{u"H:x", u"H:", u"t1", u"t2", u"S", u"H:", u"t3", u"S", u"S", u"H:y", u"H:", u"t4",
-                               u"t5", u"S", u"S"}));
+  ASSERT_EQ(Shape(g.get()), (V{u"H:x", u"H:", u"t1", u"t2", u"H:", u"t3", u"S", u"H:y", u"H:", u"t4", u"t5", u"S",
+                               u"S"}));
   EXPECT_EQ(g->GridCells(3, 2), u"m");
-  EXPECT_EQ(g->GridCells(3, 6), u"n");
-  EXPECT_EQ(g->GridCells(3, 11), u"m");
-  // A sub-group's span covers its header and rows; its summary row belongs to the group.
+  EXPECT_EQ(g->GridCells(3, 5), u"n");
+  EXPECT_EQ(g->GridCells(3, 9), u"m");
+  // A sub-group's span covers its header and rows; the summary row belongs to the last group.
   struct SpanCase {
     Integer Row, Span, Level;
   };
-  for (const SpanCase& c : std::vector<SpanCase>{{1, 8, 1}, {2, 3, 2}, {6, 2, 2}, {10, 5, 1}, {11, 3, 2}}) {
+  for (const SpanCase& c : std::vector<SpanCase>{{1, 6, 1}, {2, 3, 2}, {5, 2, 2}, {8, 5, 1}, {9, 3, 2}}) {
     EXPECT_EQ(g->GetNodeSpan(c.Row), c.Span) << c.Row;
     EXPECT_EQ(g->GetNodeLevel(c.Row), c.Level) << c.Row;
   }
   EXPECT_EQ(g->CheckIntegrity(), u"");
-  // Each result goes to the summary row of its own group or sub-group.
+  // Each group's result goes to its summary row, the last sub-group's to the one after it, the
+  // other sub-groups' to their headers.
   g->GroupSum(4);
   struct CellCase {
     Integer Row;
     String Text;
   };
-  const std::vector<CellCase> sums = {{5, u"3.00"}, {8, u"4.00"}, {9, u"7.00"}, {14, u"24.00"}, {15, u"24.00"}};
+  const std::vector<CellCase> sums = {{2, u"3.00"}, {5, u"4.00"}, {7, u"7.00"}, {12, u"24.00"}, {13, u"24.00"}};
   for (const CellCase& c : sums) EXPECT_EQ(g->GridCells(4, c.Row), c.Text) << c.Row;
-  for (Integer r : {1, 2, 3, 6, 10, 11}) EXPECT_NE(g->GridCells(4, r), u"24.00") << r;
+  for (Integer r : {1, 3, 8, 9}) EXPECT_NE(g->GridCells(4, r), u"24.00") << r;
   EXPECT_EQ(g->GridCells(4, 3), u"1");
   g->GroupCount(4);
-  const std::vector<CellCase> counts = {{5, u"2"}, {8, u"1"}, {9, u"3"}, {14, u"2"}, {15, u"2"}};
+  const std::vector<CellCase> counts = {{2, u"2"}, {5, u"1"}, {7, u"3"}, {12, u"2"}, {13, u"2"}};
   for (const CellCase& c : counts) EXPECT_EQ(g->GridCells(4, c.Row), c.Text) << c.Row;
-  // Back: the sub-summary rows go with their sub-groups, the groups' stay.
+  // Back: the sub-groups' summary row goes with them, the groups' stay.
   g->SubUnGroup(2);
   EXPECT_EQ(Shape(g.get()), (V{u"H:x", u"t1", u"t2", u"t3", u"S", u"H:y", u"t4", u"t5", u"S"}));
   EXPECT_EQ(Col(g.get(), 2), (V{u"", u"m", u"m", u"n", u"", u"", u"m", u"m", u""}));

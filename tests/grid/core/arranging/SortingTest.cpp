@@ -238,6 +238,33 @@ TEST(GridSorting, IndexListAndStringForms) {
   EXPECT_EQ(l.FindIndex(5), -1);
 }
 
+TEST(GridSorting, SettingsSettersRaiseRepaintAndRemove) {
+  Owned<TRavUvuzovOvaz> g{Filled({u"b", u"a", u"c"})};
+  TSortSettings* s = g->SortSettings();
+  // The sort row must be a fixed row; a refused row leaves the old one.
+  try {
+    s->SetRow(1);
+    ADD_FAILURE() << "row 1 is no fixed row";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Sort row should be smaller than number of fixed rows");
+  }
+  EXPECT_EQ(s->Row(), 0);
+  // Showing the glyphs reaches the header's painting at once, not at the next sort.
+  s->SetShow(true);
+  EXPECT_TRUE(g->PaintSortShow());
+  g->Sort(1, sdDescending);
+  g->SortIndexList()->AddIndex(2, true);
+  ASSERT_EQ(g->PaintSortColumn(), 1);
+  // Remove leaves the grid unsorted: no column, no order, nothing painted as sorted.
+  s->Remove();
+  EXPECT_EQ(s->Column(), -1);
+  EXPECT_EQ(g->SortIndexList()->Count(), 0);
+  EXPECT_EQ(g->PaintSortColumn(), -1);
+  EXPECT_EQ(Sorted(g.get()), (V{u"c", u"b", u"a"}));
+  s->SetShow(false);
+  EXPECT_FALSE(g->PaintSortShow());
+}
+
 TEST(GridSorting, CompareCellsInColumnPlacesBlanks) {
   Owned<TRavUvuzovOvaz> g{Filled({u"", u"5", u"7"})};
   EXPECT_EQ(g->CompareCellsInColumn(1, 2, false, 3), -1);
@@ -323,6 +350,26 @@ TEST_P(HeaderClickSort, IndexKeysBuildAnOrderOfColumns) {
   EXPECT_EQ(G->SortIndexList()->SaveToString(), u"u1");
   LeftClick(G, CellCentre(G, 2, 0), MK_CONTROL);
   EXPECT_EQ(G->SortIndexList()->SaveToString(), u"u1;u2");
+}
+
+TEST_P(HeaderClickSort, RowSelectKeepsTheFirstVisibleColumnWithKeepHorizScroll) {
+  G->SetColCount(12);
+  for (Integer c = 0; c < 12; ++c) G->SetColWidths(c, 120);
+  G->SetOptions(With(G->Options(), {goRowSelect}));
+  G->Navigation()->SetKeepHorizScroll(true);
+  G->SetLeftCol(6);
+  Pump();
+  ASSERT_EQ(G->LeftCol(), 6);
+  // The last column shown is cut off at the grid's edge; its header is clicked where it shows.
+  const Integer last = G->LeftCol() + G->VisibleColCount();
+  ASSERT_LT(last, 12);
+  G->SetCells(last, 1, u"z");
+  const TRect r = G->CellRect(last, 0);
+  ASSERT_GT(r.Width(), 10);
+  LeftClick(G, CellPoint(G, last, 0, 5, r.Height() / 2));
+  EXPECT_EQ(G->SortSettings()->Column(), last);
+  EXPECT_EQ(G->Cells(last, G->RowCount() - 1), u"z");
+  EXPECT_EQ(G->LeftCol(), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, HeaderClickSort, ::testing::Bool());

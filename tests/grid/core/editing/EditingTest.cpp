@@ -297,3 +297,35 @@ TEST_F(EditingTest, TheCheckerCorrectsAnEditBeforeValidationAndMarksItAfter) {
   PressKey(VK_ESCAPE);
   SetCellChecker(Grid, nullptr);
 }
+
+// A grid that hears from its editor whether a formula is being typed, after each key released.
+class TFormulaGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  std::vector<bool> States;
+
+ protected:
+  void FormulaEditState(bool Formula) override { States.push_back(Formula); }
+};
+
+TEST(EditorFormulaState, EachKeyReleasedReportsWhetherTheTextIsAFormula) {
+  TForm* form = new TForm(nullptr);
+  form->SetBounds(100, 100, 640, 400);
+  auto* g = new TFormulaGrid(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, 600, 300);
+  g->SetOptions(g->Options() + TGridOptions{goEditing});
+  ShowAndActivate(form);
+  g->SetFocus();
+  Pump();
+  g->GotoCell(1, 1);
+  TypeText(u"=1");
+  ASSERT_TRUE(g->EditorMode());
+  ASSERT_GE(g->States.size(), 2u);
+  EXPECT_TRUE(g->States.back());
+  PressKey(VK_HOME);
+  PressKey(VK_DELETE);
+  EXPECT_EQ(g->NormalEdit()->Text(), u"1");
+  EXPECT_FALSE(g->States.back());
+  TObject::Free(form);
+}

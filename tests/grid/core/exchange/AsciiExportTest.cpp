@@ -2,6 +2,7 @@
 // the golden bytes with Persian cells, and appends that keep the file's encoding.
 #include <fstream>
 
+#include "platform/ui/controls/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -57,4 +58,21 @@ TEST(AsciiExport, AppendKeepsTheFilesEncoding) {
   EXPECT_EQ(TestSupport::ReadFile(dir / "a.txt"), "old\r\n\xC8 \r\n");
   g->AppendToASCII(P(dir / "new.txt"), false);
   EXPECT_EQ(TestSupport::ReadFile(dir / "new.txt"), "\xC8 \r\n");
+}
+
+// The export shows the hourglass while it reads the cells and gives the cursor back after,
+// also when the file cannot be written.
+TEST(AsciiExport, TheBusyCursorShowsWhileExporting) {
+  TestSupport::TempDir dir;
+  TGrid g(2, 2, TGrid::NoFixed);
+  g->SetCells(0, 0, u"کالا");
+  std::vector<TCursor> seen;
+  g->OnSaveCell = [&](TObject*, Integer, Integer, String&) { seen.push_back(Screen->Cursor()); };
+  Screen->SetCursor(crDefault);
+  g->SaveToASCII(P(dir / "busy.txt"), true);
+  ASSERT_FALSE(seen.empty());
+  for (TCursor c : seen) EXPECT_EQ(c, crHourGlass);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_ANY_THROW(g->SaveToASCII(P(dir / "no-such-folder" / "busy.txt"), true));
+  EXPECT_EQ(Screen->Cursor(), crDefault);
 }

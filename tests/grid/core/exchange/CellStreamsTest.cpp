@@ -15,6 +15,8 @@
 #include "grid/core/exchange/GridTextFiles.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/classes/Filer.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -810,4 +812,45 @@ TEST(CellStreams, FuzzedStreamsReadInPiecesActAsFromMemory) {
     EXPECT_EQ(memoryRefused, piecesRefused) << runs;
     EXPECT_EQ(Snapshot(fromMemory.G), Snapshot(inPieces.G)) << runs;
   }
+}
+
+// A whole grid read back is the tree it was: its node rows count as nodes again, so column 0
+// draws the tree; the progress runs to 100 both ways; a cell's control comes back by its name.
+TEST(CellStreams, TreesProgressAndCellControlsReadBack) {
+  TForm* form = nullptr;
+  TRavUvuzovOvaz* src = EditingGridOnForm(form, 3, 8);
+  std::unique_ptr<TForm> own(form);
+  src->SetSaveFixedCells(true);
+  src->AddNode(1, 3);
+  src->AddNode(4, 2);
+  ASSERT_EQ(src->NumNodes(), 2);
+  auto* edit = new TEdit(form);
+  edit->SetName(u"CellEdit");
+  src->CellProperties(2, 2)->SetControl(edit);
+  std::vector<SmallInt> saved;
+  src->OnFileProgress = [&](TObject*, SmallInt p) { saved.push_back(p); };
+  TMemoryStream m;
+  SaveToBinStream(src, &m);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.front(), 0);
+  EXPECT_EQ(saved.back(), 100);
+
+  auto* dst = new TRavUvuzovOvaz(form);
+  dst->SetParent(form);
+  dst->SetSaveFixedCells(true);
+  std::vector<SmallInt> loaded;
+  dst->OnFileProgress = [&](TObject*, SmallInt p) { loaded.push_back(p); };
+  m.SetPosition(0);
+  LoadFromBinStream(dst, &m);
+  EXPECT_EQ(dst->NumNodes(), 2);
+  EXPECT_TRUE(dst->HasNodes());
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_TRUE(std::is_sorted(loaded.begin(), loaded.end()));
+  EXPECT_EQ(dst->CellProperties(2, 2)->Control(), edit);
+
+  // A name the form does not hold attaches nothing.
+  edit->SetName(u"OtherEdit");
+  m.SetPosition(0);
+  LoadFromBinStream(dst, &m);
+  EXPECT_EQ(dst->CellProperties(2, 2)->Control(), nullptr);
 }

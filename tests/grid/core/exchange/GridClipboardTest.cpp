@@ -506,3 +506,45 @@ TEST(GridClipboard, GridFormatPasteGrowsTheGrid) {
   EXPECT_EQ(dst.G->ColCount(), 2);
   EXPECT_EQ(dst.G->RowCount(), 2);
 }
+
+// A visible totals row stays the last row: both pastes make their rows above it, the grid's own
+// format as the text paste does.
+TEST(GridClipboard, PastedRowsGoInAboveAVisibleTotalsRow) {
+  TGrid src(3, 4, TGrid::NoFixed | TGrid::Editing);  // a block, not the whole grid
+  src.G->Navigation()->SetAllowFmtClipboard(true);
+  src.G->SetCells(0, 0, u"یک");
+  src.G->SetCells(0, 1, u"دو");
+  src.G->SetCells(0, 2, u"سه");
+  for (const bool gridFormat : {true, false}) {
+    SCOPED_TRACE(gridFormat ? "grid format" : "text");
+    if (gridFormat) CopyRectToClipboard(src.G, TRect(0, 0, 1, 2));
+    else Clipboard()->SetAsText(u"یک\r\nدو\r\nسه");
+    TGrid dst(2, 4, TGrid::NoFixed | TGrid::Editing);
+    dst.G->Navigation()->SetAllowFmtClipboard(gridFormat);
+    dst.G->SetCells(0, 3, u"جمع");
+    dst.G->FloatingFooter()->SetVisible(true);
+    Integer rows = 0, cols = 0;
+    PasteFromClipboardAt(dst.G, 0, 2, rows, cols);
+    EXPECT_EQ(dst.G->RowCount(), 6);
+    EXPECT_EQ(ColumnOf(dst.G, 0, 2, 5), (std::vector<String>{u"یک", u"دو", u"سه", u"جمع"}));
+  }
+}
+
+// One row pasted over several rows goes to each row as it becomes the current row; one column
+// over several columns likewise to each current column.
+TEST(GridClipboard, RepeatedPastesGoToTheCurrentRowOrColumn) {
+  for (const bool row : {true, false}) {
+    SCOPED_TRACE(row ? "a row repeated down" : "a column repeated across");
+    TGrid g(5, 5, TGrid::NoFixed | TGrid::Editing);
+    g.G->Navigation()->SetAllowSmartClipboard(true);
+    g.G->SetSelection(TGridRect{1, 1, 3, 3});
+    Clipboard()->SetAsText(row ? String(u"الف\tب") : String(u"الف\r\nب\r\n"));
+    std::vector<std::pair<Integer, Integer>> pasted;  // (where, current) of each repetition
+    g.G->OnClipboardBeforePasteCell = [&](TObject*, Integer ACol, Integer ARow, String&, bool&) {
+      if (row && ARow > 1 && ACol == 1) pasted.emplace_back(ARow, g.G->Row());
+      if (!row && ACol > 1 && ARow == 1) pasted.emplace_back(ACol, g.G->Col());
+    };
+    g.G->PasteSelectionFromClipboard();
+    EXPECT_EQ(pasted, (std::vector<std::pair<Integer, Integer>>{{2, 2}, {3, 3}}));
+  }
+}

@@ -143,6 +143,58 @@ TEST(GridDropPolicy, RegistrationFollowsTheSetting) {
   EXPECT_EQ(t.G->DragDropSettings()->GridDropTarget(), nullptr);
 }
 
+// The setting itself registers the window: text dragged onto the grid lands only while
+// OleDropTarget is on, a grid whose window is made after the setting takes drops too, and the
+// accepted drops follow their settings.
+TEST(GridDropPolicy, TheSettingRegistersTheWindow) {
+  TDropGrid t;
+  t.G->SetOptions(t.G->Options() + TGridOptions{goEditing});
+  TDataObject text;
+  text.SetText(u"کالا");
+  auto drop = [&](TRavUvuzovOvaz* g) {
+    g->SetCells(1, 1, u"");
+    return DeliverDrag(g->Handle(), text, DROPEFFECT_COPY, CellCentre(g, 1, 1), 0);
+  };
+  EXPECT_EQ(drop(t.G), DROPEFFECT_NONE);
+  t.G->DragDropSettings()->SetOleDropTarget(true);
+  EXPECT_TRUE(t.G->OleDropTargetAssigned());
+  EXPECT_EQ(drop(t.G), DROPEFFECT_COPY);
+  EXPECT_EQ(U8(t.G->GridCells(1, 1)), U8(u"کالا"));
+  t.G->DragDropSettings()->SetOleAcceptText(false);
+  EXPECT_EQ(drop(t.G), DROPEFFECT_NONE);
+  EXPECT_EQ(t.G->GridCells(1, 1), u"");
+  t.G->DragDropSettings()->SetOleAcceptText(true);
+  t.G->DragDropSettings()->SetOleDropTarget(false);
+  EXPECT_FALSE(t.G->OleDropTargetAssigned());
+  EXPECT_EQ(drop(t.G), DROPEFFECT_NONE);
+
+  // Switched on before the grid has a window.
+  auto* late = new TRavUvuzovOvaz(t.Form);
+  late->SetOptions(late->Options() + TGridOptions{goEditing});
+  late->DragDropSettings()->SetOleDropTarget(true);
+  EXPECT_FALSE(late->OleDropTargetAssigned());
+  late->SetParent(t.Form);
+  late->SetBounds(0, 0, 300, 200);
+  Pump(1);
+  late->HandleNeeded();
+  EXPECT_TRUE(late->OleDropTargetAssigned());
+  EXPECT_EQ(drop(late), DROPEFFECT_COPY);
+  EXPECT_EQ(U8(late->GridCells(1, 1)), U8(u"کالا"));
+}
+
+// Cells of a grid, like files, may be dropped on the header; text may not.
+TEST(GridDropPolicy, GridCellsAreTakenWhereTextIsNot) {
+  TDropGrid t;
+  bool allow = true;
+  t.T->DragMouseMove(t.At(2, 0), allow, TDropFormats{dfText});
+  EXPECT_FALSE(allow);
+  t.T->DragMouseMove(t.At(2, 0), allow, TDropFormats{dfGridCells});
+  EXPECT_TRUE(allow);
+  t.G->OnOleDragOver = [](TObject*, Integer, Integer, bool& Allow) { Allow = false; };
+  t.T->DragMouseMove(t.At(2, 1), allow, TDropFormats{dfGridCells});
+  EXPECT_FALSE(allow);
+}
+
 // A dragged column dropped on the header: moved there with reordering on (to the last place
 // when dropped beyond the last column), left alone without; one chosen from a list comes back
 // where it is dropped and leaves the list.

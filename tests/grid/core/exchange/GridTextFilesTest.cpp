@@ -307,3 +307,38 @@ TEST(GridTextFiles, PositionsInOtherFormsReadAsTheIntegerSyntaxGivesThem) {
   EXPECT_EQ(g.G->GridCells(2, 2), u"long zeros");
   EXPECT_EQ(g.G->GridCells(0, 0), u"zero");
 }
+
+// A hidden column leaves no real column behind: without SaveHiddenCells the shown columns are
+// written, each from the real column behind it; with it every real column and its width.
+TEST(GridTextFiles, HiddenColumnsNeitherDropNorShiftTheLastColumns) {
+  for (const bool saveHidden : {false, true}) {
+    SCOPED_TRACE(saveHidden ? "hidden cells saved" : "shown cells only");
+    TGrid src(4, 1);
+    src.G->SetSaveFixedCells(true);
+    src.G->SetSaveHiddenCells(saveHidden);
+    const String texts[] = {u"الف", u"ب", u"پ", u"ت"};
+    for (Integer c = 0; c < 4; ++c) {
+      src.G->SetCells(c, 0, texts[c]);
+      src.G->SetColWidths(c, 30 + 10 * c);
+    }
+    src.G->HideColumn(1);
+    const String file = TempFile(saveHidden ? "grid-hidden-saved.txt" : "grid-hidden-shown.txt");
+    SaveToFile(src.G, file, true);
+    TGrid dst(1, 1);
+    dst.G->SetSaveFixedCells(true);
+    LoadFromFile(dst.G, file);
+    if (saveHidden) {
+      ASSERT_EQ(dst.G->ColCount(), 4);
+      for (Integer c = 0; c < 4; ++c) {
+        EXPECT_EQ(U8(dst.G->GridCells(c, 0)), U8(texts[c])) << c;
+        EXPECT_EQ(dst.G->ColWidths(c), 30 + 10 * c) << c;
+      }
+    } else {
+      ASSERT_EQ(dst.G->ColCount(), 3);
+      EXPECT_EQ(U8(dst.G->GridCells(0, 0)), U8(texts[0]));
+      EXPECT_EQ(U8(dst.G->GridCells(1, 0)), U8(texts[2]));
+      EXPECT_EQ(U8(dst.G->GridCells(2, 0)), U8(texts[3]));
+      EXPECT_EQ(dst.G->ColWidths(2), 60);
+    }
+  }
+}

@@ -187,3 +187,22 @@ TEST(XmlFiles, ManyRecordsLoadInOrder) {
     ASSERT_EQ(U8(g->Cells(2, r)), r % 7 == 0 ? "x" + n : std::string()) << r;
   }
 }
+
+// A hidden column leaves no real column behind: without SaveHiddenCells the shown columns are
+// written from the real columns behind them; with it every real column.
+TEST(XmlFiles, HiddenColumnsNeitherDropNorShiftTheLastColumns) {
+  for (const bool saveHidden : {false, true}) {
+    SCOPED_TRACE(saveHidden ? "hidden cells saved" : "shown cells only");
+    TestSupport::TempDir dir;
+    TGrid g(4, 1, TGrid::NoFixed);
+    g->SetSaveHiddenCells(saveHidden);
+    const String texts[] = {u"الف", u"ب", u"پ", u"ت"};
+    for (Integer c = 0; c < 4; ++c) g->SetCells(c, 0, texts[c]);
+    g->HideColumn(1);
+    g->SaveToXML(P(dir / "h.xml"), u"L", u"R", nullptr, false);
+    const std::string bytes = TestSupport::ReadFile(dir / "h.xml");
+    const std::string want = saveHidden ? "<FIELD0>الف</FIELD0>\r\n<FIELD1>ب</FIELD1>\r\n<FIELD2>پ</FIELD2>\r\n<FIELD3>ت</FIELD3>"
+                                        : "<FIELD0>الف</FIELD0>\r\n<FIELD1>پ</FIELD1>\r\n<FIELD2>ت</FIELD2>\r\n</R>";
+    EXPECT_NE(bytes.find(want), std::string::npos) << bytes;
+  }
+}

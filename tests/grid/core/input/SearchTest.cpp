@@ -151,6 +151,28 @@ TEST(GridFind, ReplaceHonoursLetterCase) {
   }
 }
 
+TEST(GridFind, RowByRowPassesOverIgnoredColumns) {
+  auto g = SmallGrid();
+  g->IgnoreColumns()->Add(1);
+  EXPECT_EQ(AllHits(g.get(), u"x", Params({fnDirectionLeftRight})), (std::vector<TPoint>{{2, 1}, {2, 2}}));
+  // Column by column they are searched as any other.
+  EXPECT_EQ(AllHits(g.get(), u"x", Params({})).size(), 4u);
+}
+
+TEST(GridFind, ReplaceOverHiddenRowsMarksThemModified) {
+  auto g = SmallGrid();
+  g->ShowModified()->SetEnabled(true);
+  g->SetCells(1, 2, u"vat");
+  g->SetCells(1, 1, u"vat");
+  g->HideRow(2);
+  EXPECT_EQ(g->Replace(u"vat", u"tax", Params({fnIncludeHiddenRows})), 2);
+  EXPECT_EQ(g->AllCells(1, 2), u"tax");
+  EXPECT_TRUE(g->RowModified(1));
+  EXPECT_TRUE(g->RowModified(2));
+  g->UnHideRow(2);
+  EXPECT_EQ(g->Cells(1, 2), u"tax");
+}
+
 TEST(GridFind, ReplaceByATextHoldingTheSearchEnds) {
   auto g = SmallGrid();
   EXPECT_EQ(g->Replace(u"x", u"xx", Params({})), 4);

@@ -9,6 +9,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -203,7 +206,7 @@ TEST(HelpViewer, AFileWhoseReadingNeverEndsIsGivenUpWithAPersianError) {
     EXPECT_EQ(s.File, damaged);
     EXPECT_EQ(s.Page, u"");
     EXPECT_EQ(s.Title, u"راهنما");
-    EXPECT_EQ(s.Refusal, u"پرونده راهنما آسیب دیده است و نمی‌توان آن را نشان داد. خواندن آن پس از ۵ ثانیه رها شد.");
+    EXPECT_EQ(s.Refusal, u"پرونده راهنما آسیب دیده است و نمی‌توان آن را نشان داد. خواندن آن بیش از اندازه طول کشید و رها شد.");
     EXPECT_EQ(s.Text, s.Refusal);
   }
   QTextBrowser* browser = ViewerBrowser();
@@ -263,6 +266,12 @@ TEST(HelpViewer, PagesThatAskTooMuchOfTheLayoutAreRefusedWithAPersianError) {
          return b;
        }()), tooDeep},
       {"/wide.htm", Page("Wide", wideTable + "</table>"), u""},
+      // Cells spanning many columns make every row of their table that wide.
+      {"/spans.htm", SpannedRowsPage(10, 40), u""},
+      {"/spans100.htm", SpannedRowsPage(100, 20000), tooLarge},
+      {"/spans2000.htm", SpannedRowsPage(2000, 20000), tooLarge},
+      {"/onewide.htm", Page("One wide", "<table><tr><td colspan=20000>x</td></tr><tr><td>y</td></tr></table>"), tooLarge},
+      {"/rowspan.htm", Page("Tall", "<table><tr><td rowspan=\"99999\">x</td><td>y</td></tr></table>"), tooLarge},
       {"/deepwide.htm", Page("Deep and wide", deepWide), tooLarge},
       {"/big.htm", Page("Big", bigText), tooLarge},
       {"/elements.htm", Page("Elements", [] {
@@ -363,6 +372,75 @@ TEST(HelpViewer, TheIndexEntriesStandLevelWithTheirBullets) {
     EXPECT_NEAR(b.layout()->lineAt(0).height(), bullet.height(), 0.5);
   }
   EXPECT_EQ(entries, 9);
+  HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
+  Pump(1);
+}
+
+// A picture is measured before it is decoded and decoded once: ten addresses of one picture share
+// one decoded image; forty addresses of a 4096 by 4096 picture get it once (Qt keeps and paints a
+// copy per address), the rest nothing; a picture past 4096 pixels a side shows nothing and is not
+// decoded at every layout. The page around them shows.
+TEST(HelpViewer, PicturesAreMeasuredFirstAndDecodedOnce) {
+  using namespace HelpFiles;
+  TestSupport::TempDir dir;
+  const String file = WriteHelpFile(
+      dir / "pictures.roz",
+      HelpFile({{"/index.htm", Page("Start", "<p>start</p>")},
+                {"/small.png", OneBitPng(1000, 1000)},
+                {"/big.png", OneBitPng(4096, 4096)},
+                {"/huge.png", OneBitPng(8192, 8192)},
+                {"/small.htm", PictureCopiesPage("small.png", 10)},
+                {"/copies.htm", PictureCopiesPage("big.png", 40)},
+                {"/huge.htm", Page("Huge", "<p>words</p><img src=\"huge.png\"><img src=\"huge.png?again\">")}}));
+  const auto picture = [](QTextBrowser* B, const QString& Address) {
+    const QVariant v = B->document()->resource(QTextDocument::ImageResource, QUrl(Address));
+    return v.canConvert<QImage>() ? v.value<QImage>() : QImage();
+  };
+  THelpViewerState s = ShowHelp(file, u"small.htm");
+  EXPECT_EQ(s.Refusal, u"");
+  QTextBrowser* browser = ViewerBrowser();
+  ASSERT_NE(browser, nullptr);
+  const qint64 key = picture(browser, QStringLiteral("small.png?0")).cacheKey();
+  for (int i = 0; i < 10; ++i) {
+    const QImage image = picture(browser, QStringLiteral("small.png?%1").arg(i));
+    EXPECT_EQ(image.width(), 1000) << i;
+    EXPECT_EQ(image.cacheKey(), key) << "decoded again for address " << i;
+  }
+  s = ShowHelp(file, u"copies.htm");
+  EXPECT_EQ(s.Refusal, u"");
+  int shown = 0;
+  for (int i = 0; i < 40; ++i) shown += picture(browser, QStringLiteral("big.png?%1").arg(i)).width() == 4096;
+  EXPECT_EQ(shown, 1);
+  s = ShowHelp(file, u"huge.htm");
+  EXPECT_EQ(s.Refusal, u"");
+  EXPECT_EQ(s.Text.find(u"words"), 0u);
+  for (const char* address : {"huge.png", "huge.png?again"})
+    EXPECT_TRUE(picture(browser, QString::fromLatin1(address)).isNull()) << address;
+  HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
+  Pump(1);
+}
+
+// While a damaged file is read (the child never answers until its time runs out) the windows go
+// on: timers tick and a window takes the keys typed meanwhile.
+TEST(HelpViewer, TheWindowsWorkWhileAFileIsRead) {
+  TestSupport::TempDir dir;
+  const String damaged = WriteHelpFile(dir / "damaged.roz", HelpFiles::SelfIndexedHelpFile());
+  QLineEdit edit;
+  edit.show();
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (++ticks == 3) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+      QApplication::sendEvent(&edit, &press);
+    }
+  });
+  timer.start(20);
+  HtmlHelp(nullptr, damaged.c_str(), HH_DISPLAY_TOPIC, 0);
+  timer.stop();
+  EXPECT_GT(ticks, 10);
+  EXPECT_EQ(edit.text(), QStringLiteral("a"));
+  EXPECT_NE(HelpViewerState().Refusal.find(u"رها شد"), String::npos);
   HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
   Pump(1);
 }

@@ -1,0 +1,118 @@
+// What the grid paints around its cells, read back from its window in both reading orders: the
+// background gradient stops above the search bar, tiles behind the normal cells line up with
+// the first of them, and the frame of the cell being edited takes the grid's colour when the
+// grid draws no lines.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "grid/core/model/SearchFooter.h"
+#include "tests/gridpaint/GridPaintSupport.h"
+
+using namespace GridPaintTest;
+
+namespace {
+
+// A grid of four narrow columns and four rows on a form of its own, shown.
+struct TSmallGrid {
+  explicit TSmallGrid(bool RightToLeft) {
+    Form = new TForm(nullptr);
+    Form->SetBounds(0, 0, 460, 360);
+    Grid = new TRavUvuzovOvaz(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 400, 300);
+    if (RightToLeft) Grid->SetBiDiMode(bdRightToLeft);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(4);
+    Grid->SetDefaultRowHeight(20);
+    for (Integer c = 0; c < 4; ++c) Grid->SetColWidths(c, 50);
+    Form->Show();
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+  }
+  ~TSmallGrid() { TObject::Free(Form); }
+  TForm* Form;
+  TRavUvuzovOvaz* Grid;
+};
+
+Integer Red(TColor C) { return GetRValue(ColorToRGB(C)); }
+
+}  // namespace
+
+TEST(GridBackgroundPaint, TheGradientEndsAboveTheSearchBar) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TSmallGrid t(rtl);
+    TRavUvuzovOvaz* g = t.Grid;
+    g->BackGround()->SetDisplay(bdGradientVert);
+    g->BackGround()->SetColor(clBlack);
+    g->BackGround()->SetColorTo(clRed);
+    g->SearchFooter()->SetVisible(true);
+    auto pic = Render(g);
+    SavePng(pic.get(), TestSupport::OutputPath(std::string("gridpaint/background-search-") + (rtl ? "rtl" : "ltr") +
+                                               ".png")
+                           .string());
+    // Below the last row, half way across: the gradient's last band sits just above the bar.
+    const Integer x = g->ClientWidth() / 2, barTop = g->ClientHeight() - 32;
+    EXPECT_GT(Red(PixelAt(pic.get(), x, barTop - 2)), 245);
+    EXPECT_LT(Red(PixelAt(pic.get(), x, g->CellRect(1, 3).Bottom + 4)), 140);
+  }
+}
+
+TEST(GridBackgroundPaint, TilesBehindTheNormalCellsLineUpWithTheFirstOfThem) {
+  TBitmap tile;
+  tile.SetPixelFormat(pf24bit);
+  tile.SetSize(8, 8);
+  tile.Canvas()->Brush()->SetColor(clRed);
+  tile.Canvas()->FillRect(TRect(0, 0, 4, 8));
+  tile.Canvas()->Brush()->SetColor(clBlue);
+  tile.Canvas()->FillRect(TRect(4, 0, 8, 8));
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TSmallGrid t(rtl);
+    TRavUvuzovOvaz* g = t.Grid;
+    g->BackGround()->SetBitmap(&tile);
+    g->BackGround()->SetCells(bcNormal);
+    g->BackGround()->SetDisplay(bdTile);
+    auto pic = Render(g);
+    SavePng(pic.get(), TestSupport::OutputPath(std::string("gridpaint/background-tiles-") + (rtl ? "rtl" : "ltr") +
+                                               ".png")
+                           .string());
+    // The tiles' phase: the first normal cell's corner moved by the text offset.
+    const Integer x0 = g->CellRect(g->FixedCols(), g->FixedRows()).Left + g->XYOffset().X;
+    const Integer y = g->CellRect(1, 3).Bottom + 10;
+    // The picture is the whole window: the client area lies inside the border.
+    const Integer border = (g->Width() - g->ClientWidth()) / 2;
+    for (Integer dx = 0; dx < 8; ++dx) {
+      const Integer x = g->ClientWidth() / 2 + dx;
+      const Integer phase = ((x - x0) % 8 + 8) % 8;
+      EXPECT_EQ(PixelAt(pic.get(), x + border, y + border), phase < 4 ? clRed : clBlue) << x;
+    }
+  }
+}
+
+TEST(GridBackgroundPaint, TheEditFrameTakesTheGridsColourWithoutGridLines) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    for (const bool lines : {true, false}) {
+      SCOPED_TRACE(lines ? "grid lines" : "no grid lines");
+      TSmallGrid t(rtl);
+      TRavUvuzovOvaz* g = t.Grid;
+      g->SetGridLineWidth(1);
+      g->SetGridLineColor(clRed);
+      g->SetColor(clYellow);
+      TGridOptions o = g->Options() + TGridOptions{goEditing};
+      if (!lines) o = o - TGridOptions{goHorzLine, goVertLine};
+      g->SetOptions(o);
+      g->GotoCell(2, 2);
+      g->ShowInplaceEdit();
+      ASSERT_TRUE(g->EditMode());
+      // The editor's window covers the cell: made small, the frame around the cell shows.
+      const TRect r = g->CellRect(2, 2);
+      g->InplaceEditor()->SetBounds(r.Left + 10, r.Top + 6, 10, 8);
+      auto pic = Render(g);
+      const Integer border = (g->Width() - g->ClientWidth()) / 2;  // the picture is the whole window
+      EXPECT_EQ(PixelAt(pic.get(), r.Right - 8 + border, r.Top + border), lines ? clRed : clYellow);
+      EXPECT_EQ(PixelAt(pic.get(), r.Left + border, r.Bottom - 4 + border), lines ? clRed : clYellow);
+    }
+  }
+}
