@@ -200,7 +200,7 @@ TPoint TPrintCellPainter::MeasurePrintCell(TRavUvuzovOvaz* G, TPrintCellRun& Run
     return size;
   }
   C->Font()->Assign(&look.Font);
-  C->Font()->SetHeight(-Integer(std::trunc(look.Font.Size() * 254.0 / 72.0 * Run.Scale)));
+  C->Font()->SetHeight(G->MapFontHeight(look.Font.Size()));
   Integer angle = 0;
   const bool rotated = G->IsRotated(ACol, ARow, angle);
   Integer gw = 0, gh = 0;
@@ -358,16 +358,14 @@ void TPrintCellPainter::PrintCellContent(TRavUvuzovOvaz* G, TPrintCellRun& Run, 
         Gr.Bottom = Cr.Bottom;
         break;
     }
-    // A check box without text sits where the cell's alignment puts it.
+    // A check box without text sits at the right or in the middle when the cell's alignment
+    // says so, else where its own alignment put it.
     if (IsCheckType(type) && !showText) {
       if (ha == taRightJustify) {
         Gr.Right = D.Right - Rounded(ud);
         Gr.Left = Gr.Right - gw;
       } else if (ha == taCenter) {
         Gr.Left = D.Left + (D.Width() - gw) / 2;
-        Gr.Right = Gr.Left + gw;
-      } else {
-        Gr.Left = D.Left + Rounded(ud);
         Gr.Right = Gr.Left + gw;
       }
     }
@@ -415,9 +413,20 @@ void TPrintCellPainter::PrintCellContent(TRavUvuzovOvaz* G, TPrintCellRun& Run, 
           TRect origin = t;
           RotatedTextOrigin(origin, ha, va, h2, w2, h1, w1, ((angle % 360) + 360) % 360);
           C->TextRect(t, origin.Left, origin.Top, line);
+        } else if (G->EnhTextSize() && ps->NoAutoSize()) {
+          // The grid's own text offsets (screen pixels) inset the line, which ends in an
+          // ellipsis when the column is too narrow.
+          UINT flags = DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL | reading;
+          if (ha == taRightJustify) flags |= DT_RIGHT;
+          if (ha == taCenter) flags |= DT_CENTER;
+          TRect c = Cr;
+          (rtl ? c.Right : c.Left) += (rtl ? -1 : 1) * Rounded(G->XYOffset().X * ud);
+          c.Top = t.Top + Rounded(G->XYOffset().Y * ud);
+          // An offset deeper than the row leaves the line whole at the cell's bottom.
+          c.Top = std::max(Cr.Top, std::min(c.Top, Cr.Bottom - lineHeight));
+          DrawText(C->Handle(), line.c_str(), Integer(line.size()), &c, flags);
         } else {
           UINT flags = DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL | reading;
-          if (G->EnhTextSize() && ps->NoAutoSize()) flags |= DT_END_ELLIPSIS;
           if (ha == taLeftJustify) t.Left += pad;
           if (ha == taRightJustify) t.Right -= pad, flags |= DT_RIGHT;
           if (ha == taCenter) t.Left += pad, t.Right -= pad, flags |= DT_CENTER;
@@ -488,7 +497,7 @@ void TPrintCellPainter::DrawGraphic(TRavUvuzovOvaz* G, TCanvas* C, double Ud, In
       } catch (const Exception&) {
         break;
       }
-      image(Graphic->CellIndex() + v, Gr);
+      image(v, Gr);
       break;
     }
     case ctImages: {

@@ -321,3 +321,192 @@ TEST(GridPrintCellPreview, PrintedCellsTakeThePrintFontsColourAndStyle) {
     }
   }
 }
+
+namespace {
+
+// A preview of page 1 of the grid on a white 600 x 800 pixel page, kept in
+// test-output/gridpaint/<Name>.png to look at.
+std::unique_ptr<TBitmap> PreviewPage(TRavUvuzovOvaz* G, const std::string& Name) {
+  auto page = PreviewFirstPage(G);
+  GridPaintTest::SavePng(page.get(), TestSupport::OutputPath("gridpaint/" + Name + ".png").string());
+  return page;
+}
+
+bool IsBlue(TColor C) {
+  const COLORREF c = ColorToRGB(C);
+  return GetBValue(c) > 160 && GetRValue(c) < 100 && GetGValue(c) < 100;
+}
+bool IsInk(TColor C) {
+  const COLORREF c = ColorToRGB(C);
+  return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110;
+}
+
+// Leftmost and rightmost x of ink in the rows Top..Bottom between Left and Right (-1 when none).
+std::pair<Integer, Integer> InkSpan(TBitmap* B, Integer Left, Integer Right, Integer Top, Integer Bottom) {
+  Integer lo = -1, hi = -1;
+  for (Integer y = Top; y < Bottom; ++y)
+    for (Integer x = Left; x < Right; ++x)
+      if (IsInk(GridPaintTest::PixelAt(B, x, y))) {
+        if (lo < 0 || x < lo) lo = x;
+        hi = std::max(hi, x);
+      }
+  return {lo, hi};
+}
+
+// The first and last row of ink between Left and Right.
+std::pair<Integer, Integer> InkRowSpan(TBitmap* B, Integer Left, Integer Right, Integer Top = 0, Integer Bottom = 800) {
+  Integer lo = -1, hi = -1;
+  for (Integer y = Top; y < Bottom; ++y)
+    for (Integer x = Left; x < Right; ++x)
+      if (IsInk(GridPaintTest::PixelAt(B, x, y))) {
+        if (lo < 0) lo = y;
+        hi = y;
+        break;
+      }
+  return {lo, hi};
+}
+
+}  // namespace
+
+// Fitted to the page, the rows and their fonts shrink with the columns: every cell's text stays
+// whole inside its lines (none is cut at a narrowed column's edge), in both reading orders.
+TEST(GridPrintCellPreview, AGridFittedToThePageShrinksItsTextWithItsColumns) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TOwnedGrid g(5, 4);
+    if (rtl) g->SetBiDiMode(bdRightToLeft);
+    for (Integer c = 0; c < 5; ++c)
+      for (Integer r = 0; r < 4; ++r) g->SetCells(c, r, u"WWWWWWWW" + IntToStr(c) + IntToStr(r));
+    TPrintSettings* ps = g->PrintSettings();
+    ps->SetBorders(pbSingle);
+    ps->SetBorderColor(clBlue);
+    ps->SetCentered(false);
+    ps->SetRightSize(100);  // the last column's right line on the page
+    ps->SetUseDisplayFont(false);
+    ps->Font()->SetSize(16);  // five such columns are far wider than the page
+    ps->SetFitToPage(fpAlways);
+    auto page = PreviewPage(g.Grid, rtl ? "fitted-rtl" : "fitted-ltr");
+    // The cells' lines: blue columns through the table's rows, and rows across it.
+    Integer top = -1, bottom = -1;
+    for (Integer y = 0; y < 800; ++y)
+      for (Integer x = 0; x < 600; ++x)
+        if (IsBlue(GridPaintTest::PixelAt(page.get(), x, y))) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    ASSERT_GT(bottom, top);
+    std::vector<Integer> xs, ys;
+    for (Integer x = 0; x < 600; ++x) {
+      Integer n = 0;
+      for (Integer y = top; y <= bottom; ++y) n += IsBlue(GridPaintTest::PixelAt(page.get(), x, y));
+      if (n > (bottom - top) * 8 / 10 && (xs.empty() || x > xs.back() + 2)) xs.push_back(x);
+    }
+    for (Integer y = top; y <= bottom; ++y) {
+      Integer n = 0;
+      for (Integer x = xs.front(); x <= xs.back(); ++x) n += IsBlue(GridPaintTest::PixelAt(page.get(), x, y));
+      if (n > (xs.back() - xs.front()) * 8 / 10 && (ys.empty() || y > ys.back() + 2)) ys.push_back(y);
+    }
+    ASSERT_EQ(xs.size(), 6u);  // the whole table is on the page
+    ASSERT_EQ(ys.size(), 5u);
+    EXPECT_LE(xs.back(), 600);
+    for (size_t c = 0; c + 1 < xs.size(); ++c)
+      for (size_t r = 0; r + 1 < ys.size(); ++r) {
+        const auto span = InkSpan(page.get(), xs[c] + 2, xs[c + 1] - 1, ys[r] + 2, ys[r + 1] - 1);
+        SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+        ASSERT_GE(span.first, 0);
+        // Ink that reaches the cell's edge was cut there.
+        EXPECT_GT(span.first, xs[c] + 1);
+        EXPECT_LT(span.second, xs[c + 1] - 1);
+      }
+  }
+}
+
+// With EnhTextSize and NoAutoSize a line is placed by the grid's own text offsets, from the
+// cell's starting edge and its top, in both reading orders.
+TEST(GridPrintCellPreview, EnhancedTextSizeInsetsALineByTheGridsTextOffsets) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    std::pair<Integer, Integer> x[2], y[2];
+    for (int k = 0; k < 2; ++k) {
+      TOwnedGrid g(1, 1);
+      g->SetFixedRows(0);
+      if (rtl) g->SetBiDiMode(bdRightToLeft);
+      g->SetColWidths(0, 300);
+      g->SetCells(0, 0, u"Offset");
+      g->SetWordWrap(false);  // a wrapped cell is laid out by the wrapping rules
+      g->SetRowHeights(0, 60);
+      g->SetEnhTextSize(true);
+      g->SetXYOffset(k == 0 ? TPoint{0, 0} : TPoint{30, 20});
+      TPrintSettings* ps = g->PrintSettings();
+      ps->SetNoAutoSize(true);
+      ps->SetNoAutoSizeRow(true);
+      ps->SetCentered(false);
+      ps->SetBorders(pbNoborder);
+      auto page = PreviewPage(g.Grid, std::string("xyoffset-") + (rtl ? "rtl-" : "ltr-") + char('0' + k));
+      x[k] = InkSpan(page.get(), 0, 600, 0, 800);
+      y[k] = InkRowSpan(page.get(), 0, 600);
+      ASSERT_GE(x[k].first, 0);
+    }
+    // 96 dpi: a screen pixel is a page pixel.
+    if (rtl)
+      EXPECT_NEAR(x[0].second - x[1].second, 30, 2);
+    else
+      EXPECT_NEAR(x[1].first - x[0].first, 30, 2);
+    EXPECT_NEAR(y[1].first - y[0].first, 20, 2);
+  }
+}
+
+// A data-image cell prints the image its value names, whatever index the cell was made with.
+TEST(GridPrintCellPreview, ADataImageCellPrintsTheImageItsValueNames) {
+  TOwnedGrid g(1, 1);
+  g->SetFixedRows(0);
+  TCustomImageList images(16, 16);
+  for (TColor c : {clRed, clLime, clBlue}) {
+    TBitmap b(16, 16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    images.Add(&b, nullptr);
+  }
+  g->SetGridImages(&images);
+  g->AddDataImage(0, 0, 1, haLeft, vaTop);
+  g->SetCells(0, 0, u"2");
+  g->PrintSettings()->SetPrintGraphics(true);
+  g->PrintSettings()->SetBorders(pbNoborder);
+  auto page = PreviewPage(g.Grid, "data-image");
+  Integer blue = 0, other = 0;
+  for (Integer y = 0; y < 300; ++y)
+    for (Integer x = 0; x < 600; ++x) {
+      const COLORREF c = ColorToRGB(GridPaintTest::PixelAt(page.get(), x, y));
+      if (c == RGB(0, 0, 255)) ++blue;
+      if (c == RGB(255, 0, 0) || c == RGB(0, 255, 0)) ++other;
+    }
+  EXPECT_GT(blue, 100);
+  EXPECT_EQ(other, 0);
+  g->SetGridImages(nullptr);
+}
+
+// A check box that shows no text (a data check box) keeps the place its own alignment gives
+// it, unless the cell is aligned right or centred.
+TEST(GridPrintCellPreview, ACheckBoxWithoutTextKeepsItsOwnPlace) {
+  auto boxAt = [](TAlignment CellAlign) {
+    TOwnedGrid g(1, 1);
+    g->SetFixedRows(0);
+    g->SetColWidths(0, 300);
+    g->SetCells(0, 0, u"true");
+    g->AddCheckBox(0, 0, false, true);
+    g->GetCellGraphic(0, 0)->SetCellHAlign(haRight);
+    g->OnGetAlignment = [CellAlign](TObject*, Integer, Integer, TAlignment& HA, TVAlignment&) { HA = CellAlign; };
+    g->PrintSettings()->SetPrintGraphics(true);
+    g->PrintSettings()->SetNoAutoSize(true);
+    g->PrintSettings()->SetCentered(false);
+    g->PrintSettings()->SetBorders(pbNoborder);
+    auto page = PreviewPage(g.Grid, "check-box-" + std::to_string(int(CellAlign)));
+    return InkSpan(page.get(), 0, 600, 0, 800);
+  };
+  // The column is 300 pixels wide from the page's left edge.
+  const auto left = boxAt(taLeftJustify), centre = boxAt(taCenter);
+  ASSERT_GE(left.first, 0);
+  EXPECT_GT(left.first, 250);  // at the right, as the box's own alignment says
+  EXPECT_NEAR((centre.first + centre.second) / 2, 154, 3);  // the column and its spacing: 307.6 pixels
+}

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "grid/core/model/DragAndDrop.h"
+#include "grid/core/model/ScrollBars.h"
+#include "grid/core/model/ScrollControl.h"
 #include "gridpaint/ScrollIndicator.h"
 #include "platform/ui/window/DragDrop.h"
 #include "tests/gridpaint/GridPaintSupport.h"
@@ -105,6 +107,70 @@ TEST(HeaderDragButton, FollowsADragWithoutShowCellsAndGoesWithIt) {
     Mouse(G, WM_LBUTTONUP, p, 0);
     RevokeDragDrop(other->Handle());
   }
+}
+
+// The Metro scroll look lays the grid's own thin indicator over its right edge: the thumb in
+// the indicator's colour, and around it the grid as it paints itself, read back from the
+// window with and without the indicator.
+TEST(ScrollIndicator, TheMetroLookShowsTheGridAroundItsThumb) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 40, 400, 200);
+    TRavUvuzovOvaz* G = ig.Grid;
+    G->FloatingFooter()->SetVisible(false);
+    G->SetTopRow(10);
+    GridScrollBars(G)->SetScrollType(ssMetro);
+    TControl* bar = GridScrollBars(G)->ThinBar(SB_VERT);
+    ASSERT_NE(bar, nullptr);
+    ShowAndActivate(ig.Form);
+    const TPoint gridOrigin = G->ClientToScreen(TPoint(0, 0));
+    const Integer border = (G->Height() - G->ClientHeight()) / 2;
+    const TPoint at = bar->ClientToScreen(TPoint(0, 0));
+    const Integer left = at.X - gridOrigin.X + border, top = at.Y - gridOrigin.Y + border;
+    ASSERT_EQ(bar->Width(), 6);
+    auto shown = Render(G);
+    bar->SetVisible(false);
+    auto bare = Render(G);
+    bar->SetVisible(true);
+    SavePng(shown.get(), TestSupport::OutputPath(std::string("gridpaint/metro-indicator-") + (rtl ? "rtl" : "ltr") + ".png").string());
+    Integer thumb = 0, through = 0, other = 0;
+    for (Integer y = top; y < top + bar->Height(); ++y)
+      for (Integer x = left; x < left + bar->Width(); ++x) {
+        const TColor c = PixelAt(shown.get(), x, y);
+        if (c == TColor(0xC0C0C0) && x - left < 4)
+          ++thumb;
+        else if (c == PixelAt(bare.get(), x, y))
+          ++through;
+        else
+          ++other;
+      }
+    EXPECT_GT(thumb, 4 * 20);  // a thumb of at least 20 pixels, 4 wide
+    EXPECT_GT(through, 2 * bar->Height());
+    EXPECT_EQ(other, 0);
+  }
+}
+
+// A drag caption with markup shows the grid's images.
+TEST(HeaderDragButton, AMarkupCaptionShowsTheGridsImages) {
+  TInvoiceGrid ig(false, 3, 400, 200);
+  TCustomImageList images(16, 16);
+  TBitmap red(16, 16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images.Add(&red, nullptr);
+  ig.Grid->SetGridImages(&images);
+  auto* b = new THeaderDragButton(ig.Form);
+  b->Grid = ig.Grid;
+  b->SetBounds(0, 0, 90, 24);
+  b->SetCaption(u"<b>ستون</b> <img src=\"idx:0\">");
+  auto picture = Render(b);
+  SavePng(picture.get(), TestSupport::OutputPath("gridpaint/drag-button-markup.png").string());
+  Integer redPixels = 0;
+  for (Integer y = 0; y < 24; ++y)
+    for (Integer x = 0; x < 90; ++x) redPixels += PixelAt(picture.get(), x, y) == clRed;
+  EXPECT_GT(redPixels, 100);
+  TObject::Free(b);
+  ig.Grid->SetGridImages(nullptr);
 }
 
 TEST(GridProgressAppearance, AssignFiresOnceAndAnEqualValueNotAtAll) {

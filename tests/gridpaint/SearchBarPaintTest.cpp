@@ -50,6 +50,47 @@ TEST_P(SearchBarPaint, MatchesItsGoldenPicture) {
   EXPECT_TRUE(problem.empty()) << problem;
 }
 
+// The highlight toggle writes its caption plainly whatever the bar's font: with a bold font it
+// shows less ink than the find button beside it with the same caption.
+TEST(SearchBarLook, TheHighlightButtonsCaptionIsNeverBold) {
+  TInvoiceGrid ig(false, 3, 720, 200);
+  TSearchFooter* f = ig.Grid->SearchFooter();
+  f->SetDesignDefaults();
+  f->Font()->SetStyle(TFontStyles() + fsBold);
+  f->SetFindNextCaption(u"Search");
+  f->SetHighLightCaption(u"Search");
+  f->SetVisible(true);
+  TSearchPanel* p = ig.Grid->SearchPanel();
+  TBitmap none;
+  for (TVurAzurButton* b : {p->ForwardButton(), p->HiliteButton()}) {
+    b->SetGlyphDisabled(&none);
+    b->SetGlyph(&none);
+  }
+  p->EditControl()->SetText(u"x");
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(p->ForwardButton()->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(p->HiliteButton()->Font()->Style().Empty());
+  EXPECT_EQ(p->HiliteButton()->Font()->Name(), p->Font()->Name());
+  EXPECT_TRUE(p->HiliteButton()->ParentFont());
+  auto b = Render(ig.Grid);
+  SavePng(b.get(), TestSupport::OutputPath("gridpaint/search-bar-bold.png").string());
+  const TPoint gridOrigin = ig.Grid->ClientToScreen(TPoint(0, 0));
+  const Integer border = (ig.Grid->Height() - ig.Grid->ClientHeight()) / 2;
+  auto ink = [&](TControl* C) {
+    const TPoint o = C->ClientToScreen(TPoint(0, 0));
+    Integer n = 0;
+    for (Integer y = 4; y < C->Height() - 4; ++y)
+      for (Integer x = 4; x < C->Width() - 4; ++x) {
+        const COLORREF c = ColorToRGB(PixelAt(b.get(), o.X - gridOrigin.X + border + x, o.Y - gridOrigin.Y + border + y));
+        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 250;
+      }
+    return n;
+  };
+  const Integer bold = ink(p->ForwardButton()), plain = ink(p->HiliteButton());
+  EXPECT_GT(plain, 20);
+  EXPECT_LT(plain * 10, bold * 9) << plain << " " << bold;
+}
+
 INSTANTIATE_TEST_SUITE_P(Grid, SearchBarPaint,
                          ::testing::Values(TSearchBarCase{"search-bar-ltr", false}, TSearchBarCase{"search-bar-rtl", true}),
                          [](const auto& info) {

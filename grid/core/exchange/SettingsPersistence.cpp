@@ -28,8 +28,8 @@ String Joined(const std::vector<String>& Items) {
 
 // The store of the grid's column layout, or null when the grid names none. Loads open the
 // registry read-only so that nothing is created by reading.
-std::unique_ptr<TCustomIniFile> ColumnStore(TColumnSize* CS, bool ForWriting) {
-  if (CS->Key().empty() || CS->Section().empty()) return nullptr;
+std::unique_ptr<TCustomIniFile> ColumnStore(TRavUvuzovOvaz* G, TColumnSize* CS, bool ForWriting) {
+  if (G->ComponentState().Contains(csDesigning) || CS->Key().empty() || CS->Section().empty()) return nullptr;
   if (CS->Location() == clIniFile) return std::make_unique<TMemIniFile>(CS->Key());
   return std::make_unique<TRegistryIniFile>(CS->Key(), ForWriting ? KEY_ALL_ACCESS : KEY_READ);
 }
@@ -148,7 +148,7 @@ void TRavUvuzovOvaz::StringToColumnStates(const String& Value) {
 }
 
 void TRavUvuzovOvaz::SaveColPositions() {
-  auto ini = ColumnStore(ColumnSize(), true);
+  auto ini = ColumnStore(this, ColumnSize(), true);
   if (!ini) return;
   for (Integer i = 0; i < FColumnOrder->Count(); ++i)
     ini->WriteInteger(ColumnSize()->Section(), u"Pos" + IntToStr(i), FColumnOrder->Items(i));
@@ -156,12 +156,12 @@ void TRavUvuzovOvaz::SaveColPositions() {
 }
 
 void TRavUvuzovOvaz::LoadColPositions() {
-  if (ColumnSize()->Key().empty() || ColumnSize()->Section().empty()) return;
+  if (ComponentState().Contains(csDesigning) || ColumnSize()->Key().empty() || ColumnSize()->Section().empty()) return;
   // Reading creates no file or key.
   if (ColumnSize()->Location() == clIniFile && !FileExists(ColumnSize()->Key())) return;
   std::unique_ptr<TCustomIniFile> ini;
   try {
-    ini = ColumnStore(ColumnSize(), false);
+    ini = ColumnStore(this, ColumnSize(), false);
   } catch (const Exception&) {
     if (ColumnSize()->Location() == clIniFile) throw;
     return;
@@ -186,7 +186,7 @@ void TRavUvuzovOvaz::LoadColPositions() {
 }
 
 void TRavUvuzovOvaz::SaveColSizes() {
-  auto ini = ColumnStore(ColumnSize(), true);
+  auto ini = ColumnStore(this, ColumnSize(), true);
   if (!ini) return;
   for (Integer i = 0; i < ColCount(); ++i)
     ini->WriteInteger(ColumnSize()->Section(), u"Col" + IntToStr(i), ColWidths(i));
@@ -194,12 +194,12 @@ void TRavUvuzovOvaz::SaveColSizes() {
 }
 
 void TRavUvuzovOvaz::LoadColSizes() {
-  if (ColumnSize()->Key().empty() || ColumnSize()->Section().empty()) return;
+  if (ComponentState().Contains(csDesigning) || ColumnSize()->Key().empty() || ColumnSize()->Section().empty()) return;
   // A missing store is simply nothing to load (reading creates no file or key).
   if (ColumnSize()->Location() == clIniFile && !FileExists(ColumnSize()->Key())) return;
   std::unique_ptr<TCustomIniFile> ini;
   try {
-    ini = ColumnStore(ColumnSize(), false);
+    ini = ColumnStore(this, ColumnSize(), false);
   } catch (const Exception&) {
     if (ColumnSize()->Location() == clIniFile) throw;
     return;  // no such registry key
@@ -210,6 +210,13 @@ void TRavUvuzovOvaz::LoadColSizes() {
     widths[i] = ini->ReadInteger(ColumnSize()->Section(), u"Col" + IntToStr(i), ColWidths(i));
   for (Integer i = 0; i < ColCount(); ++i)
     if (widths[i] != ColWidths(i)) SetColWidths(i, widths[i]);
+}
+
+void TRavUvuzovOvaz::LoadSavedColSizes() {
+  try {
+    LoadColSizes();
+  } catch (const Exception&) {
+  }
 }
 
 void TRavUvuzovOvaz::SavePrintSettings(const String& Key, const String& Section) {

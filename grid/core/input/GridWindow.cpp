@@ -71,6 +71,7 @@ void TRavUvuzovOvaz::CreateWnd() {
   // The window's client area (inside its border) is known from now on.
   if (FColumnSize->Stretch() && FColumnSize->StretchColumn() < ColCount()) StretchColumn(FColumnSize->StretchColumn());
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->WindowCreated();
+  if (FColumnSize->Save()) LoadSavedColSizes();
   // Controls attached to cells before the window existed find their cells now.
   CellControlsUpdate(false);
   UpdateOleDropTarget(true);

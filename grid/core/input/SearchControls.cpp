@@ -940,6 +940,25 @@ void LoadGlyph(TBitmap* B, const Char* Name) {
   }
 }
 
+// The highlight toggle shows its caption in the panel's face, size and colour, never bold or
+// slanted, however the panel's font is styled.
+class TPlainStyleButton : public TVurAzurButton {
+ public:
+  using TVurAzurButton::TVurAzurButton;
+
+ protected:
+  void CMParentFontChanged(TMessage& Message) override {
+    if (!ParentFont() || !Parent()) return;
+    TFont plain;
+    plain.Assign(Message.WParam ? reinterpret_cast<TFont*>(Message.LParam) : Parent()->Font());
+    plain.SetStyle(TFontStyles());
+    TMessage m = Message;
+    m.WParam = 1;
+    m.LParam = reinterpret_cast<LPARAM>(&plain);
+    TVurAzurButton::CMParentFontChanged(m);
+  }
+};
+
 }  // namespace
 
 TSearchPanel::TSearchPanel(TComponent* AOwner) : TPanel(AOwner), FGrid(dynamic_cast<TRavUvuzovOvaz*>(AOwner)) {
@@ -949,7 +968,7 @@ TSearchPanel::TSearchPanel(TComponent* AOwner) : TPanel(AOwner), FGrid(dynamic_c
   FEdit = new TRetEdit(this);
   FForwardButton = new TVurAzurButton(this);
   FBackwardButton = new TVurAzurButton(this);
-  FHiliteButton = new TVurAzurButton(this);
+  FHiliteButton = new TPlainStyleButton(this);
   FExitButton = new TVurAzurButton(this);
   FMatchCase = new TDedIzodiVor(this);
   for (TControl* c : std::initializer_list<TControl*>{FEdit, FExitButton, FForwardButton, FBackwardButton,

@@ -14,6 +14,7 @@ TESSOR_IMPLEMENT_CLASS(TDragScrollOptions, TPersistent)
 void TColumnSize::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TColumnSize*>(Source);
   if (!s) return;
+  FSave = s->FSave;
   FStretch = s->FStretch;
   FStretchColumn = s->FStretchColumn;
   FSynchWithGrid = s->FSynchWithGrid;
@@ -127,11 +128,16 @@ void TDragScrollOptions::Assign(TPersistent* Source) {
 
 void RegisterInputSettingsProps() {
   RegisterClassProps<TColumnSize>([](TPropRegistrar<TColumnSize>& r) {
+    r.Property(u"Save", &TColumnSize::Save, &TColumnSize::SetSave).Default(false);
+    r.Property(u"Key", &TColumnSize::Key, &TColumnSize::SetKey);
+    r.Property(u"Section", &TColumnSize::Section, &TColumnSize::SetSection);
     r.Property(u"Stretch", &TColumnSize::Stretch, &TColumnSize::SetStretch).Default(false);
     r.Property(u"StretchColumn", &TColumnSize::StretchColumn, &TColumnSize::SetStretchColumn).Default(-1);
     r.Property(u"SynchWithGrid", &TColumnSize::SynchWithGrid, &TColumnSize::SetSynchWithGrid).Default(false);
     r.Property(u"SynchNormalCellsOnly", &TColumnSize::SynchNormalCellsOnly, &TColumnSize::SetSynchNormalCellsOnly)
         .Default(false);
+    r.Property(u"Location", &TColumnSize::Location, &TColumnSize::SetLocation).Default(clRegistry);
+    r.Property(u"Rows", &TColumnSize::Rows, &TColumnSize::SetRows).Default(arAll);
   });
   RegisterClassProps<TSortSettings>([](TPropRegistrar<TSortSettings>& r) {
     r.Property(u"Column", &TSortSettings::Column, &TSortSettings::SetColumn).Default(-1);

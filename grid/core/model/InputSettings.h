@@ -63,6 +63,10 @@ class TColumnSize : public TPersistent {
   TESSOR_CLASS(TColumnSize, TPersistent)
  public:
   TColumnSize() = default;
+  // The grid keeps its column widths in the store below: loaded when its window is made and
+  // when it has been read from its form description, saved when it is freed.
+  bool Save() const { return FSave; }
+  void SetSave(bool Value) { FSave = Value; }
   // The INI file name, or the registry key path; with Section, where the layout is stored.
   String Key() const { return FKey; }
   void SetKey(const String& Value) { FKey = Value; }
@@ -87,6 +91,7 @@ class TColumnSize : public TPersistent {
 
  private:
   TAutoSizeRows FRows = arAll;
+  bool FSave = false;
   String FKey, FSection;
   TColumnSizeLocation FLocation = clRegistry;
   bool FStretch = false;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/rtl/ScopeGuards.h"
+#include "grid/core/model/ScrollControl.h"
+
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/ScrollControls.h"
@@ -140,14 +141,14 @@ void TGridScrollBars::ShowFlatBars() {
   FGrid->UpdateScrollRange();
 }
 
-// ---- The thin bars of ssMetro
+// ---- The thin scroll indicators of ssMetro
 
 void TGridScrollBars::MakeThinBars() {
-  auto make = [this](TScrollBarKind Kind) {
-    auto* bar = new TScrollBar(FGrid);
-    bar->SetKind(Kind);
+  auto make = [this](TScrollDirection Direction) {
+    auto* bar = new TScrollControl(FGrid);
+    bar->SetDirection(Direction);
     bar->SetDoubleBuffered(true);
-    if (Kind == sbVertical) {
+    if (Direction == sdVertical) {
       bar->SetWidth(ThinBarSize);
       bar->SetAlign(alRight);
     } else {
@@ -155,11 +156,10 @@ void TGridScrollBars::MakeThinBars() {
       bar->SetAlign(alBottom);
     }
     bar->SetParent(FGrid);
-    bar->OnChange = [this](TObject* Sender) { ThinBarChanged(Sender); };
     return bar;
   };
-  if (!FThinVert) FThinVert = make(sbVertical);
-  if (!FThinHorz) FThinHorz = make(sbHorizontal);
+  if (!FThinVert) FThinVert = make(sdVertical);
+  if (!FThinHorz) FThinHorz = make(sdHorizontal);
   BarsUpdated();
 }
 
@@ -168,15 +168,6 @@ void TGridScrollBars::FreeThinBars() {
   FThinVert = nullptr;
   delete FThinHorz;
   FThinHorz = nullptr;
-}
-
-void TGridScrollBars::ThinBarChanged(TObject* Sender) {
-  if (FSyncingThin) return;
-  TRestoreValue<bool> busy(FSyncingThin, true);
-  const TGridCoord m = FGrid->MaxTopLeft();
-  if (Sender == FThinVert) FGrid->SetTopRow(std::clamp(FThinVert->Position(), FGrid->TBaseGrid::FixedRows(), std::max(m.Y, FGrid->TBaseGrid::FixedRows())));
-  else if (Sender == FThinHorz)
-    FGrid->SetLeftCol(std::clamp(FThinHorz->Position(), FGrid->TBaseGrid::FixedCols(), std::max(m.X, FGrid->TBaseGrid::FixedCols())));
 }
 
 void TGridScrollBars::TopLeftMoved() {
@@ -200,21 +191,16 @@ void TGridScrollBars::BarsUpdated() {
     ProportionalThumb(true);
   }
   if (!FThinVert && !FThinHorz) return;
-  TRestoreValue<bool> busy(FSyncingThin, true);
-  const TGridCoord m = FGrid->MaxTopLeft();
+  // The indicators lie over the grid's edges whether a thumb shows or not (the grid shows
+  // through them); a direction the user's ScrollBars leaves out has none.
   const TScrollStyle user = FGrid->ScrollBars();
-  const Integer fr = FGrid->TBaseGrid::FixedRows(), fc = FGrid->TBaseGrid::FixedCols();
   if (FThinVert) {
-    const bool show = HasVert(user) && (m.Y > fr || FScrollBarAlways == saVert || FScrollBarAlways == saBoth);
-    FThinVert->SetParams(std::clamp(FGrid->TopRow(), fr, std::max(fr, m.Y)), fr, std::max(fr, m.Y));
-    FThinVert->SetPageSize(std::max(1, FGrid->VisibleRowCount()));
-    FThinVert->SetVisible(show);
+    FThinVert->SetVisible(HasVert(user));
+    FThinVert->Invalidate();
   }
   if (FThinHorz) {
-    const bool show = HasHorz(user) && (m.X > fc || FScrollBarAlways == saHorz || FScrollBarAlways == saBoth);
-    FThinHorz->SetParams(std::clamp(FGrid->LeftCol(), fc, std::max(fc, m.X)), fc, std::max(fc, m.X));
-    FThinHorz->SetPageSize(std::max(1, FGrid->VisibleColCount()));
-    FThinHorz->SetVisible(show);
+    FThinHorz->SetVisible(HasHorz(user));
+    FThinHorz->Invalidate();
   }
 }
 

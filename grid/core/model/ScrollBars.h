@@ -1,6 +1,6 @@
 // TGridScrollBars: the string grid's scroll bar settings and what they do. The scroll type
 // (TScrollType: the window's bars, in a flat or Encarta look through the platform's flat
-// scroll-bar calls, or thin bars of the grid's own), the flat bars' colour and thickness, bars
+// scroll-bar calls, or the grid's own thin scroll indicators, TScrollControl), the flat bars' colour and thickness, bars
 // kept shown while everything fits (ScrollBarAlways), proportional thumbs, the hint that names
 // the row or column a dragged thumb reaches (ScrollHints, OnScrollHint) and scrolling while the
 // thumb is dragged (ScrollSynch). The grid's scroll messages are handled in ScrollBars.cpp.
@@ -13,7 +13,7 @@
 
 #include "grid/core/model/StringGrid.h"
 
-class TScrollBar;
+class TScrollControl;
 
 TESSOR_ENUM(TScrollType, ssNormal, ssFlat, ssEncarta, ssMetro)
 TESSOR_ENUM(TScrollHintType, shNone, shVertical, shHorizontal, shBoth)
@@ -47,8 +47,8 @@ class TGridScrollBars : public TComponent {
 
   // The flat look is on for the grid's window.
   bool IsFlat() const { return FIsFlat; }
-  // The thin bars of ssMetro (null while not shown).
-  TScrollBar* ThinBar(Integer Bar) const { return Bar == SB_HORZ ? FThinHorz : FThinVert; }
+  // The thin scroll indicators of ssMetro (null while another type is set).
+  TScrollControl* ThinBar(Integer Bar) const { return Bar == SB_HORZ ? FThinHorz : FThinVert; }
   // The scroll hint's text while a thumb is dragged ("" when none shows).
   String ScrollHintText() const { return FHintText; }
   // The window the scroll hint shows in (the grid's markup hint window where one is provided).
@@ -71,7 +71,6 @@ class TGridScrollBars : public TComponent {
   void ShowFlatBars();
   void MakeThinBars();
   void FreeThinBars();
-  void ThinBarChanged(TObject* Sender);
   // The thumb of the proportional bar (Horz: the columns), by the grid's pixel sizes.
   void ProportionalThumb(bool Horz);
   void ShowScrollHint(bool Horz, Integer Target);
@@ -88,9 +87,8 @@ class TGridScrollBars : public TComponent {
   TScrollHintType FScrollHints = shNone;
   bool FScrollSynch = false;
   bool FIsFlat = false;
-  bool FSyncingThin = false;
-  TScrollBar* FThinVert = nullptr;
-  TScrollBar* FThinHorz = nullptr;
+  TScrollControl* FThinVert = nullptr;
+  TScrollControl* FThinHorz = nullptr;
   THintWindow* FHintWindow = nullptr;
   String FHintText;
 };

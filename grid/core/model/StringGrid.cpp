@@ -68,6 +68,13 @@ TRavUvuzovOvaz::TRavUvuzovOvaz(TComponent* AOwner)
 TRavUvuzovOvaz::~TRavUvuzovOvaz() {
   FDestroying = true;
   UnhookOwnerForm();
+  if (FColumnSize->Save()) {
+    // A store that cannot be written costs the widths, not the program.
+    try {
+      SaveColSizes();
+    } catch (const Exception&) {
+    }
+  }
   // The window drops no more onto a target that goes with the settings.
   FDragDropSettings->SetOleDropTarget(false);
   // Hidden rows carry their cell properties with them.
@@ -129,6 +136,7 @@ void TRavUvuzovOvaz::Loaded() {
   FFixedColsMin = TBaseGrid::FixedCols();
   FMaxRowCount = RowCount();
   FNormalRowCount = RowCount();
+  if (FColumnSize->Save()) LoadSavedColSizes();
   FLoadedGrid = true;
   if (Options().Contains(goAlwaysShowEditor)) {
     FNavigation->SetAlwaysEdit(true);

@@ -1241,8 +1241,19 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool IsPrintPreview() const { return FIsPrintPreview; }
   Integer PrintNrOfPages() const { return FPrintNrOfPages; }
   Integer PrintPageWidth() const { return FPrintPageWidth; }
-  Integer PrintColStart() const { return FPrintRect.Left; }
-  Integer PrintColEnd() const { return FPrintRect.Right; }
+  // The page of the last run, (0, 0, width, height) in 0.1 mm (the height is negative).
+  TRect PrintPageRect() const { return FPrintPageRect; }
+  // First and last column of the strip laid out last.
+  Integer PrintColStart() const { return FPrintColStart; }
+  Integer PrintColEnd() const { return FPrintColEnd; }
+  // Printed width and left edge (0.1 mm) of a column in the last layout; columns 0 to 511,
+  // others raise EVurAzurError.
+  Integer PrintColWidth(Integer ACol) const;
+  Integer PrintColOffset(Integer ACol) const;
+  // A font's height in the print units for a point size, scaled while a fitted row is measured
+  // or drawn; and back to points.
+  Integer MapFontHeight(Integer PointSize) const;
+  Integer MapFontSize(Integer Height) const;
   TGridRect PrintRectArea() const { return FPrintRect; }
   // Sender, NrOfPages, var FromPage, var ToPage: a first page of 0 or a last page before the
   // first prints nothing.
@@ -1289,6 +1300,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // Widths under "Col<i>" in the INI file or registry key of ColumnSize (Key, Section).
   void SaveColSizes();
   void LoadColSizes();
+  // LoadColSizes for ColumnSize.Save: a store that cannot be read leaves the widths.
+  void LoadSavedColSizes();
   // The column order under "Pos<i>" beside the widths; a load never writes the store.
   virtual void SaveColPositions();
   virtual void LoadColPositions();
@@ -1307,6 +1320,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer FPrintFromPage = 1, FPrintToPage = 1;
   Integer FPrintNrOfPages = 0;
   Integer FPrintPageWidth = 0;
+  TRect FPrintPageRect{};
+  Integer FPrintColStart = 0, FPrintColEnd = 0;
+  double FFontscalefactor = 1.0;
   bool FFastPrint = false;
   bool FIsPrintPreview = false;
   bool FPrinterDriverFix = false;

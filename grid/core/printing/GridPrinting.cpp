@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/GridText.h"
+#include "drawing/MiniHtml.h"
 #include "grid/core/printing/GridPrintCells.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/window/WindowFunctions.h"
 
 #include <limits>
@@ -63,6 +66,22 @@ class TMapModeGuard {
 void SetGridPrintCellPainter(TGridPrintCellPainter* Painter) { GPrintCellPainter = Painter; }
 TGridPrintCellPainter* GridPrintCellPainter() { return GPrintCellPainter; }
 
+Integer TRavUvuzovOvaz::MapFontHeight(Integer PointSize) const {
+  return -Integer(std::trunc(PointSize * 254.0 / 72.0 * FFontscalefactor));
+}
+
+Integer TRavUvuzovOvaz::MapFontSize(Integer Height) const { return Integer(std::trunc(Height * 72.0 / 254.0)); }
+
+Integer TRavUvuzovOvaz::PrintColWidth(Integer ACol) const {
+  if (!PrintColumn(ACol)) throw EVurAzurError(u"Columns is not in valid range");
+  return GetPrintColWidth(ACol);
+}
+
+Integer TRavUvuzovOvaz::PrintColOffset(Integer ACol) const {
+  if (!PrintColumn(ACol)) throw EVurAzurError(u"Columns is not in valid range");
+  return GetPrintColOffset(ACol);
+}
+
 // One layout and drawing run over the grid's print range.
 class TGridPrintEngine {
  public:
@@ -85,13 +104,27 @@ class TGridPrintEngine {
   Integer RowStep(Integer ARow) { return 2 * P8 + RowHeight(ARow) + PS->RowSpacing(); }
   Integer PrintRow(Integer Y, Integer FirstCol, Integer LastCol, Integer ARow);
   void DrawCell(Integer c, Integer ARow, const TRect& R);
-  void HeadersAndFooters();
+  // Draws the header and footer of the page in range; returns the height a markup title takes
+  // on top of the page (on every page, drawn or not, so that every pass lays out alike).
+  Integer HeadersAndFooters();
   String PageNumberText();
   void PageBorders(Integer FirstCol, Integer LastCol, Integer Y);
   void NextPage();
   void PageHeights();
+  // A title of markup lines (the lines joined) and its printed height; measured once a run.
+  void MeasureMarkupTitle();
+  void DrawMarkupTitle(const TRect& R);
+  // Measures (returning its height in device pixels) or draws the title in Box, device pixels.
+  Integer RunMarkupTitle(const TRect& Box, bool MeasureOnly);
+  // The page's rectangle (0.1 mm) in the canvas's device pixels, top to bottom.
+  TRect DeviceRect(const TRect& R) const;
+  // The strip's columns as the grid reports them (PrintColWidth, PrintColOffset).
+  void RecordLayout(Integer Cs, Integer Ce);
   // A right-to-left grid prints its columns from the page's right edge, as the screen shows them.
   Integer Mx(Integer X) const { return CellRun.RightToLeft ? W - X : X; }
+  // A line's place mirrored: a line ink at x covers the device pixel from x on, so its mirror
+  // starts one device pixel before W - x (the first column's outer line stays on the page).
+  Integer Lx(Integer X) const { return CellRun.RightToLeft ? W - X - LinePx : X; }
   TRect Mirrored(TRect R) const {
     if (CellRun.RightToLeft) return TRect{W - R.Right, R.Top, W - R.Left, R.Bottom};
     return R;
@@ -106,8 +139,13 @@ class TGridPrintEngine {
   TRect PrevRect;
 
   Integer W = 0, H = 0, S = 0;
-  double U = 1.0, Scale = 1.0;
-  Integer Hh = 0, Fh = 0, Lh = 0, P8 = 0, Pad = 0;
+  // The fit scale: the columns are narrowed by it, and each row's fonts while it is measured
+  // and drawn (the grid's Fontscalefactor), so that the text fits the narrowed columns.
+  double U = 1.0, FitScale = 1.0;
+  bool MarkupTitle = false;
+  String TitleMarkup;
+  Integer TitleHeight = 0;
+  Integer Hh = 0, Fh = 0, Lh = 0, P8 = 0, Pad = 0, LinePx = 1;
   Integer PageIndex = 0, Strip = 0, StripPage = 0;
   bool MultiStrip = false, Cancel = false, RepeatCols = false;
   Integer Wf = 0, D = 0, F = 0;
@@ -139,12 +177,12 @@ bool TGridPrintEngine::IsColPrinted(Integer ACol) const {
 
 void TGridPrintEngine::SelectFont(TFont* Font) {
   C->Font()->Assign(Font);
-  C->Font()->SetHeight(-Integer(std::trunc(Font->Size() * 254.0 / 72.0 * Scale)));
+  C->Font()->SetHeight(G->MapFontHeight(Font->Size()));
 }
 
 TPoint TGridPrintEngine::MeasureCell(Integer ACol, Integer ARow) {
   if (GPrintCellPainter) {
-    CellRun.Scale = Scale;
+    CellRun.Scale = G->FFontscalefactor;
     TFont saved;
     saved.Assign(C->Font());
     TPoint size = GPrintCellPainter->MeasurePrintCell(G, CellRun, ACol, ARow);
@@ -195,6 +233,7 @@ Integer TGridPrintEngine::RowHeight(Integer ARow) {
   if (PS->UseFixedHeight()) {
     h = PS->FixedHeight();
   } else {
+    TRestoreValue<double> scaled(G->FFontscalefactor, FitScale);
     Integer last = 0;
     for (Integer c = G->FPrintRect.Left; c <= G->FPrintRect.Right; ++c) {
       last = MeasureCell(G->DisplayToRealCol(c), ARow).Y;
@@ -252,13 +291,13 @@ void TGridPrintEngine::DrawCell(Integer c, Integer ARow, const TRect& R) {
 Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol, Integer ARow) {
   Integer rh = RowStep(ARow);
   if (!Drawing() || !PageInRange(PageIndex + 1) || LastCol < FirstCol) return rh;
+  TRestoreValue<double> scaled(G->FFontscalefactor, FitScale);
   const TPrintBorders b = PS->Borders();
   TCellBorders frame;
   if (b == pbSingle || b == pbDouble) frame = TCellBorders{cbTop, cbLeft, cbRight, cbBottom};
   if (b == pbHorizontal || b == pbAroundHorizontal) frame = TCellBorders{cbTop, cbBottom};
   if (b == pbVertical || b == pbAroundVertical) frame = TCellBorders{cbLeft, cbRight};
-  const double fitScale = Scale;
-  CellRun.Scale = Scale;
+  CellRun.Scale = G->FFontscalefactor;
   for (Integer c = FirstCol; c <= LastCol; ++c) {
     if (!IsColPrinted(c)) continue;
     Integer col = G->DisplayToRealCol(c);
@@ -291,15 +330,16 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
         GPrintCellPainter->PrintCellContent(G, CellRun, col, ARow, Mirrored(content), rh, !borders.Contains(cbLeft),
                                             !borders.Contains(cbTop), penWidth);
         C->Font()->Assign(&savedFont);
-        Scale = fitScale;
       } else {
         DrawCell(c, ARow, Mirrored(content));
       }
     } else {
-      TPoint bc = G->BaseCell(col, ARow);
-      TPoint bext = G->CellExt(bc.X, bc.Y);
-      if (bext.X > 0) borders = borders - TCellBorders{cbLeft, cbRight};
-      if (bext.Y > 0) borders = borders - TCellBorders{cbTop, cbBottom};
+      // Inside a merged block the lines between its cells go; its outer edges stay, so that
+      // the part of a block continued on a new page is closed at the block's end.
+      if (ext.X > 0) borders = borders - TCellBorders{cbLeft, cbRight};
+      if (ext.Y > 0) borders = borders - TCellBorders{cbTop, cbBottom};
+      if (G->IsYMergedCell(col, ARow) && ext.Y == 0) borders = borders - TCellBorders{cbTop};
+      if (G->IsXMergedCell(col, ARow) && ext.X == 0) borders = borders - TCellBorders{cbLeft};
     }
     C->Pen()->SetColor(penColor);
     C->Pen()->SetWidth(Mode == rmPrint ? Integer(std::lround(penWidth * U)) : penWidth);
@@ -312,8 +352,8 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
     if (R.Bottom < H + F) R.Bottom = H + F;
     if (!borders.Empty()) {
       auto line = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
-        C->MoveTo(Mx(x1), y1);
-        C->LineTo(Mx(x2), y2);
+        C->MoveTo(Lx(x1), y1);
+        C->LineTo(Lx(x2), y2);
       };
       if (borders.Contains(cbLeft)) {
         Integer x = c > FirstCol ? R.Left - pw : R.Left;
@@ -346,8 +386,64 @@ String TGridPrintEngine::PageNumberText() {
   return text;
 }
 
-void TGridPrintEngine::HeadersAndFooters() {
-  if (!Drawing() || !PageInRange(PageIndex + 1)) return;
+TRect TGridPrintEngine::DeviceRect(const TRect& R) const {
+  TPoint p[2] = {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Bottom}};
+  LPtoDP(C->Handle(), p, 2);
+  return TRect{std::min(p[0].X, p[1].X), std::min(p[0].Y, p[1].Y), std::max(p[0].X, p[1].X),
+               std::max(p[0].Y, p[1].Y)};
+}
+
+// Markup is laid out in the device's pixels with the header (or footer) font at its point size.
+void TGridPrintEngine::MeasureMarkupTitle() {
+  MarkupTitle = false;
+  TitleHeight = 0;
+  if (PS->Title() == TPrintPosition::ppNone || !PS->TitleText().empty() || PS->TitleLines()->Count() == 0) return;
+  String text;
+  for (Integer i = 0; i < PS->TitleLines()->Count(); ++i) text += PS->TitleLines()->Strings(i);
+  if (CellTextKind(text, G->EnableHTML()) != 1) return;
+  MarkupTitle = true;
+  TitleMarkup = text;
+  const TRect box = DeviceRect(TRect{PS->LeftSize(), 0, W, -1});
+  const Integer extent = RunMarkupTitle(TRect{0, 0, std::max(1, box.Width()), 65535}, true);
+  const double d = std::max(1, GetDeviceCaps(C->Handle(), LOGPIXELSY)) / 254.0;
+  TitleHeight = Integer(std::ceil(extent / d));
+}
+
+Integer TGridPrintEngine::RunMarkupTitle(const TRect& Box, bool MeasureOnly) {
+  TFont saved;
+  saved.Assign(C->Font());
+  THTMLDrawParams hp;
+  {
+    TMapModeGuard mode(C->Handle());
+    SetMapMode(C->Handle(), MM_TEXT);
+    const Integer dpi = GetDeviceCaps(C->Handle(), LOGPIXELSY);
+    TFont* font = AtTop(PS->Title()) ? PS->HeaderFont() : PS->FooterFont();
+    C->Font()->Assign(font);
+    C->Font()->SetHeight(-Integer(std::trunc(font->Size() * dpi / 72.0 * G->FFontscalefactor)));
+    if (!MeasureOnly) SetBkMode(C->Handle(), TRANSPARENT);
+    hp.Canvas = C;
+    hp.Text = TitleMarkup;
+    hp.Rect = Box;
+    hp.MeasureOnly = MeasureOnly;
+    hp.Printing = true;
+    hp.LinkColor = G->URLColor();
+    hp.ShadowColor = TColor(RGB(128, 128, 128));
+    hp.Images = G->GridImages();
+    hp.ImageCache = G->ImageCache();
+    hp.PictureContainer = G->PictureContainer();
+    hp.ImageScale = CellRun.ImageFactor;
+    hp.BiDiMode = G->BiDiMode();
+    HTMLDrawCanvas(hp);
+  }
+  C->Font()->Assign(&saved);
+  return hp.ExtentY;
+}
+
+void TGridPrintEngine::DrawMarkupTitle(const TRect& R) { RunMarkupTitle(DeviceRect(R), false); }
+
+Integer TGridPrintEngine::HeadersAndFooters() {
+  const Integer titleTop = MarkupTitle && AtTop(PS->Title()) ? P8 + TitleHeight : 0;
+  if (!Drawing() || !PageInRange(PageIndex + 1)) return titleTop;
   String slots[6];
   auto slotOf = [](TPrintPosition p) { return Integer(p) - 1; };
   auto isLeft = [](TPrintPosition p) {
@@ -366,25 +462,33 @@ void TGridPrintEngine::HeadersAndFooters() {
   if (PS->PageNr() != TPrintPosition::ppNone)
     put(PS->PageNr(), PS->PagePrefix() + u" " + PageNumberText() + u" " + PS->PageSuffix(), true);
   String title = PS->TitleText();
-  if (title.empty() && PS->TitleLines()->Count() > 0) title = PS->TitleLines()->Strings(0);
+  if (title.empty() && PS->TitleLines()->Count() > 0 && !MarkupTitle) title = PS->TitleLines()->Strings(0);
   if (PS->Title() != TPrintPosition::ppNone) put(PS->Title(), title, false);
+  // Further title lines at the bottom lift the footer line by their height, so that the last
+  // of them ends where a single footer line would, on the page.
+  const bool plainLines = PS->Title() != TPrintPosition::ppNone && PS->TitleText().empty() && !MarkupTitle;
+  const Integer extra = plainLines ? std::max(0, PS->TitleLines()->Count() - 1) : 0;
+  const Integer bottomY = H + Fh + P8 + PS->FooterSize() + (AtBottom(PS->Title()) ? extra * Fh : 0);
+  TFont savedFont;
+  savedFont.Assign(C->Font());
+  TBrush savedBrush;
+  savedBrush.Assign(C->Brush());
   C->Brush()->SetStyle(bsClear);
   for (Integer i = 0; i < 6; ++i) {
     if (slots[i].empty()) continue;
     bool top = i < 3;
-    Scale = 1.0;
     SelectFont(top ? PS->HeaderFont() : PS->FooterFont());
     Integer tw = C->TextWidth(slots[i]);
     Integer x = (i % 3 == 0) ? PS->LeftSize() : (i % 3 == 1) ? W - tw - PS->RightSize() - 20 : (W - tw) / 2;
-    Integer y = top ? -PS->HeaderSize() : H + Fh + P8 + PS->FooterSize();
+    Integer y = top ? -PS->HeaderSize() : bottomY;
     C->TextOut(x, y, slots[i]);
   }
   // Further title lines go below the first.
-  if (PS->Title() != TPrintPosition::ppNone && PS->TitleText().empty()) {
+  if (plainLines) {
     bool top = AtTop(PS->Title());
     SelectFont(top ? PS->HeaderFont() : PS->FooterFont());
     Integer lh = C->TextHeight(u"gh");
-    Integer y0 = top ? -PS->HeaderSize() : H + Fh + P8 + PS->FooterSize();
+    Integer y0 = top ? -PS->HeaderSize() : bottomY;
     for (Integer k = 2; k <= PS->TitleLines()->Count(); ++k) {
       String line = PS->TitleLines()->Strings(k - 1);
       Integer tw = C->TextWidth(line);
@@ -393,6 +497,15 @@ void TGridPrintEngine::HeadersAndFooters() {
       C->TextOut(x, y0 - (k - 1) * lh, line);
     }
   }
+  if (MarkupTitle) {
+    if (AtTop(PS->Title()))
+      DrawMarkupTitle(TRect{PS->LeftSize(), -PS->HeaderSize(), W, -PS->HeaderSize() - TitleHeight});
+    else
+      DrawMarkupTitle(TRect{PS->LeftSize(), H + PS->FooterSize() + P8 + TitleHeight, W, H + PS->FooterSize() + P8});
+  }
+  C->Brush()->Assign(&savedBrush);
+  C->Font()->Assign(&savedFont);
+  return titleTop;
 }
 
 void TGridPrintEngine::PageBorders(Integer FirstCol, Integer LastCol, Integer Y) {
@@ -405,14 +518,20 @@ void TGridPrintEngine::PageBorders(Integer FirstCol, Integer LastCol, Integer Y)
   Integer yt = -D - PS->TitleSpacing();
   Integer yb = Y + P8 / 2;
   TPrintBorders b = PS->Borders();
-  x0 = Mx(x0);
-  x1 = Mx(x1);
+  x0 = Lx(x0);
+  x1 = Lx(x1);
   if (b == pbAround || b == pbAroundVertical || b == pbAroundHorizontal)
     C->Polyline({TPoint{x0, yt}, TPoint{x1, yt}, TPoint{x1, yb}, TPoint{x0, yb}, TPoint{x0, yt}});
   if (b == pbDouble || b == pbHorizontal || b == pbAroundHorizontal) {
     C->MoveTo(x0, yb);
     C->LineTo(x1, yb);
   }
+  // The repeated fixed columns are ruled off from top to bottom.
+  if (RepeatCols && (b == pbDouble || b == pbVertical || b == pbAroundVertical))
+    for (Integer p = 0; p < G->FixedCols(); ++p) {
+      C->MoveTo(Lx(Indents[p]), yt);
+      C->LineTo(Lx(Indents[p]), yb);
+    }
 }
 
 void TGridPrintEngine::NextPage() {
@@ -432,6 +551,15 @@ void TGridPrintEngine::PageHeights() {
   D = top ? P8 + Hh + PS->HeaderSize() + (AtTop(PS->Title()) ? extraLines * Hh : 0) : PS->HeaderSize();
   F = bottom ? 2 * (P8 + Fh) + PS->FooterSize() + (AtBottom(PS->Title()) ? extraLines * Fh : 0)
              : P8 + Fh + PS->FooterSize();
+  // A markup title at the bottom is drawn above the footer margin: the rows end above it.
+  if (MarkupTitle && AtBottom(PS->Title())) F = std::max(F, PS->FooterSize() + 2 * P8 + TitleHeight);
+}
+
+void TGridPrintEngine::RecordLayout(Integer Cs, Integer Ce) {
+  G->FPrintColStart = Cs;
+  G->FPrintColEnd = Ce;
+  const Integer n = std::min<Integer>(Integer(MaxWidths.size()), TRavUvuzovOvaz::PrintColumns);
+  for (Integer c = 0; c < n; ++c) G->SetPrintColLayout(c, MaxWidths[c], Indents[c]);
 }
 
 Integer TGridPrintEngine::Run() {
@@ -445,7 +573,8 @@ Integer TGridPrintEngine::Run() {
   R.Bottom = std::min(R.Bottom, G->RowCount() - 1);
   MaxWidths.assign(std::max(G->ColCount(), R.Right + 1) + 1, 0);
   Indents.assign(MaxWidths.size() + 1, 0);
-  Scale = 1.0;
+  FitScale = 1.0;
+  G->FFontscalefactor = 1.0;
   SelectFont(PS->HeaderFont());
   Hh = C->TextHeight(u"gh");
   SelectFont(PS->FooterFont());
@@ -483,6 +612,8 @@ Integer TGridPrintEngine::Run() {
   CellRun.Canvas = C;
   CellRun.U = U;
   CellRun.ImageFactor = double(GetDeviceCaps(dc, LOGPIXELSX)) / (ppi > 0 ? ppi : 96);
+  const Integer devicePpi = GetDeviceCaps(dc, LOGPIXELSX);
+  LinePx = devicePpi > 0 ? std::max(1, Integer(std::ceil(254.0 / devicePpi))) : 1;
   CellRun.P8 = P8;
   CellRun.Pad = Pad;
   CellRun.S = S;
@@ -493,7 +624,9 @@ Integer TGridPrintEngine::Run() {
   CellRun.RightToLeft = G->UseRightToLeftAlignment();
   CellRun.MaxWidths = &MaxWidths;
   G->FPrintPageWidth = W;
+  G->FPrintPageRect = TRect{0, 0, W, H};
   if (R.Left > R.Right || R.Left < 0) return 0;
+  MeasureMarkupTitle();
   ComputeColumnWidths();
   Integer T = 0;
   for (Integer c = R.Left; c <= R.Right; ++c)
@@ -511,6 +644,7 @@ Integer TGridPrintEngine::Run() {
     }
     if (scale != 1)
       for (Integer c = R.Left; c <= R.Right; ++c) MaxWidths[c] = Integer(std::trunc(MaxWidths[c] * scale));
+    FitScale = scale;
   }
   if (G->OnPrintSetColumnWidth)
     for (Integer c = R.Left; c <= R.Right; ++c) G->OnPrintSetColumnWidth(G, c, MaxWidths[c]);
@@ -521,7 +655,9 @@ Integer TGridPrintEngine::Run() {
     ++Strip;
     StripPage = 0;
     Integer Cs = first;
-    RepeatCols = fixedCols > 0 && PS->RepeatFixedCols() && (R.Left < Cs || fixedCols < R.Left);
+    // A strip that starts among the fixed columns (they are wider than a page) repeats none,
+    // or it would print a column twice.
+    RepeatCols = fixedCols > 0 && PS->RepeatFixedCols() && (R.Left < Cs || fixedCols < R.Left) && Cs >= fixedCols;
     Wf = 0;
     if (RepeatCols)
       for (Integer c = 0; c < fixedCols; ++c) Wf += MaxWidths[c] + S;
@@ -533,7 +669,7 @@ Integer TGridPrintEngine::Run() {
     Indents[Cs] = Indents[0] = left;
     for (Integer c = Cs; c <= Ce; ++c) Indents[c + 1] = Indents[c] + (IsColPrinted(c) ? MaxWidths[c] + S : 0);
     if (RepeatCols)
-      for (Integer p = 1; p <= fixedCols; ++p) Indents[p] = Indents[p - 1] + MaxWidths[p - 1] + S;
+      for (Integer p = 1; p < fixedCols; ++p) Indents[p] = Indents[p - 1] + MaxWidths[p - 1] + S;
     if (PS->Centered() && x < W) {
       Integer off = (W - x) / 2;
       for (Integer c = Cs; c <= Ce + 1; ++c) Indents[c] += off;
@@ -541,6 +677,7 @@ Integer TGridPrintEngine::Run() {
         for (Integer p = 0; p <= fixedCols && p < Cs; ++p) Indents[p] += off;
     }
     for (Integer c = Cs; c <= Ce + 1; ++c) Indents[c] += Wf;
+    RecordLayout(Cs, Ce);
     PageHeights();
     Integer r = R.Top;
     Integer Y = 0;
@@ -557,8 +694,8 @@ Integer TGridPrintEngine::Run() {
       if (pageStart) {
         placed = false;
         Y = -D;
-        HeadersAndFooters();
-        Y -= PS->TitleSpacing();
+        const Integer title = HeadersAndFooters();
+        Y -= PS->TitleSpacing() + title;
         if (r > 0 && (PageIndex > 0 || fixedRows <= R.Top) && PS->RepeatFixedRows() && fixedRows > 0 &&
             r > fixedRows - 1) {
           for (Integer p = 0; p < fixedRows; ++p) printRow(p);
@@ -584,16 +721,17 @@ Integer TGridPrintEngine::Run() {
       bool newPage = false;
       if (G->OnPrintNewPage && r <= R.Bottom + 1) G->OnPrintNewPage(G, r, newPage);
       bool rowFits = r > R.Bottom || !IsRowPrinted(r) || !placed || Y - RowStep(r) > H + F;
-      if (r > R.Bottom || newPage || !rowFits) {
-        if (Drawing() && PageInRange(PageIndex + 1)) {
-          if (G->OnPrintPageDone) G->OnPrintPageDone(G, C, r, Y, PageIndex + 1, W, H);
-          if (G->OnPrintCancel) G->OnPrintCancel(G, PageIndex + 1, Cancel);
-        }
+      // Every page laid out is reported, drawn or not (a preview draws one).
+      if ((r > R.Bottom || newPage || !rowFits) && Drawing()) {
+        if (G->OnPrintPageDone) G->OnPrintPageDone(G, C, r, Y, PageIndex + 1, W, H);
+        if (G->OnPrintCancel) G->OnPrintCancel(G, PageIndex + 1, Cancel);
       }
       if (newPage || (r <= R.Bottom && !rowFits)) {
         PageBorders(Cs, Ce, Y);
         n = 0;
         lastFinished = r;
+        // A cancelled run opens no further page (nor a blank sheet).
+        if (Cancel) break;
         NextPage();
         // A fast run stops laying out once no later page is to be drawn.
         if (G->FastPrint() && PageIndex + 2 > G->FPrintToPage) r = R.Bottom + 1;
@@ -691,7 +829,6 @@ void TRavUvuzovOvaz::PrintToPrinter(TGridRect Gridrect, bool SelectedOnly) {
 void TRavUvuzovOvaz::PrintToPreview(TCanvas* Canvas, TRect Displayrect, bool SelectedOnly, TGridRect Gridrect) {
   ExportNotification(0, -1);
   FPrintRect = Gridrect;
-  FIsPrintPreview = true;
   // The caller's canvas gets its mapping mode back however the preview ends.
   TMapModeGuard mode(Canvas->Handle());
   try {
@@ -704,6 +841,7 @@ void TRavUvuzovOvaz::PrintToPreview(TCanvas* Canvas, TRect Displayrect, bool Sel
     }
     FPrintFromPage = keepFrom;
     FPrintToPage = keepTo;
+    FIsPrintPreview = true;
     Integer from = 1, to = count;
     if (OnPrintStart) OnPrintStart(this, count, from, to);
     if (from > 0 && to > 0 && to >= from)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/classes/FormText.h"
 #include "platform/rtl/Formatting.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -115,6 +116,67 @@ TEST(SettingsPersistence, ColumnWidthsRoundTripThroughAnIniFileAndLoadsCreateNot
   EXPECT_EQ(h->ColWidths(0), 40);
   EXPECT_EQ(h->ColWidths(1), 120);
   EXPECT_EQ(h->ColWidths(2), 77);
+}
+
+// With ColumnSize.Save the grid keeps its widths by itself: saved when it is freed, loaded when
+// its window is made and when it is read from its form description. A load finds nothing to
+// read when the file is missing, and creates none.
+TEST(SettingsPersistence, ColumnSizeSaveKeepsTheWidthsAcrossGrids) {
+  TestSupport::TempDir tmp;
+  const auto file = tmp / "widths.ini";
+  auto keep = [&](TRavUvuzovOvaz* g) {
+    g->ColumnSize()->SetSave(true);
+    g->ColumnSize()->SetLocation(clIniFile);
+    g->ColumnSize()->SetKey(P(file));
+    g->ColumnSize()->SetSection(u"Items");
+  };
+  {
+    TForm* form = nullptr;
+    TRavUvuzovOvaz* g = EditingGridOnForm(form, 3, 3);
+    keep(g);
+    g->HandleNeeded();  // nothing stored yet: the widths stay, no file appears
+    EXPECT_FALSE(std::filesystem::exists(file));
+    g->SetColWidths(0, 33);
+    g->SetColWidths(1, 144);
+    g->SetColWidths(2, 55);
+    TObject::Free(form);
+  }
+  EXPECT_EQ(FileBytes(file), "[Items]\r\nCol0=33\r\nCol1=144\r\nCol2=55\r\n\r\n");
+  {
+    // Its window made, a new grid shows the stored widths.
+    TForm* form = nullptr;
+    TRavUvuzovOvaz* g = EditingGridOnForm(form, 3, 3);
+    keep(g);
+    EXPECT_EQ(g->ColWidths(1), 64);
+    g->HandleNeeded();
+    EXPECT_EQ(g->ColWidths(0), 33);
+    EXPECT_EQ(g->ColWidths(1), 144);
+    EXPECT_EQ(g->ColWidths(2), 55);
+    g->SetColWidths(2, 66);
+    TObject::Free(form);
+  }
+  // Read from its form description (the settings stream with it), a windowless grid does too.
+  Owned<TRavUvuzovOvaz> source(NewGrid(3, 3));
+  source->SetName(u"Widths");
+  keep(source.get());
+  const String text = WriteComponentToText(source.get());
+  EXPECT_NE(text.find(u"ColumnSize.Save = True"), String::npos) << U8(text);
+  Owned<TRavUvuzovOvaz> read(NewGrid(3, 3));
+  ReadComponentFromText(text, read.Ptr);
+  EXPECT_TRUE(read->ColumnSize()->Save());
+  EXPECT_EQ(read->ColumnSize()->Location(), clIniFile);
+  EXPECT_EQ(read->ColWidths(2), 66);
+  // An unreadable store leaves the widths and the grid's window alone.
+  WriteBytes(file, "\xff\xfe[");
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  TForm* form = nullptr;
+  TRavUvuzovOvaz* g = EditingGridOnForm(form, 3, 3);
+  keep(g);
+  g->ColumnSize()->SetSave(true);
+  EXPECT_NO_THROW(g->HandleNeeded());
+  g->ColumnSize()->SetSave(false);
+  TObject::Free(form);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
 }
 
 TEST(SettingsPersistence, ColumnStatesString) {

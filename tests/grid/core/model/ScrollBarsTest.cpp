@@ -2,6 +2,7 @@
 // ScrollBars, the flat look's properties, bars kept shown, thin bars, thumb hints and scrolling
 // while a thumb is dragged.
 #include "grid/core/model/ScrollBars.h"
+#include "grid/core/model/ScrollControl.h"
 #include "platform/ui/standard/ScrollControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -148,19 +149,76 @@ TEST(ScrollBarsTest, ThinBarsScrollTheGridAndFollowIt) {
   TShownGrid s(5, 80);
   TGridScrollBars* sb = GridScrollBars(s.Grid);
   sb->SetScrollType(ssMetro);
-  TScrollBar* v = sb->ThinBar(SB_VERT);
+  // The grid's own thin indicators, over its right and bottom edges.
+  TScrollControl* v = sb->ThinBar(SB_VERT);
   ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Parent(), s.Grid);
+  EXPECT_EQ(v->Direction(), sdVertical);
   EXPECT_EQ(v->Width(), 6);
+  EXPECT_EQ(v->Align(), alRight);
+  EXPECT_TRUE(v->DoubleBuffered());
   EXPECT_TRUE(v->Visible());
-  // The columns fit: no thin horizontal bar shows.
-  EXPECT_FALSE(sb->ThinBar(SB_HORZ)->Visible());
-  v->SetPosition(20);
-  EXPECT_EQ(s.Grid->TopRow(), 20);
-  s.Grid->SetTopRow(5);
-  EXPECT_EQ(v->Position(), 5);
+  TScrollControl* h = sb->ThinBar(SB_HORZ);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->Direction(), sdHorizontal);
+  EXPECT_EQ(h->Height(), 6);
+  EXPECT_EQ(h->Align(), alBottom);
+  // The columns fit: no horizontal thumb shows.
+  Integer pos = 0, size = 0;
+  EXPECT_FALSE(h->ThumbGeometry(pos, size));
+  ASSERT_TRUE(v->ThumbGeometry(pos, size));
+  // A press below the thumb pages the grid down; the thumb follows the grid.
+  const Integer visible = s.Grid->VisibleRowCount();
+  SendMessage(v->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, v->Height() - 2));
+  SendMessage(v->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, v->Height() - 2));
+  EXPECT_EQ(s.Grid->TopRow(), 1 + visible);
+  Integer after = 0;
+  ASSERT_TRUE(v->ThumbGeometry(after, size));
+  EXPECT_GT(after, pos);
+  s.Grid->SetTopRow(1);
+  ASSERT_TRUE(v->ThumbGeometry(after, size));
+  EXPECT_EQ(after, pos);
   // The user's choice without a vertical bar hides the thin one too.
   s.Grid->SetScrollBars(ssNone);
   EXPECT_FALSE(v->Visible());
+}
+
+// Hidden rows are out of the grid, and out of the indicator's track with them: scrolled to the
+// top, the thumb is at the top however many rows above are hidden.
+TEST(ScrollBarsTest, TheThinThumbCountsTheShownRows) {
+  TShownGrid s(5, 80);
+  GridScrollBars(s.Grid)->SetScrollType(ssMetro);
+  TScrollControl* v = GridScrollBars(s.Grid)->ThinBar(SB_VERT);
+  Integer top = 0, size = 0;
+  ASSERT_TRUE(v->ThumbGeometry(top, size));
+  s.Grid->HideRows(1, 30);
+  s.Grid->SetTopRow(1);
+  Integer pos = 0;
+  ASSERT_TRUE(v->ThumbGeometry(pos, size));
+  EXPECT_EQ(pos, top);
+}
+
+// A right-to-left grid's columns start at its right edge: so does the horizontal thumb, and a
+// press at the far left pages on towards the last columns.
+TEST(ScrollBarsTest, ARightToLeftGridsThinThumbStartsAtItsRightEdge) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TShownGrid s(40, 5, rtl);
+    GridScrollBars(s.Grid)->SetScrollType(ssMetro);
+    TScrollControl* h = GridScrollBars(s.Grid)->ThinBar(SB_HORZ);
+    Integer pos = 0, size = 0;
+    ASSERT_TRUE(h->ThumbGeometry(pos, size));
+    const Integer fixed = s.Grid->ColWidths(0);
+    if (rtl)
+      EXPECT_EQ(pos + size, h->Width() - fixed);
+    else
+      EXPECT_EQ(pos, fixed);
+    const Integer far = rtl ? 1 : h->Width() - 2;
+    const Integer left = s.Grid->LeftCol(), visible = s.Grid->VisibleColCount();
+    SendMessage(h->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(far, 2));
+    SendMessage(h->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(far, 2));
+    EXPECT_EQ(s.Grid->LeftCol(), left + visible);
+  }
 }
 
 TEST(ScrollBarsTest, ProportionalThumbsOnFittingColumnsChangeNothing) {

@@ -3,13 +3,17 @@
 #include "grid/core/printing/GridPrinting.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/graphics/Gdi.h"
 #include "platform/print/Printers.h"
 #include "tests/grid/core/GridTestSupport.h"
+#include "tests/support/GoldenImage.h"
 
 using namespace GridTest;
 
@@ -62,7 +66,221 @@ Integer PreviewPages(TRavUvuzovOvaz* g, Integer Width, Integer Height) {
   return pages;
 }
 
+// A preview of the page Page on a white 32-bit bitmap of Width x Height pixels, kept in
+// test-output/grid-printing/<Name>.png to look at.
+std::unique_ptr<TBitmap> PreviewPicture(TRavUvuzovOvaz* g, Integer Page, const std::string& Name, Integer Width = 600,
+                                        Integer Height = 800) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(Width, Height);
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(TRect{0, 0, Width, Height});
+  g->SetPreviewPage(Page);
+  g->PrintPreview(b->Canvas(), TRect{0, 0, Width, Height});
+  GoldenImage::SaveBitmapPng(b.get(), TestSupport::OutputPath("grid-printing/" + Name + ".png"));
+  return b;
+}
+
+COLORREF PagePixel(TBitmap* B, Integer X, Integer Y) {
+  const Byte* p = static_cast<const Byte*>(B->ScanLine(Y)) + 4 * X;
+  return RGB(p[2], p[1], p[0]);
+}
+
+bool Blue(COLORREF C) { return GetBValue(C) > 160 && GetRValue(C) < 100 && GetGValue(C) < 100; }
+bool Dark(COLORREF C) { return GetRValue(C) < 90 && GetGValue(C) < 90 && GetBValue(C) < 90; }
+
+// The columns x at which pixels that Is accepts run down through at least Share of the rows
+// Top..Bottom.
+std::vector<Integer> VerticalLines(TBitmap* B, Integer Top, Integer Bottom, bool (*Is)(COLORREF), double Share = 0.8) {
+  std::vector<Integer> xs;
+  for (Integer x = 0; x < B->Width(); ++x) {
+    Integer n = 0;
+    for (Integer y = Top; y < Bottom; ++y) n += Is(PagePixel(B, x, y));
+    if (n >= Share * (Bottom - Top)) xs.push_back(x);
+  }
+  return xs;
+}
+
+// The rows y at which pixels that Is accepts run across at least Share of Left..Right.
+std::vector<Integer> HorizontalLines(TBitmap* B, Integer Left, Integer Right, bool (*Is)(COLORREF),
+                                     double Share = 0.8) {
+  std::vector<Integer> ys;
+  for (Integer y = 0; y < B->Height(); ++y) {
+    Integer n = 0;
+    for (Integer x = Left; x < Right; ++x) n += Is(PagePixel(B, x, y));
+    if (n >= Share * (Right - Left)) ys.push_back(y);
+  }
+  return ys;
+}
+
+// The first and last row holding a pixel that Is accepts (-1, -1 when none).
+std::pair<Integer, Integer> InkRows(TBitmap* B, bool (*Is)(COLORREF), Integer Left = 0, Integer Right = -1) {
+  if (Right < 0) Right = B->Width();
+  Integer first = -1, last = -1;
+  for (Integer y = 0; y < B->Height(); ++y)
+    for (Integer x = Left; x < Right; ++x)
+      if (Is(PagePixel(B, x, y))) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
+// Three columns of screen widths 250, 700 (wider than a 600-pixel page) and 60 with the first
+// fixed and repeated, printed with blue cell lines in rows of 1 cm.
+TRavUvuzovOvaz* StripGrid(bool RightToLeft, Integer FixedCols, std::vector<Integer> Widths) {
+  TRavUvuzovOvaz* g = NewGrid(Integer(Widths.size()), 8);
+  g->SetFixedCols(FixedCols);
+  if (RightToLeft) g->SetBiDiMode(bdRightToLeft);
+  for (Integer c = 0; c < Integer(Widths.size()); ++c) {
+    g->SetColWidths(c, Widths[size_t(c)]);
+    for (Integer r = 0; r < 8; ++r) g->SetCells(c, r, u"MM" + IntToStr(c));
+  }
+  TPrintSettings* p = g->PrintSettings();
+  p->SetNoAutoSize(true);
+  p->SetUseFixedHeight(true);
+  p->SetFixedHeight(100);
+  p->SetCentered(false);
+  p->SetRepeatFixedCols(true);
+  p->SetBorders(pbSingle);
+  p->SetBorderColor(clBlue);
+  return g;
+}
+
 }  // namespace
+
+TEST(GridPrinting, AStripStartingBesideTheRepeatedFixedColumnsKeepsItsFirstColumnOnThePage) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Owned<TRavUvuzovOvaz> g(StripGrid(rtl, 1, {250, 700, 60}));
+    // Page 2 is the second strip: column 1 alone (clipped at the page edge), column 0 before it.
+    auto page = PreviewPicture(g.get(), 2, rtl ? "strip-rtl" : "strip-ltr");
+    const auto rows = InkRows(page.get(), Blue);
+    ASSERT_GE(rows.first, 0);
+    const std::vector<Integer> lines = VerticalLines(page.get(), rows.first + 2, rows.second - 2, Blue);
+    auto near = [&](Integer X) {
+      return std::any_of(lines.begin(), lines.end(), [X](Integer x) { return std::abs(x - X) <= 2; });
+    };
+    // Column 0 ends (and column 1 begins) 250 pixels and the 2 mm column spacing (7.6 pixels)
+    // from the page's starting edge; nothing divides column 1 up to the page's far edge.
+    EXPECT_TRUE(near(rtl ? 600 - 257 : 257));
+    for (Integer x : lines) {
+      if (rtl)
+        EXPECT_FALSE(x > 20 && x < 330) << x;
+      else
+        EXPECT_FALSE(x > 270 && x < 580) << x;
+    }
+  }
+}
+
+TEST(GridPrinting, RepeatedFixedColumnsAreRuledOffByThePageBorderLines) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Owned<TRavUvuzovOvaz> g(StripGrid(rtl, 2, {120, 120, 700, 60}));
+    g->PrintSettings()->SetBorders(pbVertical);
+    g->PrintSettings()->SetLeftSize(100);  // 0.1 mm: 37.8 pixels
+    auto page = PreviewPicture(g.get(), 2, rtl ? "fixed-rules-rtl" : "fixed-rules-ltr");
+    const auto rows = InkRows(page.get(), Blue);
+    ASSERT_GE(rows.first, 0);
+    // Black lines from top to bottom at the left edge of each repeated fixed column; the cells'
+    // own lines are blue.
+    const std::vector<Integer> black = VerticalLines(page.get(), rows.first + 2, rows.second - 2, Dark);
+    auto near = [&](Integer X) {
+      if (rtl) X = 600 - X;
+      return std::any_of(black.begin(), black.end(), [X](Integer x) { return std::abs(x - X) <= 2; });
+    };
+    EXPECT_TRUE(near(38)) << black.size();
+    EXPECT_TRUE(near(38 + 120 + 8)) << black.size();  // the column and its 2 mm spacing
+  }
+}
+
+TEST(GridPrinting, EveryPageLaidOutIsReportedAndACancelEndsTheRunThere) {
+  Owned<TRavUvuzovOvaz> g(PersianGrid(60));
+  g->PrintSettings()->SetRepeatFixedRows(false);
+  const Integer pages = PreviewPages(g.get(), 600, 800);
+  ASSERT_GE(pages, 3);
+  std::vector<Integer> done, asked, started;
+  g->OnPrintPage = [&](TObject*, TCanvas*, Integer Page, Integer, Integer) { started.push_back(Page); };
+  g->OnPrintPageDone = [&](TObject*, TCanvas*, Integer, Integer, Integer Page, Integer, Integer) {
+    done.push_back(Page);
+  };
+  g->OnPrintCancel = [&](TObject*, Integer Page, bool&) { asked.push_back(Page); };
+  PreviewPicture(g.get(), 2, "reported");
+  std::vector<Integer> all;
+  for (Integer i = 1; i <= pages; ++i) all.push_back(i);
+  // A preview draws one page but lays out, and reports, all of them as done; a page is begun
+  // (OnPrintPage) only up to the one drawn.
+  EXPECT_EQ(done, all);
+  EXPECT_EQ(asked, all);
+  EXPECT_EQ(started, (std::vector<Integer>{1, 2}));
+  // Cancelled after page 1: page 2 is neither begun nor drawn.
+  done.clear();
+  started.clear();
+  g->OnPrintCancel = [&](TObject*, Integer Page, bool& Cancel) { Cancel = Page == 1; };
+  auto page = PreviewPicture(g.get(), 2, "cancelled");
+  EXPECT_EQ(done, std::vector<Integer>{1});
+  EXPECT_EQ(started, std::vector<Integer>{1});
+  EXPECT_EQ(InkRows(page.get(), Dark).first, -1);
+}
+
+TEST(GridPrinting, TheLastLayoutsColumnsPageAndFontUnitsAreReported) {
+  Owned<TRavUvuzovOvaz> g(StripGrid(false, 1, {250, 700, 60}));
+  std::vector<std::pair<Integer, Integer>> strips;
+  g->OnPrintPage = [&](TObject* Sender, TCanvas*, Integer, Integer, Integer) {
+    auto* grid = static_cast<TRavUvuzovOvaz*>(Sender);
+    strips.emplace_back(grid->PrintColStart(), grid->PrintColEnd());
+  };
+  PreviewPicture(g.get(), 1, "layout");
+  // Strips: column 0; column 1 alone; column 2.
+  const std::vector<std::pair<Integer, Integer>> expected{{0, 0}, {1, 1}, {2, 2}};
+  EXPECT_EQ(strips, expected);
+  // The page of a 600 x 800 pixel preview at 96 dpi, in 0.1 mm, y upward.
+  EXPECT_NEAR(g->PrintPageRect().Right, 1588, 2);
+  EXPECT_NEAR(g->PrintPageRect().Bottom, -2117, 2);
+  EXPECT_EQ(g->PrintPageRect().Left, 0);
+  // Screen widths in 0.1 mm; the last strip (column 2) starts at the repeated column's end.
+  const double u = 254.0 / 96;
+  EXPECT_EQ(g->PrintColWidth(0), Integer(std::lround(250 * u)));
+  EXPECT_EQ(g->PrintColWidth(2), Integer(std::lround(60 * u)));
+  EXPECT_EQ(g->PrintColOffset(0), 0);
+  EXPECT_EQ(g->PrintColOffset(2), g->PrintColWidth(0) + 20);
+  EXPECT_THROW(g->PrintColWidth(512), EVurAzurError);
+  EXPECT_THROW(g->PrintColOffset(-1), EVurAzurError);
+  try {
+    g->PrintColWidth(600);
+  } catch (const EVurAzurError& e) {
+    EXPECT_EQ(e.Message(), u"Columns is not in valid range");
+  }
+  // Outside a fitted row the font scale is 1: 10 points are 3.5 mm.
+  EXPECT_EQ(g->MapFontHeight(10), -35);
+  EXPECT_EQ(g->MapFontSize(353), 100);
+}
+
+TEST(GridPrinting, AMergedBlockContinuedOnTheNextPageIsClosedAtItsEnd) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(2, 30));
+  g->SetFixedCols(0);
+  for (Integer r = 0; r < 30; ++r) g->SetCells(1, r, u"r" + IntToStr(r));
+  g->SetCells(0, 10, u"merged");
+  g->MergeCells(0, 10, 1, 20);  // rows 10..29, the grid's last
+  TPrintSettings* p = g->PrintSettings();
+  p->SetUseFixedHeight(true);
+  p->SetFixedHeight(100);
+  p->SetCentered(false);
+  p->SetLeftSize(100);
+  p->SetBorders(pbSingle);
+  p->SetBorderColor(clBlue);
+  p->SetNoAutoSize(true);
+  g->SetColWidths(0, 150);
+  ASSERT_EQ(PreviewPages(g.get(), 600, 800), 2);
+  auto page = PreviewPicture(g.get(), 2, "merged-continued");
+  // Column 0's part of the block (38 to 188 pixels) is closed below the last row, as column 1's
+  // last cell is.
+  const std::vector<Integer> across = HorizontalLines(page.get(), 38 + 6, 188 - 6, Blue);
+  const auto rows = InkRows(page.get(), Blue);
+  ASSERT_FALSE(across.empty());
+  EXPECT_GE(across.back(), rows.second - 2);
+}
 
 TEST(GridPrinting, AStripTakesTheColumnsThatFitAndAtLeastOne) {
   struct Case {
@@ -242,6 +460,125 @@ TEST_F(GridPdfPrint, AFastPrintShowsNoUnknownTotal) {
   const std::string text = RunCommand("pdftotext '" + pdf.string() + "' -", nullptr, false);
   EXPECT_EQ(text.find("2147483647"), std::string::npos) << text;
   EXPECT_NE(text.find("1000"), std::string::npos) << text;  // the job did print
+}
+
+namespace {
+
+struct TPdfWord {
+  Integer Page;
+  std::string Text;
+  double Left, Top, Right, Bottom;  // points, y downward
+};
+
+// The words pdftotext finds on each page with their boxes, and the pages' heights.
+std::vector<TPdfWord> PdfWords(const std::string& Pdf, std::vector<double>* Heights = nullptr) {
+  std::vector<TPdfWord> words;
+  const std::string html = RunCommand("pdftotext -bbox '" + Pdf + "' -", nullptr, false);
+  std::stringstream in(html);
+  Integer page = -1;
+  auto number = [](const std::string& Line, const char* Key) {
+    const auto at = Line.find(Key);
+    return at == std::string::npos ? 0.0 : std::stod(Line.substr(at + std::strlen(Key)));
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) {
+      ++page;
+      if (Heights) Heights->push_back(number(line, "height=\""));
+      continue;
+    }
+    if (line.find("<word ") == std::string::npos) continue;
+    const auto open = line.find('>'), close = line.find("</word>");
+    if (open == std::string::npos || close == std::string::npos) continue;
+    // The reader marks each word's direction (U+200E, U+200F): the word is what lies between.
+    std::string text = line.substr(open + 1, close - open - 1);
+    for (const char* mark : {"\xe2\x80\x8e", "\xe2\x80\x8f"})
+      for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, 3);
+    words.push_back({page, text, number(line, "xMin=\""),
+                     number(line, "yMin=\""), number(line, "xMax=\""), number(line, "yMax=\"")});
+  }
+  return words;
+}
+
+}  // namespace
+
+TEST_F(GridPdfPrint, AMarkupTitlePrintsAsMarkupAndTakesItsRoomOffThePage) {
+  REQUIRE_TOOLS("pdfinfo", "pdftotext");
+  for (TPrintPosition at : {TPrintPosition::ppTopCenter, TPrintPosition::ppBottomLeft}) {
+    const bool top = at == TPrintPosition::ppTopCenter;
+    SCOPED_TRACE(top ? "top" : "bottom");
+    Owned<TRavUvuzovOvaz> g(PersianGrid(60));
+    g->SetEnableHTML(true);
+    TPrintSettings* p = g->PrintSettings();
+    p->SetTitleText(u"");
+    p->SetTitle(at);
+    p->SetPageNr(TPrintPosition::ppNone);
+    p->TitleLines()->Add(u"<font size=\"14\"><b>Quarterly</b> heading</font>");
+    p->TitleLines()->Add(u"<br><i>Second</i> titleline");
+    p->TitleLines()->Add(u"<br>Third titleline");
+    const auto pdf = Tmp / (top ? "title-top.pdf" : "title-bottom.pdf");
+    PdfPrinter(pdf);
+    Integer counted = 0;
+    g->OnPrintStart = [&](TObject*, Integer N, Integer&, Integer&) { counted = N; };
+    g->Print();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::vector<double> heights;
+    const std::vector<TPdfWord> words = PdfWords(pdf.string(), &heights);
+    ASSERT_FALSE(heights.empty());
+    // The pages counted before the job are the pages printed.
+    EXPECT_EQ(counted, Integer(heights.size()));
+    double titleTop = 1e9, titleBottom = -1, rowsTop = 1e9, rowsBottom = -1;
+    for (const TPdfWord& w : words) {
+      if (w.Page != 0) continue;
+      EXPECT_EQ(w.Text.find('<'), std::string::npos) << w.Text;  // no tags on paper
+      if (w.Text == "Quarterly" || w.Text == "titleline") {
+        titleTop = std::min(titleTop, w.Top);
+        titleBottom = std::max(titleBottom, w.Bottom);
+      } else if (!w.Text.empty() && std::isdigit(static_cast<unsigned char>(w.Text[0]))) {
+        rowsTop = std::min(rowsTop, w.Top);
+        rowsBottom = std::max(rowsBottom, w.Bottom);
+      }
+    }
+    ASSERT_GE(titleBottom, 0) << "no title on the first page";
+    ASSERT_GE(rowsBottom, 0);
+    // All three lines of the title are on the page, clear of the rows.
+    EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                            [](const TPdfWord& w) { return w.Page == 0 && w.Text == "titleline"; }),
+              2);
+    EXPECT_LE(titleBottom, heights[0]);
+    if (top)
+      EXPECT_LT(titleBottom, rowsTop);
+    else
+      EXPECT_GT(titleTop, rowsBottom);
+  }
+}
+
+TEST(GridPrinting, FurtherBottomTitleLinesStayOnThePage) {
+  Owned<TRavUvuzovOvaz> g(PersianGrid(10));
+  TPrintSettings* p = g->PrintSettings();
+  p->SetTitleText(u"");
+  p->SetPageNr(TPrintPosition::ppNone);
+  p->SetTitle(TPrintPosition::ppBottomCenter);
+  p->SetFooterSize(0);
+  p->SetBorderColor(clBlue);
+  p->TitleLines()->Add(u"Alpha line");
+  p->TitleLines()->Add(u"Beta line");
+  p->TitleLines()->Add(u"Gamma line");
+  auto page = PreviewPicture(g.get(), 1, "bottom-title-lines");
+  // Below the table: three lines of text, whole, above the page's bottom edge.
+  const Integer below = InkRows(page.get(), Blue).second + 2;
+  std::vector<std::pair<Integer, Integer>> bands;
+  for (Integer y = below; y < page->Height(); ++y) {
+    bool ink = false;
+    for (Integer x = 0; x < page->Width() && !ink; ++x) ink = Dark(PagePixel(page.get(), x, y));
+    if (!ink) continue;
+    if (!bands.empty() && y <= bands.back().second + 2)
+      bands.back().second = y;
+    else
+      bands.emplace_back(y, y);
+  }
+  ASSERT_EQ(bands.size(), 3u);
+  for (auto& b : bands) EXPECT_GE(b.second - b.first, 5) << b.first;
+  EXPECT_LT(bands.back().second, page->Height() - 2);
 }
 
 TEST(GridPrinting, RangesAndGridsOfAnySizeStayWithinTheirCells) {
