@@ -551,8 +551,6 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     ARow = b.Y;
     realCol = b.X;
   }
-  // The editor this press opens puts its caret under the pointer.
-  if (FMouseActions->CaretPositioning()) LButFlg = true;
   // 13. The border of a fixed column or row starts its sizing.
   if (PressFixedSizing(X, Y)) return;
   // 14.

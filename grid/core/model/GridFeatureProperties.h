@@ -87,9 +87,6 @@ class TGridFeatureProperties : public TGridProperties {
   // Set by a refused store: the advance after this key is skipped.
   bool NoAutoAdvance() const { return FNoAutoAdvance; }
   void SetNoAutoAdvance(bool Value) { FNoAutoAdvance = Value; }
-  // Editing was started by a press: the editor that takes the focus puts its caret under the
-  // pointer and clears it.
-  bool LButFlg = false;
 
   // ---- Keyboard, mouse and window state
   bool Panning() const { return wheelpan; }
