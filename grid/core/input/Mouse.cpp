@@ -832,7 +832,8 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   // R17. A click on the sort row sorts by the column.
   const TGridCoord press = MouseCoord(Clickposx, Clickposy);
   if (ARow == FSortSettings->Row() && press.Y == ARow && TBaseGrid::FixedRows() > 0 && FSortSettings->Show() &&
-      RowCount() > 2 && !HasCheckBox(realCol, ARow) && ACol >= TBaseGrid::FixedCols()) {
+      RowCount() > 2 && !HasCheckBox(realCol, ARow) &&
+      (ACol >= TBaseGrid::FixedCols() || FSortSettings->SortFixedCols())) {
     const WPARAM key = FSortSettings->IndexSortKey() == ikCtrl ? MK_CONTROL : MK_SHIFT;
     ClickSort(realCol, (Message.WParam & key) != 0);
     return;
@@ -985,7 +986,7 @@ void TRavUvuzovOvaz::WMRButtonUp(TMessage& Message) {
 
 // Dragging along the row or column headers extends the header selection (scrolling at the
 // grid's edges).
-void TRavUvuzovOvaz::DragHeaderSelection(Integer ACol, Integer ARow, Integer Y) {
+void TRavUvuzovOvaz::DragHeaderSelection(Integer ACol, Integer ARow, Integer X, Integer Y) {
   if (FMouseActions->RowSelect() && FMouseSelectMode == msRow && ARow >= 0 && ARow < RowCount() - FFixedFooters) {
     const Integer to = std::max(TBaseGrid::FixedRows(), ARow);
     {
@@ -996,8 +997,14 @@ void TRavUvuzovOvaz::DragHeaderSelection(Integer ACol, Integer ARow, Integer Y) 
     if (Y > ClientHeight() - 4 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
   } else if (FMouseActions->ColSelect() && FMouseSelectMode == msColumn && ACol >= 0) {
     const Integer to = std::max(TBaseGrid::FixedCols(), ACol);
-    auto force = ForcedSelection(FForceSel);
-    SetSelection(TGridRect{FMouseSelectStart, TBaseGrid::FixedRows(), to, RowCount() - 1});
+    {
+      auto force = ForcedSelection(FForceSel);
+      SetSelection(TGridRect{FMouseSelectStart, TBaseGrid::FixedRows(), to, RowCount() - 1});
+    }
+    // As along the row headers: the fixed column scrolls back, the grid's far edge on.
+    if (ACol == 0 && TBaseGrid::FixedCols() > 0 && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
+    const bool atFarEdge = UseRightToLeftAlignment() ? X < 4 : X > ClientWidth() - 4;
+    if (atFarEdge && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
   }
 }
 
@@ -1101,7 +1108,7 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   // The scroll bar of a cell follows the pointer.
   if (!buttonDown) PlaceCellScrollBar(ACol, ARow);
   // 7, 8.
-  if (FMouseSelectStart >= 0 && buttonDown) DragHeaderSelection(ACol, ARow, Y);
+  if (FMouseSelectStart >= 0 && buttonDown) DragHeaderSelection(ACol, ARow, X, Y);
   // 9. The borders of fixed columns and rows, and the sizing line while one is sized.
   ArmFixedSizing(ACol, ARow, X, Y);
   MoveFixedSizingLine(X, Y);

@@ -281,6 +281,8 @@ void TRavUvuzovOvaz::RemoveRows(Integer RowIndex, Integer RCount) {
   });
   auto updates = HoldUpdates(this);
   DeleteDisplayRows(RowIndex, RCount, true);
+  // A view scrolled to the end stays filled: the rows left come down, the last one at its bottom.
+  if (TopRow() > MaxTopLeft().Y) SetTopRow(MaxTopLeft().Y);
   // The current cell is selected again (the edit flag still cleared): what its edit starts from
   // and goes back to is the text it holds now, not a removed row's.
   if (!FSelHidden && Col() < ColCount() && Row() < RowCount()) SelectCell(Col(), Row());

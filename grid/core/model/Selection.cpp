@@ -335,10 +335,13 @@ void TRavUvuzovOvaz::SetRowEnabled(Integer ARow, bool Value) {
   FUseEnabledRows = true;
   FEnabledRows->Grow(real + 1);
   FEnabledRows->SetInteger(real, Value ? 0 : 1);
+  // The cursor leaves a row that was just disabled, as the Row setter moves it: whoever follows
+  // the current row (OnRowUpdate) hears of it.
   if (ARow == Row() && !Value) {
     for (Integer r = TBaseGrid::FixedRows(); r < RowCount() - FFixedFooters; ++r)
       if (r != ARow && RowEnabled(r)) {
-        FocusCell(Col(), r);
+        auto force = ForcedSelection(FForceSel);
+        SetRowEx(r);
         break;
       }
   }

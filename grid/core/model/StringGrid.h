@@ -532,6 +532,11 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TColor GetArrowColor() const;
   void SetArrowColor(TColor Value);
   virtual void DisableEditing();
+  // Whether the grid is being designed, answered through Designing too (for descendants).
+  virtual bool IsDesigning(bool& Designing) {
+    Designing = ComponentState().Contains(csDesigning);
+    return Designing;
+  }
   virtual void DoIsPasswordCell(Integer ACol, Integer ARow, bool& IsPassword);
   virtual void DoUpdateColumnSizeAuto(Integer ACol, Integer& AWidth);
   virtual void ColumnHeadersChanged() {}
@@ -1859,7 +1864,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void ReleaseDisjunct(Integer ACol, Integer ARow);
   void ReleaseOnGroup(Integer ACol, Integer ARow);
   void EndHeaderMove(Integer ACol, Integer ARow);
-  void DragHeaderSelection(Integer ACol, Integer ARow, Integer Y);
+  void DragHeaderSelection(Integer ACol, Integer ARow, Integer X, Integer Y);
   void HeaderMoveStep(Integer ACol, Integer ARow, Integer X, Integer Y);
   void UpdatePressMode(Integer ACol, Integer ARow, Integer X, Integer Y);
   bool OnSizingBorder(Integer ACol, Integer ARow, Integer X, Integer Y);

@@ -332,6 +332,22 @@ TEST_P(HeaderClickSort, SingleClicksAndUndo) {
   EXPECT_EQ(G->CheckIntegrity(), u"");
 }
 
+// The header above a fixed column sorts only when the sort settings say so.
+TEST_P(HeaderClickSort, AFixedColumnsHeaderSortsWithSortFixedCols) {
+  const V col0 = {u"", u"e", u"c", u"a", u"d", u"b"};
+  for (Integer r = 1; r < 6; ++r) G->SetCells(0, r, col0[size_t(r)]);
+  std::vector<Integer> sorted;
+  G->OnClickSort = [&](TObject*, Integer c) { sorted.push_back(c); };
+  LeftClick(G, CellCentre(G, 0, 0));
+  EXPECT_TRUE(sorted.empty());
+  EXPECT_EQ(Sorted(G, 0), (V{u"e", u"c", u"a", u"d", u"b"}));
+  G->SortSettings()->SetSortFixedCols(true);
+  LeftClick(G, CellCentre(G, 0, 0));
+  EXPECT_EQ(sorted, (std::vector<Integer>{0}));
+  EXPECT_EQ(Sorted(G, 0), (V{u"a", u"b", u"c", u"d", u"e"}));
+  EXPECT_EQ(Sorted(G, 2), (V{u"3", u"5", u"2", u"4", u"1"}));
+}
+
 TEST_P(HeaderClickSort, IndexKeysBuildAnOrderOfColumns) {
   G->SortSettings()->SetIndexShow(true);
   LeftClick(G, CellCentre(G, 1, 0));

@@ -378,7 +378,7 @@ TEST(GridHooks, WideHintsReachTheHintEscapedAndTheGridHintComesFirst) {
   EXPECT_EQ(log, (std::vector<String>{u"hint 3,2", u"hint 3,2", u"wide 3,2", u"hint 3,1", u"wide 3,1"}));
 }
 
-TEST(GridHooks, DisableEditingColumnHeadersAndAFreedDropDownMenu) {
+TEST(GridHooks, DisableEditingDesigningColumnHeadersAndAFreedDropDownMenu) {
   struct THeaderGrid : TRavUvuzovOvaz {
     using TRavUvuzovOvaz::TRavUvuzovOvaz;
     Integer Changes = 0;
@@ -395,6 +395,14 @@ TEST(GridHooks, DisableEditingColumnHeadersAndAFreedDropDownMenu) {
   g->SetOptions(o);
   g->DisableEditing();
   EXPECT_FALSE(g->Options().Contains(goEditing));
+  // The designing state comes as the answer and through the argument.
+  bool designing = true;
+  EXPECT_FALSE(g->IsDesigning(designing));
+  EXPECT_FALSE(designing);
+  g->SetDesigning(true);
+  EXPECT_TRUE(g->IsDesigning(designing));
+  EXPECT_TRUE(designing);
+  g->SetDesigning(false);
 
   g->SetCells(1, 0, u"old");
   g->ColumnHeaders()->SetCommaText(u"ردیف,شرح");

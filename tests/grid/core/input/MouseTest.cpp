@@ -84,6 +84,38 @@ TEST_P(MouseTest, RowAndColumnHeadersSelectWholeLines) {
   EXPECT_EQ(G->MouseSelectMode(), msNormal);
 }
 
+// Dragging along the headers to the grid's far edge scrolls on one line per move, and over the
+// fixed line back, for columns as for rows; the selection follows the pointer.
+TEST_P(MouseTest, DraggingAlongTheHeadersScrollsAtTheGridsEdges) {
+  G->SetColCount(30);
+  G->SetRowCount(40);
+  G->MouseActions()->SetRowSelect(true);
+  G->MouseActions()->SetColSelect(true);
+  ASSERT_LT(G->VisibleColCount(), 20);
+  ASSERT_LT(G->VisibleRowCount(), 30);
+  const Integer headerY = CellCentre(G, 2, 0).Y;
+  const TPoint farEnd(GetParam() ? 1 : G->ClientWidth() - 2, headerY);
+  LeftDown(G, CellCentre(G, 2, 0));
+  MouseTo(G, farEnd, MK_LBUTTON);
+  EXPECT_EQ(G->LeftCol(), 2);
+  MouseTo(G, farEnd, MK_LBUTTON);
+  EXPECT_EQ(G->LeftCol(), 3);
+  EXPECT_EQ(G->Selection().Left, 2);
+  EXPECT_EQ(G->Selection().Right, G->MouseCoord(farEnd.X, farEnd.Y).X - 1);
+  MouseTo(G, CellCentre(G, 0, 0), MK_LBUTTON);
+  EXPECT_EQ(G->LeftCol(), 2);
+  LeftUp(G, CellCentre(G, 0, 0));
+  // The rows did so already.
+  const Integer headerX = CellCentre(G, 0, 2).X;
+  LeftDown(G, CellCentre(G, 0, 2));
+  MouseTo(G, TPoint(headerX, G->ClientHeight() - 2), MK_LBUTTON);
+  EXPECT_EQ(G->TopRow(), 2);
+  EXPECT_EQ(G->Selection().Top, 2);
+  MouseTo(G, CellCentre(G, 0, 0), MK_LBUTTON);
+  EXPECT_EQ(G->TopRow(), 1);
+  LeftUp(G, CellCentre(G, 0, 0));
+}
+
 TEST_P(MouseTest, CheckBoxesToggleOnlyWhenEditable) {
   std::vector<String> boxes;
   G->OnCheckBoxClick = [&](TObject*, Integer c, Integer r, bool s) {
