@@ -284,7 +284,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer TotalColCount() override { return ColCount() + FNumHidden; }
   Integer RealRowIndex(Integer ARow) const { return DisplayToRealRow(ARow); }
   Integer DisplRowIndex(Integer ARow) const;
-  Integer RealColIndex(Integer ACol) const { return DisplayToRealCol(ACol); }
+  Integer RealColIndex(Integer ACol) const override { return DisplayToRealCol(ACol); }
   Integer DisplColIndex(Integer ACol) override { return RealToDisplayCol(ACol); }
   Integer DisplayToRealRow(Integer d) const;
   Integer DisplayToRealCol(Integer d) const;
