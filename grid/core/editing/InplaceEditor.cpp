@@ -23,8 +23,18 @@ void VUzeVizozazOzav::UpdateContents() {
     TScopeExit filled([g] {
       if (g) g->FNoEditChange = false;
     });
+    // The editor looks as the cell is painted: its colour, font and alignment (the alignment
+    // first, as it makes the edit's window anew).
+    TColor color = clWindow;
+    TAlignment ha = taLeftJustify;
+    if (g) {
+      g->CellEditorLooks(g->Col(), g->Row(), color, g->FEditorFont.get(), ha);
+      SetAlignment(ha);
+    }
     TInplaceEdit::UpdateContents();
     if (g) {
+      SetColor(color);
+      SetFont(g->FEditorFont.get());
       FColE = g->Col();
       FRowE = g->Row();
       SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
@@ -304,7 +314,40 @@ void VUzeVizozazOzav::DoExit() {
   if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->Col(), g->Row());
 }
 
+void VUzeVizozazOzav::FocusGained() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return;
+  g->FNoEditChange = false;
+  FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
+  if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
+  const bool click = g->LButFlg;
+  if (!EditMask().empty() && !click && g->Navigation()->ImproveMaskSel()) {
+    SetSelStart(0);
+    SetSelLength(1);
+    return;
+  }
+  if (!g->Navigation()->EditSelectAll()) {
+    SetSelStart(GetTextLen());
+    SetSelLength(0);
+  }
+  if (!click) return;
+  // Opened by a click inside it: the caret goes to the character clicked.
+  g->LButFlg = false;
+  TPoint at;
+  if (!HandleAllocated() || !GetCursorPos(&at)) return;
+  at = ScreenToClient(at);
+  if (at.X < 0 || at.Y < 0 || at.X >= ClientWidth() || at.Y >= ClientHeight()) return;
+  const LRESULT hit = Perform(EM_CHARFROMPOS, 0, MAKELPARAM(at.X, at.Y));
+  SetSelStart(Integer(LOWORD(hit)));
+  SetSelLength(0);
+}
+
 void VUzeVizozazOzav::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETFOCUS) {
+    TInplaceEdit::WndProc(Message);
+    FocusGained();
+    return;
+  }
   if ((Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_SYSKEYUP) && Message.WParam == VK_BACK)
     FAltBack = Message.Msg == WM_SYSKEYDOWN;
   if (TRavUvuzovOvaz* g = GridEx()) {

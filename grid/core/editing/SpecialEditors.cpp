@@ -153,7 +153,13 @@ void TRavUvuzovOvaz::PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TCo
   Ctl->SetVisible(true);
   Ctl->SetEnabled(true);
   Ctl->SetColor(Color);
+  SetEditorFont(Ctl);
   FEditMode = true;
+}
+
+void TRavUvuzovOvaz::SetEditorFont(TWinControl* Ctl) {
+  Ctl->SetParentFont(false);
+  Ctl->SetFont(FEditorFont.get());
 }
 
 void TRavUvuzovOvaz::FocusSpecialEditor(TWinControl* Ctl) {
@@ -201,6 +207,7 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
     if (FComboIdx >= 0 && cb->ItemIndex() < 0 && FComboIdx < cb->Items()->Count()) cb->SetItemIndex(FComboIdx);
   }
   cb->SetColor(Color);
+  SetEditorFont(cb);
   cb->SetMaxLength(FMaxComboLength);
   cb->SetVisible(true);
   FEditMode = true;
@@ -247,6 +254,7 @@ TWinControl* TRavUvuzovOvaz::OpenDateAndTimePicker(const TRect& Rect, TColor Col
   p->SetVisible(true);
   p->SetEnabled(true);
   p->SetColor(Color);
+  SetEditorFont(p);
   FEditMode = true;
   FocusSpecialEditor(p);
   return p;
@@ -281,7 +289,10 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   FEditCtrl = nullptr;
   const String v = GetEditText(C, R);
   FNoEditChange = false;
-  const TColor color = Colors(rc, R) != clNone ? Colors(rc, R) : Color();
+  // The control looks as the cell is painted: its background colour and its font.
+  TColor color = Color();
+  TAlignment ha = taLeftJustify;
+  CellEditorLooks(C, R, color, FEditorFont.get(), ha);
   // Filling the control is no typing (its changes do not reach the cell as they go).
   TRestoreValue<bool> starting(FEditStart, true);
   switch (FEditControl) {
@@ -337,6 +348,7 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
       TGridButton* b = GridButton();
       b->SetBounds(rect.Left - 1, rect.Top - 1, w + 2, h + 2);
       b->SetCaption(v);
+      SetEditorFont(b);
       b->SetVisible(true);
       b->SetEnabled(true);
       FEditMode = true;

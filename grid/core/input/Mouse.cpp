@@ -441,6 +441,7 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
     return;
   }
   // 12.
+  if (FMouseActions->CaretPositioning()) LButFlg = true;
   const Integer pressedCol = ACol, pressedRow = ARow;
   const Integer realCol = DisplayToRealCol(ACol);
   {

@@ -288,6 +288,39 @@ bool TRavUvuzovOvaz::GetPaintBackground(Integer ACol, Integer ARow, TGridDrawSta
   return true;
 }
 
+void TRavUvuzovOvaz::CellEditorLooks(Integer ACol, Integer ARow, TColor& AColor, TFont* AFont, TAlignment& HA) {
+  TVAlignment va = FVAlignment;
+  const Integer rc = DisplayToRealCol(ACol);
+  AFont->Assign(Font());
+  HA = FDefaultAlignment;
+  AColor = Color();
+  if (!InGrid(rc, ARow)) return;
+  GetCellAlign(rc, ARow, HA, va);
+  if (!GPainter) {
+    // Without the painter: the cell's own settings, then the application's colour event.
+    if (TCellProperties* p = FindCellProperties(rc, ARow)) {
+      p->ApplyFont(AFont);
+      if (p->BrushColor() != clNone) AColor = p->BrushColor();
+    }
+    TBrush own;
+    own.SetColor(AColor);
+    DoGetCellColor(rc, ARow, TGridDrawState(), &own, AFont);
+    AColor = own.Color();
+    return;
+  }
+  TBrush* brush = nullptr;
+  TFont* font = nullptr;
+  GPainter->Scratch(brush, font);
+  TGridDrawState state;
+  TColor to = clNone, mirror = clNone, mirrorTo = clNone;
+  bool ww = WordWrap();
+  TCellGradientDirection gd = GradientVertical;
+  GPainter->GetVisualProperties(this, ACol, ARow, state, false, false, true, brush, to, mirror, mirrorTo, font, HA,
+                                va, ww, gd);
+  if (brush->Color() != clNone) AColor = brush->Color();
+  AFont->Assign(font);
+}
+
 void TRavUvuzovOvaz::Paint() {
   TBaseGrid::Paint();
   if (GPainter) GPainter->AfterPaint(this);

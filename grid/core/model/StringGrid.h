@@ -635,6 +635,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void DrawGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
   bool GetPaintBackground(Integer ACol, Integer ARow, TGridDrawState& AState, TColor& Back, TColor& ColorTo,
                           TColor& MirrorColor, TColor& MirrorColorTo, TCellGradientDirection& GD) override;
+  // What an editor over a cell (display column) takes of it: the colour its background is
+  // painted in, its font and its horizontal alignment.
+  void CellEditorLooks(Integer ACol, Integer ARow, TColor& AColor, TFont* AFont, TAlignment& HA);
   void Paint() override;
   // The grid's virtual queries of painting.
   virtual bool IsPasswordCell(Integer ACol, Integer ARow);
@@ -1569,6 +1572,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // colour, focused, given the character that started the edit; the controls of the kinds
   // opened on the cell's text.
   void PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TColor Color);
+  // The cell's font on the control (its own, as the cell paints it).
+  void SetEditorFont(TWinControl* Ctl);
+  std::unique_ptr<TFont> FEditorFont = std::make_unique<TFont>();
   void FocusSpecialEditor(TWinControl* Ctl);
   void SendStartChar(TWinControl* Ctl);
   TWinControl* OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);
