@@ -275,6 +275,8 @@ void TRavUvuzovOvaz::ShowEditLink(const TRect& Rect, TColor Color, Integer RealC
 void TRavUvuzovOvaz::HideEditLink(Integer RealCol, Integer ARow, bool Store) {
   TEditLink* link = FEditLink;
   FEditMode = false;
+  // With drop-downs always shown the cell may have been given another editor meanwhile.
+  if (ControlLook()->DropDownAlwaysVisible()) DoGetEditorType(RealCol, ARow, FEditControl);
   if (!link) return;
   TWinControl* c = link->GetEditControl();
   const bool hadFocus = c && c->Focused();

@@ -191,6 +191,7 @@ TWinControl* TRavUvuzovOvaz::OpenSpinEditor(const TRect& Rect, TColor Color, Int
 TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
                                             const String& Value) {
   TGridCombo* cb = Combobox();
+  cb->SetDropDownCount(ControlLook()->DropDownCount());
   DoGetEditorProp(RealCol, ARow);
   cb->SetStyle(FEditControl == edComboList ? csDropDownList : csDropDown);
   cb->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, Rect.Bottom - Rect.Top - 1);
@@ -213,7 +214,11 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
   FEditMode = true;
   if (FNavigation->AutoComboDropSize()) cb->SizeDropDownWidth();
   FocusSpecialEditor(cb);
-  if (FMouseActions->DirectComboDrop()) cb->SetDroppedDown(true);
+  if (FMouseActions->DirectComboDrop() || ControlLook()->DropDownAlwaysVisible()) cb->SetDroppedDown(true);
+  if (FMouseActions->DirectEdit() && FMouseActions->DirectComboDrop()) {
+    const TGridRect sel = Selection();
+    DoSelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
+  }
   SendStartChar(cb);
   return cb;
 }
@@ -422,7 +427,7 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
       else if (FEditControl == edSpinEdit)
         StoreEditorValue(rc, R, IntToStr(s->Value()));
       else if (FEditControl == edFloatSpinEdit)
-        StoreEditorValue(rc, R, s->Text());
+        StoreEditorValue(rc, R, Format(FFloatFormat, {s->FloatValue()}));
       else if (FEditControl == edTimeSpinEdit)
         StoreEditorValue(rc, R, s->Text());
       else
