@@ -1,5 +1,7 @@
 #include "grid/core/model/GridPaintSettings.h"
 
+#include <algorithm>
+
 #include "grid/core/model/StringGrid.h"
 #include "drawing/GridNumbers.h"
 #include "platform/classes/TypInfo.h"
@@ -332,8 +334,12 @@ bool TRavUvuzovOvaz::IsPasswordCell(Integer ACol, Integer ARow) {
   return p;
 }
 
-bool TRavUvuzovOvaz::IsSortIndicatorCell(Integer, Integer ARow) {
-  return FPaintSortShow && ARow == FixedRows() - 1 && RowCount() > FixedRows();
+// The header in the sort row shows the indicator; a header merged over rows shows it when its
+// block reaches down to that row.
+bool TRavUvuzovOvaz::IsSortIndicatorCell(Integer ACol, Integer ARow) {
+  if (!FSortSettings->Show() || RowCount() <= FixedRows() + 1) return false;
+  const Integer span = InGrid(ACol, ARow) ? std::max(CellSpan(ACol, ARow).Y, 0) : 0;
+  return ARow + span == FSortSettings->Row();
 }
 
 // Without drop-down lists a column shows its filter glyph while it carries a condition.

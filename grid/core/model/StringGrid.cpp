@@ -309,6 +309,12 @@ void TRavUvuzovOvaz::SetFixedRowHeight(Integer Value) {
   for (Integer r = 0; r < TBaseGrid::FixedRows(); ++r) SetRowHeights(r, Value);
 }
 
+void TRavUvuzovOvaz::SetDefaultRowHeight(Integer Value) {
+  TBaseGrid::SetDefaultRowHeight(Value);
+  if (ComponentState().Contains(csDesigning)) FFixedRowHeight = Value;
+  FFloatingFooter->SetHeight(Value);
+}
+
 void TRavUvuzovOvaz::SetFixedColWidth(Integer Value) {
   if (ComponentState().Contains(csLoading) || Value == DefaultColWidth()) return;
   for (Integer c = 0; c < TBaseGrid::FixedCols(); ++c) SetColWidths(c, Value);
@@ -440,10 +446,13 @@ void TRavUvuzovOvaz::SetFloats(Integer ACol, Integer ARow, double Value) {
 
 namespace {
 
-// A cell's text as an integer: empty or a lone minus sign is 0.
+// A cell's text as an integer: empty or a lone minus sign is 0; digits of any script (Persian
+// ones as typed) count, as they do for the cell's float value.
 Integer IntOfCellText(const String& Text) {
   String s = Trim(Text);
   if (s.empty() || s == u"-") return 0;
+  for (Char& c : s)
+    if (c > 127 && DecimalDigitValue(c) >= 0) c = Char(u'0' + DecimalDigitValue(c));
   Integer v = 0;
   if (!TryStrToInt(s, v)) throw EVurAzurError(u"Cell does not contain integer value");
   return v;

@@ -123,6 +123,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SetDefaultAlignment(TAlignment Value);
   Integer FixedRowHeight() const { return FFixedRowHeight; }
   void SetFixedRowHeight(Integer Value);
+  // Every row's height; the floating footer's strip takes it too (and, while designing, the
+  // fixed rows' height).
+  void SetDefaultRowHeight(Integer Value);
   Integer FixedColWidth() const { return ColWidths(0); }
   void SetFixedColWidth(Integer Value);
   bool WordWrap() const { return FWordWrapEx; }
@@ -210,6 +213,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The room the cell's graphic takes beside its text.
   TPoint GetCellGraphicSize(Integer ACol, Integer ARow);
   TPoint CellGraphicSize(Integer ACol, Integer ARow) { return GetCellGraphicSize(ACol, ARow); }
+  // The room the graphic takes in a printed cell (screen pixels, as the printer scales them):
+  // pictures, bitmaps and icons whole, bars over the cell, PrintCellSize the cell's size in
+  // print units Scale times a screen pixel.
+  virtual TPoint GetCellGraphicPrintSize(Integer ACol, Integer ARow, TPoint PrintCellSize, double Scale);
   TColor ColorsTo(Integer ACol, Integer ARow) const;
   void SetColorsTo(Integer ACol, Integer ARow, TColor Value);
   TCellGradientDirection Gradients(Integer ACol, Integer ARow) const;
@@ -296,6 +303,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer Row() const { return TBaseGrid::Row(); }
   void SetRow(Integer Value) { SetRowEx(Value); }
   void SetRowEx(Integer Value);
+  // The platform's move; a grid synchronised by column (SyncGrid) follows.
+  void SetCol(Integer Value);
   void GotoCell(Integer ACol, Integer ARow);
   // Moves the current cell without the row events.
   void FocusCell(Integer ACol, Integer ARow);
