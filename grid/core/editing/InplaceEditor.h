@@ -44,6 +44,9 @@ class VUzeVizozazOzav : public TInplaceEdit {
   // The selection an editor given the focus starts with: all, the caret after the text, the
   // first character of a mask, or the caret where the click that opened it was.
   void FocusGained();
+  // Ctrl or Shift with Enter in multi-line cells (SizeWhileTyping.Height): the row takes the
+  // height of the text with one more line.
+  void GrowRowForNewLine();
   SmallInt FLengthLimit = 0;
   bool FWorkmode = true;
   bool FAltBack = false;
