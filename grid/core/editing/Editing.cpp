@@ -404,6 +404,10 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
     TPoint b = BaseCell(rc, ARow);
     TCustomGrid::FocusCell(RealToDisplayCol(b.X), b.Y, true);
     RepaintCell(b.X, b.Y);
+    // Where a cell opens its editor on arrival, the block's does too.
+    if ((FMouseActions->DirectEdit() || (ControlLook()->DropDownAlwaysVisible() && DoHasComboBox(b.X, b.Y))) &&
+        IsEditable(RealToDisplayCol(b.X), b.Y) && !IsControlCell(RealToDisplayCol(b.X), b.Y))
+      ShowInplaceEdit();
     return false;
   }
   // The node glyphs' column of a tree is no cell to stand on (row selection aside).

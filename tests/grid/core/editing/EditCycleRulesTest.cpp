@@ -203,4 +203,24 @@ TEST_F(EditCycleRules, SelectingACellFollowsTheTreeTheBlocksAndTheEditorKinds) {
   EXPECT_FALSE(Grid->Options().Contains(goEditing));
   Grid->GotoCell(3, 1);
   EXPECT_TRUE(Grid->Options().Contains(goEditing));
+  // Arriving on a covered cell of a block opens the block's editor (without range selection,
+  // which may stand on covered cells).
+  {
+    TGridOptions o = Grid->Options();
+    o.Exclude(goRangeSelect);
+    Grid->SetOptions(o);
+  }
+  Grid->MergeCells(1, 3, 2, 1);
+  Grid->SetCells(1, 3, u"block");
+  Grid->GotoCell(3, 3);
+  Grid->SetFocus();
+  Pump();
+  if (Grid->EditorMode()) PressKey(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(Grid->EditorMode());
+  PressKey(VK_LEFT);
+  Pump(2);
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(Grid->Row(), 3);
+  EXPECT_TRUE(Grid->EditorMode());
 }
