@@ -39,12 +39,6 @@ void DrawResourceTransparent(TCanvas* C, const String& Name, Integer X, Integer 
 
 double ClampPercent(double X) { return std::clamp(X, 0.0, 100.0); }
 
-ICellDrawer* CellDrawerOf(TCellGraphic* Graphic) {
-  ICellDrawer* d = nullptr;
-  if (Graphic && Graphic->CellType() == ctInterface) Supports(Graphic->CellBitmap(), d);
-  return d;
-}
-
 TCellGraphicLayout GetCellGraphicLayout(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
   TCellGraphicLayout l;
   TCellGraphic* g = G->GetCellGraphic(ACol, ARow);

@@ -205,7 +205,9 @@ TPoint TPrintCellPainter::MeasurePrintCell(TRavUvuzovOvaz* G, TPrintCellRun& Run
   const bool rotated = G->IsRotated(ACol, ARow, angle);
   Integer gw = 0, gh = 0;
   if (ps->PrintGraphics()) {
-    TPoint g = G->GetCellGraphicSize(ACol, ARow);
+    const Integer dc = G->DisplColIndex(ACol);
+    const TPoint cell{Rounded(G->ColWidths(dc) * Run.U), Rounded(G->RowHeights(ARow) * Run.U)};
+    TPoint g = G->GetCellGraphicPrintSize(ACol, ARow, cell, Run.U);
     gw = Rounded(g.X * Run.U);
     gh = Rounded(g.Y * Run.U);
   }

@@ -7,6 +7,8 @@
 #include "grid/core/cells/UndoRedo.h"
 #include "drawing/CellDrawing.h"
 #include "drawing/GridText.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/rtl/ScopeGuards.h"
 
 TESSOR_IMPLEMENT_CLASS(TCellProperties, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TObjStringGrid, TStringGrid)
@@ -425,8 +427,11 @@ TRect TBaseGrid::CellRect(Integer c, Integer r) {
     TPoint b = p->GetBaseCell(c, r);
     TCellProperties* bp = FindCellProperties(b.X, b.Y);
     Integer sx = bp ? std::max(bp->FCellSpanX, 0) : 0, sy = bp ? std::max(bp->FCellSpanY, 0) : 0;
+    // An end of zero width (a column or row sized away) still counts a pixel into the block.
     TRect r1 = CalcCellRect(b.X, b.Y);
+    if (r1.Width() == 0) r1.Right += 1;
     TRect r2 = CalcCellRect(std::min(b.X + sx, TotalColCount() - 1), std::min(b.Y + sy, RowCount() - 1));
+    if (r2.Width() == 0) r2.Left -= 1;
     return TRect(std::min(r1.Left, r2.Left), std::min(r1.Top, r2.Top), std::max(r1.Right, r2.Right),
                  std::max(r1.Bottom, r2.Bottom));
   }
@@ -562,6 +567,41 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
     State.Include(gdFixed);
   }
   if (UseBlockRect) Rect = CellRect(ACol, ARow);
+  // A block whose start scrolled under the fixed columns or rows paints only beside them (in
+  // the grid's own painting; a cell painted elsewhere keeps its rectangle).
+  const HDC dc = Canvas->Handle();
+  HRGN savedClip = nullptr;
+  bool clipped = false;
+  TScopeExit unclip([&] {
+    if (clipped) SelectClipRgn(dc, savedClip);
+    if (savedClip) DeleteObject(savedClip);
+  });
+  if (UseBlockRect) {
+    Integer fw = 0, fh = 0;
+    const Integer fc = TObjStringGrid::FixedCols(), fr = TObjStringGrid::FixedRows();
+    const Integer dc0 = DisplColIndex(ACol);
+    if (dc0 >= fc)
+      for (Integer i = 0; i < fc; ++i) fw += ColWidths(i);
+    if (ARow >= fr)
+      for (Integer i = 0; i < fr; ++i) fh += RowHeights(i);
+    const Integer w = ClientWidth(), h = ClientHeight();
+    const bool rtl = UseRightToLeftAlignment();
+    const bool underCols = fw > 0 && (rtl ? Rect.Right > w - fw : Rect.Left < fw);
+    const bool underRows = fh > 0 && Rect.Top < fh;
+    if (underCols || underRows) {
+      savedClip = CreateRectRgn(0, 0, 0, 0);
+      const bool hadClip = GetClipRgn(dc, savedClip) == 1;
+      if (!hadClip) {
+        DeleteObject(savedClip);
+        savedClip = nullptr;
+      }
+      clipped = true;
+      if (rtl)
+        IntersectClipRect(dc, 0, fh, w - fw, h);
+      else
+        IntersectClipRect(dc, fw, fh, w, h);
+    }
+  }
   const bool fixed = State.Contains(gdFixed);
   TColor back = fixed ? clBtnFace : Color();
   if (TCellProperties* p = FindCellProperties(ACol, ARow); p && p->FBrushColor != clNone) back = p->FBrushColor;
@@ -587,9 +627,12 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   Canvas->Pen()->SetWidth(1);
   Canvas->Font()->Assign(Font());
   Canvas->Brush()->SetStyle(bsSolid);
-  Canvas->Brush()->SetColor(back);
+  const bool box = State.Contains(gdSelected) && FSelectionStyle != ssDefault && FShowSel;
+  Canvas->Brush()->SetColor(box ? Color() : back);
   Canvas->FillRect(Rect);
-  if (colorTo != clNone && back != clNone) {
+  if (box) {
+    PaintSelectionBox(Canvas, ACol, Rect);
+  } else if (colorTo != clNone && back != clNone) {
     // A gradient background: plain two colours, or two halves with the mirror pair.
     const bool horz = gd == GradientHorizontal;
     if (mirror == clNone) {
@@ -636,6 +679,52 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   Canvas->Pen()->SetStyle(psSolid);
 }
 
+namespace {
+
+// The colours of a selection box, in the order DrawSelectionBox takes them.
+struct TSelectionBoxColors {
+  TColor From, To, LowerFrom, LowerTo, InnerTop, InnerBottom, Border, Corner;
+};
+
+TSelectionBoxColors SelectionBoxColors(TGridSelectionStyle Style, bool Focused) {
+  if (!Focused) return {0xF8F8F8, 0xE5E5E5, clNone, clNone, 0xFBFAFA, 0xF0F0F0, 0xD9D9D9, 0xEFEFEF};
+  switch (Style) {
+    case ssWin7: return {0xFCEBDC, 0xFCDBC1, clNone, clNone, 0xFDF4EB, 0xFDEADB, 0xCEA27D, 0xE0C5AE};
+    case ssOffice2007: return {0xD7FFFD, 0x58D4FC, 0x58D4FC, 0xB3F1FC, 0xF4FEFF, 0xCAF8FF, 0x8DD7D3, 0xC3D9DF};
+    default: return {0xFDF8F1, 0xFCEFD5, clNone, clNone, 0xFDFBF6, 0xFDF5E7, 0xFDDE99, 0xFCEDCB};
+  }
+}
+
+}  // namespace
+
+void TBaseGrid::PaintSelectionBox(TCanvas* Canvas, Integer ACol, const TRect& Rect) {
+  // The box's rounded ends stand at the ends of the selected run of the row: 1 its first
+  // column, 2 its last, 3 between, 0 a single column; mirrored where columns run right to left.
+  const TGridRect sel = Selection();
+  const Integer dc = DisplColIndex(ACol);
+  Integer side = 0;
+  if (sel.Right > sel.Left) {
+    if (dc == sel.Left) side = 1;
+    else if (dc == sel.Right) side = 2;
+    else if (dc > sel.Left && dc < sel.Right) side = 3;
+  }
+  const bool rtl = UseRightToLeftAlignment();
+  if (rtl && (side == 1 || side == 2)) side = 3 - side;
+  TRect r = Rect;
+  const TGridOptions opt = Options();
+  if (!opt.Contains(goHorzLine)) r.Bottom += 1;
+  if (!opt.Contains(goVertLine)) r.Right += 1;
+  if (rtl) {
+    r.Right += 1;
+    r.Bottom += 1;
+  }
+  const bool focused = (HandleAllocated() && GetFocus() == Handle()) || opt.Contains(goDrawFocusSelected);
+  const TSelectionBoxColors k = SelectionBoxColors(FSelectionStyle, focused);
+  DrawSelectionBox(Canvas, k.From, k.To, k.LowerFrom, k.LowerTo, k.InnerTop, k.InnerBottom, k.Border, k.Corner,
+                   Color(), r, side);
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
 bool TBaseGrid::SelectCell(Integer ACol, Integer ARow) {
   if (HandleAllocated() && !PaintHeld() && (ACol != Col() || ARow != Row())) {
     if (UseRightToLeftAlignment()) {
@@ -651,10 +740,34 @@ bool TBaseGrid::SelectCell(Integer ACol, Integer ARow) {
   return TObjStringGrid::SelectCell(ACol, ARow);
 }
 
-void TBaseGrid::MoveToBaseCell() {
-  if (!FindCellProperties(Col(), Row())) return;
-  TPoint b = BaseCell(Col(), Row());
-  if (b.X != Col() || b.Y != Row()) FocusCell(b.X, b.Y, true);
+void TBaseGrid::MoveToBaseCell(bool MoveAnchor) {
+  const Integer c = RealColIndex(Col());
+  if (!InGrid(c, Row()) || !FindCellProperties(c, Row())) return;
+  const TPoint b = BaseCell(c, Row());
+  const Integer bc = DisplColIndex(b.X);
+  if (bc != Col() || b.Y != Row()) FocusCell(bc, b.Y, MoveAnchor);
+}
+
+void TBaseGrid::KeyMoveTarget(Word Key, TGridCoord& Target) {
+  if (Key == VK_NEXT && FHideLastRow && RowCount() > 1 && Target.Y > RowCount() - 2) Target.Y = RowCount() - 2;
+  if (Key != VK_LEFT && Key != VK_RIGHT && Key != VK_UP && Key != VK_DOWN) return;
+  const Integer c = RealColIndex(Col());
+  if (!InGrid(c, Row()) || !IsMergedCell(c, Row())) return;
+  const TPoint b = BaseCell(c, Row()), s = CellSpan(c, Row());
+  const Integer first = DisplColIndex(b.X), last = DisplColIndex(b.X + s.X);
+  // At the grid's edge (or its fixed cells) the cursor stays in the block.
+  switch (Key) {
+    case VK_LEFT: Target.X = first > TObjStringGrid::FixedCols() ? first - 1 : Col(); break;
+    case VK_RIGHT: Target.X = last + 1 < ColCount() ? last + 1 : Col(); break;
+    case VK_UP: Target.Y = b.Y > TObjStringGrid::FixedRows() ? b.Y - 1 : Row(); break;
+    default: Target.Y = b.Y + s.Y + 1 < RowCount() ? b.Y + s.Y + 1 : Row(); break;
+  }
+}
+
+void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
+  TObjStringGrid::KeyDown(Key, Shift);
+  // A key that lands on a covered cell (range selection lets it) ends on the block's base.
+  MoveToBaseCell(!(Shift.Contains(ssShift) && Options().Contains(goRangeSelect)));
 }
 
 // ---- Looks

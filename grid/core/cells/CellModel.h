@@ -230,6 +230,8 @@ class TBaseGrid : public TObjStringGrid {
   virtual void UndoCellValue(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
   virtual bool HasCustomCellBorders() { return false; }
   virtual Integer DisplColIndex(Integer ACol) { return ACol; }
+  // The real column of a shown (display) column (columns may be hidden in descendants).
+  virtual Integer RealColIndex(Integer ACol) const { return ACol; }
   // The shown row of a real row (rows may be hidden in descendants); -1 while it is hidden.
   virtual Integer ShownRowOfReal(Integer ARow) { return ARow; }
   virtual Integer TotalColCount() { return ColCount(); }
@@ -298,10 +300,18 @@ class TBaseGrid : public TObjStringGrid {
   void FreeAllCellProps();
   void PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect Rect, TGridDrawState State,
                      bool UseBlockRect);
+  // A selected cell's background under a SelectionStyle other than ssDefault.
+  void PaintSelectionBox(TCanvas* Canvas, Integer ACol, const TRect& Rect);
   // The cell rectangle by sizes alone, whether visible or not.
   TRect CalcCellRect(Integer c, Integer r);
   TCellProperties* MakeCellProperties(Integer ACol, Integer ARow);
-  void MoveToBaseCell();
+  // A current cell inside a merged block moves to the block's base cell (MoveAnchor False keeps
+  // the selection's anchor, as a Shift key extends a range).
+  void MoveToBaseCell(bool MoveAnchor = true);
+  // The arrows step over a merged block: from any cell of it to the cell beyond it; Page Down
+  // stops before a hidden last row.
+  void KeyMoveTarget(Word Key, TGridCoord& Target) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   bool InGrid(Integer ACol, Integer ARow) { return ACol >= 0 && ARow >= 0 && ACol < TotalColCount() && ARow < RowCount(); }
 
   bool FDefaultDrawingEx = false;

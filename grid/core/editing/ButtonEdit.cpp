@@ -241,6 +241,10 @@ void TVadEditBtn::Dispatch(TMessage& Message) {
   TCustomEdit::Dispatch(Message);
   switch (Message.Msg) {
     case WM_SIZE:
+      // Never lower than a line of its text.
+      if (Height() < EditMinHeight(this, 0)) SetHeight(EditMinHeight(this, 0));
+      PlaceButton();
+      break;
     case CM_BIDIMODECHANGED: PlaceButton(); break;
     case CM_ENABLEDCHANGED:
       if (FButton) FButton->SetEnabled(Enabled());

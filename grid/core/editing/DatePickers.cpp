@@ -469,6 +469,7 @@ void TDorUvovUzorOderiz::LayoutTimePicker() {
       if (OnTimeChange) OnTimeChange(this);
     };
     FTimePicker->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { TimePickerKeyDown(Key, Shift); };
+    FTimePicker->OnClick = [this](TObject*) { DoClick(); };
     FTimePicker->SetParent(this);
   }
   FTimePicker->SetFormat(FTimeFormat);

@@ -168,6 +168,10 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   void Dispatch(TMessage& Message) override;
   // Keys of the time picker go through the picker's own key handling.
   virtual void TimePickerKeyDown(Word& Key, TShiftState Shift);
+  // A click, on the picker or on its time picker: OnClick.
+  virtual void DoClick() {
+    if (OnClick) OnClick(this);
+  }
   // Places the time picker, makes it, or frees it when the kind no longer asks for it.
   void LayoutTimePicker();
 

@@ -259,14 +259,8 @@ void TRavUvuzovOvaz::ShowEditLink(const TRect& Rect, TColor Color, Integer RealC
     link->SetRect(Rect);
   }
   link->SetVisible(true);
-  // The cell's colour and font as it is drawn: its own font settings, then the application's.
-  TFont font;
-  font.Assign(Font());
-  if (TCellProperties* p = FindCellProperties(RealCol, ARow)) p->ApplyFont(&font);
-  TBrush brush;
-  brush.SetColor(Color);
-  DoGetCellColor(RealCol, ARow, TGridDrawState(), &brush, &font);
-  link->SetCellProps(brush.Color(), &font);
+  // The cell's colour and font as it is drawn (ShowSpecialEditor found them).
+  link->SetCellProps(Color, FEditorFont.get());
   link->SetProperties();
   if (OnGetEditorProp) OnGetEditorProp(this, RealCol, ARow, link);
   link->SetEditorValue(GetEditText(RealToDisplayCol(RealCol), ARow));
@@ -281,6 +275,8 @@ void TRavUvuzovOvaz::ShowEditLink(const TRect& Rect, TColor Color, Integer RealC
 void TRavUvuzovOvaz::HideEditLink(Integer RealCol, Integer ARow, bool Store) {
   TEditLink* link = FEditLink;
   FEditMode = false;
+  // With drop-downs always shown the cell may have been given another editor meanwhile.
+  if (ControlLook()->DropDownAlwaysVisible()) DoGetEditorType(RealCol, ARow, FEditControl);
   if (!link) return;
   TWinControl* c = link->GetEditControl();
   const bool hadFocus = c && c->Focused();

@@ -404,14 +404,28 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
   if (!Options().Contains(goRangeSelect) && IsMergedNonBaseCell(rc, ARow)) {
     TPoint b = BaseCell(rc, ARow);
     TCustomGrid::FocusCell(RealToDisplayCol(b.X), b.Y, true);
+    RepaintCell(b.X, b.Y);
+    // Where a cell opens its editor on arrival, the block's does too.
+    if ((FMouseActions->DirectEdit() || (ControlLook()->DropDownAlwaysVisible() && DoHasComboBox(b.X, b.Y))) &&
+        IsEditable(RealToDisplayCol(b.X), b.Y) && !IsControlCell(RealToDisplayCol(b.X), b.Y))
+      ShowInplaceEdit();
     return false;
   }
+  // The node glyphs' column of a tree is no cell to stand on (row selection aside).
+  if (ACol == 0 && HasNodes() && !Options().Contains(goRowSelect)) return false;
   if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
   const bool moving = ACol != Col() || ARow != Row();
   if (moving && !SettleEditBeforeMove()) return false;
   // Editing permission of the target cell.
   bool can = Options().Contains(goEditing) || FEditDisable;
   CheckCanEdit(rc, ARow, can);
+  // A click edits directly: a cell the application gives no editor (edNone) is not editable.
+  if (can && FMouseActions->DirectEdit() && OnGetEditorType) {
+    TEditorType kind = edNormal;
+    const TPoint b = BaseCell(rc, ARow);
+    DoGetEditorType(b.X, b.Y, kind);
+    can = kind != edNone;
+  }
   if (FMouseActions->EditOnDblClickOnly()) can = false;
   if (can) {
     FEditDisable = false;
@@ -567,15 +581,14 @@ void TRavUvuzovOvaz::DoneInplaceEdit(Word Key, TShiftState Shift) {
   FBlockFocus = true;
   FEditing = false;
   HideInplaceEdit();
+  bool intoNewRow = false;
   if (FNavigation->AppendOnArrowDown() && Key == VK_DOWN && IsLastNormalRow(Row())) {
-    bool canAdd = true;
-    if (OnCanAddRow) OnCanAddRow(this, canAdd);
-    if (canAdd) {
-      AddRow();
-      if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1));
-    }
+    // Appended as the keyboard appends; below footers the cursor is already in the new row.
+    const Integer before = RowCount(), row = Row();
+    AutoAppendRow();
+    intoNewRow = RowCount() > before && Row() != row;
   }
-  if (Key == VK_TAB || Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN) {
+  if ((Key == VK_TAB || Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN) && !intoNewRow) {
     Word k = Key;
     KeyDown(k, Shift);
   }

@@ -23,8 +23,18 @@ void VUzeVizozazOzav::UpdateContents() {
     TScopeExit filled([g] {
       if (g) g->FNoEditChange = false;
     });
+    // The editor looks as the cell is painted: its colour, font and alignment (the alignment
+    // first, as it makes the edit's window anew).
+    TColor color = clWindow;
+    TAlignment ha = taLeftJustify;
+    if (g) {
+      g->CellEditorLooks(g->Col(), g->Row(), color, g->FEditorFont.get(), ha);
+      SetAlignment(ha);
+    }
     TInplaceEdit::UpdateContents();
     if (g) {
+      SetColor(color);
+      SetFont(g->FEditorFont.get());
       FColE = g->Col();
       FRowE = g->Row();
       SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
@@ -219,7 +229,47 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (LeaveOrCaretKey(Key, Shift, text, saved)) return;
+  if (Key == VK_RETURN && (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)) && g->SizeWhileTyping()->Height() &&
+      g->Multilinecells())
+    GrowRowForNewLine();
+  // Ctrl+Enter breaks the line in cells that hold several lines, where allowed; else it does
+  // nothing (it neither stores nor leaves the cell).
+  if (Key == VK_RETURN && Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+    if (g->Navigation()->AllowCtrlEnter() && (g->WordWrap() || g->Multilinecells())) SetSelText(u"\r\n");
+    Key = 0;
+    FSwallowChar = true;
+    return;
+  }
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+void VUzeVizozazOzav::GrowRowForNewLine() {
+  TRavUvuzovOvaz* g = GridEx();
+  const Integer row = g->Row();
+  // The text with the line about to begin (a break and a blank).
+  const Integer lines = LineCount(Text() + u"\r\n ", true);
+  Integer most = 0;
+  for (Integer c = 0; c < g->ColCount(); ++c)
+    most = std::max(most, LineCount(g->Cells(g->DisplayToRealCol(c), row), true));
+  {
+    TColumnSize* cs = g->ColumnSize();
+    const bool synch = cs->SynchWithGrid();
+    cs->SetSynchWithGrid(false);
+    TScopeExit restore([cs, synch] { cs->SetSynchWithGrid(synch); });
+    if (lines < most) {
+      // Another cell of the row is taller still: the row fits its cells.
+      if (TGridTypingSizer sizer = GridTypingSizer()) sizer(g, false, row);
+    } else {
+      TCanvas* cv = g->Canvas();
+      cv->Font()->Assign(Font());
+      const Integer th = cv->TextHeight(u"gh");
+      Integer h = lines * (th + th / 8) + 2 * g->XYOffset().Y;
+      if (g->MinRowHeight() > 0) h = std::max(h, g->MinRowHeight());
+      if (g->MaxRowHeight() > 0) h = std::min(h, g->MaxRowHeight());
+      g->SetRowHeights(row, h);
+    }
+  }
+  if (g->OnEndRowSize) g->OnEndRowSize(g, row);
 }
 
 void VUzeVizozazOzav::KeyPress(Char& Key) {
@@ -231,6 +281,11 @@ void VUzeVizozazOzav::KeyPress(Char& Key) {
     }
   }
   TRavUvuzovOvaz* g = GridEx();
+  // The line feed of Ctrl+Enter: the key-down broke the line already.
+  if (g && Key == 10) {
+    Key = 0;
+    return;
+  }
   if (g && Key == VK_RETURN && !g->Navigation()->LineFeedOnEnter()) {
     if (!g->ValidateCell(Text())) {
       SetText(g->CurrentCell());
@@ -316,7 +371,34 @@ void VUzeVizozazOzav::DoExit() {
   if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->Col(), g->Row());
 }
 
+void VUzeVizozazOzav::FocusGained() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return;
+  g->FNoEditChange = false;
+  FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
+  if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
+  const bool click = g->LButFlg;
+  if (!EditMask().empty() && !click && g->Navigation()->ImproveMaskSel()) {
+    SetSelStart(0);
+    SetSelLength(1);
+    return;
+  }
+  if (!g->Navigation()->EditSelectAll()) {
+    SetSelStart(GetTextLen());
+    SetSelLength(0);
+  }
+  if (!click) return;
+  // Opened by a click inside it: the caret goes to the character clicked.
+  PlaceCaretAtClick();
+  g->LButFlg = false;
+}
+
 void VUzeVizozazOzav::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETFOCUS) {
+    TInplaceEdit::WndProc(Message);
+    FocusGained();
+    return;
+  }
   if ((Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_SYSKEYUP) && Message.WParam == VK_BACK)
     FAltBack = Message.Msg == WM_SYSKEYDOWN;
   if (TRavUvuzovOvaz* g = GridEx()) {
@@ -332,7 +414,6 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
     }
   }
   TInplaceEdit::WndProc(Message);
-  if (Message.Msg == WM_SETFOCUS) PlaceCaretAtClick();
 }
 
 void VUzeVizozazOzav::PlaceCaretAtClick() {

@@ -41,6 +41,12 @@ class VUzeVizozazOzav : public TInplaceEdit {
   bool LeaveOrCaretKey(Word& Key, TShiftState Shift, const String& Text, const String& Saved);
   // The clipboard's text pasted into the selection, as far as the cell's kind takes it.
   void PasteFromClipboardChecked();
+  // The selection an editor given the focus starts with: all, the caret after the text, the
+  // first character of a mask, or the caret where the click that opened it was.
+  void FocusGained();
+  // Ctrl or Shift with Enter in multi-line cells (SizeWhileTyping.Height): the row takes the
+  // height of the text with one more line.
+  void GrowRowForNewLine();
   SmallInt FLengthLimit = 0;
   bool FWorkmode = true;
   bool FAltBack = false;

@@ -145,6 +145,23 @@ void TVadComboBox::Loaded() {
 
 void TVadComboBox::Init() { FNormalColor = Color(); }
 
+void TVadComboBox::DropDown() {
+  TComboBox::DropDown();
+  if (HandleAllocated()) {
+    const TRect b = DropButtonRect();
+    ::InvalidateRect(Handle(), &b, false);
+  }
+}
+
+void TVadComboBox::CloseUp() {
+  TComboBox::CloseUp();
+  if (HandleAllocated()) {
+    const TRect b = DropButtonRect();
+    ::InvalidateRect(Handle(), &b, false);
+  }
+  if (OnDropUp) OnDropUp(this);
+}
+
 void TVadComboBox::SetFocusColor(TColor Value) {
   FFocusColor = Value;
   if (FHasFocus && Value != clNoColor) SetColor(Value);
@@ -360,6 +377,18 @@ void TVadComboBox::Dispatch(TMessage& Message) {
       if (Enabled()) FMouseInControl = true;
       if (FFocusBorder) Invalidate();
       MouseEntered();
+      break;
+    case CM_ENABLEDCHANGED:
+      if (FFlat && !ComponentState().Contains(csLoading)) {
+        if (!Enabled()) {
+          FOldParentColor = ParentColor();
+          FOldColor = Color();
+          SetParentColor(true);
+        } else {
+          SetParentColor(FOldParentColor);
+          SetColor(FOldColor);
+        }
+      }
       break;
     case CM_ENTER:
     case WM_SETFOCUS: FocusEntered(); break;

@@ -85,6 +85,8 @@ class TVadComboBox : public TComboBox {
   // The label stays enabled while the combo is disabled.
   bool LabelAlwaysEnabled() const { return FLabel.AlwaysEnabled(); }
   void SetLabelAlwaysEnabled(bool Value) { FLabel.SetAlwaysEnabled(Value); }
+  // The list closed (after OnCloseUp).
+  TNotifyEvent OnDropUp;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void PlaceLabel() { FLabel.Place(); }
 
@@ -155,6 +157,9 @@ class TVadComboBox : public TComboBox {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
+  // The button shows the list open or closed.
+  void DropDown() override;
+  void CloseUp() override;
   bool OwnLook();
   void PaintOwnLook();
 
@@ -178,6 +183,9 @@ class TVadComboBox : public TComboBox {
   TColor FBorderColor = clNoColor, FFlatLineColor = clNoColor;
   TColor FFocusColor = clNoColor, FFocusBorderColor = clNoColor, FNormalColor = clNoColor;
   bool FAutoFocus = false, FHasFocus = false;
+  // A disabled flat combo shows its parent's colour; its own comes back when it is enabled.
+  bool FOldParentColor = false;
+  TColor FOldColor = clWindow;
   TColor FButtonColor = clNoColor, FButtonColorHot = clNoColor, FButtonColorDown = clNoColor;
   TColor FButtonBorderColor = clNoColor, FButtonTextColor = clNoColor, FButtonTextColorDown = clNoColor;
 };

@@ -1,6 +1,7 @@
 #include "grid/core/editing/RichInplaceEditor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "drawing/RichText.h"
 #include "drawing/RichTextWriter.h"
@@ -243,16 +244,20 @@ Integer TRavUvuzovOvaz::RichTextHeight(const String& Text, Integer Width) {
 
 TWinControl* TRavUvuzovOvaz::OpenRichEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow) {
   TDidOduvOrez* e = InplaceRichEdit();
-  e->Font()->Assign(Font());
   e->SetBiDiMode(BiDiMode());
   PlaceSpecialEditor(e, Rect, Color);
+  DoGetEditorProp(RealCol, ARow);
   // Loading the cell is no typing: the row keeps its height.
   e->Lock();
   e->SetRichText(Cells(RealCol, ARow));
   FRichLoaded = e->RichText();
-  e->Perform(EM_SETSEL, 0, -1);
   e->Unlock();
   FocusSpecialEditor(e);
+  // After the focus, which may select on its own.
+  if (FNavigation->EditSelectAll())
+    e->Perform(EM_SETSEL, 0, -1);
+  else
+    e->Perform(EM_SETSEL, WPARAM(INT32_MAX), LPARAM(INT32_MAX));  // the caret after the text
   SendStartChar(e);
   return e;
 }

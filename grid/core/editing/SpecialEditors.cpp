@@ -153,7 +153,13 @@ void TRavUvuzovOvaz::PlaceSpecialEditor(TWinControl* Ctl, const TRect& Rect, TCo
   Ctl->SetVisible(true);
   Ctl->SetEnabled(true);
   Ctl->SetColor(Color);
+  SetEditorFont(Ctl);
   FEditMode = true;
+}
+
+void TRavUvuzovOvaz::SetEditorFont(TWinControl* Ctl) {
+  Ctl->SetParentFont(false);
+  Ctl->SetFont(FEditorFont.get());
 }
 
 void TRavUvuzovOvaz::FocusSpecialEditor(TWinControl* Ctl) {
@@ -185,6 +191,7 @@ TWinControl* TRavUvuzovOvaz::OpenSpinEditor(const TRect& Rect, TColor Color, Int
 TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow,
                                             const String& Value) {
   TGridCombo* cb = Combobox();
+  cb->SetDropDownCount(ControlLook()->DropDownCount());
   DoGetEditorProp(RealCol, ARow);
   cb->SetStyle(FEditControl == edComboList ? csDropDownList : csDropDown);
   cb->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, Rect.Bottom - Rect.Top - 1);
@@ -201,12 +208,17 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
     if (FComboIdx >= 0 && cb->ItemIndex() < 0 && FComboIdx < cb->Items()->Count()) cb->SetItemIndex(FComboIdx);
   }
   cb->SetColor(Color);
+  SetEditorFont(cb);
   cb->SetMaxLength(FMaxComboLength);
   cb->SetVisible(true);
   FEditMode = true;
   if (FNavigation->AutoComboDropSize()) cb->SizeDropDownWidth();
   FocusSpecialEditor(cb);
-  if (FMouseActions->DirectComboDrop()) cb->SetDroppedDown(true);
+  if (FMouseActions->DirectComboDrop() || ControlLook()->DropDownAlwaysVisible()) cb->SetDroppedDown(true);
+  if (FMouseActions->DirectEdit() && FMouseActions->DirectComboDrop()) {
+    const TGridRect sel = Selection();
+    DoSelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
+  }
   SendStartChar(cb);
   return cb;
 }
@@ -247,6 +259,7 @@ TWinControl* TRavUvuzovOvaz::OpenDateAndTimePicker(const TRect& Rect, TColor Col
   p->SetVisible(true);
   p->SetEnabled(true);
   p->SetColor(Color);
+  SetEditorFont(p);
   FEditMode = true;
   FocusSpecialEditor(p);
   return p;
@@ -281,7 +294,10 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   FEditCtrl = nullptr;
   const String v = GetEditText(C, R);
   FNoEditChange = false;
-  const TColor color = Colors(rc, R) != clNone ? Colors(rc, R) : Color();
+  // The control looks as the cell is painted: its background colour and its font.
+  TColor color = Color();
+  TAlignment ha = taLeftJustify;
+  CellEditorLooks(C, R, color, FEditorFont.get(), ha);
   // Filling the control is no typing (its changes do not reach the cell as they go).
   TRestoreValue<bool> starting(FEditStart, true);
   switch (FEditControl) {
@@ -337,6 +353,7 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
       TGridButton* b = GridButton();
       b->SetBounds(rect.Left - 1, rect.Top - 1, w + 2, h + 2);
       b->SetCaption(v);
+      SetEditorFont(b);
       b->SetVisible(true);
       b->SetEnabled(true);
       FEditMode = true;
@@ -422,7 +439,7 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
       else if (FEditControl == edSpinEdit)
         StoreEditorValue(rc, R, IntToStr(s->Value()));
       else if (FEditControl == edFloatSpinEdit)
-        StoreEditorValue(rc, R, s->Text());
+        StoreEditorValue(rc, R, Format(FFloatFormat, {s->FloatValue()}));
       else if (FEditControl == edTimeSpinEdit)
         StoreEditorValue(rc, R, s->Text());
       else

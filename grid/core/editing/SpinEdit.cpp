@@ -44,6 +44,26 @@ String AsciiDigits(const String& Text) {
   return r;
 }
 
+namespace {
+
+Integer TextHeightOfFont(HGDIOBJ Font) {
+  HDC dc = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, Font);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight;
+}
+
+}  // namespace
+
+Integer EditMinHeight(TCustomEdit* Edit, Integer Extra) {
+  const Integer h = TextHeightOfFont(Edit->Font()->Handle());
+  const Integer s = TextHeightOfFont(GetStockObject(SYSTEM_FONT));
+  return h + std::min(h, s) / 4 + Extra;
+}
+
 void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, Integer Room) {
   if (!Button) return;
   const TRect client = Edit->ClientRect();
@@ -720,7 +740,14 @@ void TVadSpinEdit::Dispatch(TMessage& Message) {
   }
   TCustomEdit::Dispatch(Message);
   switch (Message.Msg) {
-    case WM_SIZE:
+    case WM_SIZE: {
+      // Never lower than a line of its text (and its border).
+      const Integer least =
+          EditMinHeight(this, 2 + (BorderStyle() == bsSingle ? 4 * GetSystemMetrics(SM_CYBORDER) : 0));
+      if (Height() < least) SetHeight(least);
+      PlaceButton();
+      break;
+    }
     case CM_BIDIMODECHANGED: PlaceButton(); break;
     case CM_ENABLEDCHANGED:
       if (FButton) FButton->SetEnabled(Enabled());

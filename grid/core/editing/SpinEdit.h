@@ -259,4 +259,8 @@ void FocusAfterButtonClick(TWinControl* FocusControl, TWinControl* Button);
 // Text with every decimal digit of any script (Persian, Arabic-Indic ...) as an ASCII digit.
 String AsciiDigits(const String& Text);
 
+// The least height an edit keeps as it is sized: its font's text height h plus min(h, s) div 4
+// (s the system font's), plus Extra.
+Integer EditMinHeight(TCustomEdit* Edit, Integer Extra);
+
 void RegisterSpinEditProps();

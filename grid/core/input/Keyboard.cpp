@@ -128,8 +128,13 @@ void TRavUvuzovOvaz::AutoDeleteRow(Integer ARow) {
 void TRavUvuzovOvaz::AutoAppendRow() {
   if (!DoCanAddRow()) return;
   // AddRow puts the new row before a floating footer, so the footer row keeps everything it
-  // holds (texts, cell properties and calculations).
-  AddRow();
+  // holds (texts, cell properties and calculations); fixed footers stay below the new row too.
+  if (!FFloatingFooter->Visible() && FFixedFooters > 0) {
+    InsertRows(RowCount() - FFixedFooters, 1, true);
+    ClearRows(RowCount() - FFixedFooters - 1, 1);
+  } else {
+    AddRow();
+  }
   if (FFloatingFooter->Visible() || FFixedFooters > 0) SetRow(Row() + 1);
   if (FFloatingFooter->Visible()) CalcFooter(-1);
   if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);

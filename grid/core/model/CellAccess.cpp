@@ -2,6 +2,7 @@
 // objects and numbers, the recorded column order, stripped texts, the current cell's text, the
 // per-cell looks, the graphic's room in a cell, rich text and the hint class.
 #include <algorithm>
+#include <cmath>
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
@@ -309,8 +310,9 @@ TPoint TRavUvuzovOvaz::GetCellGraphicSize(Integer ACol, Integer ARow) {
       }
       break;
     case ctInterface:
-      // The drawer of an interface cell fills the cell.
-      w = cr.Width(), h = cr.Height();
+      // The drawer's own size; without one (a side of 0) the cell's.
+      if (ICellDrawer* d = CellDrawerOf(g)) w = d->GetWidth(), h = d->GetHeight();
+      if (w <= 0 || h <= 0) w = cr.Width(), h = cr.Height();
       break;
     case ctCheckBox:
     case ctDataCheckBox:
@@ -354,6 +356,60 @@ TPoint TRavUvuzovOvaz::GetCellGraphicSize(Integer ACol, Integer ARow) {
   if (va == vaFull) h = cr.Height();
   if (ha == haFull && !ownFullWidth) w = cr.Width();
   return {w, h};
+}
+
+TPoint TRavUvuzovOvaz::GetCellGraphicPrintSize(Integer ACol, Integer ARow, TPoint PrintCellSize, double Scale) {
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (!g || !InGrid(ACol, ARow)) return {0, 0};
+  const Integer dc = DisplColIndex(ACol);
+  TCustomImageList* il = GridImages();
+  auto rounded = [](double v) { return Integer(std::lround(v)); };
+  switch (g->CellType()) {
+    case ctBitmap:
+    case ctIcon:
+      if (TGraphic* gr = GraphicOf(g->CellType() == ctIcon ? g->CellIcon() : g->CellBitmap()))
+        return {gr->Width(), gr->Height()};
+      return {0, 0};
+    case ctDataImage:
+      return il ? TPoint(il->Width(), il->Height()) : TPoint(0, 0);
+    case ctImageList:
+      // Beside text only where the layout puts it there; the full height always.
+      if (!il) return {0, 0};
+      return {GetCellGraphicSize(ACol, ARow).X, il->Height()};
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox:
+    case ctTriStateCheckBox:
+    case ctRadioButton:
+    case ctRadio:
+    case ctImages:
+      return GetCellGraphicSize(ACol, ARow);
+    case ctNode:
+    case ctProgressPie: return {20, 20};
+    case ctPicture:
+    case ctFilePicture:
+      if (TGraphic* gr = GraphicOf(g->CellBitmap()); gr && Scale > 0) {
+        const TPoint s = PictureSizeIn(gr->Width(), gr->Height(), PrintCellSize.X, PrintCellSize.Y, g->CellAngle());
+        return {rounded(s.X / Scale), rounded(s.Y / Scale)};
+      }
+      return {0, 0};
+    case ctProgress:
+    case ctXPProgress: return {ColWidths(dc), RowHeights(ARow)};
+    case ctButton:
+    case ctBitButton: return {g->CellIndex() & 0xFFFF, (g->CellIndex() >> 16) & 0xFFFF};
+    case ctInterface: {
+      Integer w = 0, h = 0;
+      if (ICellDrawer* d = CellDrawerOf(g)) w = d->GetWidth(), h = d->GetHeight();
+      const TRect cr = CellRect(dc, ARow);
+      return {w > 0 ? w : cr.Width(), h > 0 ? h : cr.Height()};
+    }
+    case ctShape: {
+      const Integer side = std::max(RowHeights(ARow) - 2 * XYOffset().Y, 0);
+      return {side, side};
+    }
+    default: return {0, 0};
+  }
 }
 
 // ---- Rich text

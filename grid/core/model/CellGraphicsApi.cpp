@@ -504,6 +504,12 @@ void TRavUvuzovOvaz::AddInterfacedCell(Integer ACol, Integer ARow, TInterfacedPe
   CreateCellGraphic(ACol, ARow)->SetInterfacedCell(AObject);
 }
 
+ICellDrawer* CellDrawerOf(TCellGraphic* Graphic) {
+  ICellDrawer* d = nullptr;
+  if (Graphic && Graphic->CellType() == ctInterface) Supports(Graphic->CellBitmap(), d);
+  return d;
+}
+
 TInterfacedPersistent* TRavUvuzovOvaz::GetInterfacedCell(Integer ACol, Integer ARow) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   return g && g->CellType() == ctInterface ? dynamic_cast<TInterfacedPersistent*>(g->CellBitmap()) : nullptr;

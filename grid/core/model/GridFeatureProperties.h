@@ -281,6 +281,8 @@ class TGridFeatureProperties : public TGridProperties {
   bool ColMoveFlg = false, ColSizeFlg = false, ColSized = false, Rowsized = false;
   Integer FMoveColInd = -1, FMoveRowInd = -1, Movecell = -1, MoveOfsX = 0, MoveOfsY = 0;
   Integer Clickposx = 0, Clickposy = 0, Clickposdx = 0, Clickposdy = 0;
+  // A press opened (or may open) the editor: the editor puts its caret where the press was.
+  bool LButFlg = false;
   Integer Colclicked = -1, Rowclicked = -1, Colclickedsize = 0, Rowclickedsize = 0;
   TMouseSelectMode FMouseSelectMode = msNormal;
   Integer FMouseSelectStart = -1;

@@ -313,7 +313,7 @@ void TFloatingFooter::SetShowHint(bool Value) {
 
 void TFloatingFooter::SetHeight(Integer Value) {
   FHeight = Value;
-  if (FOwner && FOwner->FooterPanel() && Value > 0) FOwner->FooterPanel()->SetHeight(PanelHeight());
+  if (FVisible && FOwner && FOwner->FooterPanel() && Value > 0) FOwner->FooterPanel()->SetHeight(PanelHeight());
 }
 
 void TShowModified::Assign(TPersistent* Source) {

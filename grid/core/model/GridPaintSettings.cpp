@@ -1,5 +1,7 @@
 #include "grid/core/model/GridPaintSettings.h"
 
+#include <algorithm>
+
 #include "grid/core/model/StringGrid.h"
 #include "drawing/GridNumbers.h"
 #include "platform/classes/TypInfo.h"
@@ -318,6 +320,39 @@ bool TRavUvuzovOvaz::GetPaintBackground(Integer ACol, Integer ARow, TGridDrawSta
   return true;
 }
 
+void TRavUvuzovOvaz::CellEditorLooks(Integer ACol, Integer ARow, TColor& AColor, TFont* AFont, TAlignment& HA) {
+  TVAlignment va = FVAlignment;
+  const Integer rc = DisplayToRealCol(ACol);
+  AFont->Assign(Font());
+  HA = FDefaultAlignment;
+  AColor = Color();
+  if (!InGrid(rc, ARow)) return;
+  GetCellAlignment(rc, ARow, HA, va);
+  if (!GPainter) {
+    // Without the painter: the cell's own settings, then the application's colour event.
+    if (TCellProperties* p = FindCellProperties(rc, ARow)) {
+      p->ApplyFont(AFont);
+      if (p->BrushColor() != clNone) AColor = p->BrushColor();
+    }
+    TBrush own;
+    own.SetColor(AColor);
+    DoGetCellColor(rc, ARow, TGridDrawState(), &own, AFont);
+    AColor = own.Color();
+    return;
+  }
+  TBrush* brush = nullptr;
+  TFont* font = nullptr;
+  GPainter->Scratch(brush, font);
+  TGridDrawState state;
+  TColor to = clNone, mirror = clNone, mirrorTo = clNone;
+  bool ww = WordWrap();
+  TCellGradientDirection gd = GradientVertical;
+  GPainter->GetVisualProperties(this, ACol, ARow, state, false, false, true, brush, to, mirror, mirrorTo, font, HA,
+                                va, ww, gd);
+  if (brush->Color() != clNone) AColor = brush->Color();
+  AFont->Assign(font);
+}
+
 void TRavUvuzovOvaz::Paint() {
   TBaseGrid::Paint();
   if (GPainter) GPainter->AfterPaint(this);
@@ -329,8 +364,12 @@ bool TRavUvuzovOvaz::IsPasswordCell(Integer ACol, Integer ARow) {
   return p;
 }
 
-bool TRavUvuzovOvaz::IsSortIndicatorCell(Integer, Integer ARow) {
-  return FPaintSortShow && ARow == FixedRows() - 1 && RowCount() > FixedRows();
+// The header in the sort row shows the indicator; a header merged over rows shows it when its
+// block reaches down to that row.
+bool TRavUvuzovOvaz::IsSortIndicatorCell(Integer ACol, Integer ARow) {
+  if (!FSortSettings->Show() || RowCount() <= FixedRows() + 1) return false;
+  const Integer span = InGrid(ACol, ARow) ? std::max(CellSpan(ACol, ARow).Y, 0) : 0;
+  return ARow + span == FSortSettings->Row();
 }
 
 // Without drop-down lists a column shows its filter glyph while it carries a condition.

@@ -14,6 +14,13 @@ Integer TRavUvuzovOvaz::RealRowForFlag(Integer ARow) const {
   return FMouseActions->RowSelectPersistent() ? ARow : DisplayToRealRow(ARow);
 }
 
+void TRavUvuzovOvaz::SetCol(Integer Value) {
+  TBaseGrid::SetCol(Value);
+  if (TRavUvuzovOvaz* sync = FSyncGrid->Grid();
+      sync && FSyncGrid->SelectionColumn() && Col() < sync->ColCount() && sync->Col() != Col())
+    sync->SetCol(Col());
+}
+
 void TRavUvuzovOvaz::SetRowEx(Integer Value) {
   if (Value < 0 || Value >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
   if (Col() < 0 || Col() >= ColCount()) TCustomGrid::FocusCell(TBaseGrid::FixedCols(), Value, true);

@@ -321,6 +321,12 @@ void TRavUvuzovOvaz::SetFixedRowHeight(Integer Value) {
   for (Integer r = 0; r < TBaseGrid::FixedRows(); ++r) SetRowHeights(r, Value);
 }
 
+void TRavUvuzovOvaz::SetDefaultRowHeight(Integer Value) {
+  TBaseGrid::SetDefaultRowHeight(Value);
+  if (ComponentState().Contains(csDesigning)) FFixedRowHeight = Value;
+  FFloatingFooter->SetHeight(Value);
+}
+
 void TRavUvuzovOvaz::SetFixedColWidth(Integer Value) {
   if (ComponentState().Contains(csLoading) || Value == DefaultColWidth()) return;
   for (Integer c = 0; c < TBaseGrid::FixedCols(); ++c) SetColWidths(c, Value);

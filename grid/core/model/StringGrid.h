@@ -123,6 +123,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SetDefaultAlignment(TAlignment Value);
   Integer FixedRowHeight() const { return FFixedRowHeight; }
   void SetFixedRowHeight(Integer Value);
+  // Every row's height; the floating footer's strip takes it too (and, while designing, the
+  // fixed rows' height).
+  void SetDefaultRowHeight(Integer Value);
   Integer FixedColWidth() const { return ColWidths(0); }
   void SetFixedColWidth(Integer Value);
   bool WordWrap() const { return FWordWrapEx; }
@@ -210,6 +213,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The room the cell's graphic takes beside its text.
   TPoint GetCellGraphicSize(Integer ACol, Integer ARow);
   TPoint CellGraphicSize(Integer ACol, Integer ARow) { return GetCellGraphicSize(ACol, ARow); }
+  // The room the graphic takes in a printed cell (screen pixels, as the printer scales them):
+  // pictures, bitmaps and icons whole, bars over the cell, PrintCellSize the cell's size in
+  // print units Scale times a screen pixel.
+  virtual TPoint GetCellGraphicPrintSize(Integer ACol, Integer ARow, TPoint PrintCellSize, double Scale);
   TColor ColorsTo(Integer ACol, Integer ARow) const;
   void SetColorsTo(Integer ACol, Integer ARow, TColor Value);
   TCellGradientDirection Gradients(Integer ACol, Integer ARow) const;
@@ -284,7 +291,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer TotalColCount() override { return ColCount() + FNumHidden; }
   Integer RealRowIndex(Integer ARow) const { return DisplayToRealRow(ARow); }
   Integer DisplRowIndex(Integer ARow) const;
-  Integer RealColIndex(Integer ACol) const { return DisplayToRealCol(ACol); }
+  Integer RealColIndex(Integer ACol) const override { return DisplayToRealCol(ACol); }
   Integer DisplColIndex(Integer ACol) override { return RealToDisplayCol(ACol); }
   Integer DisplayToRealRow(Integer d) const;
   Integer DisplayToRealCol(Integer d) const;
@@ -296,6 +303,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer Row() const { return TBaseGrid::Row(); }
   void SetRow(Integer Value) { SetRowEx(Value); }
   void SetRowEx(Integer Value);
+  // The platform's move; a grid synchronised by column (SyncGrid) follows.
+  void SetCol(Integer Value);
   void GotoCell(Integer ACol, Integer ARow);
   // Moves the current cell without the row events.
   void FocusCell(Integer ACol, Integer ARow);
@@ -650,6 +659,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void DrawGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
   bool GetPaintBackground(Integer ACol, Integer ARow, TGridDrawState& AState, TColor& Back, TColor& ColorTo,
                           TColor& MirrorColor, TColor& MirrorColorTo, TCellGradientDirection& GD) override;
+  // What an editor over a cell (display column) takes of it: the colour its background is
+  // painted in, its font and its horizontal alignment.
+  void CellEditorLooks(Integer ACol, Integer ARow, TColor& AColor, TFont* AFont, TAlignment& HA);
   void Paint() override;
   // The grid's virtual queries of painting.
   virtual bool IsPasswordCell(Integer ACol, Integer ARow);
@@ -1639,6 +1651,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // After widths or heights changed: the open editor control follows its cell, a check box
   // cell closes the text editor.
   void EditorsFollowCellSize();
+  // The cell's font on the control (its own, as the cell paints it).
+  void SetEditorFont(TWinControl* Ctl);
+  std::unique_ptr<TFont> FEditorFont = std::make_unique<TFont>();
   void FocusSpecialEditor(TWinControl* Ctl);
   void SendStartChar(TWinControl* Ctl);
   TWinControl* OpenSpinEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow, const String& Value);

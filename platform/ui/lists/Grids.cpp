@@ -892,6 +892,7 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (!handled) return;
   Key = 0;
+  KeyMoveTarget(k, target);
   target.X = std::max(firstCol, std::min(target.X, FColCount - 1));
   target.Y = std::max(firstRow, std::min(target.Y, FRowCount - 1));
   if (target.X < 0 || target.Y < 0 || target == FCurrent) return;

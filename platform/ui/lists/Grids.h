@@ -211,6 +211,10 @@ class TCustomGrid : public TCustomControl {
   // within 3 pixels of a column's trailing edge) or a row (gsRowSizing, goRowSizing, in the fixed
   // columns within 3 pixels of a row's bottom edge); Index is the line sized. gsNormal otherwise.
   virtual TGridState CalcSizingState(Integer X, Integer Y, Integer& Index);
+  // The cell a navigation key aims at before it is kept inside the grid; a descendant may aim
+  // elsewhere. Key as it runs over the columns: under right-to-left alignment the arrow the
+  // user sees as Left arrives as VK_RIGHT.
+  virtual void KeyMoveTarget(Word, TGridCoord&) {}
   // While sizing: the line being sized and the pointer's position along the axis.
   Integer SizingIndex() const { return FSizingIndex; }
   Integer SizingPos() const { return FSizingPos; }

@@ -91,7 +91,9 @@ TEST_F(SpecialEditorsTest, EachKindGetsItsControlOverTheCell) {
     if (ctl) {
       EXPECT_FALSE(ctl->Visible());
     }
-    EXPECT_EQ(Grid->Cells(1, 1), u"7");  // nothing typed, nothing changed
+    // Nothing typed, nothing changed; a decimal spin writes its value back in the grid's number
+    // format.
+    EXPECT_EQ(Grid->Cells(1, 1), c.Kind == edFloatSpinEdit ? Format(Grid->FloatFormat(), {7.0}) : String(u"7"));
     Grid->SetFocus();
     Pump();
   }

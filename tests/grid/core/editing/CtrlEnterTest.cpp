@@ -1,0 +1,95 @@
+// Ctrl+Enter in the text editor of a grid whose cells hold several lines: a line break where the
+// navigation settings allow it (AllowCtrlEnter, with word wrap or multi-line cells), nothing
+// otherwise; with SizeWhileTyping.Height the row grows for the new line as it is typed.
+#include "grid/core/editing/InplaceEditor.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+class CtrlEnter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Grid = EditingGridOnForm(Form, 4, 5);
+    Grid->SetColWidths(1, 160);
+    ShowAndActivate(Form);
+    Grid->SetFocus();
+    Pump();
+    Grid->GotoCell(1, 1);
+  }
+  void TearDown() override { TObject::Free(Form); }
+  // Types "ab", the key with Shift, "cd"; the editor's text then.
+  String TypeAcross(TShiftState Shift) {
+    Grid->SetFocus();
+    Pump();
+    TypeText(u"ab");
+    PressKey(VK_RETURN, Shift);
+    TypeText(u"cd");
+    Pump();
+    VUzeVizozazOzav* e = Grid->NormalEdit();
+    String t = e ? e->Text() : String();
+    PressKey(VK_ESCAPE);
+    Pump();
+    return t;
+  }
+  TForm* Form = nullptr;
+  TRavUvuzovOvaz* Grid = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CtrlEnter, BreaksALineOnlyWhereTheSettingsAllowIt) {
+  struct TCase {
+    const char* Name;
+    bool Allow, Multi, Wrap;
+    bool Breaks;
+  };
+  const TCase cases[] = {
+      {"multi-line cells", true, true, false, true},
+      {"word wrap", true, false, true, true},
+      {"not allowed", false, true, false, false},
+      {"single-line cells", true, false, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Navigation()->SetAllowCtrlEnter(c.Allow);
+    Grid->SetMultilinecells(c.Multi);
+    Grid->SetWordWrap(c.Wrap);
+    const String t = TypeAcross(TShiftState{ssCtrl});
+    EXPECT_EQ(t, c.Breaks ? String(u"ab\r\ncd") : String(u"abcd"));
+  }
+}
+
+TEST_F(CtrlEnter, TheRowGrowsForTheNewLineAsItIsTyped) {
+  Grid->SetMultilinecells(true);
+  Grid->SizeWhileTyping()->SetHeight(true);
+  std::vector<Integer> sized;
+  Grid->OnEndRowSize = [&](TObject*, Integer ARow) { sized.push_back(ARow); };
+  const Integer before = Grid->RowHeights(1);
+  TBitmap b;
+  b.Canvas()->SetFont(Grid->Font());
+  const Integer line = b.Canvas()->TextHeight(u"gh");
+  Grid->SetFocus();
+  Pump();
+  TypeText(u"ab");
+  PressKey(VK_RETURN, TShiftState{ssCtrl});
+  Pump();
+  EXPECT_GT(Grid->RowHeights(1), before);
+  EXPECT_GE(Grid->RowHeights(1), 2 * line);
+  ASSERT_FALSE(sized.empty());
+  EXPECT_EQ(sized.front(), 1);
+  // A row kept no higher than MaxRowHeight.
+  PressKey(VK_ESCAPE);
+  Pump();
+  Grid->SetRowHeights(1, before);
+  Grid->SetMaxRowHeight(before + 3);
+  Grid->SetFocus();
+  Pump();
+  TypeText(u"ab");
+  PressKey(VK_RETURN, TShiftState{ssCtrl});
+  Pump();
+  EXPECT_EQ(Grid->RowHeights(1), before + 3);
+  PressKey(VK_ESCAPE);
+  Pump();
+}

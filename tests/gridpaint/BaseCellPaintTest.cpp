@@ -1,0 +1,129 @@
+// What the base cell painter leaves on the window, read back in both reading orders: a selection
+// drawn as a box with rounded ends in the selection style's colours (focused and not), and a
+// merged block scrolled half under the fixed column painting only beside it.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/standard/StandardControls.h"
+#include "tests/gridpaint/GridPaintSupport.h"
+
+using namespace GridPaintTest;
+
+namespace {
+
+// A shown grid of 6 x 6 with one fixed row and column and nothing but the base looks.
+struct TPlainGrid {
+  explicit TPlainGrid(bool RightToLeft) {
+    Form = new TForm(nullptr);
+    Form->SetBounds(0, 0, 560, 260);
+    Grid = new TRavUvuzovOvaz(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 500, 200);
+    if (RightToLeft) Grid->SetBiDiMode(bdRightToLeft);
+    Grid->SetColCount(6);
+    Grid->SetRowCount(6);
+    Grid->SetDefaultRowHeight(24);
+    for (Integer c = 0; c < 6; ++c) Grid->SetColWidths(c, 70);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  ~TPlainGrid() { TObject::Free(Form); }
+  TForm* Form;
+  TRavUvuzovOvaz* Grid;
+};
+
+void Focus(TRavUvuzovOvaz* G) {
+  G->SetFocus();
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+}
+
+}  // namespace
+
+TEST(BaseCellPaint, SelectionStylesDrawABoxWithRoundedEndsAtTheRunsOuterEnds) {
+  struct TStyleCase {
+    TGridSelectionStyle Style;
+    TColor Border, Corner;
+  };
+  const TStyleCase cases[] = {{ssVista, TColor(0xFDDE99), TColor(0xFCEDCB)},
+                              {ssWin7, TColor(0xCEA27D), TColor(0xE0C5AE)},
+                              {ssOffice2007, TColor(0x8DD7D3), TColor(0xC3D9DF)}};
+  for (const bool rtl : {false, true}) {
+    TPlainGrid p(rtl);
+    TRavUvuzovOvaz* g = p.Grid;
+    TGridOptions o = g->Options();
+    o.Include(goRangeSelect);
+    g->SetOptions(o);
+    for (const TStyleCase& c : cases) {
+      SCOPED_TRACE(std::string(rtl ? "right to left, style " : "left to right, style ") +
+                   std::to_string(Integer(c.Style)));
+      g->SetSelectionStyle(c.Style);
+      g->SetSelection(TGridRect{2, 2, 4, 2});
+      Focus(g);
+      auto b = Render(g);
+      SavePng(b.get(), TestSupport::OutputPath("gridpaint/selection-box-" + std::to_string(Integer(c.Style)) +
+                                               (rtl ? "-rtl.png" : "-ltr.png"))
+                           .string());
+      // The middle cell's top edge (inside the grid line) is the box's border, with no end of
+      // its own.
+      const TRect mid = g->CellRect(3, 2);
+      EXPECT_EQ(PixelAt(b.get(), mid.Left + 2, mid.Top + 1), c.Border);
+      EXPECT_EQ(PixelAt(b.get(), mid.Right - 3, mid.Top + 1), c.Border);
+      // The run's first cell (at the left, at the right when reading right to left) has the
+      // rounded end at its outer edge: the grid's colour in the very corner (inside the grid
+      // line), the corner colour next, the border after it.
+      const TRect first = g->CellRect(2, 2);
+      std::vector<TColor> edge;
+      for (Integer i = 0; i < 8; ++i) {
+        const Integer x = rtl ? first.Right - i : first.Left + i;
+        const TColor p = PixelAt(b.get(), x, first.Top + 1);
+        if (edge.empty() && p != TColor(ColorToRGB(g->Color()))) continue;
+        edge.push_back(p);
+      }
+      ASSERT_GE(edge.size(), 4u);
+      EXPECT_EQ(edge[1], c.Corner);
+      EXPECT_EQ(edge[3], c.Border);
+    }
+    // Without the focus every style draws the grey box.
+    g->SetSelectionStyle(ssVista);
+    auto* other = new TEdit(p.Form);
+    other->SetParent(p.Form);
+    other->SetBounds(0, 210, 80, 24);
+    other->SetFocus();
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    ASSERT_FALSE(g->Focused());
+    g->Invalidate();
+    auto b = Render(g);
+    const TRect mid = g->CellRect(3, 2);
+    EXPECT_EQ(PixelAt(b.get(), mid.Left + 2, mid.Top + 1), TColor(0xD9D9D9));
+    // The default style keeps the plain selection colour: no border line on top.
+    g->SetSelectionStyle(ssDefault);
+    Focus(g);
+    auto d = Render(g);
+    EXPECT_NE(PixelAt(d.get(), mid.Left + 2, mid.Top + 1), TColor(0xFDDE99));
+  }
+}
+
+TEST(BaseCellPaint, AScrolledBlockPaintsOnlyBesideTheFixedColumn) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPlainGrid p(rtl);
+    TRavUvuzovOvaz* g = p.Grid;
+    g->SetColCount(12);
+    g->MergeCells(1, 2, 3, 1);
+    g->SetColors(1, 2, clRed);
+    auto before = Render(g);
+    const TRect fixedCell = g->CellRect(0, 2);
+    const TPoint at((fixedCell.Left + fixedCell.Right) / 2, (fixedCell.Top + fixedCell.Bottom) / 2);
+    const TColor fixedLook = PixelAt(before.get(), at.X, at.Y);
+    ASSERT_NE(fixedLook, TColor(clRed));
+    g->SetLeftCol(2);
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    auto b = Render(g);
+    SavePng(b.get(), TestSupport::OutputPath(std::string("gridpaint/scrolled-block-") + (rtl ? "rtl" : "ltr") + ".png").string());
+    EXPECT_EQ(PixelAt(b.get(), at.X, at.Y), fixedLook);
+    // The part of the block in view is painted.
+    const TRect shown = g->CellRect(3, 2);
+    EXPECT_EQ(PixelAt(b.get(), (shown.Left + shown.Right) / 2, shown.Top + 3), TColor(clRed));
+  }
+}
