@@ -87,6 +87,9 @@ class TGridFeatureProperties : public TGridProperties {
   // Set by a refused store: the advance after this key is skipped.
   bool NoAutoAdvance() const { return FNoAutoAdvance; }
   void SetNoAutoAdvance(bool Value) { FNoAutoAdvance = Value; }
+  // A press asked for the caret at its point (MouseActions.CaretPositioning): the in-place editor
+  // that takes the focus next puts it there.
+  bool LButFlg = false;
 
   // ---- Keyboard, mouse and window state
   bool Panning() const { return wheelpan; }
@@ -281,16 +284,11 @@ class TGridFeatureProperties : public TGridProperties {
   bool ColMoveFlg = false, ColSizeFlg = false, ColSized = false, Rowsized = false;
   Integer FMoveColInd = -1, FMoveRowInd = -1, Movecell = -1, MoveOfsX = 0, MoveOfsY = 0;
   Integer Clickposx = 0, Clickposy = 0, Clickposdx = 0, Clickposdy = 0;
-  // A press opened (or may open) the editor: the editor puts its caret where the press was.
-  bool LButFlg = false;
   Integer Colclicked = -1, Rowclicked = -1, Colclickedsize = 0, Rowclickedsize = 0;
   TMouseSelectMode FMouseSelectMode = msNormal;
   Integer FMouseSelectStart = -1;
   TGridCoord FPushedCellButton{-1, -1};
   Integer FOldKeepLeftCol = 0, FOldTopRowPress = 0;
-  // A press asked for the caret at its point (MouseActions.CaretPositioning): the in-place editor
-  // that takes the focus next puts it there.
-  bool LButFlg = false;
   bool FCellSelectorMode = false;
   // Sizing of fixed columns and rows by their borders.
   bool FSizeFixed = false, FSizingFixed = false, FSizeFixedR = false, FSizingFixedR = false;
