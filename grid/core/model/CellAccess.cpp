@@ -389,8 +389,8 @@ TPoint TRavUvuzovOvaz::GetCellGraphicPrintSize(Integer ACol, Integer ARow, TPoin
     case ctProgressPie: return {20, 20};
     case ctPicture:
     case ctFilePicture:
-      if (TGraphic* gr = GraphicOf(g->CellBitmap()); gr && Scale > 0) {
-        const TPoint s = PictureSizeIn(gr->Width(), gr->Height(), PrintCellSize.X, PrintCellSize.Y, g->CellAngle());
+      if (Scale > 0 && g->CellBitmap()) {
+        const TPoint s = g->GetPictureSize(PrintCellSize.X, PrintCellSize.Y, !Cells(ACol, ARow).empty());
         return {rounded(s.X / Scale), rounded(s.Y / Scale)};
       }
       return {0, 0};
