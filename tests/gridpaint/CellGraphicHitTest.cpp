@@ -93,8 +93,12 @@ TEST(CellGraphicHit, AButtonIsClickedWhereItIsPainted) {
         const Integer fromLeft = face.Left - cell.Left, fromRight = cell.Right - face.Right;
         EXPECT_LT(atLead != rtl ? fromLeft : fromRight, 8);
       }
-      if (place.V == vaTop) EXPECT_LT(face.Top - cell.Top, 8);
-      if (place.V == vaBottom) EXPECT_LT(cell.Bottom - face.Bottom, 8);
+      if (place.V == vaTop) {
+        EXPECT_LT(face.Top - cell.Top, 8);
+      }
+      if (place.V == vaBottom) {
+        EXPECT_LT(cell.Bottom - face.Bottom, 8);
+      }
       Click(G, Centre(face));
       EXPECT_EQ(clicks, std::vector<Integer>{502});
       // The cell's other side, away from the button: no click.
@@ -140,8 +144,12 @@ TEST(CellGraphicHit, APreciseCheckBoxTogglesWhereItIsPainted) {
       const TRect box = FrameBox(b.get(), inner, 12, 20);
       const bool boxLeft = Centre(box).X < Centre(cell).X;
       ASSERT_FALSE(IsRectEmpty(&box));
-      if (place.V == vtaTop) EXPECT_LT(box.Top - cell.Top, 6);
-      if (place.V == vtaBottom) EXPECT_LT(cell.Bottom - box.Bottom, 6);
+      if (place.V == vtaTop) {
+        EXPECT_LT(box.Top - cell.Top, 6);
+      }
+      if (place.V == vtaBottom) {
+        EXPECT_LT(cell.Bottom - box.Bottom, 6);
+      }
       Click(G, Centre(box));
       EXPECT_EQ(states, std::vector<bool>{true});
       // Beside the box, in the cell: nothing.

@@ -8,19 +8,6 @@
 
 using namespace GridPaintTest;
 
-namespace {
-
-// The pixels of a rectangle of a picture that differ from another's.
-Integer Differing(TBitmap* A, TBitmap* B, const TRect& R) {
-  Integer n = 0;
-  for (Integer y = R.Top; y < R.Bottom; ++y)
-    for (Integer x = R.Left; x < R.Right; ++x)
-      if (PixelAt(A, x, y) != PixelAt(B, x, y)) ++n;
-  return n;
-}
-
-}  // namespace
-
 TEST(CellMarkupControlsPaint, AHeldButtonIsDrawnPressed) {
   for (const bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");

@@ -128,4 +128,12 @@ std::string CheckGolden(TBitmap* Actual, const std::string& Name, double MaxFrac
                                 TestSupport::OutputPath("gridpaint/" + Name + ".png"), {16, MaxFraction});
 }
 
+// The pixels of R that differ between two pictures.
+Integer Differing(TBitmap* A, TBitmap* B, const TRect& R) {
+  Integer n = 0;
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x) n += PixelAt(A, x, y) != PixelAt(B, x, y);
+  return n;
+}
+
 }  // namespace GridPaintTest

@@ -38,6 +38,8 @@ struct TFormInvoiceGrid {
 
 std::unique_ptr<TBitmap> Render(TWinControl* Control);
 TColor PixelAt(TBitmap* Bitmap, Integer X, Integer Y);
+// The pixels of R that differ between two pictures.
+Integer Differing(TBitmap* A, TBitmap* B, const TRect& R);
 // Saves the render to test-output and compares it with tests/gridpaint/golden/<Name>.png (tolerant
 // to a small fraction of pixels); "" when it matches. TESSOR_UPDATE_GOLDEN=1 rewrites the
 // golden picture instead.

@@ -61,14 +61,6 @@ struct TPointerGrid {
   std::string Dir;
 };
 
-// The pixels of R that differ between two pictures.
-Integer Differing(TBitmap* A, TBitmap* B, const TRect& R) {
-  Integer n = 0;
-  for (Integer y = R.Top; y < R.Bottom; ++y)
-    for (Integer x = R.Left; x < R.Right; ++x) n += PixelAt(A, x, y) != PixelAt(B, x, y);
-  return n;
-}
-
 // The pixels of R unlike the one at its leading top corner: the ink of the cell's text.
 Integer Ink(TBitmap* B, const TRect& R, TPoint Corner) {
   const TColor back = PixelAt(B, Corner.X, Corner.Y);
