@@ -12,6 +12,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/controls/Forms.h"
 #include "tests/e2e/DemoProgram.h"
+#include "tests/e2e/PaintedGridUnits.h"
 
 namespace {
 
@@ -78,16 +79,7 @@ int main(int argc, char** argv) {
   DemoProgram::TDemo demo;
   demo.Usage = "grid_repaint_demo <output file> [<ready file>]";
   demo.Title = u"Grid repaint demo";
-  demo.InitUnits = [] {
-    InitGridUnit();
-    InitGridPaintUnit();
-    InitGridLooksUnit();
-  };
-  demo.DoneUnits = [] {
-    DoneGridLooksUnit();
-    DoneGridPaintUnit();
-    DoneGridUnit();
-  };
+  UsePaintedGridUnits(demo);
   demo.ShowForm = [](const String& OutputFile, const String& ReadyFile) {
     RegisterClass(TRepaintDemoForm::StaticClass());
     TRepaintDemoForm* form = nullptr;

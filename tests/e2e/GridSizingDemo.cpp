@@ -17,6 +17,7 @@
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/controls/Timers.h"
 #include "tests/e2e/DemoProgram.h"
+#include "tests/e2e/PaintedGridUnits.h"
 
 namespace {
 
@@ -149,16 +150,7 @@ int main(int argc, char** argv) {
   DemoProgram::TDemo demo;
   demo.Usage = "grid_sizing_demo <output file> [<ready file>]";
   demo.Title = u"Grid sizing demo";
-  demo.InitUnits = [] {
-    InitGridUnit();
-    InitGridPaintUnit();
-    InitGridLooksUnit();
-  };
-  demo.DoneUnits = [] {
-    DoneGridLooksUnit();
-    DoneGridPaintUnit();
-    DoneGridUnit();
-  };
+  UsePaintedGridUnits(demo);
   demo.ShowForm = [](const String& OutputFile, const String& ReadyFile) {
     RegisterClass(TSizingDemoForm::StaticClass());
     TSizingDemoForm* form = nullptr;

@@ -15,23 +15,12 @@
 #include "platform/classes/Streams.h"
 #include "platform/os/GlobalMemory.h"
 #include "platform/rtl/System.h"
+#include "tests/platform/gdiplus/GdiPlusSession.h"
 #include "tests/support/HostilePictures.h"
 
 namespace CostlyPicturesTests {
 
-class CostlyPictures : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    GdiplusStartupInput in;
-    ASSERT_EQ(GdiplusStartup(&Token, &in, nullptr), Ok);
-  }
-  void TearDown() override { GdiplusShutdown(Token); }
-  ULONG_PTR Token = 0;
-};
+using CostlyPictures = TGdiPlusSession;
 
 // A black and white PNG of W by H pixels, white but for a black square, compressed.
 std::string MonoPng(int W, int H) {

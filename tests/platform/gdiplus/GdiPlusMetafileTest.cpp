@@ -10,24 +10,13 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/gdiplus/internal/GdiPlusMetafiles.h"
+#include "tests/platform/gdiplus/GdiPlusSession.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace GdiPlusMetafileTests {
 
-class GdiPlusMetafile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    GdiplusStartupInput in;
-    ASSERT_EQ(GdiplusStartup(&Token, &in, nullptr), Ok);
-  }
-  void TearDown() override { GdiplusShutdown(Token); }
-  ULONG_PTR Token = 0;
-};
+using GdiPlusMetafile = TGdiPlusSession;
 
 String Foreign(const std::string& Name) {
   return UTF8ToString(TestSupport::SourcePath("tests/platform/graphics/fixtures/foreign/" + Name).string());
