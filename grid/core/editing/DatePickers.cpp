@@ -364,6 +364,8 @@ TDorUvovUzorOderiz::TDorUvovUzorOderiz(TComponent* AOwner)
   FFocusTimer->SetInterval(20);
   FFocusTimer->OnTimer = [this](TObject*) { FFocusTimer->SetEnabled(false); };
   FShownDate = Date();
+  FLabel.ShowsOwnFont = [this] { return !FParentFnt; };
+  FLabel.ShowsControlFont = true;
   LayoutTimePicker();
 }
 
@@ -521,6 +523,7 @@ void TDorUvovUzorOderiz::Notification(TComponent* AComponent, TOperation Operati
 void TDorUvovUzorOderiz::Loaded() {
   TCustomDateTimePicker::Loaded();
   LayoutTimePicker();
+  FParentFnt = ParentFont();
   FLabel.Place();
 }
 
@@ -600,6 +603,7 @@ void RegisterDatePickerProps() {
     r.Property(u"Kind", &P::Kind, &P::SetKind).Default(dkDateTime);
     r.Property(u"LabelAlwaysEnabled", &P::LabelAlwaysEnabled, &P::SetLabelAlwaysEnabled).Default(false);
     r.Property(u"LabelCaption", &P::LabelCaption, &P::SetLabelCaption);
+    r.Property(u"LabelFont", &P::LabelFont, &P::SetLabelFont);
     r.Property(u"LabelMargin", &P::LabelMargin, &P::SetLabelMargin).Default(4);
     r.Property(u"LabelPosition", &P::LabelPosition, &P::SetLabelPosition).Default(lpLeftTop);
     r.Property(u"LabelTransparent", &P::LabelTransparent, &P::SetLabelTransparent).Default(false);

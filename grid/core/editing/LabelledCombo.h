@@ -6,6 +6,7 @@
 // TAttachedLabel the label's life beside its control (the date-time picker carries one too).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "grid/core/editing/SpinEdit.h"  // clNoColor
@@ -31,7 +32,7 @@ void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, GridAttachedLabe
 // when FocusLabel is set. The control forwards its messages and notifications.
 class TAttachedLabel {
  public:
-  explicit TAttachedLabel(TWinControl* Control) : FControl(Control) {}
+  explicit TAttachedLabel(TWinControl* Control);
   TAttachedLabel(const TAttachedLabel&) = delete;
   TAttachedLabel& operator=(const TAttachedLabel&) = delete;
   // Null until a caption is given.
@@ -48,6 +49,16 @@ class TAttachedLabel {
   void SetAlwaysEnabled(bool Value);
   bool FocusLabel() const { return FFocusLabel; }
   void SetFocusLabel(bool Value) { FFocusLabel = Value; }
+  // The label's own font; a change places the label again. Writing copies the font only while
+  // the control does not take its parent's font.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  // Whether placing gives the label the label font; otherwise the label shows the control's font
+  // when ShowsControlFont, else keeps the font it has (its parent's).
+  std::function<bool()> ShowsOwnFont;
+  bool ShowsControlFont = false;
+  // A change of the label font while designing makes the control keep its own font.
+  bool DesignChangeClearsParentFont = false;
   void Place();
   // After the control handled Message: follows its visibility, enabled state, direction and focus.
   void ControlMessage(const TMessage& Message);
@@ -65,6 +76,7 @@ class TAttachedLabel {
   bool FTransparent = false;
   bool FAlwaysEnabled = false;
   bool FFocusLabel = false;
+  std::unique_ptr<TFont> FFont;
 };
 
 class TVadComboBox : public TComboBox {
@@ -85,6 +97,10 @@ class TVadComboBox : public TComboBox {
   // The label stays enabled while the combo is disabled.
   bool LabelAlwaysEnabled() const { return FLabel.AlwaysEnabled(); }
   void SetLabelAlwaysEnabled(bool Value) { FLabel.SetAlwaysEnabled(Value); }
+  // The label's font while the combo keeps its own (ParentFont off); with ParentFont the label
+  // follows the parent's font.
+  TFont* LabelFont() const { return FLabel.Font(); }
+  void SetLabelFont(TFont* Value) { FLabel.SetFont(Value); }
   // The list closed (after OnCloseUp).
   TNotifyEvent OnDropUp;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
@@ -165,6 +181,8 @@ class TVadComboBox : public TComboBox {
 
  private:
   void SetColour(TColor& Field, TColor Value);
+  // A combo that takes its parent's font gives it to its label too.
+  void ParentFontToLabel();
   void FocusEntered();
   void FocusLeft();
   void MouseEntered();

@@ -2,6 +2,7 @@
 // hides or is disabled, and a labelled combo from a form description.
 #include <gtest/gtest.h>
 
+#include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/LabelledCombo.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/controls/Forms.h"
@@ -180,6 +181,137 @@ TEST(LabelledCombo, AComboMadeInCodeReturnsToItsOwnColour) {
   e->SetFocus();
   Pump();
   EXPECT_EQ(c->Color(), TColor(0xE0F0F0));
+  TObject::Free(f);
+}
+
+// Labels placed one after the other on a shown form, outside any message, are each measured
+// and placed (measuring must not hold a DC on the form's window).
+TEST(LabelledCombo, LabelsOnAShownFormArePlacedOneAfterTheOther) {
+  auto* f = new TForm(Application);
+  f->SetBounds(0, 0, 600, 300);
+  auto* first = new TVadComboBox(f);
+  first->SetParent(f);
+  first->SetBounds(300, 20, 120, 24);
+  auto* second = new TVadComboBox(f);
+  second->SetParent(f);
+  second->SetBounds(300, 70, 120, 24);
+  auto* moment = new TDorUvovUzorOderiz(f);
+  moment->SetParent(f);
+  moment->SetBounds(300, 120, 200, 24);
+  GridTest::ShowAndActivate(f);
+  EXPECT_NO_THROW({
+    first->SetLabelCaption(u"\u0648\u0627\u062D\u062F");
+    second->SetLabelCaption(u"\u0645\u0642\u062F\u0627\u0631");
+    moment->SetLabelCaption(u"\u0632\u0645\u0627\u0646");
+    first->SetLabelPosition(lpLeftCenter);
+  });
+  for (TLabel* l : {first->ComboLabel(), second->ComboLabel(), moment->PickerLabel()}) {
+    ASSERT_NE(l, nullptr);
+    EXPECT_GT(l->Width(), 0);
+    EXPECT_EQ(l->Left() + l->Width(), 300 - 4);
+  }
+  TObject::Free(f);
+}
+
+// LabelFont: the label of a combo that keeps its own font (ParentFont off) shows the label font
+// and is placed again for its new width; a combo taking its parent's font gives its label that
+// font and ignores a LabelFont written meanwhile. The date-time picker's label shows the label
+// font, or the picker's own font once it was loaded with ParentFont.
+TEST(LabelledCombo, TheLabelShowsTheLabelFontOrItsParentsFont) {
+  auto* f = new TForm(Application);
+  f->SetBounds(0, 0, 600, 300);
+  f->Font()->SetHeight(-13);
+  auto* own = new TVadComboBox(f);
+  own->SetParent(f);
+  own->SetBounds(300, 20, 120, 24);
+  auto* inherits = new TVadComboBox(f);
+  inherits->SetParent(f);
+  inherits->SetBounds(300, 70, 120, 24);
+  auto* moment = new TDorUvovUzorOderiz(f);
+  moment->SetParent(f);
+  moment->SetBounds(300, 120, 200, 24);
+  GridTest::ShowAndActivate(f);
+  // Three labels on the one shown window, no message between them.
+  own->SetParentFont(false);
+  own->SetLabelCaption(u"\u0648\u0627\u062D\u062F \u0634\u0645\u0627\u0631\u0634");
+  inherits->SetLabelCaption(u"\u0648\u0627\u062D\u062F \u0634\u0645\u0627\u0631\u0634");
+  moment->SetLabelCaption(u"\u0632\u0645\u0627\u0646 \u062B\u0628\u062A");
+  TLabel* ownLabel = own->ComboLabel();
+  TLabel* inheritedLabel = inherits->ComboLabel();
+  TLabel* momentLabel = moment->PickerLabel();
+  ASSERT_NE(ownLabel, nullptr);
+  ASSERT_NE(inheritedLabel, nullptr);
+  ASSERT_NE(momentLabel, nullptr);
+  EXPECT_EQ(inheritedLabel->Font()->Height(), -13);
+  const Integer smallRight = ownLabel->Left() + ownLabel->Width();
+  const Integer smallWidth = ownLabel->Width();
+  EXPECT_EQ(smallRight, 300 - 4);
+
+  // A bigger bold label font: the label takes it and stays its margin left of the combo.
+  auto big = std::make_unique<TFont>();
+  big->Assign(own->Font());
+  big->SetHeight(-26);
+  big->SetStyle(TFontStyles{fsBold});
+  own->SetLabelFont(big.get());
+  EXPECT_EQ(own->LabelFont()->Height(), -26);
+  EXPECT_EQ(ownLabel->Font()->Height(), -26);
+  EXPECT_TRUE(ownLabel->Font()->Style().Contains(fsBold));
+  EXPECT_GT(ownLabel->Width(), smallWidth);
+  EXPECT_EQ(ownLabel->Left() + ownLabel->Width(), 300 - 4);
+  // Changing the label font in place works the same way.
+  own->LabelFont()->SetHeight(-13);
+  EXPECT_EQ(ownLabel->Font()->Height(), -13);
+  EXPECT_EQ(ownLabel->Left() + ownLabel->Width(), 300 - 4);
+
+  // The combo taking its parent's font: a LabelFont written is not taken, and a new form font
+  // reaches the label, placed again.
+  inherits->SetLabelFont(big.get());
+  EXPECT_NE(inherits->LabelFont()->Height(), -26);
+  EXPECT_EQ(inheritedLabel->Font()->Height(), -13);
+  f->Font()->SetHeight(-20);
+  EXPECT_EQ(inheritedLabel->Font()->Height(), -20);
+  EXPECT_EQ(inheritedLabel->Left() + inheritedLabel->Width(), 300 - 4);
+
+  // The picker made in code shows its label font.
+  moment->SetParentFont(false);
+  moment->SetLabelFont(big.get());
+  EXPECT_EQ(momentLabel->Font()->Height(), -26);
+  EXPECT_EQ(momentLabel->Left() + momentLabel->Width(), 300 - 4);
+  TObject::Free(f);
+}
+
+TEST(LabelledCombo, APickerLoadedWithItsParentsFontShowsItOnItsLabel) {
+  auto* f = new TForm(Application);
+  f->ReadFormText(uR"(object PickerForm: TForm
+  Caption = 'x'
+  Font.Height = -18
+  object Moment: TDorUvovUzorOderiz
+    Left = 200
+    Top = 40
+    Width = 200
+    Height = 24
+    LabelCaption = 'When'
+  end
+  object Other: TDorUvovUzorOderiz
+    Left = 200
+    Top = 90
+    Width = 200
+    Height = 24
+    ParentFont = False
+    LabelFont.Height = -24
+    LabelCaption = 'Until'
+  end
+end
+)");
+  auto* moment = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Moment"));
+  auto* other = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Other"));
+  ASSERT_NE(moment, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(moment->PickerLabel(), nullptr);
+  ASSERT_NE(other->PickerLabel(), nullptr);
+  EXPECT_EQ(moment->PickerLabel()->Font()->Height(), -18);
+  EXPECT_EQ(other->PickerLabel()->Font()->Height(), -24);
+  EXPECT_EQ(other->LabelFont()->Height(), -24);
   TObject::Free(f);
 }
 
