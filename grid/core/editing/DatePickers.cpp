@@ -117,9 +117,10 @@ void TVadDateTimePicker::Paint() {
     const TColor face = Enabled() ? Color() : clBtnFace;
     const bool focusFrame = frame == clNoColor && FFocusBorder && !ComponentState().Contains(csDesigning) &&
                             (FMouseInControl || (Screen && Screen->ActiveControl() == this));
-    if (focusFrame) frame = clBtnFace;
+    // Disabled, the flat look frames in the disabled colour, frame colours or not.
+    if (!Enabled()) frame = TColor(0xB99D7F);
+    else if (focusFrame) frame = clBtnFace;
     else if (frame == clNoColor) frame = Parent() ? Parent()->Color() : clBtnFace;
-    else if (!Enabled()) frame = TColor(0xB99D7F);
     TRect r = ClientRect();
     if (focusFrame) DrawEdge(c->Handle(), &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     c->Brush()->SetStyle(bsSolid);

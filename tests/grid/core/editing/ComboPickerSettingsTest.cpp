@@ -139,4 +139,30 @@ TEST(PickerSettings, TheFocusBorderShowsWhileHoveredOrActive) {
   }
 }
 
+// A disabled picker of the flat look frames in 0xB99D7F, with or without frame colours of its
+// own; enabled again, it takes its own frame back.
+TEST(PickerSettings, ADisabledPickerFramesInTheDisabledColour) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(OrderName(mode));
+    Shown s(mode);
+    auto* p = new TVadDateTimePicker(s.Form.get());
+    p->SetParent(s.Form.get());
+    p->SetBounds(200, 20, 140, 24);
+    p->SetMetroStyle(true);
+    p->SetEnabled(false);
+    Pump();
+    const COLORREF disabled = ColorToRGB(TColor(0xB99D7F));
+    EXPECT_EQ(Edge(p), disabled);
+    p->SetBorderColor(clNavy);
+    Pump();
+    EXPECT_EQ(Edge(p), disabled);
+    p->SetEnabled(true);
+    Pump();
+    EXPECT_EQ(Edge(p), ColorToRGB(clNavy));
+    p->SetBorderColor(clNoColor);
+    Pump();
+    EXPECT_EQ(Edge(p), ColorToRGB(s.Form->Color()));
+  }
+}
+
 }  // namespace combo_picker_settings_tests
