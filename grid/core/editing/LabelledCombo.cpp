@@ -283,6 +283,11 @@ void TVadComboBox::SetButtonWidth(Integer Value) {
   Invalidate();
 }
 
+void TVadComboBox::SetIsVista(bool Value) {
+  FIsVista = Value;
+  Invalidate();
+}
+
 void TVadComboBox::SetIsWinXP(bool Value) {
   FIsWinXP = Value;
   Invalidate();
@@ -294,6 +299,7 @@ void TVadComboBox::SetDisabledBorder(bool Value) {
 }
 
 bool TVadComboBox::OwnLook() {
+  if (FIsVista && FButtonColor == clNoColor && FBorderColor == clNoColor) return false;
   return Style() != csSimple && (FFlat || FButtonColor != clNoColor || FBorderColor != clNoColor ||
                                  (FHasFocus && FFocusBorderColor != clNoColor) ||
                                  (!Enabled() && FIsWinXP && !FDisabledBorder));
@@ -319,7 +325,7 @@ void TVadComboBox::PaintOwnLook() {
   const TRect client = ClientRect();
   const bool disabledFrame = !Enabled() && FIsWinXP && !FDisabledBorder;
   const bool focusFrame = FHasFocus && FFocusBorderColor != clNoColor;
-  if (FFlat || FBorderColor != clNoColor || focusFrame || disabledFrame) {
+  if ((FFlat || FBorderColor != clNoColor || focusFrame || disabledFrame) && !(FIsVista && FBorderColor == clNoColor)) {
     // Without frame colours a focus border shows while the combo is hovered or active.
     const bool hotFrame = !focusFrame && FBorderColor == clNoColor && !disabledFrame && FFocusBorder &&
                           !ComponentState().Contains(csDesigning) &&
@@ -344,6 +350,7 @@ void TVadComboBox::PaintOwnLook() {
       c.LineTo(client.Right - 1, client.Bottom - 1);
     }
   }
+  if (FIsVista && FButtonColor == clNoColor) return;
   const TRect b = DropButtonRect();
   // The platform's own arrow goes under the button's face.
   c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
@@ -453,6 +460,7 @@ void RegisterLabelledComboProps() {
     r.Property(u"Flat", &C::Flat, &C::SetFlat).Default(false);
     r.Property(u"FlatParentColor", &C::FlatParentColor, &C::SetFlatParentColor).Default(true);
     r.Property(u"FocusBorder", &C::FocusBorder, &C::SetFocusBorder).Default(false);
+    r.Property(u"IsVista", &C::IsVista, &C::SetIsVista).Default(false);
     r.Property(u"DropWidth", &C::DropWidth, &C::SetDropWidth).Default(0);
     r.Property(u"FlatLineColor", &C::FlatLineColor, &C::SetFlatLineColor).Type(ColorTypeInfo()).Default(clNoColor);
     r.Property(u"AutoFocus", &C::AutoFocus, &C::SetAutoFocus).Default(false);

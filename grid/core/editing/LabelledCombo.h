@@ -146,6 +146,10 @@ class TVadComboBox : public TComboBox {
   // The button in the visual style where one can be drawn.
   bool IsWinXP() const { return FIsWinXP; }
   void SetIsWinXP(bool Value);
+  // The platform's own look stands for the frame unless BorderColor is set, and for the button
+  // unless ButtonColor is.
+  bool IsVista() const { return FIsVista; }
+  void SetIsVista(bool Value);
   // False: a disabled combo in the visual style shows the 0xB99D7F frame.
   bool DisabledBorder() const { return FDisabledBorder; }
   void SetDisabledBorder(bool Value);
@@ -194,6 +198,7 @@ class TVadComboBox : public TComboBox {
   Integer FDropWidth = 0;
   TColor FLoadedColor = clWindow;
   bool FIsWinXP = true;
+  bool FIsVista = false;
   bool FDisabledBorder = true;
   bool FButtonHover = false;
   bool FButtonDown = false;

@@ -110,6 +110,26 @@ TEST(ComboSettings, TheFocusBorderShowsWhileHoveredOrActive) {
   }
 }
 
+// IsVista leaves the frame to the platform unless BorderColor is set.
+TEST(ComboSettings, IsVistaLeavesTheFrameToThePlatformWithoutAFrameColour) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(OrderName(mode));
+    Shown s(mode);
+    const COLORREF platform = Edge(s.Combo);
+    s.Combo->SetFlat(true);
+    Pump();
+    const COLORREF parent = ColorToRGB(s.Form->Color());
+    ASSERT_NE(platform, parent);
+    EXPECT_EQ(Edge(s.Combo), parent);
+    s.Combo->SetIsVista(true);
+    Pump();
+    EXPECT_EQ(Edge(s.Combo), platform);
+    s.Combo->SetBorderColor(clNavy);
+    Pump();
+    EXPECT_EQ(Edge(s.Combo), ColorToRGB(clNavy));
+  }
+}
+
 TEST(PickerSettings, TheFocusBorderShowsWhileHoveredOrActive) {
   for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
     SCOPED_TRACE(OrderName(mode));
