@@ -79,6 +79,15 @@ TEST(ComboSettings, SelectItemFindsTheExactText) {
 }
 
 // The outermost pixel at the middle of the leading edge.
+// A picker of the flat look beside the combo.
+TVadDateTimePicker* FlatPicker(Shown& S) {
+  auto* p = new TVadDateTimePicker(S.Form.get());
+  p->SetParent(S.Form.get());
+  p->SetBounds(200, 20, 140, 24);
+  p->SetMetroStyle(true);
+  return p;
+}
+
 COLORREF Edge(TWinControl* C) {
   auto pic = ControlPicture(C);
   return ColorToRGB(pic->Canvas()->Pixels(0, C->Height() / 2));
@@ -134,10 +143,7 @@ TEST(PickerSettings, TheFocusBorderShowsWhileHoveredOrActive) {
   for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
     SCOPED_TRACE(OrderName(mode));
     Shown s(mode);
-    auto* p = new TVadDateTimePicker(s.Form.get());
-    p->SetParent(s.Form.get());
-    p->SetBounds(200, 20, 140, 24);
-    p->SetMetroStyle(true);
+    TVadDateTimePicker* p = FlatPicker(s);
     p->SetFocusBorder(true);
     Pump();
     const COLORREF parent = ColorToRGB(s.Form->Color());
@@ -165,10 +171,7 @@ TEST(PickerSettings, ADisabledPickerFramesInTheDisabledColour) {
   for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
     SCOPED_TRACE(OrderName(mode));
     Shown s(mode);
-    auto* p = new TVadDateTimePicker(s.Form.get());
-    p->SetParent(s.Form.get());
-    p->SetBounds(200, 20, 140, 24);
-    p->SetMetroStyle(true);
+    TVadDateTimePicker* p = FlatPicker(s);
     p->SetEnabled(false);
     Pump();
     const COLORREF disabled = ColorToRGB(TColor(0xB99D7F));

@@ -184,21 +184,36 @@ TEST(LabelledCombo, AComboMadeInCodeReturnsToItsOwnColour) {
   TObject::Free(f);
 }
 
+// A shown form with two combos and a combined picker, one under the other, all with their left
+// edge at 300; the form is freed with the fixture.
+struct ThreeLabelledControls {
+  TForm* Form = new TForm(Application);
+  TVadComboBox* First = nullptr;
+  TVadComboBox* Second = nullptr;
+  TDorUvovUzorOderiz* Moment = nullptr;
+  explicit ThreeLabelledControls(Integer FontHeight = 0) {
+    Form->SetBounds(0, 0, 600, 300);
+    if (FontHeight) Form->Font()->SetHeight(FontHeight);
+    First = new TVadComboBox(Form);
+    First->SetParent(Form);
+    First->SetBounds(300, 20, 120, 24);
+    Second = new TVadComboBox(Form);
+    Second->SetParent(Form);
+    Second->SetBounds(300, 70, 120, 24);
+    Moment = new TDorUvovUzorOderiz(Form);
+    Moment->SetParent(Form);
+    Moment->SetBounds(300, 120, 200, 24);
+    GridTest::ShowAndActivate(Form);
+  }
+  ~ThreeLabelledControls() { TObject::Free(Form); }
+};
+
 // Labels placed one after the other on a shown form, outside any message, are each measured
 // and placed (measuring must not hold a DC on the form's window).
 TEST(LabelledCombo, LabelsOnAShownFormArePlacedOneAfterTheOther) {
-  auto* f = new TForm(Application);
-  f->SetBounds(0, 0, 600, 300);
-  auto* first = new TVadComboBox(f);
-  first->SetParent(f);
-  first->SetBounds(300, 20, 120, 24);
-  auto* second = new TVadComboBox(f);
-  second->SetParent(f);
-  second->SetBounds(300, 70, 120, 24);
-  auto* moment = new TDorUvovUzorOderiz(f);
-  moment->SetParent(f);
-  moment->SetBounds(300, 120, 200, 24);
-  GridTest::ShowAndActivate(f);
+  ThreeLabelledControls t;
+  TVadComboBox *first = t.First, *second = t.Second;
+  TDorUvovUzorOderiz* moment = t.Moment;
   EXPECT_NO_THROW({
     first->SetLabelCaption(u"\u0648\u0627\u062D\u062F");
     second->SetLabelCaption(u"\u0645\u0642\u062F\u0627\u0631");
@@ -210,7 +225,6 @@ TEST(LabelledCombo, LabelsOnAShownFormArePlacedOneAfterTheOther) {
     EXPECT_GT(l->Width(), 0);
     EXPECT_EQ(l->Left() + l->Width(), 300 - 4);
   }
-  TObject::Free(f);
 }
 
 // LabelFont: the label of a combo that keeps its own font (ParentFont off) shows the label font
@@ -218,19 +232,10 @@ TEST(LabelledCombo, LabelsOnAShownFormArePlacedOneAfterTheOther) {
 // font and ignores a LabelFont written meanwhile. The date-time picker's label shows the label
 // font, or the picker's own font once it was loaded with ParentFont.
 TEST(LabelledCombo, TheLabelShowsTheLabelFontOrItsParentsFont) {
-  auto* f = new TForm(Application);
-  f->SetBounds(0, 0, 600, 300);
-  f->Font()->SetHeight(-13);
-  auto* own = new TVadComboBox(f);
-  own->SetParent(f);
-  own->SetBounds(300, 20, 120, 24);
-  auto* inherits = new TVadComboBox(f);
-  inherits->SetParent(f);
-  inherits->SetBounds(300, 70, 120, 24);
-  auto* moment = new TDorUvovUzorOderiz(f);
-  moment->SetParent(f);
-  moment->SetBounds(300, 120, 200, 24);
-  GridTest::ShowAndActivate(f);
+  ThreeLabelledControls t(-13);
+  TForm* f = t.Form;
+  TVadComboBox *own = t.First, *inherits = t.Second;
+  TDorUvovUzorOderiz* moment = t.Moment;
   // Three labels on the one shown window, no message between them.
   own->SetParentFont(false);
   own->SetLabelCaption(u"\u0648\u0627\u062D\u062F \u0634\u0645\u0627\u0631\u0634");
@@ -277,7 +282,6 @@ TEST(LabelledCombo, TheLabelShowsTheLabelFontOrItsParentsFont) {
   moment->SetLabelFont(big.get());
   EXPECT_EQ(momentLabel->Font()->Height(), -26);
   EXPECT_EQ(momentLabel->Left() + momentLabel->Width(), 300 - 4);
-  TObject::Free(f);
 }
 
 TEST(LabelledCombo, APickerLoadedWithItsParentsFontShowsItOnItsLabel) {
