@@ -274,6 +274,12 @@ void TVadComboBox::SetButtonColor(TColor Value) { SetColour(FButtonColor, Value)
 void TVadComboBox::SetButtonColorHot(TColor Value) { SetColour(FButtonColorHot, Value); }
 void TVadComboBox::SetButtonColorDown(TColor Value) { SetColour(FButtonColorDown, Value); }
 void TVadComboBox::SetButtonBorderColor(TColor Value) { SetColour(FButtonBorderColor, Value); }
+void TVadComboBox::SetButtonTextColorHot(TColor Value) { SetColour(FButtonTextColorHot, Value); }
+
+void TVadComboBox::SetEtched(bool Value) {
+  FEtched = Value;
+  Invalidate();
+}
 void TVadComboBox::SetButtonTextColor(TColor Value) { SetColour(FButtonTextColor, Value); }
 void TVadComboBox::SetButtonTextColorDown(TColor Value) { SetColour(FButtonTextColorDown, Value); }
 
@@ -457,6 +463,7 @@ void RegisterLabelledComboProps() {
     r.Property(u"BorderColor", &C::BorderColor, &C::SetBorderColor).Type(ColorTypeInfo()).Default(clNoColor);
     r.Property(u"ButtonWidth", &C::ButtonWidth, &C::SetButtonWidth).Default(19);
     r.Property(u"DisabledBorder", &C::DisabledBorder, &C::SetDisabledBorder).Default(true);
+    r.Property(u"Etched", &C::Etched, &C::SetEtched).Default(false);
     r.Property(u"Flat", &C::Flat, &C::SetFlat).Default(false);
     r.Property(u"FlatParentColor", &C::FlatParentColor, &C::SetFlatParentColor).Default(true);
     r.Property(u"FocusBorder", &C::FocusBorder, &C::SetFocusBorder).Default(false);

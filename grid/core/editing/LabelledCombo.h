@@ -112,6 +112,9 @@ class TVadComboBox : public TComboBox {
   // comes back when it is no longer flat).
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // Kept for form descriptions; no drawing reads it.
+  bool Etched() const { return FEtched; }
+  void SetEtched(bool Value);
   bool FlatParentColor() const { return FFlatParentColor; }
   void SetFlatParentColor(bool Value);
   // The flat frame without frame colours shows a sunken focus frame while the combo is hovered
@@ -138,6 +141,9 @@ class TVadComboBox : public TComboBox {
   void SetButtonBorderColor(TColor Value);
   TColor ButtonTextColor() const { return FButtonTextColor; }
   void SetButtonTextColor(TColor Value);
+  // Kept beside the other button colours; the arrow takes ButtonTextColor or ButtonTextColorDown.
+  TColor ButtonTextColorHot() const { return FButtonTextColorHot; }
+  void SetButtonTextColorHot(TColor Value);
   TColor ButtonTextColorDown() const { return FButtonTextColorDown; }
   void SetButtonTextColorDown(TColor Value);
   // The button's width: 14 to 32, other values are ignored.
@@ -193,6 +199,7 @@ class TVadComboBox : public TComboBox {
   TAttachedLabel FLabel{this};
   bool FFlat = false;
   bool FFlatParentColor = true;
+  bool FEtched = false;
   bool FFocusBorder = false;
   bool FMouseInControl = false;
   Integer FDropWidth = 0;
@@ -211,6 +218,7 @@ class TVadComboBox : public TComboBox {
   TColor FOldColor = clWindow;
   TColor FButtonColor = clNoColor, FButtonColorHot = clNoColor, FButtonColorDown = clNoColor;
   TColor FButtonBorderColor = clNoColor, FButtonTextColor = clNoColor, FButtonTextColorDown = clNoColor;
+  TColor FButtonTextColorHot = clNoColor;
 };
 
 void RegisterLabelledComboProps();

@@ -80,6 +80,7 @@ TEST(LabelledCombo, ALabelledComboComesFromAFormDescription) {
     LabelCaption = 'Unit'
     LabelPosition = lpTopLeft
     LabelMargin = 2
+    Etched = True
   end
 end
 )");
@@ -89,6 +90,7 @@ end
   EXPECT_EQ(c->ComboLabel()->Parent(), f);
   EXPECT_EQ(c->ComboLabel()->Left(), 120);
   EXPECT_EQ(c->ComboLabel()->Top(), 40 - c->ComboLabel()->Height() - 2);
+  EXPECT_EQ(GetOrdProp(c, u"Etched"), 1);
   TObject::Free(f);
 }
 
