@@ -610,5 +610,11 @@ void RegisterDatePickerProps() {
     r.Property(u"LabelTransparent", &P::LabelTransparent, &P::SetLabelTransparent).Default(false);
     r.Property(u"TimeFormat", &P::TimeFormat, &P::SetTimeFormat);
     r.Property(u"OnTimeChange", &P::OnTimeChange, &P::OnTimeChange);
+    r.Property(
+        u"OnLabelClick", [](P* p) { return p->OnLabelClick(); },
+        [](P* p, TNotifyEvent v) { p->OnLabelClick() = std::move(v); });
+    r.Property(
+        u"OnLabelDblClick", [](P* p) { return p->OnLabelDblClick(); },
+        [](P* p, TNotifyEvent v) { p->OnLabelDblClick() = std::move(v); });
   });
 }

@@ -321,4 +321,43 @@ end
   TObject::Free(f);
 }
 
+// A form description wires the picker's label clicks to the form's handlers.
+class TLabelClickForm : public TForm {
+  TESSOR_CLASS(TLabelClickForm, TForm)
+ public:
+  explicit TLabelClickForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<String> Log;
+  void MomentLabelClick(TObject*) { Log.push_back(u"click"); }
+  void MomentLabelDblClick(TObject*) { Log.push_back(u"double"); }
+};
+TESSOR_IMPLEMENT_CLASS(TLabelClickForm, TForm)
+
+TEST(LabelledCombo, APickersLabelClicksComeFromAFormDescription) {
+  RegisterClassProps<TLabelClickForm>([](TPropRegistrar<TLabelClickForm>& r) {
+    r.Method(u"MomentLabelClick", &TLabelClickForm::MomentLabelClick);
+    r.Method(u"MomentLabelDblClick", &TLabelClickForm::MomentLabelDblClick);
+  });
+  auto* f = new TLabelClickForm(Application);
+  f->ReadFormText(uR"(object LabelClickForm: TLabelClickForm
+  Caption = 'x'
+  object Moment: TDorUvovUzorOderiz
+    Left = 200
+    Top = 40
+    Width = 200
+    Height = 24
+    LabelCaption = 'When'
+    OnLabelClick = MomentLabelClick
+    OnLabelDblClick = MomentLabelDblClick
+  end
+end
+)");
+  auto* moment = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Moment"));
+  ASSERT_NE(moment, nullptr);
+  ASSERT_NE(moment->PickerLabel(), nullptr);
+  moment->PickerLabel()->Click();
+  moment->PickerLabel()->DblClick();
+  EXPECT_EQ(f->Log, (std::vector<String>{u"click", u"double"}));
+  TObject::Free(f);
+}
+
 }  // namespace
