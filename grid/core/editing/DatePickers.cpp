@@ -117,9 +117,10 @@ void TVadDateTimePicker::Paint() {
     const TColor face = Enabled() ? Color() : clBtnFace;
     const bool focusFrame = frame == clNoColor && FFocusBorder && !ComponentState().Contains(csDesigning) &&
                             (FMouseInControl || (Screen && Screen->ActiveControl() == this));
-    if (focusFrame) frame = clBtnFace;
+    // Disabled, the flat look frames in the disabled colour, frame colours or not.
+    if (!Enabled()) frame = TColor(0xB99D7F);
+    else if (focusFrame) frame = clBtnFace;
     else if (frame == clNoColor) frame = Parent() ? Parent()->Color() : clBtnFace;
-    else if (!Enabled()) frame = TColor(0xB99D7F);
     TRect r = ClientRect();
     if (focusFrame) DrawEdge(c->Handle(), &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     c->Brush()->SetStyle(bsSolid);
@@ -364,6 +365,8 @@ TDorUvovUzorOderiz::TDorUvovUzorOderiz(TComponent* AOwner)
   FFocusTimer->SetInterval(20);
   FFocusTimer->OnTimer = [this](TObject*) { FFocusTimer->SetEnabled(false); };
   FShownDate = Date();
+  FLabel.ShowsOwnFont = [this] { return !FParentFnt; };
+  FLabel.ShowsControlFont = true;
   LayoutTimePicker();
 }
 
@@ -521,6 +524,7 @@ void TDorUvovUzorOderiz::Notification(TComponent* AComponent, TOperation Operati
 void TDorUvovUzorOderiz::Loaded() {
   TCustomDateTimePicker::Loaded();
   LayoutTimePicker();
+  FParentFnt = ParentFont();
   FLabel.Place();
 }
 
@@ -600,10 +604,17 @@ void RegisterDatePickerProps() {
     r.Property(u"Kind", &P::Kind, &P::SetKind).Default(dkDateTime);
     r.Property(u"LabelAlwaysEnabled", &P::LabelAlwaysEnabled, &P::SetLabelAlwaysEnabled).Default(false);
     r.Property(u"LabelCaption", &P::LabelCaption, &P::SetLabelCaption);
+    r.Property(u"LabelFont", &P::LabelFont, &P::SetLabelFont);
     r.Property(u"LabelMargin", &P::LabelMargin, &P::SetLabelMargin).Default(4);
     r.Property(u"LabelPosition", &P::LabelPosition, &P::SetLabelPosition).Default(lpLeftTop);
     r.Property(u"LabelTransparent", &P::LabelTransparent, &P::SetLabelTransparent).Default(false);
     r.Property(u"TimeFormat", &P::TimeFormat, &P::SetTimeFormat);
     r.Property(u"OnTimeChange", &P::OnTimeChange, &P::OnTimeChange);
+    r.Property(
+        u"OnLabelClick", [](P* p) { return p->OnLabelClick(); },
+        [](P* p, TNotifyEvent v) { p->OnLabelClick() = std::move(v); });
+    r.Property(
+        u"OnLabelDblClick", [](P* p) { return p->OnLabelDblClick(); },
+        [](P* p, TNotifyEvent v) { p->OnLabelDblClick() = std::move(v); });
   });
 }

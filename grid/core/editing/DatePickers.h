@@ -153,6 +153,10 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   void SetLabelAlwaysEnabled(bool Value) { FLabel.SetAlwaysEnabled(Value); }
   bool FocusLabel() const { return FLabel.FocusLabel(); }
   void SetFocusLabel(bool Value) { FLabel.SetFocusLabel(Value); }
+  // The label's font; the picker's own font shows instead once the picker was loaded with
+  // ParentFont on.
+  TFont* LabelFont() const { return FLabel.Font(); }
+  void SetLabelFont(TFont* Value) { FLabel.SetFont(Value); }
   TNotifyEvent& OnLabelClick() { return FLabel.OnClick; }
   TNotifyEvent& OnLabelDblClick() { return FLabel.OnDblClick; }
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
@@ -185,6 +189,7 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   TDateTime FShownDate = 0;          // the date as last seen, to tell which part the user changed
   bool FIgnoreTimePickerCheck = false;  // while the program sets the value
   TCustomDateTimePicker* FTimePicker = nullptr;  // owned as a component
+  bool FParentFnt = false;  // ParentFont as loaded: the label then shows the picker's font
   TAttachedLabel FLabel{this};
 };
 

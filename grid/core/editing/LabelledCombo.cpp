@@ -1,6 +1,7 @@
 #include "grid/core/editing/LabelledCombo.h"
 
 #include "drawing/ControlPainters.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/controls/ControlRegistration.h"
@@ -17,12 +18,17 @@ void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition P
   const Integer lw = Label->Width(), lh = Label->Height();
   // The caption's own width, which an unsized label may not have yet; measured only where the
   // label's parent has a window to measure on (a form being built has none yet).
-  Integer w = lw;
-  TWinControl* host = Label->Parent();
-  if (TCanvas* c = host && host->HandleAllocated() ? Label->Canvas() : nullptr) {
-    c->SetFont(Label->Font());
-    w = c->TextWidth(Label->Caption());
+  // Measured on a screen DC given back at once: the label's canvas would hold a DC on the
+  // parent's window until the message ends, and a second label there could then get none.
+  TRect text(0, 0, 1000, 255);
+  {
+    HDC dc = GetDC(nullptr);
+    TScopeExit release([&] { ReleaseDC(nullptr, dc); });
+    TSelectObject font(dc, Label->Font()->Handle());
+    const String caption = Label->Caption();
+    DrawText(dc, caption.c_str(), Integer(caption.size()), &text, DT_CALCRECT | DT_SINGLELINE | DT_HIDEPREFIX);
   }
+  const Integer w = text.Width();
   Integer x = left, y = top;
   switch (Position) {
     case lpLeftTop: y = top, x = left - w - Margin; break;
@@ -44,13 +50,28 @@ void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, TLabelPosition P
 
 // ---- TAttachedLabel
 
+TAttachedLabel::TAttachedLabel(TWinControl* Control) : FControl(Control), FFont(std::make_unique<TFont>()) {
+  FFont->OnChange = [this](TObject*) {
+    Place();
+    const TComponentState st = FControl->ComponentState();
+    if (DesignChangeClearsParentFont && st.Contains(csDesigning) && !st.Contains(csLoading))
+      FControl->SetParentFont(false);
+  };
+}
+
+void TAttachedLabel::SetFont(TFont* Value) {
+  if (Value && !FControl->ParentFont()) FFont->Assign(Value);
+  Place();
+}
+
 void TAttachedLabel::SetCaption(const String& Value) {
   if (!FLabel) {
     FLabel = new TLabel(FControl);
     FLabel->FreeNotification(FControl);
     FLabel->SetFocusControl(FControl);
     FLabel->SetParent(FControl->Parent());
-    FLabel->SetFont(FControl->Font());
+    FLabel->Font()->Assign(FFont.get());
+    FLabel->SetParentFont(FControl->ParentFont());
     FLabel->OnClick = [this](TObject*) {
       if (OnClick) OnClick(FControl);
     };
@@ -86,6 +107,10 @@ void TAttachedLabel::Place() {
   if (!FLabel) return;
   if (FLabel->Parent() != FControl->Parent()) FLabel->SetParent(FControl->Parent());
   FLabel->SetTransparent(FTransparent);
+  if (ShowsOwnFont && ShowsOwnFont())
+    FLabel->Font()->Assign(FFont.get());
+  else if (ShowsControlFont)
+    FLabel->Font()->Assign(FControl->Font());
   PlaceAttachedLabel(FControl, FLabel, FPosition, FMargin);
   FLabel->SetVisible(FControl->Visible());
 }
@@ -117,7 +142,14 @@ void TAttachedLabel::Removed(TComponent* AComponent) {
 
 // ---- TVadComboBox
 
-TVadComboBox::TVadComboBox(TComponent* AOwner) : TComboBox(AOwner) {}
+TVadComboBox::TVadComboBox(TComponent* AOwner) : TComboBox(AOwner) {
+  FLabel.ShowsOwnFont = [this] { return !ParentFont(); };
+  FLabel.DesignChangeClearsParentFont = true;
+}
+
+void TVadComboBox::ParentFontToLabel() {
+  if (TLabel* l = FLabel.Label(); l && ParentFont()) l->Font()->Assign(Font());
+}
 
 TVadComboBox::~TVadComboBox() = default;
 
@@ -139,6 +171,7 @@ void TVadComboBox::Loaded() {
     FLoadedColor = Color();
     SetColor(Parent()->Color());
   }
+  ParentFontToLabel();
   PlaceLabel();
   Init();
 }
@@ -241,12 +274,23 @@ void TVadComboBox::SetButtonColor(TColor Value) { SetColour(FButtonColor, Value)
 void TVadComboBox::SetButtonColorHot(TColor Value) { SetColour(FButtonColorHot, Value); }
 void TVadComboBox::SetButtonColorDown(TColor Value) { SetColour(FButtonColorDown, Value); }
 void TVadComboBox::SetButtonBorderColor(TColor Value) { SetColour(FButtonBorderColor, Value); }
+void TVadComboBox::SetButtonTextColorHot(TColor Value) { SetColour(FButtonTextColorHot, Value); }
+
+void TVadComboBox::SetEtched(bool Value) {
+  FEtched = Value;
+  Invalidate();
+}
 void TVadComboBox::SetButtonTextColor(TColor Value) { SetColour(FButtonTextColor, Value); }
 void TVadComboBox::SetButtonTextColorDown(TColor Value) { SetColour(FButtonTextColorDown, Value); }
 
 void TVadComboBox::SetButtonWidth(Integer Value) {
   if (Value < 14 || Value > 32) return;
   FButtonWidth = Value;
+  Invalidate();
+}
+
+void TVadComboBox::SetIsVista(bool Value) {
+  FIsVista = Value;
   Invalidate();
 }
 
@@ -261,6 +305,7 @@ void TVadComboBox::SetDisabledBorder(bool Value) {
 }
 
 bool TVadComboBox::OwnLook() {
+  if (FIsVista && FButtonColor == clNoColor && FBorderColor == clNoColor) return false;
   return Style() != csSimple && (FFlat || FButtonColor != clNoColor || FBorderColor != clNoColor ||
                                  (FHasFocus && FFocusBorderColor != clNoColor) ||
                                  (!Enabled() && FIsWinXP && !FDisabledBorder));
@@ -286,7 +331,7 @@ void TVadComboBox::PaintOwnLook() {
   const TRect client = ClientRect();
   const bool disabledFrame = !Enabled() && FIsWinXP && !FDisabledBorder;
   const bool focusFrame = FHasFocus && FFocusBorderColor != clNoColor;
-  if (FFlat || FBorderColor != clNoColor || focusFrame || disabledFrame) {
+  if ((FFlat || FBorderColor != clNoColor || focusFrame || disabledFrame) && !(FIsVista && FBorderColor == clNoColor)) {
     // Without frame colours a focus border shows while the combo is hovered or active.
     const bool hotFrame = !focusFrame && FBorderColor == clNoColor && !disabledFrame && FFocusBorder &&
                           !ComponentState().Contains(csDesigning) &&
@@ -311,6 +356,7 @@ void TVadComboBox::PaintOwnLook() {
       c.LineTo(client.Right - 1, client.Bottom - 1);
     }
   }
+  if (FIsVista && FButtonColor == clNoColor) return;
   const TRect b = DropButtonRect();
   // The platform's own arrow goes under the button's face.
   c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
@@ -347,6 +393,13 @@ void TVadComboBox::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT:
       if (OwnLook() && HandleAllocated()) PaintOwnLook();
+      break;
+    case CM_FONTCHANGED:
+      if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) ParentFontToLabel();
+      break;
+    case CM_PARENTFONTCHANGED:
+      ParentFontToLabel();
+      PlaceLabel();
       break;
     case WM_MOUSEMOVE: {
       const TRect b = DropButtonRect();
@@ -403,15 +456,18 @@ void RegisterLabelledComboProps() {
     using C = TVadComboBox;
     r.Property(u"LabelAlwaysEnabled", &C::LabelAlwaysEnabled, &C::SetLabelAlwaysEnabled).Default(false);
     r.Property(u"LabelCaption", &C::LabelCaption, &C::SetLabelCaption);
+    r.Property(u"LabelFont", &C::LabelFont, &C::SetLabelFont);
     r.Property(u"LabelMargin", &C::LabelMargin, &C::SetLabelMargin).Default(4);
     r.Property(u"LabelPosition", &C::LabelPosition, &C::SetLabelPosition).Default(lpLeftTop);
     r.Property(u"LabelTransparent", &C::LabelTransparent, &C::SetLabelTransparent).Default(false);
     r.Property(u"BorderColor", &C::BorderColor, &C::SetBorderColor).Type(ColorTypeInfo()).Default(clNoColor);
     r.Property(u"ButtonWidth", &C::ButtonWidth, &C::SetButtonWidth).Default(19);
     r.Property(u"DisabledBorder", &C::DisabledBorder, &C::SetDisabledBorder).Default(true);
+    r.Property(u"Etched", &C::Etched, &C::SetEtched).Default(false);
     r.Property(u"Flat", &C::Flat, &C::SetFlat).Default(false);
     r.Property(u"FlatParentColor", &C::FlatParentColor, &C::SetFlatParentColor).Default(true);
     r.Property(u"FocusBorder", &C::FocusBorder, &C::SetFocusBorder).Default(false);
+    r.Property(u"IsVista", &C::IsVista, &C::SetIsVista).Default(false);
     r.Property(u"DropWidth", &C::DropWidth, &C::SetDropWidth).Default(0);
     r.Property(u"FlatLineColor", &C::FlatLineColor, &C::SetFlatLineColor).Type(ColorTypeInfo()).Default(clNoColor);
     r.Property(u"AutoFocus", &C::AutoFocus, &C::SetAutoFocus).Default(false);

@@ -6,6 +6,7 @@
 // TAttachedLabel the label's life beside its control (the date-time picker carries one too).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "grid/core/editing/SpinEdit.h"  // clNoColor
@@ -31,7 +32,7 @@ void PlaceAttachedLabel(TControl* Control, TCustomLabel* Label, GridAttachedLabe
 // when FocusLabel is set. The control forwards its messages and notifications.
 class TAttachedLabel {
  public:
-  explicit TAttachedLabel(TWinControl* Control) : FControl(Control) {}
+  explicit TAttachedLabel(TWinControl* Control);
   TAttachedLabel(const TAttachedLabel&) = delete;
   TAttachedLabel& operator=(const TAttachedLabel&) = delete;
   // Null until a caption is given.
@@ -48,6 +49,16 @@ class TAttachedLabel {
   void SetAlwaysEnabled(bool Value);
   bool FocusLabel() const { return FFocusLabel; }
   void SetFocusLabel(bool Value) { FFocusLabel = Value; }
+  // The label's own font; a change places the label again. Writing copies the font only while
+  // the control does not take its parent's font.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  // Whether placing gives the label the label font; otherwise the label shows the control's font
+  // when ShowsControlFont, else keeps the font it has (its parent's).
+  std::function<bool()> ShowsOwnFont;
+  bool ShowsControlFont = false;
+  // A change of the label font while designing makes the control keep its own font.
+  bool DesignChangeClearsParentFont = false;
   void Place();
   // After the control handled Message: follows its visibility, enabled state, direction and focus.
   void ControlMessage(const TMessage& Message);
@@ -65,6 +76,7 @@ class TAttachedLabel {
   bool FTransparent = false;
   bool FAlwaysEnabled = false;
   bool FFocusLabel = false;
+  std::unique_ptr<TFont> FFont;
 };
 
 class TVadComboBox : public TComboBox {
@@ -85,6 +97,10 @@ class TVadComboBox : public TComboBox {
   // The label stays enabled while the combo is disabled.
   bool LabelAlwaysEnabled() const { return FLabel.AlwaysEnabled(); }
   void SetLabelAlwaysEnabled(bool Value) { FLabel.SetAlwaysEnabled(Value); }
+  // The label's font while the combo keeps its own (ParentFont off); with ParentFont the label
+  // follows the parent's font.
+  TFont* LabelFont() const { return FLabel.Font(); }
+  void SetLabelFont(TFont* Value) { FLabel.SetFont(Value); }
   // The list closed (after OnCloseUp).
   TNotifyEvent OnDropUp;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
@@ -96,6 +112,9 @@ class TVadComboBox : public TComboBox {
   // comes back when it is no longer flat).
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // Kept for form descriptions; no drawing reads it.
+  bool Etched() const { return FEtched; }
+  void SetEtched(bool Value);
   bool FlatParentColor() const { return FFlatParentColor; }
   void SetFlatParentColor(bool Value);
   // The flat frame without frame colours shows a sunken focus frame while the combo is hovered
@@ -122,6 +141,9 @@ class TVadComboBox : public TComboBox {
   void SetButtonBorderColor(TColor Value);
   TColor ButtonTextColor() const { return FButtonTextColor; }
   void SetButtonTextColor(TColor Value);
+  // Kept beside the other button colours; the arrow takes ButtonTextColor or ButtonTextColorDown.
+  TColor ButtonTextColorHot() const { return FButtonTextColorHot; }
+  void SetButtonTextColorHot(TColor Value);
   TColor ButtonTextColorDown() const { return FButtonTextColorDown; }
   void SetButtonTextColorDown(TColor Value);
   // The button's width: 14 to 32, other values are ignored.
@@ -130,6 +152,10 @@ class TVadComboBox : public TComboBox {
   // The button in the visual style where one can be drawn.
   bool IsWinXP() const { return FIsWinXP; }
   void SetIsWinXP(bool Value);
+  // The platform's own look stands for the frame unless BorderColor is set, and for the button
+  // unless ButtonColor is.
+  bool IsVista() const { return FIsVista; }
+  void SetIsVista(bool Value);
   // False: a disabled combo in the visual style shows the 0xB99D7F frame.
   bool DisabledBorder() const { return FDisabledBorder; }
   void SetDisabledBorder(bool Value);
@@ -165,17 +191,21 @@ class TVadComboBox : public TComboBox {
 
  private:
   void SetColour(TColor& Field, TColor Value);
+  // A combo that takes its parent's font gives it to its label too.
+  void ParentFontToLabel();
   void FocusEntered();
   void FocusLeft();
   void MouseEntered();
   TAttachedLabel FLabel{this};
   bool FFlat = false;
   bool FFlatParentColor = true;
+  bool FEtched = false;
   bool FFocusBorder = false;
   bool FMouseInControl = false;
   Integer FDropWidth = 0;
   TColor FLoadedColor = clWindow;
   bool FIsWinXP = true;
+  bool FIsVista = false;
   bool FDisabledBorder = true;
   bool FButtonHover = false;
   bool FButtonDown = false;
@@ -188,6 +218,7 @@ class TVadComboBox : public TComboBox {
   TColor FOldColor = clWindow;
   TColor FButtonColor = clNoColor, FButtonColorHot = clNoColor, FButtonColorDown = clNoColor;
   TColor FButtonBorderColor = clNoColor, FButtonTextColor = clNoColor, FButtonTextColorDown = clNoColor;
+  TColor FButtonTextColorHot = clNoColor;
 };
 
 void RegisterLabelledComboProps();

@@ -79,6 +79,15 @@ TEST(ComboSettings, SelectItemFindsTheExactText) {
 }
 
 // The outermost pixel at the middle of the leading edge.
+// A picker of the flat look beside the combo.
+TVadDateTimePicker* FlatPicker(Shown& S) {
+  auto* p = new TVadDateTimePicker(S.Form.get());
+  p->SetParent(S.Form.get());
+  p->SetBounds(200, 20, 140, 24);
+  p->SetMetroStyle(true);
+  return p;
+}
+
 COLORREF Edge(TWinControl* C) {
   auto pic = ControlPicture(C);
   return ColorToRGB(pic->Canvas()->Pixels(0, C->Height() / 2));
@@ -110,14 +119,31 @@ TEST(ComboSettings, TheFocusBorderShowsWhileHoveredOrActive) {
   }
 }
 
+// IsVista leaves the frame to the platform unless BorderColor is set.
+TEST(ComboSettings, IsVistaLeavesTheFrameToThePlatformWithoutAFrameColour) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(OrderName(mode));
+    Shown s(mode);
+    const COLORREF platform = Edge(s.Combo);
+    s.Combo->SetFlat(true);
+    Pump();
+    const COLORREF parent = ColorToRGB(s.Form->Color());
+    ASSERT_NE(platform, parent);
+    EXPECT_EQ(Edge(s.Combo), parent);
+    s.Combo->SetIsVista(true);
+    Pump();
+    EXPECT_EQ(Edge(s.Combo), platform);
+    s.Combo->SetBorderColor(clNavy);
+    Pump();
+    EXPECT_EQ(Edge(s.Combo), ColorToRGB(clNavy));
+  }
+}
+
 TEST(PickerSettings, TheFocusBorderShowsWhileHoveredOrActive) {
   for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
     SCOPED_TRACE(OrderName(mode));
     Shown s(mode);
-    auto* p = new TVadDateTimePicker(s.Form.get());
-    p->SetParent(s.Form.get());
-    p->SetBounds(200, 20, 140, 24);
-    p->SetMetroStyle(true);
+    TVadDateTimePicker* p = FlatPicker(s);
     p->SetFocusBorder(true);
     Pump();
     const COLORREF parent = ColorToRGB(s.Form->Color());
@@ -136,6 +162,29 @@ TEST(PickerSettings, TheFocusBorderShowsWhileHoveredOrActive) {
     p->SetBorderColor(clNavy);
     Pump();
     EXPECT_EQ(Edge(p), ColorToRGB(clNavy));
+  }
+}
+
+// A disabled picker of the flat look frames in 0xB99D7F, with or without frame colours of its
+// own; enabled again, it takes its own frame back.
+TEST(PickerSettings, ADisabledPickerFramesInTheDisabledColour) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(OrderName(mode));
+    Shown s(mode);
+    TVadDateTimePicker* p = FlatPicker(s);
+    p->SetEnabled(false);
+    Pump();
+    const COLORREF disabled = ColorToRGB(TColor(0xB99D7F));
+    EXPECT_EQ(Edge(p), disabled);
+    p->SetBorderColor(clNavy);
+    Pump();
+    EXPECT_EQ(Edge(p), disabled);
+    p->SetEnabled(true);
+    Pump();
+    EXPECT_EQ(Edge(p), ColorToRGB(clNavy));
+    p->SetBorderColor(clNoColor);
+    Pump();
+    EXPECT_EQ(Edge(p), ColorToRGB(s.Form->Color()));
   }
 }
 

@@ -2,6 +2,7 @@
 // hides or is disabled, and a labelled combo from a form description.
 #include <gtest/gtest.h>
 
+#include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/LabelledCombo.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/controls/Forms.h"
@@ -79,6 +80,7 @@ TEST(LabelledCombo, ALabelledComboComesFromAFormDescription) {
     LabelCaption = 'Unit'
     LabelPosition = lpTopLeft
     LabelMargin = 2
+    Etched = True
   end
 end
 )");
@@ -88,6 +90,7 @@ end
   EXPECT_EQ(c->ComboLabel()->Parent(), f);
   EXPECT_EQ(c->ComboLabel()->Left(), 120);
   EXPECT_EQ(c->ComboLabel()->Top(), 40 - c->ComboLabel()->Height() - 2);
+  EXPECT_EQ(GetOrdProp(c, u"Etched"), 1);
   TObject::Free(f);
 }
 
@@ -180,6 +183,180 @@ TEST(LabelledCombo, AComboMadeInCodeReturnsToItsOwnColour) {
   e->SetFocus();
   Pump();
   EXPECT_EQ(c->Color(), TColor(0xE0F0F0));
+  TObject::Free(f);
+}
+
+// A shown form with two combos and a combined picker, one under the other, all with their left
+// edge at 300; the form is freed with the fixture.
+struct ThreeLabelledControls {
+  TForm* Form = new TForm(Application);
+  TVadComboBox* First = nullptr;
+  TVadComboBox* Second = nullptr;
+  TDorUvovUzorOderiz* Moment = nullptr;
+  explicit ThreeLabelledControls(Integer FontHeight = 0) {
+    Form->SetBounds(0, 0, 600, 300);
+    if (FontHeight) Form->Font()->SetHeight(FontHeight);
+    First = new TVadComboBox(Form);
+    First->SetParent(Form);
+    First->SetBounds(300, 20, 120, 24);
+    Second = new TVadComboBox(Form);
+    Second->SetParent(Form);
+    Second->SetBounds(300, 70, 120, 24);
+    Moment = new TDorUvovUzorOderiz(Form);
+    Moment->SetParent(Form);
+    Moment->SetBounds(300, 120, 200, 24);
+    GridTest::ShowAndActivate(Form);
+  }
+  ~ThreeLabelledControls() { TObject::Free(Form); }
+};
+
+// Labels placed one after the other on a shown form, outside any message, are each measured
+// and placed (measuring must not hold a DC on the form's window).
+TEST(LabelledCombo, LabelsOnAShownFormArePlacedOneAfterTheOther) {
+  ThreeLabelledControls t;
+  TVadComboBox *first = t.First, *second = t.Second;
+  TDorUvovUzorOderiz* moment = t.Moment;
+  EXPECT_NO_THROW({
+    first->SetLabelCaption(u"\u0648\u0627\u062D\u062F");
+    second->SetLabelCaption(u"\u0645\u0642\u062F\u0627\u0631");
+    moment->SetLabelCaption(u"\u0632\u0645\u0627\u0646");
+    first->SetLabelPosition(lpLeftCenter);
+  });
+  for (TLabel* l : {first->ComboLabel(), second->ComboLabel(), moment->PickerLabel()}) {
+    ASSERT_NE(l, nullptr);
+    EXPECT_GT(l->Width(), 0);
+    EXPECT_EQ(l->Left() + l->Width(), 300 - 4);
+  }
+}
+
+// LabelFont: the label of a combo that keeps its own font (ParentFont off) shows the label font
+// and is placed again for its new width; a combo taking its parent's font gives its label that
+// font and ignores a LabelFont written meanwhile. The date-time picker's label shows the label
+// font, or the picker's own font once it was loaded with ParentFont.
+TEST(LabelledCombo, TheLabelShowsTheLabelFontOrItsParentsFont) {
+  ThreeLabelledControls t(-13);
+  TForm* f = t.Form;
+  TVadComboBox *own = t.First, *inherits = t.Second;
+  TDorUvovUzorOderiz* moment = t.Moment;
+  // Three labels on the one shown window, no message between them.
+  own->SetParentFont(false);
+  own->SetLabelCaption(u"\u0648\u0627\u062D\u062F \u0634\u0645\u0627\u0631\u0634");
+  inherits->SetLabelCaption(u"\u0648\u0627\u062D\u062F \u0634\u0645\u0627\u0631\u0634");
+  moment->SetLabelCaption(u"\u0632\u0645\u0627\u0646 \u062B\u0628\u062A");
+  TLabel* ownLabel = own->ComboLabel();
+  TLabel* inheritedLabel = inherits->ComboLabel();
+  TLabel* momentLabel = moment->PickerLabel();
+  ASSERT_NE(ownLabel, nullptr);
+  ASSERT_NE(inheritedLabel, nullptr);
+  ASSERT_NE(momentLabel, nullptr);
+  EXPECT_EQ(inheritedLabel->Font()->Height(), -13);
+  const Integer smallRight = ownLabel->Left() + ownLabel->Width();
+  const Integer smallWidth = ownLabel->Width();
+  EXPECT_EQ(smallRight, 300 - 4);
+
+  // A bigger bold label font: the label takes it and stays its margin left of the combo.
+  auto big = std::make_unique<TFont>();
+  big->Assign(own->Font());
+  big->SetHeight(-26);
+  big->SetStyle(TFontStyles{fsBold});
+  own->SetLabelFont(big.get());
+  EXPECT_EQ(own->LabelFont()->Height(), -26);
+  EXPECT_EQ(ownLabel->Font()->Height(), -26);
+  EXPECT_TRUE(ownLabel->Font()->Style().Contains(fsBold));
+  EXPECT_GT(ownLabel->Width(), smallWidth);
+  EXPECT_EQ(ownLabel->Left() + ownLabel->Width(), 300 - 4);
+  // Changing the label font in place works the same way.
+  own->LabelFont()->SetHeight(-13);
+  EXPECT_EQ(ownLabel->Font()->Height(), -13);
+  EXPECT_EQ(ownLabel->Left() + ownLabel->Width(), 300 - 4);
+
+  // The combo taking its parent's font: a LabelFont written is not taken, and a new form font
+  // reaches the label, placed again.
+  inherits->SetLabelFont(big.get());
+  EXPECT_NE(inherits->LabelFont()->Height(), -26);
+  EXPECT_EQ(inheritedLabel->Font()->Height(), -13);
+  f->Font()->SetHeight(-20);
+  EXPECT_EQ(inheritedLabel->Font()->Height(), -20);
+  EXPECT_EQ(inheritedLabel->Left() + inheritedLabel->Width(), 300 - 4);
+
+  // The picker made in code shows its label font.
+  moment->SetParentFont(false);
+  moment->SetLabelFont(big.get());
+  EXPECT_EQ(momentLabel->Font()->Height(), -26);
+  EXPECT_EQ(momentLabel->Left() + momentLabel->Width(), 300 - 4);
+}
+
+TEST(LabelledCombo, APickerLoadedWithItsParentsFontShowsItOnItsLabel) {
+  auto* f = new TForm(Application);
+  f->ReadFormText(uR"(object PickerForm: TForm
+  Caption = 'x'
+  Font.Height = -18
+  object Moment: TDorUvovUzorOderiz
+    Left = 200
+    Top = 40
+    Width = 200
+    Height = 24
+    LabelCaption = 'When'
+  end
+  object Other: TDorUvovUzorOderiz
+    Left = 200
+    Top = 90
+    Width = 200
+    Height = 24
+    ParentFont = False
+    LabelFont.Height = -24
+    LabelCaption = 'Until'
+  end
+end
+)");
+  auto* moment = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Moment"));
+  auto* other = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Other"));
+  ASSERT_NE(moment, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(moment->PickerLabel(), nullptr);
+  ASSERT_NE(other->PickerLabel(), nullptr);
+  EXPECT_EQ(moment->PickerLabel()->Font()->Height(), -18);
+  EXPECT_EQ(other->PickerLabel()->Font()->Height(), -24);
+  EXPECT_EQ(other->LabelFont()->Height(), -24);
+  TObject::Free(f);
+}
+
+// A form description wires the picker's label clicks to the form's handlers.
+class TLabelClickForm : public TForm {
+  TESSOR_CLASS(TLabelClickForm, TForm)
+ public:
+  explicit TLabelClickForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<String> Log;
+  void MomentLabelClick(TObject*) { Log.push_back(u"click"); }
+  void MomentLabelDblClick(TObject*) { Log.push_back(u"double"); }
+};
+TESSOR_IMPLEMENT_CLASS(TLabelClickForm, TForm)
+
+TEST(LabelledCombo, APickersLabelClicksComeFromAFormDescription) {
+  RegisterClassProps<TLabelClickForm>([](TPropRegistrar<TLabelClickForm>& r) {
+    r.Method(u"MomentLabelClick", &TLabelClickForm::MomentLabelClick);
+    r.Method(u"MomentLabelDblClick", &TLabelClickForm::MomentLabelDblClick);
+  });
+  auto* f = new TLabelClickForm(Application);
+  f->ReadFormText(uR"(object LabelClickForm: TLabelClickForm
+  Caption = 'x'
+  object Moment: TDorUvovUzorOderiz
+    Left = 200
+    Top = 40
+    Width = 200
+    Height = 24
+    LabelCaption = 'When'
+    OnLabelClick = MomentLabelClick
+    OnLabelDblClick = MomentLabelDblClick
+  end
+end
+)");
+  auto* moment = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Moment"));
+  ASSERT_NE(moment, nullptr);
+  ASSERT_NE(moment->PickerLabel(), nullptr);
+  moment->PickerLabel()->Click();
+  moment->PickerLabel()->DblClick();
+  EXPECT_EQ(f->Log, (std::vector<String>{u"click", u"double"}));
   TObject::Free(f);
 }
 
