@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -270,7 +271,52 @@ struct TTextBlock {
   };
   std::vector<TOp> Ops;
   long Font = 0;  // the font object
+  // +1 where the text's x axis runs to the right or down on a page rendered as usual (x right,
+  // y down), -1 where it runs left or up (turned text), by the state's matrix at "BT".
+  double Forward = 1;
 };
+
+// The matrix (a b c d e f) of the graphics state before each "BT" of a content stream as the
+// writer makes it: "q", "Q" and "cm" among other operators, operands before them, the text
+// objects skipped. Where a text object's x axis runs on the rendered page.
+void ReadTextDirections(std::string_view Content, std::vector<TTextBlock>& Blocks) {
+  std::array<double, 6> m{1, 0, 0, 1, 0, 0};
+  std::vector<std::array<double, 6>> saved;
+  std::vector<double> operands;
+  size_t next = 0;
+  for (size_t at = 0; at < Content.size() && next < Blocks.size();) {
+    while (at < Content.size() && IsPdfBlank(Content[at])) ++at;
+    if (at >= Blocks[next].Begin) {
+      // Text x runs along (a, b) in the page's space, y up: on the rendered page, (a, -b).
+      const double rx = m[0], ry = -m[1];
+      Blocks[next].Forward = (std::abs(rx) >= std::abs(ry) ? rx : ry) < 0 ? -1 : 1;
+      at = Blocks[next++].End;
+      operands.clear();
+      continue;
+    }
+    size_t end = at;
+    while (end < Content.size() && !IsPdfBlank(Content[end])) ++end;
+    if (end == at) break;
+    const std::string_view token = Content.substr(at, end - at);
+    double v = 0;
+    const auto r = std::from_chars(token.data(), token.data() + token.size(), v);
+    if (r.ec == std::errc() && r.ptr == token.data() + token.size()) {
+      operands.push_back(v);
+    } else {
+      if (token == "q") {
+        saved.push_back(m);
+      } else if (token == "Q") {
+        if (!saved.empty()) m = saved.back(), saved.pop_back();
+      } else if (token == "cm" && operands.size() >= 6) {
+        const double* n = operands.data() + operands.size() - 6;
+        m = {n[0] * m[0] + n[1] * m[2], n[0] * m[1] + n[1] * m[3], n[2] * m[0] + n[3] * m[2],
+             n[2] * m[1] + n[3] * m[3], n[4] * m[0] + n[5] * m[2] + m[4], n[4] * m[1] + n[5] * m[3] + m[5]};
+      }
+      operands.clear();
+    }
+    at = end;
+  }
+}
 
 void ReadTextBlock(std::string_view Content, TTextBlock& B) {
   double x = 0, y = 0;
@@ -658,6 +704,7 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
     }
     if (inText) blocks.pop_back();
     if (blocks.size() != noted.Objects.size()) continue;
+    ReadTextDirections(content, blocks);
     const long resources = RefAfter(*page, "/Resources");
     const std::string* res = resources ? object(resources) : page;
     const std::map<std::string, long> names = res ? PageFonts(*res) : std::map<std::string, long>();
@@ -902,6 +949,15 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
       // Glyphs side by side on one baseline and of one rendering go into one TJ, as a text
       // object of their own to PDFium: a glyph a text object, PDFium takes lines one below the
       // other for one line where a glyph is wider than the one before it.
+      // A reader finds a glyph in a TJ by adding widths and adjustments to the pen, which lands a
+      // hair off the place the writer gave (4 decimals written, sums in floating point); a
+      // rasteriser that floors positions then draws a glyph meant for a whole pixel one pixel to
+      // its left. Glyphs are aimed a little past their places (all of them, so that those
+      // placed by a move stay in their order with those placed by the pen), and the pen is
+      // followed as the file moves it (the numbers as written), so no error adds up. Past: to
+      // the right or down on the rendered page, along the text's x axis or against it as the
+      // text is turned.
+      const double Aim = b.Forward / 256;
       double x = 0, y = 0, pen = 0;
       bool invisible = false, inArray = false;
       auto flush = [&]() {
@@ -909,32 +965,36 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
         inArray = false;
       };
       auto put = [&](double X, double Y, unsigned Code, bool Invisible) {
+        X += Aim;
         if (inArray && Invisible == invisible && std::abs(Y - y) < 1e-4) {
-          const double kern = (pen - X) * 1000 / b.Size;
-          if (std::abs(kern) >= 1e-3) {
+          const double kern = std::round((pen - X) * 1000 / b.Size * 1e4) / 1e4;
+          if (kern != 0) {
             ops += ' ';
             PutNumber(ops, kern);
             ops += ' ';
           }
+          pen -= kern / 1000 * b.Size;
         } else {
           flush();
           if (Invisible != invisible) {
             ops += Invisible ? "3 Tr\n" : "0 Tr\n";
             invisible = Invisible;
           }
-          PutNumber(ops, X - x);
+          const double dx = std::round((X - x) * 1e4) / 1e4, dy = std::round((Y - y) * 1e4) / 1e4;
+          PutNumber(ops, dx);
           ops += ' ';
-          PutNumber(ops, Y - y);
+          PutNumber(ops, dy);
           ops += " Td [";
-          x = X;
-          y = Y;
+          x += dx;
+          y += dy;
+          pen = x;
           inArray = true;
         }
         ops += '<';
         PutHex4(ops, Code);
         ops += '>';
         const auto w = font.Written.find(Code);
-        pen = X + double(w == font.Written.end() ? 1000 : w->second) / 1000 * b.Size;
+        pen += double(w == font.Written.end() ? 1000 : w->second) / 1000 * b.Size;
       };
       auto putSlivers = [&](const std::vector<String>& Texts, double X, double Y) {
         for (const String& t : Texts)
