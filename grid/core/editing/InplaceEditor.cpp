@@ -373,6 +373,8 @@ void VUzeVizozazOzav::DoExit() {
   TInplaceEdit::DoExit();
   TRavUvuzovOvaz* g = GridEx();
   if (!g || !ControlExists(g)) return;
+  g->FStartEditChar = 0;
+  g->FormulaEditState(false);
   if (g->FEditing) g->ValidateCell(Text());
   // A cell the editor leaves offers its text to later lookups, typed or only passed through (a
   // refused value is back to the cell's own by now).
@@ -380,7 +382,16 @@ void VUzeVizozazOzav::DoExit() {
     const String t = g->Cells(g->DisplayToRealCol(FColE), FRowE);
     if (!Trim(t).empty() && g->LookupItems()->IndexOf(t) < 0) g->LookupItems()->Add(t);
   }
+  g->InplaceEditCaretMoved(Text(), TPoint(-1, -1), -1);
   if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->Col(), g->Row());
+}
+
+void VUzeVizozazOzav::ReportCaret() {
+  TRavUvuzovOvaz* g = GridEx();
+  const Integer pos = SelStart();
+  if (!g || !HandleAllocated() || pos <= 0) return;
+  const LRESULT at = Perform(EM_POSFROMCHAR, WPARAM(pos - 1), 0);
+  g->InplaceEditCaretMoved(Text(), TPoint(SHORT(LOWORD(at)), SHORT(HIWORD(at))), pos);
 }
 
 void VUzeVizozazOzav::FocusGained() {
@@ -425,6 +436,10 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
       return;
     } else if (Message.Msg == WM_CHAR) {
       TypeChar(Message);
+      return;
+    } else if (Message.Msg == WM_KEYUP) {
+      TInplaceEdit::WndProc(Message);
+      ReportCaret();
       return;
     }
   }

@@ -44,6 +44,8 @@ class VUzeVizozazOzav : public TInplaceEdit {
   void PasteFromClipboardChecked();
   // A character typed into the editor: turned, applied, and what follows a full cell.
   void TypeChar(TMessage& Message);
+  // After a key is released: the grid hears where the caret is.
+  void ReportCaret();
   // The selection an editor given the focus starts with: all, the caret after the text, the
   // first character of a mask, or the caret where the click that opened it was.
   void FocusGained();

@@ -329,3 +329,59 @@ TEST(EditorFormulaState, EachKeyReleasedReportsWhetherTheTextIsAFormula) {
   EXPECT_FALSE(g->States.back());
   TObject::Free(form);
 }
+
+// A grid that hears where its editor's caret went: after each key released, and once more with
+// no place when the editor gives up the focus (a formula no longer being typed then).
+class TCaretGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  struct TMove {
+    String Text;
+    TPoint At;
+    Integer Pos;
+  };
+  std::vector<TMove> Moves;
+  std::vector<bool> Formula;
+
+ protected:
+  void InplaceEditCaretMoved(const String& Text, TPoint CaretPoint, Integer SelStart) override {
+    Moves.push_back({Text, CaretPoint, SelStart});
+  }
+  void FormulaEditState(bool F) override { Formula.push_back(F); }
+};
+
+TEST(EditorCaretHook, KeysReleasedReportTheCaretAndLeavingReportsNone) {
+  TForm* form = new TForm(nullptr);
+  form->SetBounds(100, 100, 640, 400);
+  auto* g = new TCaretGrid(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, 600, 300);
+  g->SetOptions(g->Options() + TGridOptions{goEditing});
+  ShowAndActivate(form);
+  g->SetFocus();
+  Pump();
+  g->GotoCell(1, 1);
+  TypeText(u"=ab");
+  ASSERT_TRUE(g->EditorMode());
+  ASSERT_FALSE(g->Moves.empty());
+  const TCaretGrid::TMove last = g->Moves.back();
+  EXPECT_EQ(last.Text, u"=ab");
+  EXPECT_EQ(last.Pos, 3);
+  // The place of the character before the caret, inside the editor.
+  EXPECT_EQ(last.At.X, Integer(LOWORD(g->NormalEdit()->Perform(EM_POSFROMCHAR, 2, 0))));
+  EXPECT_GT(last.At.X, 0);
+  EXPECT_GE(last.At.Y, 0);
+  EXPECT_LT(last.At.Y, g->NormalEdit()->Height());
+  g->Moves.clear();
+  PressKey(VK_HOME);
+  // At the start there is no character before the caret: nothing to tell.
+  EXPECT_TRUE(g->Moves.empty());
+  PressKey(VK_RETURN);
+  Pump();
+  ASSERT_FALSE(g->Moves.empty());
+  EXPECT_EQ(g->Moves.back().Pos, -1);
+  EXPECT_EQ(g->Moves.back().At, TPoint(-1, -1));
+  ASSERT_FALSE(g->Formula.empty());
+  EXPECT_FALSE(g->Formula.back());
+  TObject::Free(form);
+}
