@@ -298,6 +298,22 @@ TEST_F(EditingTest, TheCheckerCorrectsAnEditBeforeValidationAndMarksItAfter) {
   SetCellChecker(Grid, nullptr);
 }
 
+// A new form (owned by the caller) holding an editing grid of class G, shown, focused, on (1, 1).
+template <class G>
+G* EditingDescendantOnForm(TForm*& Form) {
+  Form = new TForm(nullptr);
+  Form->SetBounds(100, 100, 640, 400);
+  auto* g = new G(Form);
+  g->SetParent(Form);
+  g->SetBounds(0, 0, 600, 300);
+  g->SetOptions(g->Options() + TGridOptions{goEditing});
+  ShowAndActivate(Form);
+  g->SetFocus();
+  Pump();
+  g->GotoCell(1, 1);
+  return g;
+}
+
 // A grid that hears from its editor whether a formula is being typed, after each key released.
 class TFormulaGrid : public TRavUvuzovOvaz {
  public:
@@ -309,16 +325,8 @@ class TFormulaGrid : public TRavUvuzovOvaz {
 };
 
 TEST(EditorFormulaState, EachKeyReleasedReportsWhetherTheTextIsAFormula) {
-  TForm* form = new TForm(nullptr);
-  form->SetBounds(100, 100, 640, 400);
-  auto* g = new TFormulaGrid(form);
-  g->SetParent(form);
-  g->SetBounds(0, 0, 600, 300);
-  g->SetOptions(g->Options() + TGridOptions{goEditing});
-  ShowAndActivate(form);
-  g->SetFocus();
-  Pump();
-  g->GotoCell(1, 1);
+  TForm* form = nullptr;
+  auto* g = EditingDescendantOnForm<TFormulaGrid>(form);
   TypeText(u"=1");
   ASSERT_TRUE(g->EditorMode());
   ASSERT_GE(g->States.size(), 2u);
@@ -351,16 +359,8 @@ class TCaretGrid : public TRavUvuzovOvaz {
 };
 
 TEST(EditorCaretHook, KeysReleasedReportTheCaretAndLeavingReportsNone) {
-  TForm* form = new TForm(nullptr);
-  form->SetBounds(100, 100, 640, 400);
-  auto* g = new TCaretGrid(form);
-  g->SetParent(form);
-  g->SetBounds(0, 0, 600, 300);
-  g->SetOptions(g->Options() + TGridOptions{goEditing});
-  ShowAndActivate(form);
-  g->SetFocus();
-  Pump();
-  g->GotoCell(1, 1);
+  TForm* form = nullptr;
+  auto* g = EditingDescendantOnForm<TCaretGrid>(form);
   TypeText(u"=ab");
   ASSERT_TRUE(g->EditorMode());
   ASSERT_FALSE(g->Moves.empty());
