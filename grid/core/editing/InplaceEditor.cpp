@@ -363,12 +363,35 @@ void VUzeVizozazOzav::Change() {
   if (g) g->DoEditChange(g->Col(), g->Row(), Text());
 }
 
+// A double click on the text is one on the cell it edits as well.
+void VUzeVizozazOzav::DblClick() {
+  TInplaceEdit::DblClick();
+  if (TRavUvuzovOvaz* g = GridEx(); g && g->OnDblClickCell) g->OnDblClickCell(g, g->Row(), g->Col());
+}
+
 void VUzeVizozazOzav::DoExit() {
   TInplaceEdit::DoExit();
   TRavUvuzovOvaz* g = GridEx();
   if (!g || !ControlExists(g)) return;
+  g->FStartEditChar = 0;
+  g->FormulaEditState(false);
   if (g->FEditing) g->ValidateCell(Text());
+  // A cell the editor leaves offers its text to later lookups, typed or only passed through (a
+  // refused value is back to the cell's own by now).
+  if (g->LookupHistory() && FRowE < g->RowCount() && FColE < g->ColCount()) {
+    const String t = g->Cells(g->DisplayToRealCol(FColE), FRowE);
+    if (!Trim(t).empty() && g->LookupItems()->IndexOf(t) < 0) g->LookupItems()->Add(t);
+  }
+  g->InplaceEditCaretMoved(Text(), TPoint(-1, -1), -1);
   if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->Col(), g->Row());
+}
+
+void VUzeVizozazOzav::ReportCaret() {
+  TRavUvuzovOvaz* g = GridEx();
+  const Integer pos = SelStart();
+  if (!g || !HandleAllocated() || pos <= 0) return;
+  const LRESULT at = Perform(EM_POSFROMCHAR, WPARAM(pos - 1), 0);
+  g->InplaceEditCaretMoved(Text(), TPoint(SHORT(LOWORD(at)), SHORT(HIWORD(at))), pos);
 }
 
 void VUzeVizozazOzav::FocusGained() {
@@ -411,9 +434,45 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
     } else if (Message.Msg == WM_PASTE) {
       PasteFromClipboardChecked();
       return;
+    } else if (Message.Msg == WM_CHAR) {
+      TypeChar(Message);
+      return;
+    } else if (Message.Msg == WM_KEYUP) {
+      TInplaceEdit::WndProc(Message);
+      ReportCaret();
+      return;
     }
   }
   TInplaceEdit::WndProc(Message);
+}
+
+void VUzeVizozazOzav::TypeChar(TMessage& Message) {
+  TRavUvuzovOvaz* g = GridEx();
+  // The keypad's decimal key (scan-code bit 22) types the locale's separator.
+  if (Message.CharCode() == u'.' && g->ExcelStyleDecimalSeparator() && (Message.LParam & (LPARAM(1) << 22)) != 0)
+    Message.SetCharCode(LocaleDecimalSeparator());
+  const String before = Text();
+  TInplaceEdit::WndProc(Message);
+  if (!HandleAllocated() || !g->EditorMode() || Text() == before) return;
+  // A mixed-case cell is re-cased as a whole while it is typed, the caret kept.
+  if (g->EditControl() == edMixedCase) {
+    String mixed;
+    MixedCaseText(Text(), mixed);
+    if (mixed != Text()) {
+      const Integer at = SelStart();
+      SetText(mixed);
+      SetSelStart(std::min(at, GetTextLen()));
+    }
+  }
+  // Typed full (to the length limit, or every place of a mask) with the caret at the end: the
+  // cell is done, and the grid moves on as Enter would.
+  TNavigation* nav = g->Navigation();
+  if (!nav->AdvanceAuto() || SelLength() != 0 || SelStart() != GetTextLen()) return;
+  const bool full = nav->AdvanceOnEnter() && g->MaxEditLength() > 0 && GetTextLen() >= g->MaxEditLength();
+  const bool maskFilled = IsMasked() && EditText().find(u' ') == String::npos;
+  if (!full && !maskFilled) return;
+  Char enter = VK_RETURN;
+  KeyPress(enter);
 }
 
 void VUzeVizozazOzav::PlaceCaretAtClick() {

@@ -28,6 +28,7 @@ class VUzeVizozazOzav : public TInplaceEdit {
   void KeyPress(Char& Key) override;
   void Change() override;
   void DoExit() override;
+  void DblClick() override;
   void WndProc(TMessage& Message) override;
 
  private:
@@ -41,6 +42,10 @@ class VUzeVizozazOzav : public TInplaceEdit {
   bool LeaveOrCaretKey(Word& Key, TShiftState Shift, const String& Text, const String& Saved);
   // The clipboard's text pasted into the selection, as far as the cell's kind takes it.
   void PasteFromClipboardChecked();
+  // A character typed into the editor: turned, applied, and what follows a full cell.
+  void TypeChar(TMessage& Message);
+  // After a key is released: the grid hears where the caret is.
+  void ReportCaret();
   // The selection an editor given the focus starts with: all, the caret after the text, the
   // first character of a mask, or the caret where the click that opened it was.
   void FocusGained();

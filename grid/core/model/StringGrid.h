@@ -629,6 +629,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // cleared here goes no further).
   virtual void InplaceEditKeyMessage(TMessage&) {}
   virtual void InplaceEditKeyDown(Word&, TShiftState) {}
+  // Where the editor's caret went after a key: its text, the place of the character before the
+  // caret and the caret's position; (-1, -1) and -1 when the editor gives up the focus.
+  virtual void InplaceEditCaretMoved(const String&, TPoint, Integer) {}
   virtual void MouseSelectionChanging(TGridRect&) {}
   virtual void DoUpdateColumnSize(Integer ACol, Integer& AWidth);
   virtual void QSort();

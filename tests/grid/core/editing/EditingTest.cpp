@@ -298,6 +298,22 @@ TEST_F(EditingTest, TheCheckerCorrectsAnEditBeforeValidationAndMarksItAfter) {
   SetCellChecker(Grid, nullptr);
 }
 
+// A new form (owned by the caller) holding an editing grid of class G, shown, focused, on (1, 1).
+template <class G>
+G* EditingDescendantOnForm(TForm*& Form) {
+  Form = new TForm(nullptr);
+  Form->SetBounds(100, 100, 640, 400);
+  auto* g = new G(Form);
+  g->SetParent(Form);
+  g->SetBounds(0, 0, 600, 300);
+  g->SetOptions(g->Options() + TGridOptions{goEditing});
+  ShowAndActivate(Form);
+  g->SetFocus();
+  Pump();
+  g->GotoCell(1, 1);
+  return g;
+}
+
 // A grid that hears from its editor whether a formula is being typed, after each key released.
 class TFormulaGrid : public TRavUvuzovOvaz {
  public:
@@ -309,16 +325,8 @@ class TFormulaGrid : public TRavUvuzovOvaz {
 };
 
 TEST(EditorFormulaState, EachKeyReleasedReportsWhetherTheTextIsAFormula) {
-  TForm* form = new TForm(nullptr);
-  form->SetBounds(100, 100, 640, 400);
-  auto* g = new TFormulaGrid(form);
-  g->SetParent(form);
-  g->SetBounds(0, 0, 600, 300);
-  g->SetOptions(g->Options() + TGridOptions{goEditing});
-  ShowAndActivate(form);
-  g->SetFocus();
-  Pump();
-  g->GotoCell(1, 1);
+  TForm* form = nullptr;
+  auto* g = EditingDescendantOnForm<TFormulaGrid>(form);
   TypeText(u"=1");
   ASSERT_TRUE(g->EditorMode());
   ASSERT_GE(g->States.size(), 2u);
@@ -327,5 +335,53 @@ TEST(EditorFormulaState, EachKeyReleasedReportsWhetherTheTextIsAFormula) {
   PressKey(VK_DELETE);
   EXPECT_EQ(g->NormalEdit()->Text(), u"1");
   EXPECT_FALSE(g->States.back());
+  TObject::Free(form);
+}
+
+// A grid that hears where its editor's caret went: after each key released, and once more with
+// no place when the editor gives up the focus (a formula no longer being typed then).
+class TCaretGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  struct TMove {
+    String Text;
+    TPoint At;
+    Integer Pos;
+  };
+  std::vector<TMove> Moves;
+  std::vector<bool> Formula;
+
+ protected:
+  void InplaceEditCaretMoved(const String& Text, TPoint CaretPoint, Integer SelStart) override {
+    Moves.push_back({Text, CaretPoint, SelStart});
+  }
+  void FormulaEditState(bool F) override { Formula.push_back(F); }
+};
+
+TEST(EditorCaretHook, KeysReleasedReportTheCaretAndLeavingReportsNone) {
+  TForm* form = nullptr;
+  auto* g = EditingDescendantOnForm<TCaretGrid>(form);
+  TypeText(u"=ab");
+  ASSERT_TRUE(g->EditorMode());
+  ASSERT_FALSE(g->Moves.empty());
+  const TCaretGrid::TMove last = g->Moves.back();
+  EXPECT_EQ(last.Text, u"=ab");
+  EXPECT_EQ(last.Pos, 3);
+  // The place of the character before the caret, inside the editor.
+  EXPECT_EQ(last.At.X, Integer(LOWORD(g->NormalEdit()->Perform(EM_POSFROMCHAR, 2, 0))));
+  EXPECT_GT(last.At.X, 0);
+  EXPECT_GE(last.At.Y, 0);
+  EXPECT_LT(last.At.Y, g->NormalEdit()->Height());
+  g->Moves.clear();
+  PressKey(VK_HOME);
+  // At the start there is no character before the caret: nothing to tell.
+  EXPECT_TRUE(g->Moves.empty());
+  PressKey(VK_RETURN);
+  Pump();
+  ASSERT_FALSE(g->Moves.empty());
+  EXPECT_EQ(g->Moves.back().Pos, -1);
+  EXPECT_EQ(g->Moves.back().At, TPoint(-1, -1));
+  ASSERT_FALSE(g->Formula.empty());
+  EXPECT_FALSE(g->Formula.back());
   TObject::Free(form);
 }
