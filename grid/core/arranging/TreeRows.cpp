@@ -220,6 +220,8 @@ void TRavUvuzovOvaz::ContractNode(Integer ARow) {
   const Integer end2 = NodeEnd(d);
   g->SetCellBoolean(true);
   if (end2 > d + 1) HideRows(RealRowIndex(d + 1), RealRowIndex(end2 - 1));
+  // Controls over the rows hidden go with them, the ones below move up with theirs.
+  if (FNumCellControls > 0) CellControlsUpdate(false);
   CalcFooter(-1);
 }
 

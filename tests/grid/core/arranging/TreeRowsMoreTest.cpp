@@ -576,7 +576,8 @@ TEST(TreeRowsShown, ExpandingKeepsTheCursorsItemTheTopRowAndPickedRows) {
 }
 
 // Controls over cells follow the rows a node shows or hides: expanding moves the ones below
-// down to their rows, contracting all hides the ones in the contracted rows and moves the rest.
+// down to their rows, contracting (one node or all) hides the ones in the contracted rows and
+// moves the rest.
 TEST(TreeRowsShown, CellControlsFollowExpandingAndContractingAll) {
   TShownTree s;
   TRavUvuzovOvaz* g = s.Grid;
@@ -603,5 +604,12 @@ TEST(TreeRowsShown, CellControlsFollowExpandingAndContractingAll) {
   EXPECT_FALSE(inside->Visible());
   EXPECT_TRUE(below->Visible());
   EXPECT_EQ(g->Cells(1, 5), u"8");
+  EXPECT_EQ(TreeControlBounds(below).Top, g->CellRect(2, 5).Top - 1);
+  // One node contracted by itself does the same.
+  g->ExpandAll();
+  g->CellControlsUpdate(false);
+  ASSERT_TRUE(inside->Visible());
+  g->ContractNode(2);
+  EXPECT_FALSE(inside->Visible());
   EXPECT_EQ(TreeControlBounds(below).Top, g->CellRect(2, 5).Top - 1);
 }
