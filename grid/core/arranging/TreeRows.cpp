@@ -175,9 +175,35 @@ void TRavUvuzovOvaz::OpenNode(Integer ARow) {
   g->SetCellBoolean(false);
   // Only the rows the node covers come back: a span of 1 covers the node row alone.
   const Integer end = NodeRealEnd(d);
-  {
-    auto updates = HoldUpdates(this);
-    if (end > ARow + 1) UnHideRows(ARow + 1, end - 1);
+  if (end > ARow + 1) {
+    const Integer top = TopRow();
+    // The rows come back above or below the cursor: it goes back to its own row, wherever that
+    // is now.
+    const Integer current = RealRowIndex(Row());
+    const bool rowSelect = Options().Contains(goRowSelect);
+    const bool disjunct = FMouseActions->DisjunctRowSelect();
+    // Controls over cells follow each change; without them the grid paints once at the end.
+    const bool lock = FNumCellControls == 0;
+    if (lock) BeginUpdate();
+    // Putting the cursor back picks no row.
+    if (disjunct) FMouseActions->SetDisjunctRowSelect(false);
+    TScopeExit restore([&] {
+      if (disjunct) FMouseActions->SetDisjunctRowSelect(true);
+      if (lock) EndUpdate();
+    });
+    TGridOptions o = Options();
+    if (rowSelect) {
+      o.Exclude(goRowSelect);
+      SetOptions(o);
+    }
+    UnHideRows(ARow + 1, end - 1);
+    if (rowSelect) {
+      o.Include(goRowSelect);
+      SetOptions(o);
+      if (!IsHiddenRow(current)) SetRowEx(DisplRowIndex(current));
+      SetTopRow(std::min(top, RowCount() - 1));
+    }
+    if (!lock) CellControlsUpdate(false);
   }
   CalcFooter(-1);
 }
@@ -194,6 +220,8 @@ void TRavUvuzovOvaz::ContractNode(Integer ARow) {
   const Integer end2 = NodeEnd(d);
   g->SetCellBoolean(true);
   if (end2 > d + 1) HideRows(RealRowIndex(d + 1), RealRowIndex(end2 - 1));
+  // Controls over the rows hidden go with them, the ones below move up with theirs.
+  if (FNumCellControls > 0) CellControlsUpdate(false);
   CalcFooter(-1);
 }
 
@@ -204,10 +232,15 @@ void TRavUvuzovOvaz::ExpandAll() {
 }
 
 void TRavUvuzovOvaz::ContractAll() {
-  auto updates = HoldUpdates(this);
-  ExpandAll();
-  for (Integer r = RowCount() - 1; r >= FixedRows(); --r)
-    if (IsNode(r) && GetNodeLevel(r) == 1) ContractNode(RealRowIndex(r));
+  {
+    auto updates = HoldUpdates(this);
+    ExpandAll();
+    for (Integer r = RowCount() - 1; r >= FixedRows(); --r)
+      if (IsNode(r) && GetNodeLevel(r) == 1) ContractNode(RealRowIndex(r));
+  }
+  // Controls over the rows now hidden go with them, the ones below move up with theirs.
+  CellControlsUpdate(false);
+  CalcFooter(-1);
 }
 
 // ---------------------------------------------------------------------------------------------

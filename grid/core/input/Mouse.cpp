@@ -1108,7 +1108,14 @@ void TRavUvuzovOvaz::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   // The scroll bar of a cell follows the pointer.
   if (!buttonDown) PlaceCellScrollBar(ACol, ARow);
   // 7, 8.
-  if (FMouseSelectStart >= 0 && buttonDown) DragHeaderSelection(ACol, ARow, X, Y);
+  const bool headerDrag = FMouseSelectStart >= 0 && buttonDown;
+  if (headerDrag) DragHeaderSelection(ACol, ARow, X, Y);
+  // 7, 18. A selection drawn as a rectangle is painted again, whole, where it went: its border
+  // crosses the cells it kept.
+  if ((headerDrag || FGridState == gsSelecting) && SelectionRectangle() && !(Selection() == FMoveSelection)) {
+    InvalidateRect(Selection());
+    FMoveSelection = Selection();
+  }
   // 9. The borders of fixed columns and rows, and the sizing line while one is sized.
   ArmFixedSizing(ACol, ARow, X, Y);
   MoveFixedSizingLine(X, Y);

@@ -33,6 +33,8 @@ void TRavUvuzovOvaz::SetRowEx(Integer Value) {
     TGridRect s = Selection();
     for (Integer r = std::max(s.Top, TBaseGrid::FixedRows()); r <= s.Bottom && r < RowCount(); ++r)
       SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplayToRealRow(r) : r, true);
+    // With rows hidden a row's mark is not always painted on the row it belongs to: all again.
+    if (NumHiddenRows() > 0) Invalidate();
   }
   if (FSyncGrid->Grid() && FSyncGrid->SelectionRow() && FSyncGrid->Grid()->RowCount() > Value)
     FSyncGrid->Grid()->SetRowEx(Value);

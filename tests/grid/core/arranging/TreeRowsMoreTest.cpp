@@ -1,10 +1,12 @@
 // Tree rows: child rows inserted and removed under expanded and contracted nodes (spans,
 // sub-node counts, levels and hidden rows kept in step), the plain row operations and the
-// keyboard hooks in a tree, summary rows, and expandable cells with their click.
+// keyboard hooks in a tree, summary rows, expandable cells with their click, and in a shown grid
+// the cursor, the top row and controls over cells through expanding and contracting.
 #include <algorithm>
 #include <functional>
 #include <random>
 
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
@@ -518,3 +520,96 @@ TEST(TreeRowsMore, ExpandOneShutsTheOtherNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shown grid of 40 rows labelled in column 1 ("1".."39" by real row), with a node at real row 2
+// over rows 2..5, contracted.
+struct TShownTree : TShownGrid {
+  TShownTree() : TShownGrid(4, 40) {
+    for (Integer r = 1; r < 40; ++r) Grid->SetCells(1, r, IntToStr(r));
+    Grid->AddNode(2, 4);
+    Grid->ContractNode(2);
+  }
+};
+
+TRect TreeControlBounds(TControl* C) { return TRect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height()); }
+
+// The labels of the rows selected one by one.
+std::vector<String> DisjunctRowLabels(TRavUvuzovOvaz* g) {
+  std::vector<String> v;
+  for (Integer r = 1; r < g->RowCount(); ++r)
+    if (g->RowSelect(r)) v.push_back(g->Cells(1, r));
+  return v;
+}
+
+}  // namespace
+
+// Expanding a node in a grid that selects whole rows keeps the cursor on its row's item (not on
+// the display row number, which now holds another item), the first row in view, and the rows
+// picked one by one: putting the cursor back selects nothing more.
+TEST(TreeRowsShown, ExpandingKeepsTheCursorsItemTheTopRowAndPickedRows) {
+  TShownTree s;
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goRowSelect}));
+  g->MouseActions()->SetDisjunctRowSelect(true);
+  g->SetTopRow(4);
+  g->SetRow(12);  // item "15": rows 3..5 are hidden
+  g->SetRowSelect(8, true);  // item "11"
+  Pump();
+  ASSERT_EQ(g->Cells(1, g->Row()), u"15");
+  const std::vector<String> picked = DisjunctRowLabels(g);
+  const Integer top = g->TopRow();
+  g->ExpandNode(2);
+  EXPECT_FALSE(g->GetNodeState(2));
+  EXPECT_EQ(g->Cells(1, g->Row()), u"15");
+  EXPECT_EQ(g->Row(), 15);
+  EXPECT_EQ(g->TopRow(), top);
+  EXPECT_TRUE(g->Options().Contains(goRowSelect));
+  EXPECT_TRUE(g->MouseActions()->DisjunctRowSelect());
+  const TGridRect sel = g->Selection();
+  EXPECT_EQ(sel.Top, 15);
+  EXPECT_EQ(sel.Bottom, 15);
+  EXPECT_EQ(sel.Left, g->FixedCols());
+  EXPECT_EQ(sel.Right, g->ColCount() - 1);
+  EXPECT_EQ(DisjunctRowLabels(g), picked);
+}
+
+// Controls over cells follow the rows a node shows or hides: expanding moves the ones below
+// down to their rows, contracting (one node or all) hides the ones in the contracted rows and
+// moves the rest.
+TEST(TreeRowsShown, CellControlsFollowExpandingAndContractingAll) {
+  TShownTree s;
+  TRavUvuzovOvaz* g = s.Grid;
+  auto* inside = new TEdit(s.Form);
+  auto* below = new TEdit(s.Form);
+  g->ExpandNode(2);
+  g->SetCellControls(2, 4, inside);
+  g->SetCellControls(2, 8, below);
+  g->ContractNode(2);
+  g->CellControlsUpdate(false);
+  Pump();
+  ASSERT_EQ(g->Cells(1, 5), u"8");
+  ASSERT_TRUE(below->Visible());
+  ASSERT_FALSE(inside->Visible());
+  g->ExpandNode(2);
+  EXPECT_TRUE(inside->Visible());
+  EXPECT_EQ(TreeControlBounds(inside).Top, g->CellRect(2, 4).Top - 1);
+  EXPECT_TRUE(below->Visible());
+  EXPECT_EQ(TreeControlBounds(below).Top, g->CellRect(2, 8).Top - 1);
+  // Both shown where their rows are, whatever the expanding did.
+  g->CellControlsUpdate(false);
+  ASSERT_TRUE(inside->Visible());
+  g->ContractAll();
+  EXPECT_FALSE(inside->Visible());
+  EXPECT_TRUE(below->Visible());
+  EXPECT_EQ(g->Cells(1, 5), u"8");
+  EXPECT_EQ(TreeControlBounds(below).Top, g->CellRect(2, 5).Top - 1);
+  // One node contracted by itself does the same.
+  g->ExpandAll();
+  g->CellControlsUpdate(false);
+  ASSERT_TRUE(inside->Visible());
+  g->ContractNode(2);
+  EXPECT_FALSE(inside->Visible());
+  EXPECT_EQ(TreeControlBounds(below).Top, g->CellRect(2, 5).Top - 1);
+}
