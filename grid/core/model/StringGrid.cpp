@@ -187,6 +187,8 @@ void TRavUvuzovOvaz::Loaded() {
     o.Exclude(goAlwaysShowEditor);
     SetOptions(o);
   }
+  // The search bar takes the settings read while loading held them back.
+  UpdateSearchPanel();
   FOldRowSel = Row();
   // The widths proportional columns keep to.
   InitOrigColSizes();

@@ -3,6 +3,7 @@
 // that layer holds read and write through the registry as the grid's own do.
 #include "drawing/HintInfo.h"
 #include "grid/core/cells/CellCheck.h"
+#include "grid/core/input/SearchControls.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/ScrollBars.h"
 #include "platform/classes/FormText.h"
@@ -244,6 +245,8 @@ const char16_t* LoadedFormText = uR"(object LoadedForm: TForm
     Height = 200
     DefaultRowHeight = 26
     AutoSize = True
+    SearchFooter.FindNextCaption = 'بعدی'
+    SearchFooter.Color = clYellow
   end
   object Grid2: TRavUvuzovOvaz
     Left = 0
@@ -260,9 +263,9 @@ void CountingColumnsSizer(TRavUvuzovOvaz*, bool, Integer) { ++GLoadedSizerCalls;
 
 }  // namespace
 
-// A grid read from its form description sizes its columns when AutoSize was stored, and sizing
-// to contents keeps rows at the default height and columns above nothing unless the
-// description set limits of its own.
+// A grid read from its form description sizes its columns when AutoSize was stored, its search
+// bar takes the stored search footer settings, and sizing to contents keeps rows at the default
+// height and columns above nothing unless the description set limits of its own.
 TEST(GridProperties, AGridReadFromItsDescriptionTakesItsSizingLimits) {
   const TGridColumnsSizer was = GridColumnsSizer();
   SetGridColumnsSizer(&CountingColumnsSizer);
@@ -279,5 +282,9 @@ TEST(GridProperties, AGridReadFromItsDescriptionTakesItsSizingLimits) {
   EXPECT_EQ(g1->MinColWidth(), 10);
   EXPECT_EQ(g2->MinRowHeight(), 22);
   EXPECT_EQ(g2->MinColWidth(), 30);
+  // The search bar shows the search footer settings the description stored.
+  ASSERT_NE(g1->SearchPanel(), nullptr);
+  EXPECT_EQ(g1->SearchPanel()->FindNextCaption, u"بعدی");
+  EXPECT_EQ(g1->SearchPanel()->Color(), clYellow);
   TObject::Free(f);
 }
