@@ -127,3 +127,59 @@ TEST(BaseCellPaint, AScrolledBlockPaintsOnlyBesideTheFixedColumn) {
     EXPECT_EQ(PixelAt(b.get(), (shown.Left + shown.Right) / 2, shown.Top + 3), TColor(clRed));
   }
 }
+
+namespace {
+
+// The number of pixel rows inside R that hold a dark (text) pixel.
+Integer DarkRowsIn(TBitmap* B, const TRect& R) {
+  Integer n = 0;
+  for (Integer y = R.Top + 1; y < R.Bottom - 1; ++y)
+    for (Integer x = R.Left + 1; x < R.Right - 1; ++x) {
+      const TColor c = PixelAt(B, x, y);
+      if (GetRValue(c) < 0x40 && GetGValue(c) < 0x40 && GetBValue(c) < 0x40) {
+        ++n;
+        break;
+      }
+    }
+  return n;
+}
+
+}  // namespace
+
+// The headers of the current cell take the active cell's font whole (its size too), and a header
+// with a colour of its own keeps that colour in the colour hook.
+TEST(BaseCellPaint, TheActiveCellHeadersTakeTheActiveFontAndKeepTheirOwnColour) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPlainGrid p(rtl);
+    TRavUvuzovOvaz* g = p.Grid;
+    g->SetDefaultRowHeight(30);
+    g->SetActiveCellShow(true);
+    g->ActiveCellFont()->SetSize(g->FixedFont()->Size() * 2);
+    g->ActiveCellFont()->SetColor(clBlack);
+    g->FixedFont()->SetColor(clBlack);
+    for (Integer c = 1; c < 6; ++c) g->SetCells(c, 0, u"HH");
+    g->SetColors(0, 2, clRed);
+    g->SetCol(2);
+    g->SetRow(2);
+    Focus(g);
+    auto b = Render(g);
+    SavePng(b.get(), TestSupport::OutputPath(std::string("gridpaint/active-cell-headers") + (rtl ? "-rtl.png" : "-ltr.png"))
+                         .string());
+    // The current column's header text stands taller than its neighbour's.
+    const Integer active = DarkRowsIn(b.get(), g->CellRect(2, 0)), plain = DarkRowsIn(b.get(), g->CellRect(3, 0));
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(active, plain + 3) << active << " against " << plain;
+    // The colour hook hands the header its own colour over the active cell's (the painted
+    // face of a header is the look's).
+    TBrush brush;
+    TFont font;
+    brush.SetColor(clNone);
+    g->DoGetCellColor(0, 2, TGridDrawState(), &brush, &font);
+    EXPECT_EQ(brush.Color(), clRed);
+    brush.SetColor(clNone);
+    g->DoGetCellColor(2, 0, TGridDrawState(), &brush, &font);
+    EXPECT_EQ(brush.Color(), g->ActiveCellColor());
+    EXPECT_EQ(font.Size(), g->ActiveCellFont()->Size());
+  }
+}

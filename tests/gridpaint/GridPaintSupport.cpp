@@ -44,6 +44,8 @@ TInvoiceGrid::TInvoiceGrid(bool RightToLeft, Integer Items, Integer Width, Integ
   Grid->Font()->SetHeight(-11);
   Grid->FixedFont()->SetName(u"Tahoma");
   Grid->FixedFont()->SetHeight(-11);
+  Grid->ActiveCellFont()->SetName(u"Tahoma");
+  Grid->ActiveCellFont()->SetHeight(-11);
   const Integer widths[] = {40, 160, 44, 83, 96, 280};
   for (Integer c = 0; c < 6; ++c) Grid->SetColWidths(c, widths[c]);
   Grid->SetActiveRowShow(true);

@@ -380,6 +380,7 @@ void RegisterGridHookProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   r.Property(u"FixedDropDownMenu", &G::FixedDropDownMenu, &G::SetFixedDropDownMenu);
   r.Property(u"HoverFixedCells", &G::HoverFixedCells, &G::SetHoverFixedCells).Default(hfNone);
   r.Property(u"SizeWithForm", &G::SizeWithForm, &G::SetSizeWithForm).Default(false);
+  r.Property(u"AutoSize", &G::AutoSize, &G::SetAutoSize).Default(false);
   r.Property(u"OnAnchorHint", &G::OnAnchorHint, &G::OnAnchorHint);
   r.Property(u"OnCanShowFixedDropDown", &G::OnCanShowFixedDropDown, &G::OnCanShowFixedDropDown);
   r.Property(u"OnColorSelect", &G::OnColorSelect, &G::OnColorSelect);

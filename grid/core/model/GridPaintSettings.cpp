@@ -382,13 +382,19 @@ bool TRavUvuzovOvaz::HasActiveFilter(Integer ACol) { return FFilterActive && FFi
 void TRavUvuzovOvaz::DoGetCellColor(Integer ACol, Integer ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont) {
   if (FActiveCellShow && ((ARow == Row() && ACol == FixedCols() - 1 && FixedCols() > 0) ||
                           (ACol == Col() && ARow == FixedRows() - 1 && FixedRows() > 0))) {
-    AFont->SetStyle(FActiveCellFont->Style());
-    AFont->SetColor(FActiveCellFont->Color());
+    AFont->Assign(FActiveCellFont.get());
     ABrush->SetColor(FActiveCellColor);
   }
+  // The cell's own looks come through the active cell's: its colour where no graphic of its
+  // own paints the cell, its font settings always.
   if (TCellProperties* p = FindCellProperties(ACol, ARow)) {
-    if (p->FontColor() != clNone) AFont->SetColor(p->FontColor());
-    if (!p->FontStyle().Empty()) AFont->SetStyle(p->FontStyle());
+    switch (GetCellType(ACol, ARow)) {
+      case ctIcon: case ctNone: case ctImageList: case ctEmpty: case ctImages: case ctComment:
+        if (p->BrushColor() != clNone) ABrush->SetColor(p->BrushColor());
+        break;
+      default: break;
+    }
+    p->ApplyFont(AFont);
   }
   if (OnGetCellColor) OnGetCellColor(this, ARow, ACol, AState, ABrush, AFont);
 }

@@ -175,9 +175,9 @@ void TRavUvuzovOvaz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Inte
   if (FIntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
     const Integer s = VisibleColCount() + TBaseGrid::FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;
     const Integer b = BorderStyle() == bsSingle ? 2 : 0;
-    const Integer rest = (AHeight - s - b) % DefaultRowHeight();
-    // A height below one row's stays as asked: the remainder of a negative span is no row.
-    if (rest > 0) AHeight = AHeight + b - rest;
+    // Whole rows plus the border, also when the rows already fit exactly. A height that leaves
+    // no room for rows at all stays as asked.
+    if (AHeight - s - b >= 0) AHeight = AHeight + b - (AHeight - s - b) % DefaultRowHeight();
   }
   TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
 }

@@ -10,6 +10,7 @@
 #include "drawing/MiniHtml.h"
 #include "grid/core/cells/CellCheck.h"
 #include "grid/core/model/CellRangeOperations.h"
+#include "grid/core/model/ScrollBars.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
@@ -93,13 +94,35 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TRavUvuzovOvaz*>(Source);
   if (!s) return;  // only from another grid
   SetFont(s->Font());
+  SetActiveCellColor(s->ActiveCellColor());
+  SetActiveCellColorTo(s->ActiveCellColorTo());
+  SetActiveCellFont(s->ActiveCellFont());
+  SetActiveCellShow(s->ActiveCellShow());
   SetActiveRowShow(s->ActiveRowShow());
+  SetAlign(s->Align());
+  SetFilterDropDown(s->FilterDropDown());
+  SetAnchorHint(s->AnchorHint());
+  SetAutoNumAlign(s->AutoNumAlign());
+  SetAutoSize(s->AutoSize());
+  SetAutoFilterUpdate(s->AutoFilterUpdate());
   FMouseActions->Assign(s->FMouseActions.get());
   FNavigation->Assign(s->FNavigation.get());
   FGrouping->Assign(s->FGrouping.get());
+  FSearchFooter->Assign(s->FSearchFooter.get());
+  FSearchFooter->SetAutoThemeAdapt(s->FSearchFooter->AutoThemeAdapt());
+  FPrintSettings->Assign(s->FPrintSettings.get());
+  FFilter->Assign(s->FFilter.get());
+  FHTMLSettings->Assign(s->FHTMLSettings.get());
   FBands->Assign(s->FBands.get());
+  FCellNode->Assign(s->FCellNode.get());
+  FSortSettings->Assign(s->FSortSettings.get());
+  FDragScrollOptions->Assign(s->FDragScrollOptions.get());
+  FDragDropSettings->Assign(s->FDragDropSettings.get());
+  FProgressAppearance->Assign(s->FProgressAppearance.get());
+  FColumnSize->Assign(s->FColumnSize.get());
   FSyncGrid->Assign(s->FSyncGrid.get());
   FFocusHelper->Assign(s->FFocusHelper.get());
+  FOfficeHint->Assign(s->FOfficeHint.get());
   FFloatingFooter->Assign(s->FFloatingFooter.get());
   FShowModified->Assign(s->FShowModified.get());
   FFixedRowAlways = s->FFixedRowAlways;
@@ -110,6 +133,7 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   SetDefaultColWidth(s->DefaultColWidth());
   SetDefaultRowHeight(s->DefaultRowHeight());
   FFixedRowHeight = s->FFixedRowHeight;
+  SetFixedColWidth(s->FixedColWidth());
   FInvalidEntryTitle = s->FInvalidEntryTitle;
   FInvalidEntryIcon = s->FInvalidEntryIcon;
   FInvalidEntryText = s->FInvalidEntryText;
@@ -117,6 +141,18 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   for (Integer c = 0; c < ColCount(); ++c) SetColWidths(c, s->ColWidths(c));
   FColumnHeaders->Assign(s->FColumnHeaders.get());
   for (Integer r = 0; r < RowCount(); ++r) SetRowHeights(r, s->RowHeights(r));
+  SetScrollBars(s->ScrollBars());
+  // The scroll settings are made on first use: a source without them leaves none to copy.
+  if (TGridScrollBars* from = FindGridScrollBars(s)) {
+    TGridScrollBars* to = GridScrollBars(this);
+    to->SetScrollProportional(from->ScrollProportional());
+    to->SetScrollSynch(from->ScrollSynch());
+    to->SetScrollWidth(from->ScrollWidth());
+    to->SetScrollHints(from->ScrollHints());
+    to->SetScrollBarAlways(from->ScrollBarAlways());
+    to->SetScrollColor(from->ScrollColor());
+    to->SetScrollType(from->ScrollType());
+  }
   // The cells: texts, and copies of the cell properties.
   ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
   for (Integer r = 0; r < s->RowCount(); ++r)
@@ -132,8 +168,15 @@ void TRavUvuzovOvaz::Loaded() {
   ColumnHeadersChanged();
   ShowColumnHeaders();
   ShowRowHeaders();
+  // Columns sized to their contents once the stored texts and widths are in.
+  if (AutoSize())
+    if (TGridColumnsSizer size = GridColumnsSizer()) size(this, true, 10);
   FFixedRowsMin = TBaseGrid::FixedRows();
   FFixedColsMin = TBaseGrid::FixedCols();
+  // Sizing to contents shrinks no row below the default height and no column to nothing;
+  // limits stored with the grid stay as they were set.
+  if (MinRowHeight() == 0) SetMinRowHeight(DefaultRowHeight());
+  if (MinColWidth() == 0) SetMinColWidth(10);
   FMaxRowCount = RowCount();
   FNormalRowCount = RowCount();
   if (FColumnSize->Save()) LoadSavedColSizes();
@@ -144,6 +187,8 @@ void TRavUvuzovOvaz::Loaded() {
     o.Exclude(goAlwaysShowEditor);
     SetOptions(o);
   }
+  // The search bar takes the settings read while loading held them back.
+  UpdateSearchPanel();
   FOldRowSel = Row();
   // The widths proportional columns keep to.
   InitOrigColSizes();

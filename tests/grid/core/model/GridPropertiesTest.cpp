@@ -1,7 +1,9 @@
 // The grid's plain settings and events live in a C++ layer below the grid (TGridProperties): the
 // class registry still sees the grid right above the base grid, and the published properties
 // that layer holds read and write through the registry as the grid's own do.
+#include "drawing/HintInfo.h"
 #include "grid/core/cells/CellCheck.h"
+#include "grid/core/input/SearchControls.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/ScrollBars.h"
 #include "platform/classes/FormText.h"
@@ -172,4 +174,117 @@ TEST(GridProperties, AGridAtItsDefaultsWritesNoFeatureSettingsAndMakesNoScrollSe
         u"ScrollProportional", u"ScrollBarAlways", u"CellChecker", u"SaveFixed", u"MinColWidth"})
     EXPECT_EQ(text.find(name), String::npos) << ToUtf8(name) << "\n" << ToUtf8(text);
   EXPECT_EQ(FindGridScrollBars(g.get()), nullptr);
+}
+
+// Assign makes a copy of a grid's setup: its looks, its settings objects, its sizes and its
+// scroll settings come along, not only its cells.
+TEST(GridProperties, AssignCopiesTheWholeSetup) {
+  Owned<TRavUvuzovOvaz> src(NewGrid(4, 6));
+  src->SetActiveCellShow(true);
+  src->SetActiveCellColor(clYellow);
+  src->SetActiveCellColorTo(clLime);
+  src->ActiveCellFont()->SetColor(clMaroon);
+  src->SetAnchorHint(true);
+  src->SetAutoNumAlign(true);
+  src->SetAutoFilterUpdate(false);
+  src->FilterDropDown()->SetHeight(210);
+  src->SearchFooter()->SetAlwaysHighLight(true);
+  src->PrintSettings()->SetTitleText(u"فاکتور");
+  src->HTMLSettings()->SetAutoPreview(true);
+  src->CellNode()->SetNodeColor(clRed);
+  src->SortSettings()->SetShow(true);
+  src->DragScrollOptions()->SetActive(true);
+  src->DragDropSettings()->SetOleAppendRows(true);
+  src->ProgressAppearance()->SetLevel1Color(clPurple);
+  src->ColumnSize()->SetSection(u"Cols");
+  src->OfficeHint()->SetTitle(u"راهنما");
+  src->Filter()->Add()->SetCondition(u">5");
+  src->SetFixedColWidth(40);
+  GridScrollBars(src.get())->SetScrollHints(shBoth);
+  GridScrollBars(src.get())->SetScrollBarAlways(saVert);
+  src->SetCells(1, 1, u"x");
+
+  Owned<TRavUvuzovOvaz> g(NewGrid(2, 2));
+  g->Assign(src.get());
+  EXPECT_TRUE(g->ActiveCellShow());
+  EXPECT_EQ(g->ActiveCellColor(), clYellow);
+  EXPECT_EQ(g->ActiveCellColorTo(), clLime);
+  EXPECT_EQ(g->ActiveCellFont()->Color(), clMaroon);
+  EXPECT_TRUE(g->AnchorHint());
+  EXPECT_TRUE(g->AutoNumAlign());
+  EXPECT_FALSE(g->AutoFilterUpdate());
+  EXPECT_EQ(g->FilterDropDown()->Height(), 210);
+  EXPECT_TRUE(g->SearchFooter()->AlwaysHighLight());
+  EXPECT_EQ(g->PrintSettings()->TitleText(), u"فاکتور");
+  EXPECT_TRUE(g->HTMLSettings()->AutoPreview());
+  EXPECT_EQ(g->CellNode()->NodeColor(), clRed);
+  EXPECT_TRUE(g->SortSettings()->Show());
+  EXPECT_TRUE(g->DragScrollOptions()->Active());
+  EXPECT_TRUE(g->DragDropSettings()->OleAppendRows());
+  EXPECT_EQ(g->ProgressAppearance()->Level1Color(), clPurple);
+  EXPECT_EQ(g->ColumnSize()->Section(), u"Cols");
+  EXPECT_EQ(g->OfficeHint()->Title(), u"راهنما");
+  ASSERT_EQ(g->Filter()->Count(), 1);
+  EXPECT_EQ(g->Filter()->Items(0)->Condition(), u">5");
+  EXPECT_EQ(g->FixedColWidth(), 40);
+  ASSERT_NE(FindGridScrollBars(g.get()), nullptr);
+  EXPECT_EQ(FindGridScrollBars(g.get())->ScrollHints(), shBoth);
+  EXPECT_EQ(FindGridScrollBars(g.get())->ScrollBarAlways(), saVert);
+  EXPECT_EQ(g->Cells(1, 1), u"x");
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+namespace {
+
+const char16_t* LoadedFormText = uR"(object LoadedForm: TForm
+  Caption = 'x'
+  object Grid1: TRavUvuzovOvaz
+    Left = 0
+    Top = 0
+    Width = 300
+    Height = 200
+    DefaultRowHeight = 26
+    AutoSize = True
+    SearchFooter.FindNextCaption = 'بعدی'
+    SearchFooter.Color = clYellow
+  end
+  object Grid2: TRavUvuzovOvaz
+    Left = 0
+    Top = 0
+    Width = 300
+    Height = 200
+    MinColWidth = 30
+  end
+end
+)";
+
+Integer GLoadedSizerCalls = 0;
+void CountingColumnsSizer(TRavUvuzovOvaz*, bool, Integer) { ++GLoadedSizerCalls; }
+
+}  // namespace
+
+// A grid read from its form description sizes its columns when AutoSize was stored, its search
+// bar takes the stored search footer settings, and sizing to contents keeps rows at the default
+// height and columns above nothing unless the description set limits of its own.
+TEST(GridProperties, AGridReadFromItsDescriptionTakesItsSizingLimits) {
+  const TGridColumnsSizer was = GridColumnsSizer();
+  SetGridColumnsSizer(&CountingColumnsSizer);
+  GLoadedSizerCalls = 0;
+  TForm* f = new TForm(nullptr);
+  f->ReadFormText(LoadedFormText);
+  SetGridColumnsSizer(was);
+  auto* g1 = dynamic_cast<TRavUvuzovOvaz*>(f->FindComponent(u"Grid1"));
+  auto* g2 = dynamic_cast<TRavUvuzovOvaz*>(f->FindComponent(u"Grid2"));
+  ASSERT_NE(g1, nullptr);
+  ASSERT_NE(g2, nullptr);
+  EXPECT_EQ(GLoadedSizerCalls, 1);
+  EXPECT_EQ(g1->MinRowHeight(), 26);
+  EXPECT_EQ(g1->MinColWidth(), 10);
+  EXPECT_EQ(g2->MinRowHeight(), 22);
+  EXPECT_EQ(g2->MinColWidth(), 30);
+  // The search bar shows the search footer settings the description stored.
+  ASSERT_NE(g1->SearchPanel(), nullptr);
+  EXPECT_EQ(g1->SearchPanel()->FindNextCaption, u"بعدی");
+  EXPECT_EQ(g1->SearchPanel()->Color(), clYellow);
+  TObject::Free(f);
 }

@@ -306,6 +306,11 @@ TEST(GridDimensions, IntegralHeightKeepsWholeRowsAndZoomStaysInItsRange) {
   g->SetBounds(0, 0, 400, 100);
   g->SetIntegralHeight(true);
   EXPECT_EQ(g->Height(), g->BorderStyle() == bsSingle ? 92 : 88);
+  // A height whose rows already fit whole still makes room for the border, so every height of
+  // the same number of rows comes out the same.
+  g->SetBorderStyle(bsSingle);
+  for (const Integer asked : {90, 91, 100, 111})
+    EXPECT_EQ((g->SetBounds(0, 0, 400, asked), g->Height()), 92) << asked;
   g->SetIntegralHeight(false);
   g->SetBounds(0, 0, 400, 100);
   EXPECT_EQ(g->Height(), 100);
