@@ -406,6 +406,15 @@ void TAdvSplashProgressBar::Paint() {
   }
 }
 
+// The range both progress bars publish: step, bounds and position.
+template <class C>
+void PublishRange(TPropRegistrar<C>& r) {
+  r.Property(u"Step", &C::Step, &C::SetStep);
+  r.Property(u"Minimum", &C::Minimum, &C::SetMinimum);
+  r.Property(u"Maximum", &C::Maximum, &C::SetMaximum);
+  r.Property(u"Position", &C::Position, &C::SetPosition);
+}
+
 void RegisterSplashProgressClasses() {
   using P = TGDIPSplashProgress;
   RegisterClassProps<P>([](TPropRegistrar<P>& r) {
@@ -424,18 +433,12 @@ void RegisterSplashProgressClasses() {
     r.Property(u"Top", &P::Top, &P::SetTop).Default(100);
     r.Property(u"Width", &P::Width, &P::SetWidth).Default(300);
     r.Property(u"Height", &P::Height, &P::SetHeight).Default(17);
-    r.Property(u"Step", &P::Step, &P::SetStep);
-    r.Property(u"Minimum", &P::Minimum, &P::SetMinimum);
-    r.Property(u"Maximum", &P::Maximum, &P::SetMaximum);
-    r.Property(u"Position", &P::Position, &P::SetPosition);
+    PublishRange(r);
     r.Event(u"OnChange", &P::OnChange);
   });
   using B = TAdvSplashProgressBar;
   RegisterClassProps<B>([](TPropRegistrar<B>& r) {
-    r.Property(u"Step", &B::Step, &B::SetStep);
-    r.Property(u"Minimum", &B::Minimum, &B::SetMinimum);
-    r.Property(u"Maximum", &B::Maximum, &B::SetMaximum);
-    r.Property(u"Position", &B::Position, &B::SetPosition);
+    PublishRange(r);
     r.Property(u"GlowAnimation", &B::GlowAnimation, &B::SetGlowAnimation).Default(false);
     r.Property(u"ProgressAnimation", &B::ProgressAnimation, &B::SetProgressAnimation).Default(false);
     r.Property(u"Appearance", &B::Appearance, &B::SetAppearance);
