@@ -258,17 +258,15 @@ bool TRavUvuzovOvaz::TabForward(bool Editing) {
       TabMoveTo(c, Row());
       return false;
     }
-  if (Row() < lastRow) {
-    for (Integer r = Row() + 1; r <= lastRow; ++r) {
-      Integer c = firstStopIn(r);
-      if (c < 0) continue;
-      bool allow = true;
-      if (OnRowChanging) OnRowChanging(this, Row(), r, allow);
-      if (OnCellChanging) OnCellChanging(this, Row(), Col(), r, c, allow);
-      if (OnColChanging && c != Col()) OnColChanging(this, Col(), c, allow);
-      if (allow) TabMoveTo(c, r);
-      break;
-    }
+  // The first row below with a tab stop; with none below, Tab goes on as from the end.
+  for (Integer r = Row() + 1; r <= lastRow; ++r) {
+    Integer c = firstStopIn(r);
+    if (c < 0) continue;
+    bool allow = true;
+    if (OnRowChanging) OnRowChanging(this, Row(), r, allow);
+    if (OnCellChanging) OnCellChanging(this, Row(), Col(), r, c, allow);
+    if (OnColChanging && c != Col()) OnColChanging(this, Col(), c, allow);
+    if (allow) TabMoveTo(c, r);
     return false;
   }
   if (FNavigation->TabToNextAtEnd() || !FNavigation->AdvanceInsert()) {
@@ -625,8 +623,9 @@ bool TRavUvuzovOvaz::LeftRightKey(Word Key, TShiftState Shift, Integer RealCol, 
         ContractNode(RealRowIndex(Row()));
     }
   }
-  // Row-select mode scrolls (with LeftRightRowSelect only with Ctrl, and the key goes on).
-  if (Options().Contains(goRowSelect) && VisibleColCount() < ColCount()) {
+  // Row-select mode scrolls (with LeftRightRowSelect only with Ctrl, and the key goes on); a
+  // node row keeps its keys for opening and closing.
+  if (Options().Contains(goRowSelect) && !(Row() < RowCount() && IsNode(Row())) && VisibleColCount() < ColCount()) {
     const bool act = FNavigation->LeftRightRowSelect() ? Shift.Contains(ssCtrl) : true;
     if (act) {
       const Word k = VisualArrow(Key, UseRightToLeftAlignment());
@@ -924,7 +923,8 @@ void TRavUvuzovOvaz::KeyUp(Word& Key, TShiftState Shift) {
       for (Integer r = s.Top; r <= s.Bottom; ++r)
         for (Integer c = s.Left; c <= s.Right; ++c)
           if (c != Col() || r != Row()) SetSelectedCells(c, r, true);
-    } else if (key == VK_SPACE) {
+    }
+    if (key == VK_SPACE) {
       TPoint b = BaseCell(DisplayToRealCol(Col()), Row());
       const Integer bc = RealToDisplayCol(b.X);
       if (!IsFixed(b.X, b.Y)) {
@@ -1011,6 +1011,8 @@ void TRavUvuzovOvaz::WMChar(TMessage& Message) {
       StartEditWith(ch);
       return;
     }
+    // The Enter whose key-down opened the editor: its character would close it again.
+    if (ch == VK_RETURN && EditorMode()) return;
     TBaseGrid::WMChar(Message);
     return;
   }

@@ -895,8 +895,9 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
   KeyMoveTarget(k, target);
   target.X = std::max(firstCol, std::min(target.X, FColCount - 1));
   target.Y = std::max(firstRow, std::min(target.Y, FRowCount - 1));
-  if (target.X < 0 || target.Y < 0 || target == FCurrent) return;
+  // A whole row selected has no column to move to: a sideways key leaves the view as it is.
   if (FOptions.Contains(goRowSelect)) target.X = FCurrent.X;
+  if (target.X < 0 || target.Y < 0 || target == FCurrent) return;
   const bool wasEditing = FEditorMode;
   if (wasEditing && !FOptions.Contains(goAlwaysShowEditor)) HideEditor();
   MoveColRow(target.X, target.Y, !shift, true);

@@ -33,6 +33,16 @@ void EditingTabs(TRavUvuzovOvaz* g) {
   g->Navigation()->SetAdvanceAutoEdit(false);
 }
 
+void ReadOnlyRows(TRavUvuzovOvaz* g, Integer From, Integer To) {
+  for (Integer r = From; r <= To; ++r)
+    for (Integer c = 0; c < g->ColCount(); ++c) g->SetReadOnly(c, r, true);
+}
+// Row selection over more columns than the window shows.
+void WideRowSelect(TRavUvuzovOvaz* g) {
+  g->SetOptions(With(g->Options(), {goRowSelect}));
+  g->SetColCount(30);
+}
+
 void Hook(TRavUvuzovOvaz* g, std::vector<String>& log) {
   g->OnClickCell = [&log](TObject*, Integer r, Integer c) {
     log.push_back(u"ClickCell " + IntToStr(c) + u"," + IntToStr(r));
@@ -271,6 +281,43 @@ const std::vector<TKeyCase>& KeyCases() {
        6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {}, {u"KeyDown 13"}},
       {"EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown", Editing, 6, {2, 2}, VK_RETURN, None, {2, 2}, -1,
        {u"KeyDown 13"}, {}},
+      // A row of nothing but cells that cannot be edited below: Tab goes on as from the end.
+      {"TabAboveRowsWithoutStopsGoesToTheFirstRow",
+       [](TRavUvuzovOvaz* g) {
+         EditingTabs(g);
+         ReadOnlyRows(g, 4, 5);
+       },
+       6, {4, 3}, VK_TAB, None, {1, 1}, 6, {}, {u"AutoAddRow 6"}},
+      {"TabAboveRowsWithoutStopsAppendsARow",
+       [](TRavUvuzovOvaz* g) {
+         EditingTabs(g);
+         ReadOnlyRows(g, 4, 5);
+         g->Navigation()->SetAdvanceInsert(true);
+       },
+       6, {4, 3}, VK_TAB, None, {1, 6}, 7, {u"AutoAddRow 6"}, {}},
+      // A node row keeps Left and Right for itself in row-select mode: the view does not scroll.
+      {"RowSelectRightOnANodeRowDoesNotScroll",
+       [](TRavUvuzovOvaz* g) {
+         WideRowSelect(g);
+         g->Navigation()->SetLeftRightRowSelect(false);
+         g->AddNode(2, 3);
+       },
+       6, {1, 2}, VK_RIGHT, None, {1, 2}, -1, {}, {}},
+      {"RowSelectLeftOnANodeRowDoesNotScrollRightToLeft",
+       [](TRavUvuzovOvaz* g) {
+         WideRowSelect(g);
+         g->Navigation()->SetLeftRightRowSelect(false);
+         g->AddNode(2, 3);
+       },
+       6, {1, 2}, VK_LEFT, None, {1, 2}, -1, {}, {}, true},
+      // Ctrl+Left and Ctrl+Right scroll a row-selecting grid, the way the user reads it.
+      {"RowSelectCtrlRightScrolls", WideRowSelect, 6, {1, 2}, VK_RIGHT, Ctrl, {1, 2}, -1, {}, {}},
+      {"RowSelectCtrlLeftScrollsRightToLeft", WideRowSelect, 6, {1, 2}, VK_LEFT, Ctrl, {1, 2}, -1, {}, {}, true},
+      {"RowSelectPlainRightLeavesTheView", WideRowSelect, 6, {1, 2}, VK_RIGHT, None, {1, 2}, -1, {}, {}},
+      // Enter opens the cell under range select and edit, and its character does not close it.
+      {"EnterOpensTheCellUnderRangeSelectAndEdit",
+       [](TRavUvuzovOvaz* g) { g->MouseActions()->SetRangeSelectAndEdit(true); }, 6, {3, 2}, VK_RETURN, None,
+       {3, 2}, -1, {}, {}},
       {"CtrlAMarksEveryRowUnderDisjunctRowSelection",
        [](TRavUvuzovOvaz* g) { g->MouseActions()->SetDisjunctRowSelect(true); }, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1,
        {u"Selection 1,1-4,5"}, {}},
@@ -332,8 +379,16 @@ TEST_P(KeyTable, MovesAndEvents) {
   if (name == "CtrlAMarksEveryRowUnderDisjunctRowSelection") {
     EXPECT_EQ(g->RowSelectCount(), 5);
   }
-  if (name == "RowSelectLeftScrollsInsteadOfMoving") {
+  if (name == "RowSelectLeftScrollsInsteadOfMoving" || name == "RowSelectCtrlRightScrolls" ||
+      name == "RowSelectCtrlLeftScrollsRightToLeft") {
     EXPECT_EQ(g->LeftCol(), 2);
+  }
+  if (name == "RowSelectRightOnANodeRowDoesNotScroll" || name == "RowSelectLeftOnANodeRowDoesNotScrollRightToLeft" ||
+      name == "RowSelectPlainRightLeavesTheView") {
+    EXPECT_EQ(g->LeftCol(), 1);
+  }
+  if (name == "EnterOpensTheCellUnderRangeSelectAndEdit") {
+    EXPECT_TRUE(g->EditorMode());
   }
   if (name == "EnterOnAFormControlCellDoesNothing" || name == "EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown") {
     EXPECT_FALSE(g->EditorMode());
@@ -518,6 +573,22 @@ TEST(Keyboard, SpacePicksTheSelectedRangeUnderDisjunctCellSelection) {
   for (Integer r = 2; r <= 3; ++r)
     for (Integer c = 2; c <= 3; ++c) EXPECT_TRUE(g->SelectedCells(c, r)) << c << "," << r;
   EXPECT_FALSE(g->SelectedCells(4, 3));
+}
+
+// Shift+Space both extends the picked cells over the selection and picks the current cell.
+TEST(Keyboard, ShiftSpacePicksTheCurrentCellWithTheSelection) {
+  TShownGrid s(6, 7);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goRangeSelect}));
+  g->MouseActions()->SetDisjunctCellSelect(true);
+  g->GotoCell(2, 2);
+  s.Focus();
+  PressKeys(VK_RIGHT, Shift);
+  ASSERT_EQ(g->Selection(), (TGridRect{2, 2, 3, 2}));
+  PressKeys(VK_SPACE, Shift);
+  EXPECT_EQ(g->SelectedCellsCount(), 2);
+  EXPECT_TRUE(g->SelectedCells(2, 2));
+  EXPECT_TRUE(g->SelectedCells(3, 2));
 }
 
 namespace {
