@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "grid/core/editing/InplaceEditor.h"
+#include "grid/core/input/SearchControls.h"
 #include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -318,6 +319,58 @@ const std::vector<TKeyCase>& KeyCases() {
       {"EnterOpensTheCellUnderRangeSelectAndEdit",
        [](TRavUvuzovOvaz* g) { g->MouseActions()->SetRangeSelectAndEdit(true); }, 6, {3, 2}, VK_RETURN, None,
        {3, 2}, -1, {}, {}},
+      // Enter and F2 open a cell of a grid that edits only on a double click or a range.
+      {"F2OpensACellThatEditsOnlyOnADoubleClick",
+       [](TRavUvuzovOvaz* g) { g->MouseActions()->SetEditOnDblClickOnly(true); }, 6, {3, 2}, VK_F2, None, {3, 2},
+       -1, {}, {}},
+      {"F2UnderRangeSelectAndEditRefusesAReadOnlyCell",
+       [](TRavUvuzovOvaz* g) { g->MouseActions()->SetRangeSelectAndEdit(true); }, 6, {2, 2}, VK_F2, None, {2, 2},
+       -1, {u"KeyDown 113"}, {}},
+      {"ScrollOnlyPageDownMovesTheViewOnly",
+       [](TRavUvuzovOvaz* g) {
+         g->SetRowCount(100);
+         g->Navigation()->SetMoveScrollOnly(true);
+       },
+       6, {2, 2}, VK_NEXT, None, {2, 2}, 100, {}, {u"KeyDown 34"}},
+      {"AlwaysEditOpensTheCellAnArrowLandsOn",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->Navigation()->SetAlwaysEdit(true);
+       },
+       6, {3, 3}, VK_RIGHT, None, {4, 3}, -1, {}, {}},
+      {"TabTopBottomFromTheLastRowGoesToTheNextColumnsTop",
+       [](TRavUvuzovOvaz* g) {
+         EditingTabs(g);
+         g->Navigation()->SetTabAdvanceDirection(adTopBottom);
+       },
+       6, {3, 5}, VK_TAB, None, {4, 1}, -1, {}, {}},
+      {"ShiftTabTopBottomFromTheFirstRowGoesToTheColumnBeforesEnd",
+       [](TRavUvuzovOvaz* g) {
+         EditingTabs(g);
+         g->Navigation()->SetTabAdvanceDirection(adTopBottom);
+       },
+       6, {3, 1}, VK_TAB, Shift, {2, 5}, -1, {}, {}},
+      {"TabAtTheEndRefusedARowGoesToTheFirstRow",
+       [](TRavUvuzovOvaz* g) {
+         EditingTabs(g);
+         g->Navigation()->SetAdvanceInsert(true);
+         g->OnCanAddRow = [](TObject*, bool& can) { can = false; };
+       },
+       6, {4, 5}, VK_TAB, None, {1, 1}, 6, {}, {u"AutoAddRow 6"}},
+      {"UpInRowSelectStopsOnARowOfFixedCells",
+       [](TRavUvuzovOvaz* g) {
+         g->SetOptions(With(g->Options(), {goRowSelect}));
+         g->OnIsFixedCell = [](TObject*, Integer r, Integer, bool& f) { f = f || r == 3; };
+       },
+       6, {1, 4}, VK_UP, None, {1, 3}, -1, {}, {}},
+      {"SpaceOnACheckBoxMarksTheRowModified",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetReadOnly(2, 2, false);
+         g->ShowModified()->SetEnabled(true);
+         g->AddCheckBox(2, 2, false, false);
+       },
+       6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"CheckBox 2,2,1"}, {}},
       {"CtrlAMarksEveryRowUnderDisjunctRowSelection",
        [](TRavUvuzovOvaz* g) { g->MouseActions()->SetDisjunctRowSelect(true); }, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1,
        {u"Selection 1,1-4,5"}, {}},
@@ -387,7 +440,18 @@ TEST_P(KeyTable, MovesAndEvents) {
       name == "RowSelectPlainRightLeavesTheView") {
     EXPECT_EQ(g->LeftCol(), 1);
   }
-  if (name == "EnterOpensTheCellUnderRangeSelectAndEdit") {
+  if (name == "F2UnderRangeSelectAndEditRefusesAReadOnlyCell") {
+    EXPECT_FALSE(g->EditorMode());
+    EXPECT_FALSE(g->Options().Contains(goEditing));
+  }
+  if (name == "ScrollOnlyPageDownMovesTheViewOnly") {
+    EXPECT_EQ(g->TopRow(), 1 + g->VisibleRowCount());
+  }
+  if (name == "SpaceOnACheckBoxMarksTheRowModified") {
+    EXPECT_TRUE(g->RowModified(2));
+  }
+  if (name == "EnterOpensTheCellUnderRangeSelectAndEdit" || name == "F2OpensACellThatEditsOnlyOnADoubleClick" ||
+      name == "AlwaysEditOpensTheCellAnArrowLandsOn") {
     EXPECT_TRUE(g->EditorMode());
   }
   if (name == "EnterOnAFormControlCellDoesNothing" || name == "EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown") {
@@ -702,4 +766,95 @@ TEST(Keyboard, HomeAndEndByRowKeepTheHorizontalScroll) {
     EXPECT_EQ(g->Row(), key == VK_END ? 39 : 1);
     EXPECT_EQ(g->LeftCol(), 12) << key;
   }
+}
+
+namespace {
+
+// A grid that counts the calls of its key hooks.
+class TKeyHookGrid : public TRavUvuzovOvaz {
+ public:
+  using TRavUvuzovOvaz::TRavUvuzovOvaz;
+  Integer F2Calls = 0;
+  std::vector<TGridRect> Changing;
+  void KeyF2Pressed() override { ++F2Calls; }
+  void KeySelectionChanging(TGridRect& R) override { Changing.push_back(R); }
+};
+
+}  // namespace
+
+// F2 and Ctrl+A tell a descendant grid, and Ctrl+F hands the keyboard to the search bar.
+TEST(Keyboard, KeyHooksAndTheSearchBarShortcut) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 500, 300);
+  auto* g = new TKeyHookGrid(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, 460, 240);
+  g->SetColCount(4);
+  g->SetRowCount(5);
+  g->SetOptions(With(g->Options(), {goEditing, goRangeSelect}));
+  ShowAndActivate(form);
+  g->GotoCell(1, 1);
+  g->SetFocus();
+  Pump();
+  PressKeys(VK_F2);
+  EXPECT_EQ(g->F2Calls, 1);
+  PressKeys(VK_ESCAPE);
+  PressKeys(u'A', Ctrl);
+  EXPECT_EQ(g->Changing, std::vector<TGridRect>{(TGridRect{1, 1, 3, 4})});
+  g->SearchFooter()->SetVisible(true);
+  Pump();
+  g->SetFocus();
+  PressKeys(u'F', Ctrl);
+  Pump();
+  ASSERT_NE(g->SearchPanel(), nullptr);
+  EXPECT_TRUE(g->SearchPanel()->EditControl()->Focused());
+  TObject::Free(form);
+}
+
+// Tab at the end with TabToNextAtEnd hands the focus to the next control; the editor a Tab
+// opens comes through the grid's own click, which the user's mouse events do not hear.
+TEST(Keyboard, TabPassesTheFocusOnAndOpensCellsWithoutMouseEvents) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  auto* next = new TEdit(s.Form);
+  next->SetParent(s.Form);
+  next->SetBounds(0, 260, 80, 20);
+  g->SetTabOrder(0);
+  next->SetTabOrder(1);
+  g->SetOptions(With(g->Options(), {goEditing, goTabs}));
+  Integer downs = 0;
+  g->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++downs; };
+  g->GotoCell(1, 1);
+  s.Focus();
+  PressKeys(VK_TAB);
+  EXPECT_EQ(g->Col(), 2);
+  EXPECT_TRUE(g->EditorMode());
+  EXPECT_EQ(downs, 0);
+  EXPECT_TRUE(bool(g->OnMouseDown));
+  PressKeys(VK_ESCAPE);
+  g->Navigation()->SetAdvanceAutoEdit(false);
+  g->Navigation()->SetTabToNextAtEnd(true);
+  g->GotoCell(4, 5);
+  g->SetFocus();
+  Pump();
+  PressKeys(VK_TAB);
+  Pump();
+  EXPECT_EQ(g->Row(), 1);
+  EXPECT_TRUE(next->Focused());
+}
+
+// The grid synchronised with this one follows its cursor.
+TEST(Keyboard, ASyncGridFollowsTheKeys) {
+  TShownGrid s(5, 10);
+  TShownGrid other(5, 10);
+  s.Grid->SyncGrid()->SetGrid(other.Grid);
+  s.Grid->SyncGrid()->SetSelectionColumn(true);
+  s.Grid->SyncGrid()->SetSelectionRow(true);
+  s.Grid->GotoCell(2, 2);
+  s.Focus();
+  PressKeys(VK_RIGHT);
+  PressKeys(VK_DOWN);
+  EXPECT_EQ(other.Grid->Col(), 3);
+  EXPECT_EQ(other.Grid->Row(), 3);
+  s.Grid->SyncGrid()->SetGrid(nullptr);
 }
