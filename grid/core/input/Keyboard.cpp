@@ -785,9 +785,8 @@ void TRavUvuzovOvaz::WMKeyDown(TMessage& Message) {
     Message.SetCharCode(0);
     return;
   }
-  // Arrows jump over runs of fixed cells.
-  if (FNavigation->SkipFixedCells() && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) &&
-      !ctrl)
+  // Arrows jump over runs of fixed cells, with Ctrl too.
+  if (FNavigation->SkipFixedCells() && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN))
     SkipFixedKey(key);
   // Arrow down from the last normal row appends a row.
   if (isDown && key == VK_DOWN && FNavigation->AppendOnArrowDown() && Row() >= TBaseGrid::FixedRows() &&

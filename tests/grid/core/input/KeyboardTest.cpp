@@ -247,6 +247,16 @@ const std::vector<TKeyCase>& KeyCases() {
          g->OnIsFixedCell = [](TObject*, Integer, Integer c, bool& f) { f = f || c == 3; };
        },
        6, {2, 2}, VK_RIGHT, None, {4, 2}, -1, {}, {}},
+      {"CtrlRightStepsOverFixedCells",
+       [](TRavUvuzovOvaz* g) {
+         g->OnIsFixedCell = [](TObject*, Integer, Integer c, bool& f) { f = f || c == 3; };
+       },
+       6, {2, 2}, VK_RIGHT, Ctrl, {4, 2}, -1, {u"KeyDown 39"}, {}},
+      {"RightToLeftCtrlLeftStepsOverFixedCells",
+       [](TRavUvuzovOvaz* g) {
+         g->OnIsFixedCell = [](TObject*, Integer, Integer c, bool& f) { f = f || c == 3; };
+       },
+       6, {2, 2}, VK_LEFT, Ctrl, {4, 2}, -1, {u"KeyDown 37"}, {}, true},
       // The new current cell is clicked as the user would, then the whole selection comes back.
       {"CtrlASelectsEveryNormalCell", nullptr, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1,
        {u"ClickCell 4,5", u"Selection 1,1-4,5"}, {}},
