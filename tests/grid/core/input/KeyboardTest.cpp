@@ -257,6 +257,19 @@ const std::vector<TKeyCase>& KeyCases() {
          g->OnIsFixedCell = [](TObject*, Integer, Integer c, bool& f) { f = f || c == 3; };
        },
        6, {2, 2}, VK_LEFT, Ctrl, {4, 2}, -1, {u"KeyDown 37"}, {}, true},
+      // Left closes a node whose row is one merged block, in both reading orders.
+      {"LeftClosesAMergedNodeRow",
+       [](TRavUvuzovOvaz* g) {
+         g->AddNode(2, 3);
+         g->MergeCells(1, 2, 4, 1);
+       },
+       8, {1, 2}, VK_LEFT, None, {1, 2}, 6, {}, {}},
+      {"RightToLeftLeftClosesAMergedNodeRow",
+       [](TRavUvuzovOvaz* g) {
+         g->AddNode(2, 3);
+         g->MergeCells(1, 2, 4, 1);
+       },
+       8, {1, 2}, VK_LEFT, None, {1, 2}, 6, {}, {}, true},
       // The new current cell is clicked as the user would, then the whole selection comes back.
       {"CtrlASelectsEveryNormalCell", nullptr, 6, {2, 2}, u'A', Ctrl, {4, 5}, -1,
        {u"ClickCell 4,5", u"Selection 1,1-4,5"}, {}},
@@ -867,4 +880,34 @@ TEST(Keyboard, ASyncGridFollowsTheKeys) {
   EXPECT_EQ(other.Grid->Col(), 3);
   EXPECT_EQ(other.Grid->Row(), 3);
   s.Grid->SyncGrid()->SetGrid(nullptr);
+}
+
+// Tab into the next row asks the row, cell and column events with one answer: any refusal keeps
+// the cell.
+TEST(Keyboard, TabIntoTheNextRowAsksTheChangeEvents) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  EditingTabs(g);
+  g->GotoCell(4, 3);
+  s.Focus();
+  std::vector<String> asked;
+  bool refuse = true;
+  g->OnRowChanging = [&](TObject*, Integer o, Integer n, bool&) {
+    asked.push_back(u"row " + IntToStr(o) + u">" + IntToStr(n));
+  };
+  g->OnCellChanging = [&](TObject*, Integer, Integer, Integer, Integer, bool& allow) {
+    asked.push_back(u"cell");
+    if (refuse) allow = false;
+  };
+  g->OnColChanging = [&](TObject*, Integer o, Integer n, bool& allow) {
+    asked.push_back(u"col " + IntToStr(o) + u">" + IntToStr(n) + (allow ? u"" : u" refused"));
+  };
+  PressKeys(VK_TAB);
+  EXPECT_EQ(asked, (std::vector<String>{u"row 3>4", u"cell", u"col 4>1 refused"}));
+  EXPECT_EQ(g->Col(), 4);
+  EXPECT_EQ(g->Row(), 3);
+  refuse = false;
+  PressKeys(VK_TAB);
+  EXPECT_EQ(g->Col(), 1);
+  EXPECT_EQ(g->Row(), 4);
 }
