@@ -801,6 +801,7 @@ class TKeyHookGrid : public TRavUvuzovOvaz {
   std::vector<TGridRect> Changing;
   void KeyF2Pressed() override { ++F2Calls; }
   void KeySelectionChanging(TGridRect& R) override { Changing.push_back(R); }
+  String& TypedSearch() { return SearchInc; }
 };
 
 }  // namespace
@@ -831,6 +832,14 @@ TEST(Keyboard, KeyHooksAndTheSearchBarShortcut) {
   Pump();
   ASSERT_NE(g->SearchPanel(), nullptr);
   EXPECT_TRUE(g->SearchPanel()->EditControl()->Focused());
+  // The moving and row keys end a typed search when they come up; Home does not.
+  g->SetFocus();
+  Pump();
+  for (const Word key : {VK_HOME, VK_NEXT, VK_PRIOR, VK_END, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_INSERT, VK_DELETE}) {
+    g->TypedSearch() = u"ab";
+    PressKeys(key);
+    EXPECT_EQ(g->TypedSearch(), key == VK_HOME ? u"ab" : u"") << key;
+  }
   TObject::Free(form);
 }
 
