@@ -2,6 +2,7 @@
 // the cursor starts in, the key and its modifiers, and the cell, row count and events expected.
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/input/SearchControls.h"
@@ -32,6 +33,11 @@ void Editing(TRavUvuzovOvaz* g) { g->SetOptions(With(g->Options(), {goEditing}))
 void EditingTabs(TRavUvuzovOvaz* g) {
   g->SetOptions(With(g->Options(), {goEditing, goTabs}));
   g->Navigation()->SetAdvanceAutoEdit(false);
+}
+
+void EditingTabsDown(TRavUvuzovOvaz* g) {
+  EditingTabs(g);
+  g->Navigation()->SetTabAdvanceDirection(adTopBottom);
 }
 
 void ReadOnlyRows(TRavUvuzovOvaz* g, Integer From, Integer To) {
@@ -361,18 +367,10 @@ const std::vector<TKeyCase>& KeyCases() {
          g->Navigation()->SetAlwaysEdit(true);
        },
        6, {3, 3}, VK_RIGHT, None, {4, 3}, -1, {}, {}},
-      {"TabTopBottomFromTheLastRowGoesToTheNextColumnsTop",
-       [](TRavUvuzovOvaz* g) {
-         EditingTabs(g);
-         g->Navigation()->SetTabAdvanceDirection(adTopBottom);
-       },
-       6, {3, 5}, VK_TAB, None, {4, 1}, -1, {}, {}},
-      {"ShiftTabTopBottomFromTheFirstRowGoesToTheColumnBeforesEnd",
-       [](TRavUvuzovOvaz* g) {
-         EditingTabs(g);
-         g->Navigation()->SetTabAdvanceDirection(adTopBottom);
-       },
-       6, {3, 1}, VK_TAB, Shift, {2, 5}, -1, {}, {}},
+      {"TabTopBottomFromTheLastRowGoesToTheNextColumnsTop", EditingTabsDown, 6, {3, 5}, VK_TAB, None, {4, 1}, -1, {},
+       {}},
+      {"ShiftTabTopBottomFromTheFirstRowGoesToTheColumnBeforesEnd", EditingTabsDown, 6, {3, 1}, VK_TAB, Shift,
+       {2, 5}, -1, {}, {}},
       {"TabAtTheEndRefusedARowGoesToTheFirstRow",
        [](TRavUvuzovOvaz* g) {
          EditingTabs(g);
@@ -660,22 +658,14 @@ TEST(Keyboard, SpacePicksTheSelectedRangeUnderDisjunctCellSelection) {
   for (Integer r = 2; r <= 3; ++r)
     for (Integer c = 2; c <= 3; ++c) EXPECT_TRUE(g->SelectedCells(c, r)) << c << "," << r;
   EXPECT_FALSE(g->SelectedCells(4, 3));
-}
-
-// Shift+Space both extends the picked cells over the selection and picks the current cell.
-TEST(Keyboard, ShiftSpacePicksTheCurrentCellWithTheSelection) {
-  TShownGrid s(6, 7);
-  TRavUvuzovOvaz* g = s.Grid;
-  g->SetOptions(With(g->Options(), {goRangeSelect}));
-  g->MouseActions()->SetDisjunctCellSelect(true);
-  g->GotoCell(2, 2);
-  s.Focus();
+  // Shift+Space both extends the picked cells over the selection and picks the current cell.
+  PressKeys(VK_LEFT);
   PressKeys(VK_RIGHT, Shift);
-  ASSERT_EQ(g->Selection(), (TGridRect{2, 2, 3, 2}));
+  ASSERT_EQ(g->Selection(), (TGridRect{2, 3, 3, 3}));
   PressKeys(VK_SPACE, Shift);
   EXPECT_EQ(g->SelectedCellsCount(), 2);
-  EXPECT_TRUE(g->SelectedCells(2, 2));
-  EXPECT_TRUE(g->SelectedCells(3, 2));
+  EXPECT_TRUE(g->SelectedCells(2, 3));
+  EXPECT_TRUE(g->SelectedCells(3, 3));
 }
 
 namespace {
@@ -695,21 +685,29 @@ class TKeyHearingGrid : public TRavUvuzovOvaz {
   }
 };
 
-}  // namespace
-
-TEST(Keyboard, TheInplaceEditorReportsEveryKeyToTheGrid) {
-  auto* form = new TForm(nullptr);
-  form->SetBounds(60, 60, 500, 300);
-  auto* g = new TKeyHearingGrid(form);
-  g->SetParent(form);
+// A descendant grid of 4 x 5 cells on a shown form, focused on cell (1, 1).
+template <class TGrid>
+TGrid* ShownDescendant(TForm*& Form, std::initializer_list<TGridOption> Options) {
+  Form = new TForm(nullptr);
+  Form->SetBounds(60, 60, 500, 300);
+  auto* g = new TGrid(Form);
+  g->SetParent(Form);
   g->SetBounds(0, 0, 460, 240);
   g->SetColCount(4);
   g->SetRowCount(5);
-  g->SetOptions(With(g->Options(), {goEditing}));
-  ShowAndActivate(form);
+  g->SetOptions(With(g->Options(), Options));
+  ShowAndActivate(Form);
   g->GotoCell(1, 1);
   g->SetFocus();
   Pump();
+  return g;
+}
+
+}  // namespace
+
+TEST(Keyboard, TheInplaceEditorReportsEveryKeyToTheGrid) {
+  TForm* form = nullptr;
+  auto* g = ShownDescendant<TKeyHearingGrid>(form, {goEditing});
   g->ShowInplaceEdit();
   Pump();
   ASSERT_TRUE(g->EditorMode());
@@ -808,18 +806,8 @@ class TKeyHookGrid : public TRavUvuzovOvaz {
 
 // F2 and Ctrl+A tell a descendant grid, and Ctrl+F hands the keyboard to the search bar.
 TEST(Keyboard, KeyHooksAndTheSearchBarShortcut) {
-  auto* form = new TForm(nullptr);
-  form->SetBounds(60, 60, 500, 300);
-  auto* g = new TKeyHookGrid(form);
-  g->SetParent(form);
-  g->SetBounds(0, 0, 460, 240);
-  g->SetColCount(4);
-  g->SetRowCount(5);
-  g->SetOptions(With(g->Options(), {goEditing, goRangeSelect}));
-  ShowAndActivate(form);
-  g->GotoCell(1, 1);
-  g->SetFocus();
-  Pump();
+  TForm* form = nullptr;
+  auto* g = ShownDescendant<TKeyHookGrid>(form, {goEditing, goRangeSelect});
   PressKeys(VK_F2);
   EXPECT_EQ(g->F2Calls, 1);
   PressKeys(VK_ESCAPE);
