@@ -45,6 +45,11 @@ void ConsumeKey(TMessage& Message) {
 // direction marks included); control characters never.
 bool StartsEdit(Char c) { return c == 8 || (c >= 32 && c != 127 && !(c >= 0x80 && c < 0xA0)); }
 
+// Markup with form controls, which take the keys themselves; with markup off the text is plain.
+bool KeyTextHoldsFormControls(const String& Text, bool Markup) {
+  return CellTextKind(Text, Markup) == 1 && AnsiUpperCase(Text).find(u"<CONTROL") != String::npos;
+}
+
 }  // namespace
 
 Integer TRavUvuzovOvaz::VisibleFixedRightCols() {
@@ -561,7 +566,7 @@ bool TRavUvuzovOvaz::EnterOrF2Key(Word Key, TShiftState Shift, Integer RealCol, 
     return true;
   }
   String disp = Cells(RealCol, Row());
-  if (CellTextKind(disp, true) == 1 && AnsiUpperCase(disp).find(u"<CONTROL") != String::npos) {
+  if (KeyTextHoldsFormControls(disp, EnableHTML())) {
     // The cell's form controls take the keys: its first edit control opens.
     if (Options().Contains(goEditing) && HTMLHasControls(disp)) {
       StoreOldCellValue(Col(), Row());
@@ -973,8 +978,7 @@ void TRavUvuzovOvaz::WMChar(TMessage& Message) {
   const Integer realCol = DisplayToRealCol(Col());
   // 1. HTML form controls take their own characters.
   if (InGrid(realCol, Row())) {
-    String disp = Cells(realCol, Row());
-    if (CellTextKind(disp, true) == 1 && AnsiUpperCase(disp).find(u"<CONTROL") != String::npos) {
+    if (KeyTextHoldsFormControls(Cells(realCol, Row()), EnableHTML())) {
       Message.Result = 1;
       return;
     }

@@ -309,6 +309,15 @@ const std::vector<TKeyCase>& KeyCases() {
          g->SetCells(2, 2, u"<b>x</b><control type=\"edit\" id=\"a\">");
        },
        6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {}, {u"KeyDown 13"}},
+      // Without markup the same text is plain: Enter opens it as any other cell.
+      {"EnterOpensAFormControlTextWhenMarkupIsOff",
+       [](TRavUvuzovOvaz* g) {
+         Editing(g);
+         g->SetEnableHTML(false);
+         g->SetReadOnly(2, 2, false);
+         g->SetCells(2, 2, u"<b>x</b><control type=\"edit\" id=\"a\">");
+       },
+       6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {}, {}},
       {"EnterOnAReadOnlyCellOfAnEditingGridFiresKeyDown", Editing, 6, {2, 2}, VK_RETURN, None, {2, 2}, -1,
        {u"KeyDown 13"}, {}},
       // A row of nothing but cells that cannot be edited below: Tab goes on as from the end.
@@ -471,7 +480,8 @@ TEST_P(KeyTable, MovesAndEvents) {
   if (name == "SpaceOnACheckBoxMarksTheRowModified") {
     EXPECT_TRUE(g->RowModified(2));
   }
-  if (name == "EnterOpensTheCellUnderRangeSelectAndEdit" || name == "F2OpensACellThatEditsOnlyOnADoubleClick" ||
+  if (name == "EnterOpensAFormControlTextWhenMarkupIsOff" ||
+      name == "EnterOpensTheCellUnderRangeSelectAndEdit" || name == "F2OpensACellThatEditsOnlyOnADoubleClick" ||
       name == "AlwaysEditOpensTheCellAnArrowLandsOn") {
     EXPECT_TRUE(g->EditorMode());
   }
@@ -907,4 +917,22 @@ TEST(Keyboard, TabIntoTheNextRowAsksTheChangeEvents) {
   PressKeys(VK_TAB);
   EXPECT_EQ(g->Col(), 1);
   EXPECT_EQ(g->Row(), 4);
+}
+
+// Typing on a cell whose text holds form controls leaves the keys to them; with markup off the
+// text is plain and typing opens the editor.
+TEST(Keyboard, TypingOnFormControlTextFollowsTheMarkupSetting) {
+  TShownGrid s(5, 6);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->SetCells(2, 2, u"<b>x</b><control type=\"edit\" id=\"a\">");
+  g->GotoCell(2, 2);
+  s.Focus();
+  for (const bool markup : {true, false}) {
+    g->SetEnableHTML(markup);
+    TypeText(u"k");
+    EXPECT_EQ(g->EditorMode(), !markup) << markup;
+  }
+  ASSERT_NE(g->NormalEdit(), nullptr);
+  EXPECT_EQ(g->NormalEdit()->Text(), u"k");
 }
