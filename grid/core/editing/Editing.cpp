@@ -622,9 +622,15 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
       TScopeExit enable([this] { FDisableChange = false; });
       SelectCell(Col(), Row());
     }
-    if (EditAfter && allow && (!AutoEdit || FNavigation->AdvanceAutoEdit()) && IsEditable(Col(), Row()) &&
+    if (!EditAfter) return;
+    if (allow && (!AutoEdit || FNavigation->AdvanceAutoEdit()) && IsEditable(Col(), Row()) &&
         !IsControlCell(Col(), Row()))
       ShowInplaceEdit();
+    // With disjunct rows the row the cursor went on to is the selection, as after an arrow.
+    if (FMouseActions->DisjunctRowSelect()) {
+      ClearRowSelect();
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row(), true);
+    }
     return;
   }
 }

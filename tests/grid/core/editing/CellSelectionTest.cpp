@@ -207,3 +207,22 @@ TEST_F(CellSelection, OneEditFiresItsEventsInTheCyclesOrder) {
   for (const std::string& s : expected) want += s + " ";
   EXPECT_EQ(got, want);
 }
+
+// Enter at the end of a row moves the editor to the next row; with disjunct rows that row alone
+// is the selection, as after an arrow.
+TEST_F(CellSelection, EnterIntoTheNextRowSelectsThatRowAloneWithDisjunctRows) {
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  Grid->SetRowSelect(2, true);
+  Grid->GotoCell(3, 2);
+  Pump();
+  PressKey(VK_F2);
+  TypeText(u"x");
+  PressKey(VK_RETURN);
+  Pump(2);
+  ASSERT_EQ(Grid->Row(), 3);
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_TRUE(Grid->EditorMode());
+  EXPECT_TRUE(Grid->RowSelect(3));
+  EXPECT_FALSE(Grid->RowSelect(2));
+  EXPECT_EQ(Grid->RowSelectCount(), 1);
+}
