@@ -226,3 +226,52 @@ TEST_F(CellSelection, EnterIntoTheNextRowSelectsThatRowAloneWithDisjunctRows) {
   EXPECT_FALSE(Grid->RowSelect(2));
   EXPECT_EQ(Grid->RowSelectCount(), 1);
 }
+
+// The same text entered again is not validated unless AlwaysValidate asks for it, and tells of no
+// change; a validation handler that fails leaves the grid able to validate the next edit.
+TEST_F(CellSelection, ValidationRunsForChangesOrWhenAskedAndOutlivesAFailingHandler) {
+  std::vector<String> validated;
+  Integer changed = 0;
+  bool failing = false;
+  Grid->OnCellValidate = [&](TObject*, Integer, Integer, String& Value, bool&) {
+    validated.push_back(Value);
+    if (failing) throw Exception(u"handler failed");
+  };
+  Grid->OnCellsChanged = [&](TObject*, TRect) { ++changed; };
+  Grid->SetCells(1, 1, u"نان");
+  auto enterAt = [&](Integer ARow, const String& Text) {
+    Grid->GotoCell(1, ARow);
+    Grid->SetFocus();
+    Pump();
+    PressKey(VK_F2);
+    if (!Text.empty()) {
+      PressKey(VK_BACK);
+      TypeText(Text);
+    }
+    try {
+      PressKey(VK_RETURN);
+      Pump(2);
+    } catch (const Exception&) {
+    }
+    // Enter opened the editor on the next cell: it goes without a value.
+    if (Grid->EditorMode()) PressKey(VK_ESCAPE);
+  };
+  enterAt(1, u"");
+  EXPECT_TRUE(validated.empty());
+  Grid->SetAlwaysValidate(true);
+  enterAt(1, u"");
+  EXPECT_EQ(validated, (std::vector<String>{u"نان"}));
+  EXPECT_EQ(changed, 0);
+  Grid->SetAlwaysValidate(false);
+  failing = true;
+  enterAt(2, u"آب");
+  failing = false;
+  ASSERT_FALSE(validated.empty());
+  EXPECT_EQ(validated.back(), u"آب");
+  validated.clear();
+  changed = 0;
+  enterAt(3, u"شیر");
+  EXPECT_EQ(validated, (std::vector<String>{u"شیر"}));
+  EXPECT_EQ(Grid->Cells(1, 3), u"شیر");
+  EXPECT_EQ(changed, 1);
+}
