@@ -682,7 +682,10 @@ void TRavUvuzovOvaz::KeyPress(Char& Key) {
       const bool wasEditing = FEditMode;
       if (FEditMode) HideInplaceEdit();
       AutoAdvanceCell(Col(), Row(), wasEditing, false, true, false, false);
-      if (FNavigation->AlwaysEdit() && !FEditMode && IsEditable(Col(), Row())) ShowInplaceEdit();
+      // From a check box or button with no editor open, AdvanceAutoEdit opens one on the text
+      // cell Enter went on to (an open editor was already opened there again).
+      const bool autoEdit = FNavigation->AlwaysEdit() || (FNavigation->AdvanceAutoEdit() && !wasEditing);
+      if (autoEdit && !FEditMode && IsEditable(Col(), Row()) && !IsControlCell(Col(), Row())) ShowInplaceEdit();
       if (OnKeyPress) OnKeyPress(this, Key);
       Key = 0;
       return;

@@ -141,6 +141,15 @@ TEST_F(CellSelection, TheRowTheCursorGoesToStaysClearOfTheFootersAndIsPreviewed)
   Pump();
   ASSERT_NE(Grid->FooterPanel(), nullptr);
   walkDown(Grid->FooterPanel()->Height());
+  // The totals footer stands for the last row: the cursor walks to the row above it, no further.
+  Grid->FloatingFooter()->SetFooterStyle(fsFixedLastRow);
+  Pump();
+  walkDown(Grid->FooterPanel()->Height());
+  for (Integer i = 0; i < 12; ++i) PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Grid->Row(), Grid->RowCount() - 2);
+  EXPECT_LE(Grid->CellRect(1, Grid->Row()).Bottom, Grid->ClientHeight() - Grid->FooterPanel()->Height() + 2);
+  Grid->FloatingFooter()->SetFooterStyle(fsColumnPreview);
   // The footer paints the row current when it paints: it must paint after each move.
   TCustomPanel* panel = Grid->FooterPanel();
   std::vector<Integer> previewed;
@@ -274,4 +283,24 @@ TEST_F(CellSelection, ValidationRunsForChangesOrWhenAskedAndOutlivesAFailingHand
   EXPECT_EQ(validated, (std::vector<String>{u"شیر"}));
   EXPECT_EQ(Grid->Cells(1, 3), u"شیر");
   EXPECT_EQ(changed, 1);
+}
+
+// Enter on a check box moves on; with AdvanceAutoEdit the text cell it moves to opens its editor.
+TEST_F(CellSelection, EnterFromACheckBoxOpensTheNextCellsEditorWithAdvanceAutoEdit) {
+  Grid->AddCheckBox(1, 1, false, false);
+  for (bool autoEdit : {false, true}) {
+    SCOPED_TRACE(autoEdit);
+    Grid->Navigation()->SetAdvanceAutoEdit(autoEdit);
+    Grid->GotoCell(1, 1);
+    Grid->SetFocus();
+    Pump();
+    PressKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_EQ(Grid->EditorMode(), autoEdit);
+    bool state = true;
+    Grid->GetCheckBoxState(1, 1, state);
+    EXPECT_FALSE(state) << "passing over a check box leaves it as it was";
+    if (Grid->EditorMode()) PressKey(VK_ESCAPE);
+  }
 }
