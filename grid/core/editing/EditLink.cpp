@@ -189,6 +189,12 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     if (TWinControl* c = GetEditControl()) c->SetEnabled(false);
     if (key == VK_TAB) {
       Word k = key;
+      // A grid that does not take Tab leaves the cursor where it is: the edit ends here all the
+      // same, or the disabled control would stay open over the cell.
+      if (!g->Options().Contains(goTabs)) {
+        g->HideInplaceEdit();
+        if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+      }
       g->EditorLeave(k, Shift, false);
       if (g->Options().Contains(goTabs) && g->HandleAllocated()) PostMessage(g->Handle(), WM_KEYDOWN, VK_F2, 0);
     } else {

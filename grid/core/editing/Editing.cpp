@@ -397,6 +397,18 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
     return true;
   }
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  // The search bar covers the grid's bottom: the row the cursor goes to comes up above it.
+  if (const Integer bar = SearchPanelHeight(); bar > 0 && HandleAllocated()) {
+    while (CellRect(ACol, ARow).Bottom > ClientHeight() - bar + 2 && TopRow() < RowCount() - 1) {
+      const Integer top = TopRow();
+      SetTopRow(top + 1);
+      if (TopRow() == top) break;
+    }
+  }
+  // A footer that previews the current row shows the row the cursor goes to.
+  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() != fsFixedLastRow && FooterPanel() &&
+      FooterPanel()->Visible())
+    FooterPanel()->Invalidate();
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1 &&
       ARow >= TBaseGrid::FixedRows() && RowCount() > TBaseGrid::FixedRows() + 1)
     return false;
@@ -417,30 +429,47 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
   const bool moving = ACol != Col() || ARow != Row();
   if (moving && !SettleEditBeforeMove()) return false;
   // Editing permission of the target cell.
-  bool can = Options().Contains(goEditing) || FEditDisable;
-  CheckCanEdit(rc, ARow, can);
-  // A click edits directly: a cell the application gives no editor (edNone) is not editable.
-  if (can && FMouseActions->DirectEdit() && OnGetEditorType) {
-    TEditorType kind = edNormal;
-    const TPoint b = BaseCell(rc, ARow);
-    DoGetEditorType(b.X, b.Y, kind);
-    can = kind != edNone;
-  }
-  if (FMouseActions->EditOnDblClickOnly()) can = false;
-  if (can) {
-    FEditDisable = false;
-    if (!Options().Contains(goEditing)) {
+  if (IsControlCell(ACol, ARow)) {
+    // A check box, radio or button toggles by key and click whatever editor rules the text
+    // cells follow: it keeps the grid's editing option.
+    bool can = true;
+    CheckCanEdit(rc, ARow, can);
+    const bool editing = Options().Contains(goEditing);
+    if (!FEditDisable) FEditDisable = !can && (editing || FMouseActions->RangeSelectAndEdit());
+    if (can && !editing && !Options().Contains(goRowSelect)) {
       FEditChange = true;
       TGridOptions o = Options();
       o.Include(goEditing);
       SetOptions(o);
     }
-  } else if (Options().Contains(goEditing)) {
-    FEditDisable = true;
-    FEditChange = true;
-    TGridOptions o = Options();
-    o.Exclude(goEditing);
-    SetOptions(o);
+  } else {
+    bool can = Options().Contains(goEditing) || FEditDisable;
+    CheckCanEdit(rc, ARow, can);
+    // A click edits directly: a cell the application gives no editor (edNone) is not editable.
+    if (can && FMouseActions->DirectEdit() && OnGetEditorType) {
+      TEditorType kind = edNormal;
+      const TPoint b = BaseCell(rc, ARow);
+      DoGetEditorType(b.X, b.Y, kind);
+      can = kind != edNone;
+    }
+    if (FMouseActions->EditOnDblClickOnly()) can = false;
+    if (can) {
+      FEditDisable = false;
+      if (!Options().Contains(goEditing)) {
+        FEditChange = true;
+        TGridOptions o = Options();
+        // Editing a cell of a row-selecting grid takes the cell alone.
+        if (FMouseActions->RangeSelectAndEdit()) o.Exclude(goRowSelect);
+        o.Include(goEditing);
+        SetOptions(o);
+      }
+    } else if (Options().Contains(goEditing)) {
+      FEditDisable = true;
+      FEditChange = true;
+      TGridOptions o = Options();
+      o.Exclude(goEditing);
+      SetOptions(o);
+    }
   }
   bool allow = true;
   DoRowColChanging(ACol, ARow, allow);
@@ -448,6 +477,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
   if (IsFixed(rc, ARow) && !Options().Contains(goRowSelect) &&
       !(FFixedRowAlways && RowCount() == TBaseGrid::FixedRows()))
     return false;
+  const TGridRect oldSel = Selection();
   if (!TBaseGrid::SelectCell(ACol, ARow)) return false;
   if (moving && FEditMode) FEditMode = false;  // the editor opens again for the new cell
   RepaintAfterMove(Col(), Row(), ACol, ARow);
@@ -455,6 +485,12 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
   if (!ComponentState().Contains(csLoading) && ARow != FOldRowSel && OnRowUpdate) {
     OnRowUpdate(this, FOldRowSel, ARow);
     FOldRowSel = ARow;
+  }
+  // Borders the application draws may follow the cursor: the rows it leaves are drawn again whole.
+  if (OnGetCellBorder && HandleAllocated()) {
+    const Integer last = std::min(oldSel.Bottom, TopRow() + VisibleRowCount());
+    for (Integer r = std::max(oldSel.Top, Integer(0)); r <= last; ++r)
+      if (r < TBaseGrid::FixedRows() || r >= TopRow()) RepaintRow(this, r);
   }
   FCellCache = InGrid(rc, ARow) ? Cells(rc, ARow) : String();
   if (!FEditing) StoreOldCellValue(ACol, ARow);
@@ -479,10 +515,16 @@ Integer TRavUvuzovOvaz::FirstNormalCol() {
 void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter, bool Recursed, bool Forward,
                                      bool AutoEdit, bool Force) {
   if (!FNavigation->AdvanceOnEnter() && !Force) return;
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing)) {
+    TGridOptions o = Options();
+    o.Include(goEditing);
+    SetOptions(o);
+  }
   if (!Recursed) {
     FAECol = ACol;
     FAERow = ARow;
   }
+  FStartEditChar = 0;
   const Integer startCol = ACol, startRow = ARow;
   Integer lastCol = ColCount() - FFixedRightCols - 1;
   const Integer lastNormalRow = RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1);
@@ -506,6 +548,10 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
             AddRow();
             ++ARow;
             if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1));
+            // A new row with nothing to edit ends the walk: walking on would append row after row.
+            bool editable = false;
+            for (Integer c = TBaseGrid::FixedCols(); c < ColCount() && !editable; ++c) editable = IsEditable(c, ARow);
+            if (!editable) return;
           } else if (FNavigation->AdvanceOnEnterLoop()) {
             ARow = TBaseGrid::FixedRows();
             ACol = FirstNormalCol();
@@ -569,10 +615,22 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
       TScopeExit enable([this] { FDisableChange = false; });
       SetCol(newCol);
       SetRowEx(newRow);
+    } else if (!allow) {
+      // Refused: the cell the cursor stays on is selected again (its editing rights and the
+      // text Escape goes back to), not a cell the walk only passed over.
+      FDisableChange = true;
+      TScopeExit enable([this] { FDisableChange = false; });
+      SelectCell(Col(), Row());
     }
-    if (EditAfter && allow && (!AutoEdit || FNavigation->AdvanceAutoEdit()) && IsEditable(Col(), Row()) &&
+    if (!EditAfter) return;
+    if (allow && (!AutoEdit || FNavigation->AdvanceAutoEdit()) && IsEditable(Col(), Row()) &&
         !IsControlCell(Col(), Row()))
       ShowInplaceEdit();
+    // With disjunct rows the row the cursor went on to is the selection, as after an arrow.
+    if (FMouseActions->DisjunctRowSelect()) {
+      ClearRowSelect();
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row(), true);
+    }
     return;
   }
 }
@@ -624,11 +682,30 @@ void TRavUvuzovOvaz::KeyPress(Char& Key) {
       const bool wasEditing = FEditMode;
       if (FEditMode) HideInplaceEdit();
       AutoAdvanceCell(Col(), Row(), wasEditing, false, true, false, false);
-      if (FNavigation->AlwaysEdit() && !FEditMode && IsEditable(Col(), Row())) ShowInplaceEdit();
+      // From a check box or button with no editor open, AdvanceAutoEdit opens one on the text
+      // cell Enter went on to (an open editor was already opened there again).
+      const bool autoEdit = FNavigation->AlwaysEdit() || (FNavigation->AdvanceAutoEdit() && !wasEditing);
+      if (autoEdit && !FEditMode && IsEditable(Col(), Row()) && !IsControlCell(Col(), Row())) ShowInplaceEdit();
       if (OnKeyPress) OnKeyPress(this, Key);
       Key = 0;
       return;
     }
+  }
+  // A sorted grid that does not edit goes, as one types, to the first row the text begins.
+  if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted() && Key != 0) {
+    if (!FNavigation->AutoGotoIncremental()) {
+      SearchInc = String(1, Key);
+    } else if (Key == VK_BACK) {
+      if (!SearchInc.empty()) SearchInc.pop_back();
+    } else {
+      SearchInc += Key;
+    }
+    SearchTics = 0;
+    const Integer found = SearchInc.empty() ? -1 : Search(AnsiUpperCase(SearchInc));
+    if (found == -1)
+      SearchInc.clear();
+    else
+      SetRow(found);
   }
   // Any printable character starts an edit (Persian letters and digits, ZWNJ and the marks
   // included), as long as the cell's editor kind takes it.

@@ -806,6 +806,12 @@ bool ComboEditMessage(const TComboCall& C, TMessage& M) {
       M.Result = 1;
       return true;
     }
+    case EM_SHOWBALLOONTIP:
+    case EM_HIDEBALLOONTIP:
+      // The box's edit field shows the balloon; a drop-down list has no edit field to show it.
+      if (QLineEdit* e = C.c->lineEdit()) return EditBalloonMessage(e, M);
+      M.Result = 0;
+      return true;
     case EM_CHARFROMPOS: {
       // The character at a point of the box (its client co-ordinates) in the edit part.
       QLineEdit* e = C.c->lineEdit();

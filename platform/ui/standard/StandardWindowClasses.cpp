@@ -367,7 +367,9 @@ TEditBalloon& EditBalloon() {
   return *balloon;
 }
 
-bool EditBalloonMessage(TEditWidget* e, TMessage& M) {
+}  // namespace
+
+bool EditBalloonMessage(QWidget* e, TMessage& M) {
   switch (M.Msg) {
     case EM_SHOWBALLOONTIP: {
       const auto* b = reinterpret_cast<const EDITBALLOONTIP*>(M.LParam);
@@ -391,6 +393,8 @@ bool EditBalloonMessage(TEditWidget* e, TMessage& M) {
     default: return false;
   }
 }
+
+namespace {
 
 // What the edit takes of the keyboard, its font and its styles.
 bool EditInputMessage(TWindowHandle* h, TEditWidget* e, TMessage& M) {

@@ -28,6 +28,10 @@ inline QString PlainText(QString Text) {
   return Text;
 }
 
+// EM_SHOWBALLOONTIP and EM_HIDEBALLOONTIP answered with the balloon under Edit
+// (StandardWindowClasses.cpp); false for other messages.
+bool EditBalloonMessage(QWidget* Edit, TMessage& M);
+
 // The multi-line edit (MemoWindowClass.cpp), made by the "EDIT" class for ES_MULTILINE.
 QWidget* CreateMultiLineEdit(TWindowHandle* Wnd, QWidget* Parent, const CREATESTRUCT& Cs);
 bool MultiLineEditMessage(TWindowHandle* Wnd, TMessage& Message);

@@ -224,3 +224,39 @@ TEST_F(EditCycleRules, SelectingACellFollowsTheTreeTheBlocksAndTheEditorKinds) {
   EXPECT_EQ(Grid->Row(), 3);
   EXPECT_TRUE(Grid->EditorMode());
 }
+
+// A refused value typed in a combo editor gets the invalid-entry balloon over the combo's edit
+// field; a drop-down list has no edit field, and shows none.
+TEST_F(EditCycleRules, ARefusedValueInAComboShowsTheBalloonOverItsEditField) {
+  Grid->SetInvalidEntryTitle(u"مقدار نادرست");
+  Grid->SetInvalidEntryText(u"فقط از فهرست");
+  Grid->OnGetEditorProp = [&](TObject*, Integer, Integer, TObject*) {
+    Grid->Combobox()->Items()->SetCommaText(u"a,b,c");
+  };
+  Grid->OnCellValidate = [](TObject*, Integer, Integer, String& Value, bool& Valid) { Valid = Value != u"a"; };
+  TGridCombo* cb = Grid->Combobox();
+  std::vector<LRESULT> shown;
+  auto old = cb->WindowProc();
+  cb->SetWindowProc([&, old](TMessage& m) {
+    old(m);
+    if (m.Msg == EM_SHOWBALLOONTIP) shown.push_back(m.Result);
+  });
+  for (TEditorType kind : {edComboEdit, edComboList}) {
+    SCOPED_TRACE(int(kind));
+    Kind = kind;
+    shown.clear();
+    OpenAt(1, 1);
+    ASSERT_TRUE(cb->Visible());
+    cb->SetItemIndex(0);
+    PressKey(VK_RETURN);
+    Pump();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], kind == edComboEdit ? 1 : 0);
+    EXPECT_NE(Grid->Cells(1, 1), u"a");
+    cb->SetItemIndex(1);
+    PressKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), u"b");
+  }
+  cb->SetWindowProc(old);
+}

@@ -440,3 +440,92 @@ TEST_F(EditLinkTest, EveryEditorsPropertyEventGetsTheGridsLink) {
 }
 
 }  // namespace
+
+// Which keys end the link's edit: Tab, Enter, Escape, the page keys, End and the arrows, less
+// those a Want... setting keeps for the control; Home is never one.
+TEST_F(EditLinkTest, TheExitKeysLessTheOnesTheLinkWants) {
+  Grid->SetRowCount(12);
+  struct TCase {
+    Word Key;
+    bool* Want;
+  };
+  const TCase cases[] = {
+      {VK_RETURN, &Link->WantKeyReturn}, {VK_ESCAPE, &Link->WantKeyEscape}, {VK_PRIOR, &Link->WantKeyPriorNext},
+      {VK_NEXT, &Link->WantKeyPriorNext}, {VK_END, &Link->WantKeyHomeEnd},  {VK_LEFT, &Link->WantKeyLeftRight},
+      {VK_RIGHT, &Link->WantKeyLeftRight}, {VK_UP, &Link->WantKeyUpDown},    {VK_DOWN, &Link->WantKeyUpDown},
+      {VK_HOME, nullptr},
+  };
+  for (const TCase& c : cases) {
+    for (bool want : {false, true}) {
+      if (want && !c.Want) break;
+      SCOPED_TRACE(std::to_string(c.Key) + (want ? " wanted" : ""));
+      if (c.Want) *c.Want = want;
+      Grid->GotoCell(2, 5);
+      Grid->SetFocus();
+      Pump();
+      Open();
+      ASSERT_TRUE(Grid->EditMode());
+      KeyToEdit(c.Key);
+      EXPECT_EQ(Grid->EditMode(), want || !c.Want);
+      if (Grid->EditMode()) KeyToEdit(VK_TAB);
+      if (c.Want) *c.Want = false;
+    }
+  }
+}
+
+// Enter with Shift moves back; the control gets the cell's text without its tags unless the
+// grid edits with them.
+TEST_F(EditLinkTest, ShiftEnterMovesBackAndTheTextComesWithoutTags) {
+  Grid->SetCells(2, 1, u"<b>قلم</b>");
+  Grid->GotoCell(2, 1);
+  Open();
+  ASSERT_NE(Link->Edit, nullptr);
+  EXPECT_EQ(Link->Edit->Text(), u"قلم");
+  Link->Edit->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  Pump(2);
+  Grid->SetEditWithTags(true);
+  Grid->SetFocus();
+  Open();
+  EXPECT_EQ(Link->Edit->Text(), u"<b>قلم</b>");
+  Link->Edit->SetText(u"مداد");
+  PressKey(VK_RETURN, TShiftState{ssShift});
+  Pump(2);
+  EXPECT_EQ(Grid->Cells(2, 1), u"مداد");
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(Grid->Row(), 1);
+}
+
+// A pop-up with AutoPopupWidth takes the cell's width.
+TEST_F(EditLinkTest, AnAutoWidthPopupIsAsWideAsTheCell) {
+  Link->EditStyle = esPopup;
+  Link->AutoPopupWidth = true;
+  Link->PopupWidth = 40;
+  Link->PopupHeight = 90;
+  Grid->SetColWidths(1, 170);
+  Open();
+  ASSERT_NE(Link->PopupForm(), nullptr);
+  EXPECT_EQ(Link->PopupWidth, Grid->CellRect(1, 1).Width());
+  EXPECT_EQ(Link->PopupForm()->Width(), Link->PopupWidth);
+  KeyToEdit(VK_ESCAPE);
+}
+
+// Tab in a grid that does not take Tab still ends the link's edit: the value is stored, the
+// control hidden and the grid focused, and F2 opens the link again.
+TEST_F(EditLinkTest, TabWithoutGridTabsEndsTheEdit) {
+  Grid->GotoCell(2, 3);
+  Open();
+  ASSERT_TRUE(Grid->EditMode());
+  Link->Edit->SetText(u"سبد");
+  KeyToEdit(VK_TAB);
+  EXPECT_EQ(Grid->Cells(2, 3), u"سبد");
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_TRUE(Grid->Focused());
+  ASSERT_NE(Link->Edit, nullptr);
+  EXPECT_FALSE(Link->Edit->Visible());
+  Open();
+  EXPECT_TRUE(Grid->EditMode());
+  EXPECT_TRUE(Link->Edit->Visible());
+  EXPECT_TRUE(Link->Edit->Enabled());
+  EXPECT_TRUE(Link->Edit->Focused());
+  KeyToEdit(VK_ESCAPE);
+}

@@ -114,3 +114,24 @@ TEST(SelectionRepaint, TheRowSetterWithHiddenRowsRepaintsTheWholeGrid) {
     EXPECT_TRUE(Covers(painted, CellsArea(g, 1, 4, 1, 6)));
   }
 }
+
+// Borders the application draws around the cursor's row are taken away from the whole row the
+// cursor leaves, not from its old cell alone; without such borders the row is left as it is.
+TEST(SelectionRepaint, BordersDrawnByTheApplicationLeaveTheOldRowWhole) {
+  TRecordedGrid s;
+  TClipRecordingGrid* g = s.Grid;
+  g->SetCol(2);
+  g->SetRow(3);
+  g->Take();
+  g->SetRow(4);
+  EXPECT_FALSE(Covers(g->Take(), CellsArea(g, 1, 3, 4, 3)));
+  g->OnGetCellBorder = [g](TObject*, Integer ARow, Integer, TPen* APen, TCellBorders& Borders) {
+    if (ARow != g->Row()) return;
+    APen->SetColor(clRed);
+    Borders = TCellBorders{cbTop, cbBottom};
+  };
+  g->SetRow(5);
+  const TRect painted = g->Take();
+  EXPECT_TRUE(Covers(painted, CellsArea(g, 1, 4, 4, 4)));
+  EXPECT_TRUE(Covers(painted, CellsArea(g, 1, 5, 4, 5)));
+}
