@@ -115,10 +115,16 @@ bool GridDropDownKeyDown(TAdvCustomDropDown* Editor, IGridDropDownEditor* Link, 
     if (Key == VK_RETURN && Keys.BeforeEnter) Keys.BeforeEnter();
     g->SetNoAutoAdvance(false);
     if (!g->EditorStore(Link->CellText())) {
-      // Refused: the editor stays on the value the validation left, selected for retyping.
+      // Refused: the editor stays on the value the validation left, selected for retyping
+      // (after Tab the caret waits at its end).
       Link->ClosePopup(false);
       ShowValidated(Link, g, g->NewCellText());
-      Editor->SelectAll();
+      if (Key == VK_TAB) {
+        Editor->SetSelStart(Editor->GetTextLen());
+        Editor->SetSelLength(0);
+      } else {
+        Editor->SelectAll();
+      }
       g->SetNoAutoAdvance(true);
       Key = 0;
       return true;

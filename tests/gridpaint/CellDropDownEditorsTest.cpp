@@ -469,6 +469,40 @@ TEST_F(CellDropDownEditors, ARefusedValueKeepsEachTextKindOpenOnTheCorrectedValu
   }
 }
 
+// A value refused on Tab keeps the editor on the corrected value with the caret after it, where
+// Enter leaves it selected.
+TEST_F(CellDropDownEditors, ARefusedTabLeavesTheCaretAfterTheCorrectedValue) {
+  TGridOptions o = Grid->Options();
+  o.Include(goTabs);
+  Grid->SetOptions(o);
+  Refused = u"بد";
+  Replacement = u"خوب";
+  for (TEditorType k : {edMemoDropDown, edTimePickerDropDown, edGridDropDown, edVurAzurDropDown, edDetailDropDown}) {
+    for (const Word key : {Word(VK_TAB), Word(VK_RETURN)}) {
+      SCOPED_TRACE(KindName(k) + (key == VK_TAB ? " Tab" : " Enter"));
+      Kind = k;
+      Grid->SetCells(1, 1, u"قبلی");
+      Grid->GotoCell(1, 1);
+      Open();
+      Link()->LoadCell(1, 1, Refused);
+      KeyToEditor(key);
+      ASSERT_TRUE(Grid->EditMode());
+      EXPECT_EQ(Grid->Col(), 1);
+      auto* e = dynamic_cast<TCustomEdit*>(Editor());
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(Link()->CellText(), Replacement);
+      if (key == VK_TAB) {
+        EXPECT_EQ(e->SelStart(), e->GetTextLen());
+        EXPECT_EQ(e->SelLength(), 0);
+      } else {
+        EXPECT_EQ(e->SelStart(), 0);
+        EXPECT_EQ(e->SelLength(), e->GetTextLen());
+      }
+      KeyToEditor(VK_ESCAPE);
+    }
+  }
+}
+
 TEST_F(CellDropDownEditors, TheButtonsOfThePopupsBandsReachTheGrid) {
   std::vector<String> log;
   Grid->OnDropDownHeaderButtonClick = [&](TObject* s, Integer c, Integer r, Integer i) {
