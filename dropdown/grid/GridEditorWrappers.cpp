@@ -1,5 +1,6 @@
 #include "dropdown/grid/GridEditorWrappers.h"
 
+#include "grid/core/editing/EditorControls.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/Lists.h"
 #include "platform/rtl/Formatting.h"
@@ -136,12 +137,16 @@ bool GridDropDownKeyDown(TAdvCustomDropDown* Editor, IGridDropDownEditor* Link, 
     FocusGrid(g);
     if (sideways) g->Perform(WM_KEYDOWN, Key, 0);
     Key = 0;
+    ReopenEditorAfterLeave(g);
     return true;
   }
   if (!open && Key == VK_END) return false;
   Link->ClosePopup(false);
+  const bool tab = Key == VK_TAB;
   g->EditorLeave(Key, Shift, false);
   Key = 0;
+  // Tab has moved on by the grid's Tab step, which opens the next editor itself.
+  if (!tab) ReopenEditorAfterLeave(g);
   return true;
 }
 

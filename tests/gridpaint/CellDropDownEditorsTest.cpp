@@ -41,6 +41,8 @@ class CellDropDownEditors : public ::testing::Test {
     o.Include(goEditing);
     Grid->SetOptions(o);
     Grid->Navigation()->SetAdvanceOnEnter(true);
+    // Enter moves on without opening the next cell's editor (the cases that reopen it say so).
+    Grid->Navigation()->SetAdvanceAutoEdit(false);
     Grid->OnGetEditorType = [this](TObject*, Integer, Integer, TEditorType& e) { e = Kind; };
     Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {
       Validated.push_back(v);
@@ -499,6 +501,33 @@ TEST_F(CellDropDownEditors, ARefusedTabLeavesTheCaretAfterTheCorrectedValue) {
         EXPECT_EQ(e->SelLength(), e->GetTextLen());
       }
       KeyToEditor(VK_ESCAPE);
+    }
+  }
+}
+
+// With AdvanceAutoEdit, a key that stores and moves on opens the editor again on the cell it
+// moved to: Enter to the next column, Down to the next row.
+TEST_F(CellDropDownEditors, WithAdvanceAutoEditTheNextCellsEditorOpens) {
+  Grid->Navigation()->SetAdvanceAutoEdit(true);
+  for (TEditorType k : {edMemoDropDown, edDetailDropDown, edGridDropDown}) {
+    for (const Word key : {Word(VK_RETURN), Word(VK_DOWN)}) {
+      SCOPED_TRACE(KindName(k) + (key == VK_DOWN ? " Down" : " Enter"));
+      Kind = k;
+      Grid->SetCells(1, 1, u"12");
+      Grid->GotoCell(1, 1);
+      Open();
+      ASSERT_TRUE(Editor()->Focused());
+      KeyToEditor(key);
+      EXPECT_EQ(Grid->Cells(1, 1), u"12");
+      const TPoint next = key == VK_DOWN ? TPoint(1, 2) : TPoint(2, 1);
+      EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), next);
+      EXPECT_TRUE(Grid->EditMode());
+      EXPECT_TRUE(Editor()->Visible());
+      EXPECT_TRUE(Editor()->Focused());
+      EXPECT_EQ(Editor()->Top(), Grid->CellRect(next.X, next.Y).Top);
+      EXPECT_EQ(Editor()->Left(), Grid->CellRect(next.X, next.Y).Left);
+      KeyToEditor(VK_ESCAPE);
+      EXPECT_FALSE(Grid->EditMode());
     }
   }
 }

@@ -292,7 +292,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
       }
       ShowCellText();
     }
-    if (Key == VK_TAB || (Key == VK_RETURN && g->Navigation()->AdvanceOnEnter())) {
+    if (Key == VK_TAB) {
       g->EditorLeave(Key, Shift, false);
       Key = 0;
       return;
@@ -304,6 +304,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     Word k = Key;
     g->KeyDown(k, Shift);
     Key = 0;
+    ReopenEditorAfterLeave(g);
     return;
   }
   if (!listMode && Key == VK_END) {
@@ -312,6 +313,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   }
   g->DoneInplaceEdit(Key, Shift);
   Key = 0;
+  ReopenEditorAfterLeave(g);
 }
 
 void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
@@ -799,6 +801,13 @@ void TGridButton::DoExit() {
   TRavUvuzovOvaz* g = Grid();
   if (g && !g->FBlockKill) g->HideInplaceEdit();
   TButton::DoExit();
+}
+
+void ReopenEditorAfterLeave(TRavUvuzovOvaz* Grid) {
+  TNavigation* n = Grid->Navigation();
+  if (!n->AdvanceOnEnter() || !n->AdvanceAutoEdit() || Grid->EditMode()) return;
+  if (Grid->IsEditable(Grid->Col(), Grid->Row()) && !Grid->IsControlCell(Grid->Col(), Grid->Row()))
+    Grid->ShowInplaceEdit();
 }
 
 namespace {

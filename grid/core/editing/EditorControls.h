@@ -164,6 +164,10 @@ class TGridButton : public TButton {
   void HideToGrid();
 };
 
+// After an editor over a cell let a key end the edit: with Navigation's AdvanceOnEnter and
+// AdvanceAutoEdit both on, the editor opens again on the cell the key moved to.
+void ReopenEditorAfterLeave(TRavUvuzovOvaz* Grid);
+
 // The common controls' version as (major << 16) | minor; the platform's controls answer as those
 // of a modern system (6.0), so the date and time editors open.
 Integer CommonControlsVersion();

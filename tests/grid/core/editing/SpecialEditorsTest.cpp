@@ -168,6 +168,8 @@ TEST_F(SpecialEditorsTest, TypingStartsTheEditorWithTheKey) {
       {edComboEdit, u"Ban", u"Banana"},  // completed from the list
   };
   Grid->SetLookup(true);
+  // Enter ends the edit here (with AdvanceAutoEdit a combo would open on the next cell).
+  Grid->Navigation()->SetAdvanceAutoEdit(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), c.Kind)));
     Kind = c.Kind;
@@ -803,4 +805,35 @@ TEST_F(SpecialEditorsTest, ADoubleClickInTheEditButtonReachesTheCellEvent) {
   ASSERT_EQ(clicked.size(), 1u);
   EXPECT_EQ(clicked[0], TPoint(1, 2));
   EXPECT_TRUE(Grid->EditMode());
+}
+
+// With AdvanceOnEnter and AdvanceAutoEdit, Enter in a combo stores the value and opens the
+// editor again on the next cell; without AdvanceAutoEdit the grid keeps the focus.
+TEST_F(SpecialEditorsTest, EnterInAComboOpensTheNextCellsEditorUnderAdvanceAutoEdit) {
+  Kind = edComboEdit;
+  for (const bool autoEdit : {true, false}) {
+    SCOPED_TRACE(autoEdit ? "AdvanceAutoEdit" : "without");
+    Grid->Navigation()->SetAdvanceAutoEdit(autoEdit);
+    Grid->SetCells(1, 1, u"");
+    Grid->SetCells(2, 1, u"Apple");
+    Grid->GotoCell(1, 1);
+    Open();
+    TGridCombo* cb = Grid->Combobox();
+    ASSERT_TRUE(cb->Focused());
+    cb->SetText(u"Banana");
+    PressKey(VK_RETURN);
+    Pump(2);
+    EXPECT_EQ(Grid->Cells(1, 1), u"Banana");
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_EQ(cb->Visible(), autoEdit);
+    EXPECT_EQ(cb->Focused(), autoEdit);
+    if (autoEdit) {
+      EXPECT_EQ(cb->Text(), u"Apple");
+      EXPECT_EQ(cb->Left(), Grid->CellRect(2, 1).Left);
+      PressKey(VK_ESCAPE);
+    }
+    EXPECT_FALSE(Grid->EditMode());
+    Grid->SetFocus();
+    Pump();
+  }
 }
