@@ -553,6 +553,9 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     TVadEditBtn::KeyDown(Key, Shift);
     return;
   }
+  // The editor's own handler hears the keys that leave the cell as well.
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (Key == 0) return;
   if (Key == VK_ESCAPE) {
     SetText(g->OriginalCellValue());
     g->EditorCancel(true);

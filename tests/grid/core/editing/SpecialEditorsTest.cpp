@@ -837,3 +837,23 @@ TEST_F(SpecialEditorsTest, EnterInAComboOpensTheNextCellsEditorUnderAdvanceAutoE
     Pump();
   }
 }
+
+// The edit button's own OnKeyDown hears the keys that leave the cell too, before they act.
+TEST_F(SpecialEditorsTest, TheEditButtonsOwnKeyHandlerHearsTheLeavingKeys) {
+  Kind = edEditBtn;
+  Grid->SetCells(1, 1, u"x");
+  Open();
+  TGridEditBtn* e = Grid->EditBtn();
+  ASSERT_TRUE(e->Focused());
+  std::vector<Word> heard;
+  e->OnKeyDown = [&](TObject* Sender, Word& Key, TShiftState) {
+    EXPECT_EQ(Sender, e);
+    heard.push_back(Key);
+  };
+  PressKey(u'A');
+  PressKey(VK_RETURN);
+  EXPECT_EQ(heard, (std::vector<Word>{Word(u'A'), Word(VK_RETURN)}));
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Col(), 2);
+  e->OnKeyDown = nullptr;
+}
