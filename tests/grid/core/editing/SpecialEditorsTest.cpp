@@ -857,3 +857,28 @@ TEST_F(SpecialEditorsTest, TheEditButtonsOwnKeyHandlerHearsTheLeavingKeys) {
   EXPECT_EQ(Grid->Col(), 2);
   e->OnKeyDown = nullptr;
 }
+
+// Left or Right over a combo's open list closes the editor and moves the cursor; with
+// DirectComboClose the closing list does not count as a pick (no change reported, no second close).
+TEST_F(SpecialEditorsTest, ASidewaysKeyOverAnOpenComboListMovesTheCursorWithoutAPick) {
+  Kind = edComboEdit;
+  Grid->MouseActions()->SetDirectComboClose(true);
+  Grid->Navigation()->SetAdvanceAutoEdit(false);
+  std::vector<Integer> changes;
+  Grid->OnComboChange = [&](TObject*, Integer, Integer, Integer i, const String&) { changes.push_back(i); };
+  Grid->SetCells(2, 1, u"Apricot");
+  Grid->GotoCell(2, 1);
+  Open();
+  TGridCombo* cb = Grid->Combobox();
+  ASSERT_TRUE(cb->Focused());
+  cb->SetDroppedDown(true);
+  Pump();
+  ASSERT_TRUE(cb->DroppedDown());
+  changes.clear();
+  cb->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+  Pump(2);
+  EXPECT_FALSE(cb->Visible());
+  EXPECT_EQ(Grid->Col(), 3);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(Grid->Cells(2, 1), u"Apricot");
+}
