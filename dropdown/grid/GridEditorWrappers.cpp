@@ -1,5 +1,6 @@
 #include "dropdown/grid/GridEditorWrappers.h"
 
+#include "grid/core/editing/EditorControls.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/Lists.h"
 #include "platform/rtl/Formatting.h"
@@ -115,10 +116,16 @@ bool GridDropDownKeyDown(TAdvCustomDropDown* Editor, IGridDropDownEditor* Link, 
     if (Key == VK_RETURN && Keys.BeforeEnter) Keys.BeforeEnter();
     g->SetNoAutoAdvance(false);
     if (!g->EditorStore(Link->CellText())) {
-      // Refused: the editor stays on the value the validation left, selected for retyping.
+      // Refused: the editor stays on the value the validation left, selected for retyping
+      // (after Tab the caret waits at its end).
       Link->ClosePopup(false);
       ShowValidated(Link, g, g->NewCellText());
-      Editor->SelectAll();
+      if (Key == VK_TAB) {
+        Editor->SetSelStart(Editor->GetTextLen());
+        Editor->SetSelLength(0);
+      } else {
+        Editor->SelectAll();
+      }
       g->SetNoAutoAdvance(true);
       Key = 0;
       return true;
@@ -130,12 +137,16 @@ bool GridDropDownKeyDown(TAdvCustomDropDown* Editor, IGridDropDownEditor* Link, 
     FocusGrid(g);
     if (sideways) g->Perform(WM_KEYDOWN, Key, 0);
     Key = 0;
+    ReopenEditorAfterLeave(g);
     return true;
   }
   if (!open && Key == VK_END) return false;
   Link->ClosePopup(false);
+  const bool tab = Key == VK_TAB;
   g->EditorLeave(Key, Shift, false);
   Key = 0;
+  // Tab has moved on by the grid's Tab step, which opens the next editor itself.
+  if (!tab) ReopenEditorAfterLeave(g);
   return true;
 }
 

@@ -41,6 +41,8 @@ class CellDropDownEditors : public ::testing::Test {
     o.Include(goEditing);
     Grid->SetOptions(o);
     Grid->Navigation()->SetAdvanceOnEnter(true);
+    // Enter moves on without opening the next cell's editor (the cases that reopen it say so).
+    Grid->Navigation()->SetAdvanceAutoEdit(false);
     Grid->OnGetEditorType = [this](TObject*, Integer, Integer, TEditorType& e) { e = Kind; };
     Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {
       Validated.push_back(v);
@@ -466,6 +468,67 @@ TEST_F(CellDropDownEditors, ARefusedValueKeepsEachTextKindOpenOnTheCorrectedValu
     KeyToEditor(VK_RETURN);
     EXPECT_FALSE(Grid->EditMode());
     EXPECT_EQ(Grid->Cells(1, 1), Replacement);
+  }
+}
+
+// A value refused on Tab keeps the editor on the corrected value with the caret after it, where
+// Enter leaves it selected.
+TEST_F(CellDropDownEditors, ARefusedTabLeavesTheCaretAfterTheCorrectedValue) {
+  TGridOptions o = Grid->Options();
+  o.Include(goTabs);
+  Grid->SetOptions(o);
+  Refused = u"بد";
+  Replacement = u"خوب";
+  for (TEditorType k : {edMemoDropDown, edTimePickerDropDown, edGridDropDown, edVurAzurDropDown, edDetailDropDown}) {
+    for (const Word key : {Word(VK_TAB), Word(VK_RETURN)}) {
+      SCOPED_TRACE(KindName(k) + (key == VK_TAB ? " Tab" : " Enter"));
+      Kind = k;
+      Grid->SetCells(1, 1, u"قبلی");
+      Grid->GotoCell(1, 1);
+      Open();
+      Link()->LoadCell(1, 1, Refused);
+      KeyToEditor(key);
+      ASSERT_TRUE(Grid->EditMode());
+      EXPECT_EQ(Grid->Col(), 1);
+      auto* e = dynamic_cast<TCustomEdit*>(Editor());
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(Link()->CellText(), Replacement);
+      if (key == VK_TAB) {
+        EXPECT_EQ(e->SelStart(), e->GetTextLen());
+        EXPECT_EQ(e->SelLength(), 0);
+      } else {
+        EXPECT_EQ(e->SelStart(), 0);
+        EXPECT_EQ(e->SelLength(), e->GetTextLen());
+      }
+      KeyToEditor(VK_ESCAPE);
+    }
+  }
+}
+
+// With AdvanceAutoEdit, a key that stores and moves on opens the editor again on the cell it
+// moved to: Enter to the next column, Down to the next row.
+TEST_F(CellDropDownEditors, WithAdvanceAutoEditTheNextCellsEditorOpens) {
+  Grid->Navigation()->SetAdvanceAutoEdit(true);
+  for (TEditorType k : {edMemoDropDown, edDetailDropDown, edGridDropDown}) {
+    for (const Word key : {Word(VK_RETURN), Word(VK_DOWN)}) {
+      SCOPED_TRACE(KindName(k) + (key == VK_DOWN ? " Down" : " Enter"));
+      Kind = k;
+      Grid->SetCells(1, 1, u"12");
+      Grid->GotoCell(1, 1);
+      Open();
+      ASSERT_TRUE(Editor()->Focused());
+      KeyToEditor(key);
+      EXPECT_EQ(Grid->Cells(1, 1), u"12");
+      const TPoint next = key == VK_DOWN ? TPoint(1, 2) : TPoint(2, 1);
+      EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), next);
+      EXPECT_TRUE(Grid->EditMode());
+      EXPECT_TRUE(Editor()->Visible());
+      EXPECT_TRUE(Editor()->Focused());
+      EXPECT_EQ(Editor()->Top(), Grid->CellRect(next.X, next.Y).Top);
+      EXPECT_EQ(Editor()->Left(), Grid->CellRect(next.X, next.Y).Left);
+      KeyToEditor(VK_ESCAPE);
+      EXPECT_FALSE(Grid->EditMode());
+    }
   }
 }
 

@@ -28,6 +28,7 @@ void TCellGraphic::SetObjects(TObject* Bitmap, TObject* Icon, bool Created) {
   FCellCreated = Created;
 }
 
+// The typed state (CellVar) and a tri-state box's state stay the target's own.
 void TCellGraphic::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TCellGraphic*>(Source);
   if (!s) {
@@ -46,8 +47,6 @@ void TCellGraphic::Assign(TPersistent* Source) {
   FCellErrFrom = s->FCellErrFrom;
   FCellErrLen = s->FCellErrLen;
   FCellText = s->FCellText;
-  FCellVar = s->FCellVar;
-  FCellCheckBoxState = s->FCellCheckBoxState;
 }
 
 // ---- The kinds

@@ -11,6 +11,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/window/Clipboard.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridSpin, TVadSpinEdit)
 TESSOR_IMPLEMENT_CLASS(TGridCombo, TVadComboBox)
@@ -188,7 +189,7 @@ void TGridSpin::Change() {
 // ---------------------------------------------------------------------------------------------
 // TGridCombo
 
-TGridCombo::TGridCombo(TComponent* AOwner) : TVadComboBox(AOwner) {}
+TGridCombo::TGridCombo(TComponent* AOwner) : TVadComboBox(AOwner) { SetButtonWidth(16); }
 
 TRavUvuzovOvaz* TGridCombo::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
 
@@ -206,6 +207,26 @@ void TGridCombo::ShowCellText() {
     SetItemIndex(Items()->IndexOf(t));
   else
     SetText(t);
+}
+
+// A refused value: the combo shows what the validation left, selected for retyping (after Tab
+// the caret waits at its end), and the key that tried to leave does not advance.
+void TGridCombo::ShowRefused(Word Key) {
+  TRavUvuzovOvaz* g = Grid();
+  const String t = g->NewCellText();
+  if (Style() == csDropDownList) {
+    SetItemIndex(Items()->IndexOf(t));
+  } else {
+    SetText(t);
+    if (Key == VK_TAB) {
+      SetSelStart(GetTextLen());
+      SetSelLength(0);
+    } else {
+      SelectAll();
+    }
+  }
+  Invalidate();
+  g->FNoAutoAdvance = true;
 }
 
 void TGridCombo::FireComboChange() {
@@ -231,8 +252,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if ((Key == VK_UP || Key == VK_DOWN) && !g->Navigation()->ComboGetUpDown() && !DroppedDown() &&
       !Shift.Contains(ssAlt)) {
     if (!g->EditorStore(StoreText())) {
-      if (Style() != csDropDownList) SelectAll();
-      g->FNoAutoAdvance = true;
+      ShowRefused(Key);
       Key = 0;
       return;
     }
@@ -266,14 +286,13 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN || Key == VK_TAB) {
     if (Key != VK_TAB || g->EditorWantsTab()) {
       if (!g->EditorStore(StoreText())) {
-        if (Style() != csDropDownList) SelectAll();
-        g->FNoAutoAdvance = true;
+        ShowRefused(Key);
         Key = 0;
         return;
       }
       ShowCellText();
     }
-    if (Key == VK_TAB || (Key == VK_RETURN && g->Navigation()->AdvanceOnEnter())) {
+    if (Key == VK_TAB) {
       g->EditorLeave(Key, Shift, false);
       Key = 0;
       return;
@@ -285,6 +304,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     Word k = Key;
     g->KeyDown(k, Shift);
     Key = 0;
+    ReopenEditorAfterLeave(g);
     return;
   }
   if (!listMode && Key == VK_END) {
@@ -293,6 +313,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   }
   g->DoneInplaceEdit(Key, Shift);
   Key = 0;
+  ReopenEditorAfterLeave(g);
 }
 
 void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
@@ -475,6 +496,45 @@ void TGridEditBtn::KeyPress(Char& Key) {
   TVadEditBtn::KeyPress(Key);
 }
 
+void TGridEditBtn::PasteChecked() {
+  TRavUvuzovOvaz* g = Grid();
+  if (!g || ReadOnly()) return;
+  bool allow = Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT);
+  String text = allow ? Clipboard()->AsText() : String();
+  if (g->OnClipboardPaste) g->OnClipboardPaste(this, allow);
+  if (allow && g->OnClipboardBeforePasteCell) g->OnClipboardBeforePasteCell(this, g->Col(), g->Row(), text, allow);
+  if (!allow) return;
+  // A line copied with its line break: the break goes, a text of several lines keeps them.
+  const size_t brk = text.find(u"\r\n");
+  if (brk != String::npos && brk + 2 == text.size()) text.resize(brk);
+  const String old = Text();
+  const Integer selStart = std::clamp(SelStart(), 0, Integer(old.size()));
+  const Integer selLen = std::clamp(SelLength(), 0, Integer(old.size()) - selStart);
+  SetText(old.substr(0, size_t(selStart)) + text + old.substr(size_t(selStart + selLen)));
+  g->SetCurrentCellText(Text());
+  if (selLen > 0) {
+    SetSelStart(selStart);
+    SetSelLength(Integer(text.size()));
+  } else {
+    SetSelStart(selStart + Integer(text.size()));
+    SetSelLength(0);
+  }
+}
+
+void TGridEditBtn::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_PASTE && Grid() && EditorEnabled()) {
+    PasteChecked();
+    return;
+  }
+  TVadEditBtn::Dispatch(Message);
+}
+
+// A double click on the text is one on the cell it edits as well.
+void TGridEditBtn::DblClick() {
+  TVadEditBtn::DblClick();
+  if (TRavUvuzovOvaz* g = Grid(); g && g->OnDblClickCell) g->OnDblClickCell(g, g->Row(), g->Col());
+}
+
 void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = Grid();
   const bool handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT ||
@@ -484,9 +544,18 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   FLenKeyDown = GetTextLen();
   if (!g || !handled) {
     if (g && g->OnKeyDown && Key != 0) g->OnKeyDown(g, Key, Shift);
+    // The paste keys go through the paste message, where the grid's clipboard events decide.
+    if (g && ((Key == u'V' && Shift == TShiftState{ssCtrl}) || (Key == VK_INSERT && Shift == TShiftState{ssShift}))) {
+      Perform(WM_PASTE, 0, 0);
+      Key = 0;
+      return;
+    }
     TVadEditBtn::KeyDown(Key, Shift);
     return;
   }
+  // The editor's own handler hears the keys that leave the cell as well.
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (Key == 0) return;
   if (Key == VK_ESCAPE) {
     SetText(g->OriginalCellValue());
     g->EditorCancel(true);
@@ -678,17 +747,23 @@ void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
     TButton::KeyDown(Key, Shift);
     return;
   }
+  // The key moves on to the grid, which has the focus once the button has gone: an arrow as a
+  // whole press (down and up), Esc after the cell has its text back.
   if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) {
     const Word k0 = Key;
     HideToGrid();
     Word k = k0;
     g->KeyDown(k, Shift);
+    k = k0;
+    g->KeyUp(k, Shift);
     Key = 0;
     return;
   }
   if (Key == VK_ESCAPE) {
     HideToGrid();
     g->RestoreCachedCell();
+    Word k = VK_ESCAPE;
+    g->KeyDown(k, Shift);
     Key = 0;
     return;
   }
@@ -698,11 +773,21 @@ void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
 void TGridButton::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_SPACE) {
     Pressed();
+    if (CanFocus()) SetFocus();
     Invalidate();
     Key = 0;
     return;
   }
   TButton::KeyUp(Key, Shift);
+}
+
+// Esc is the button's (it gives the cell its text back), not the dialog's cancel button's.
+void TGridButton::CMWantSpecialKey(TMessage& Message) {
+  if (Message.WParam == VK_ESCAPE && Grid()) {
+    Message.Result = 1;
+    return;
+  }
+  TButton::CMWantSpecialKey(Message);
 }
 
 void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -719,6 +804,13 @@ void TGridButton::DoExit() {
   TRavUvuzovOvaz* g = Grid();
   if (g && !g->FBlockKill) g->HideInplaceEdit();
   TButton::DoExit();
+}
+
+void ReopenEditorAfterLeave(TRavUvuzovOvaz* Grid) {
+  TNavigation* n = Grid->Navigation();
+  if (!n->AdvanceOnEnter() || !n->AdvanceAutoEdit() || Grid->EditMode()) return;
+  if (Grid->IsEditable(Grid->Col(), Grid->Row()) && !Grid->IsControlCell(Grid->Col(), Grid->Row()))
+    Grid->ShowInplaceEdit();
 }
 
 namespace {

@@ -72,6 +72,7 @@ class TGridCombo : public TVadComboBox {
  private:
   TRavUvuzovOvaz* Grid() const;
   void ShowCellText();
+  void ShowRefused(Word Key);
   void FireComboChange();
   bool FWorkMode = true;
   bool FItemChange = false;
@@ -91,6 +92,9 @@ class TGridEditBtn : public TVadEditBtn {
   void ReCreate() { RecreateWnd(); }
   // Completes the typed text from the grid's lookup list, the completed part selected.
   void LookupComplete();
+  // Pastes the clipboard's text as the grid's clipboard events allow it (one closing line break
+  // dropped), the cell following the editor's text.
+  void PasteChecked();
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -98,6 +102,8 @@ class TGridEditBtn : public TVadEditBtn {
   void KeyPress(Char& Key) override;
   void DoExit() override;
   void Change() override;
+  void DblClick() override;
+  void Dispatch(TMessage& Message) override;
   void WMGetDlgCode(TMessage& Message) override;
 
  private:
@@ -151,11 +157,16 @@ class TGridButton : public TButton {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoExit() override;
   void WMGetDlgCode(TMessage& Message) override;
+  void CMWantSpecialKey(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* Grid() const;
   void HideToGrid();
 };
+
+// After an editor over a cell let a key end the edit: with Navigation's AdvanceOnEnter and
+// AdvanceAutoEdit both on, the editor opens again on the cell the key moved to.
+void ReopenEditorAfterLeave(TRavUvuzovOvaz* Grid);
 
 // The common controls' version as (major << 16) | minor; the platform's controls answer as those
 // of a modern system (6.0), so the date and time editors open.

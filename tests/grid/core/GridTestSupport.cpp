@@ -20,4 +20,13 @@ std::unique_ptr<TBitmap> ControlPicture(TWinControl* C) {
   return b;
 }
 
+void DoubleClickIn(TWinControl* C, TPoint P) {
+  const LPARAM at = MAKELPARAM(P.X, P.Y);
+  SendMessage(C->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(C->Handle(), WM_LBUTTONUP, 0, at);
+  SendMessage(C->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessage(C->Handle(), WM_LBUTTONUP, 0, at);
+  Pump();
+}
+
 }  // namespace GridTest

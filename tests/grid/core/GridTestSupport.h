@@ -74,4 +74,7 @@ inline TRavUvuzovOvaz* EditingGridOnForm(TForm*& Form, Integer Cols = 5, Integer
 // The control as it paints itself, over fuchsia (pending messages handled first).
 std::unique_ptr<TBitmap> ControlPicture(TWinControl* C);
 
+// A double click of the left button at P (client coordinates of C), as its window gets it.
+void DoubleClickIn(TWinControl* C, TPoint P);
+
 }  // namespace GridTest

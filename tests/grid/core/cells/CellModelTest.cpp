@@ -142,11 +142,18 @@ TEST(CellModel, CellGraphicAssignNeverTakesOverObjects) {
   a->SetObjects(new TObject(), nullptr, true);  // a owns its object
   a->SetCellType(ctBitmap);
   a->SetCellText(u"x");
+  // The typed state of a radio group and a tri-state box are the target's own.
+  a->SetCellVar(Variant(2));
+  a->SetCellCheckBoxState(cbGrayed);
+  b->SetCellVar(Variant(5));
+  b->SetCellCheckBoxState(cbChecked);
   b->Assign(a);
   EXPECT_EQ(b->CellType(), ctBitmap);
   EXPECT_EQ(b->CellText(), u"x");
   EXPECT_FALSE(b->CellCreated());
   EXPECT_EQ(b->CellBitmap(), nullptr);
+  EXPECT_EQ(b->CellVar().AsInteger(), 5);
+  EXPECT_EQ(b->CellCheckBoxState(), cbChecked);
   TObject::Free(b);  // frees nothing of a's
   TObject::Free(a);
 }

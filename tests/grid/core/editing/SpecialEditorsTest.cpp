@@ -1,12 +1,15 @@
 // The editors placed over cells: the control each editor kind gets, driven by keys as the user
 // types them: values stored and validated on the keys that leave the cell, Escape, refused
 // values, and the spin edit's steps.
+#include <algorithm>
+
 #include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/editing/InplaceEditor.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -20,7 +23,10 @@ class SpecialEditorsTest : public ::testing::Test {
     Grid->OnGetEditorType = [this](TObject*, Integer, Integer, TEditorType& e) { e = Kind; };
     Grid->OnCellValidate = [this](TObject*, Integer, Integer, String& v, bool& valid) {
       Validated.push_back(v);
-      if (v == Refused) valid = false;
+      if (v == Refused) {
+        valid = false;
+        if (!Replacement.empty()) v = Replacement;
+      }
     };
     Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
       Grid->Combobox()->Items()->SetCommaText(u"Apple,Apricot,Banana");
@@ -42,6 +48,7 @@ class SpecialEditorsTest : public ::testing::Test {
   TRavUvuzovOvaz* Grid = nullptr;
   TEditorType Kind = edNormal;
   String Refused = u"-";
+  String Replacement;  // what the validation puts in place of a refused value (empty: nothing)
   std::vector<String> Validated;
 };
 
@@ -161,6 +168,8 @@ TEST_F(SpecialEditorsTest, TypingStartsTheEditorWithTheKey) {
       {edComboEdit, u"Ban", u"Banana"},  // completed from the list
   };
   Grid->SetLookup(true);
+  // Enter ends the edit here (with AdvanceAutoEdit a combo would open on the next cell).
+  Grid->Navigation()->SetAdvanceAutoEdit(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), c.Kind)));
     Kind = c.Kind;
@@ -633,4 +642,238 @@ TEST_F(SpecialEditorsTest, TheDatePickerOverACellHasAFlatEdge) {
   }
   EXPECT_EQ(off, 0);
   PressKey(VK_ESCAPE);
+}
+
+// A value the validation refuses stays in the combo as the validation left it: selected after
+// Enter, the caret after it after Tab; the cursor stays on the cell.
+TEST_F(SpecialEditorsTest, AComboShowsTheValueTheValidationLeft) {
+  TGridOptions o = Grid->Options();
+  o.Include(goTabs);
+  Grid->SetOptions(o);
+  Kind = edComboEdit;
+  Replacement = u"درست";
+  for (const Word key : {Word(VK_RETURN), Word(VK_TAB)}) {
+    SCOPED_TRACE(key == VK_TAB ? "Tab" : "Enter");
+    Grid->SetCells(1, 1, u"قبلی");
+    Grid->GotoCell(1, 1);
+    Open();
+    TGridCombo* cb = Grid->Combobox();
+    ASSERT_TRUE(cb->Focused());
+    cb->SetText(Refused);
+    PressKey(key);
+    Pump(2);
+    EXPECT_TRUE(cb->Visible());
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(cb->Text(), Replacement);
+    if (key == VK_TAB) {
+      EXPECT_EQ(cb->SelStart(), 4);
+      EXPECT_EQ(cb->SelLength(), 0);
+    } else {
+      EXPECT_EQ(cb->SelStart(), 0);
+      EXPECT_EQ(cb->SelLength(), 4);
+    }
+    PressKey(VK_ESCAPE);
+    Grid->SetFocus();
+    Pump();
+  }
+}
+
+// The button over a cell keeps Esc from the dialog's cancel button: Esc gives the cell its text
+// back and reaches the grid; an arrow reaches the grid as a whole press.
+TEST_F(SpecialEditorsTest, TheCellButtonHandsEscAndArrowsToTheGrid) {
+  auto* cancel = new TButton(Form);
+  cancel->SetParent(Form);
+  cancel->SetBounds(10, 320, 80, 24);
+  cancel->SetCancel(true);
+  Integer clicks = 0;
+  cancel->OnClick = [&](TObject*) { ++clicks; };
+  std::vector<Word> downs, ups;
+  Grid->OnKeyDown = [&](TObject*, Word& k, TShiftState) { downs.push_back(k); };
+  Grid->OnKeyUp = [&](TObject*, Word& k, TShiftState) { ups.push_back(k); };
+  Kind = edButton;
+  Grid->SetCells(1, 1, u"دکمه");
+  Open();
+  TGridButton* b = Grid->GridButton();
+  ASSERT_TRUE(b->Focused());
+  downs.clear();
+  PressKey(VK_ESCAPE);
+  Pump(2);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(b->Visible());
+  EXPECT_TRUE(Grid->Focused());
+  EXPECT_EQ(Grid->Cells(1, 1), u"دکمه");
+  EXPECT_NE(std::find(downs.begin(), downs.end(), Word(VK_ESCAPE)), downs.end());
+  // An arrow the button's window gets: the grid hears it go down and come up.
+  Open();
+  ASSERT_TRUE(b->Focused());
+  downs.clear();
+  ups.clear();
+  b->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  Pump(2);
+  EXPECT_FALSE(b->Visible());
+  EXPECT_EQ(Grid->Row(), 2);
+  EXPECT_EQ(downs, std::vector<Word>{VK_DOWN});
+  EXPECT_EQ(ups, std::vector<Word>{VK_DOWN});
+}
+
+// The combo over a cell has a narrower drop button than a combo on a form: with a coloured face
+// (set by OnGetEditorProp) the face is 13 pixels wide, at the combo's trailing edge.
+TEST_F(SpecialEditorsTest, AComboOverACellHasANarrowDropButton) {
+  Kind = edComboEdit;
+  Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) { Grid->Combobox()->SetButtonColor(clRed); };
+  Grid->SetColWidths(1, 160);
+  Open();
+  TGridCombo* cb = Grid->Combobox();
+  ASSERT_TRUE(cb->Visible());
+  cb->Invalidate();
+  auto pic = ControlPicture(cb);
+  const Integer y = cb->Height() / 2;
+  Integer red = 0, first = -1;
+  for (Integer x = 0; x < cb->Width(); ++x)
+    if (ColorToRGB(pic->Canvas()->Pixels(x, y)) == ColorToRGB(clRed)) {
+      ++red;
+      if (first < 0) first = x;
+    }
+  EXPECT_GT(red, 0);
+  EXPECT_GE(first, cb->ClientWidth() - 15);
+  PressKey(VK_ESCAPE);
+}
+
+// Pasting into the edit button goes through the grid's clipboard events: a line copied with its
+// line break comes without it, at the caret (the caret after it) or over the selection (left
+// selected), and the cell follows the editor.
+TEST_F(SpecialEditorsTest, PastingIntoTheEditButtonFollowsTheClipboardEvents) {
+  Kind = edEditBtn;
+  bool refuse = true;
+  std::vector<String> offered;
+  Grid->OnClipboardPaste = [&](TObject* Sender, bool& allow) {
+    EXPECT_EQ(Sender, Grid->EditBtn());
+    allow = !refuse;
+  };
+  Grid->OnClipboardBeforePasteCell = [&](TObject*, Integer c, Integer r, String& v, bool&) {
+    EXPECT_EQ(TPoint(c, r), TPoint(1, 1));
+    offered.push_back(v);
+  };
+  Grid->SetCells(1, 1, u"ab");
+  Open();
+  TGridEditBtn* e = Grid->EditBtn();
+  ASSERT_TRUE(e->Focused());
+  Clipboard()->SetAsText(u"کتاب\r\n");
+  e->SetSelStart(1);
+  e->SetSelLength(0);
+  PressKey(u'V', TShiftState{ssCtrl});
+  EXPECT_EQ(e->Text(), u"ab");  // refused
+  EXPECT_TRUE(offered.empty());
+  refuse = false;
+  PressKey(u'V', TShiftState{ssCtrl});
+  EXPECT_EQ(e->Text(), u"aکتابb");
+  EXPECT_EQ(e->SelStart(), 5);
+  EXPECT_EQ(e->SelLength(), 0);
+  EXPECT_EQ(offered, std::vector<String>{u"کتاب\r\n"});
+  EXPECT_EQ(Grid->Cells(1, 1), u"aکتابb");
+  // Over a selection, by the paste message itself.
+  Clipboard()->SetAsText(u"ز");
+  e->SetSelStart(1);
+  e->SetSelLength(4);
+  e->Perform(WM_PASTE, 0, 0);
+  EXPECT_EQ(e->Text(), u"aزb");
+  EXPECT_EQ(e->SelStart(), 1);
+  EXPECT_EQ(e->SelLength(), 1);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Grid->Cells(1, 1), u"aزb");
+}
+
+// A double click in the edit button's text is one on its cell.
+TEST_F(SpecialEditorsTest, ADoubleClickInTheEditButtonReachesTheCellEvent) {
+  Kind = edEditBtn;
+  Grid->SetCells(1, 2, u"متن");
+  Grid->GotoCell(1, 2);
+  Open();
+  TGridEditBtn* e = Grid->EditBtn();
+  ASSERT_TRUE(e->Focused());
+  std::vector<TPoint> clicked;
+  Grid->OnDblClickCell = [&](TObject* Sender, Integer ARow, Integer ACol) {
+    EXPECT_EQ(Sender, Grid);
+    clicked.push_back(TPoint(ACol, ARow));
+  };
+  DoubleClickIn(e, TPoint(4, e->ClientHeight() / 2));
+  ASSERT_EQ(clicked.size(), 1u);
+  EXPECT_EQ(clicked[0], TPoint(1, 2));
+  EXPECT_TRUE(Grid->EditMode());
+}
+
+// With AdvanceOnEnter and AdvanceAutoEdit, Enter in a combo stores the value and opens the
+// editor again on the next cell; without AdvanceAutoEdit the grid keeps the focus.
+TEST_F(SpecialEditorsTest, EnterInAComboOpensTheNextCellsEditorUnderAdvanceAutoEdit) {
+  Kind = edComboEdit;
+  for (const bool autoEdit : {true, false}) {
+    SCOPED_TRACE(autoEdit ? "AdvanceAutoEdit" : "without");
+    Grid->Navigation()->SetAdvanceAutoEdit(autoEdit);
+    Grid->SetCells(1, 1, u"");
+    Grid->SetCells(2, 1, u"Apple");
+    Grid->GotoCell(1, 1);
+    Open();
+    TGridCombo* cb = Grid->Combobox();
+    ASSERT_TRUE(cb->Focused());
+    cb->SetText(u"Banana");
+    PressKey(VK_RETURN);
+    Pump(2);
+    EXPECT_EQ(Grid->Cells(1, 1), u"Banana");
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_EQ(cb->Visible(), autoEdit);
+    EXPECT_EQ(cb->Focused(), autoEdit);
+    if (autoEdit) {
+      EXPECT_EQ(cb->Text(), u"Apple");
+      EXPECT_EQ(cb->Left(), Grid->CellRect(2, 1).Left);
+      PressKey(VK_ESCAPE);
+    }
+    EXPECT_FALSE(Grid->EditMode());
+    Grid->SetFocus();
+    Pump();
+  }
+}
+
+// The edit button's own OnKeyDown hears the keys that leave the cell too, before they act.
+TEST_F(SpecialEditorsTest, TheEditButtonsOwnKeyHandlerHearsTheLeavingKeys) {
+  Kind = edEditBtn;
+  Grid->SetCells(1, 1, u"x");
+  Open();
+  TGridEditBtn* e = Grid->EditBtn();
+  ASSERT_TRUE(e->Focused());
+  std::vector<Word> heard;
+  e->OnKeyDown = [&](TObject* Sender, Word& Key, TShiftState) {
+    EXPECT_EQ(Sender, e);
+    heard.push_back(Key);
+  };
+  PressKey(u'A');
+  PressKey(VK_RETURN);
+  EXPECT_EQ(heard, (std::vector<Word>{Word(u'A'), Word(VK_RETURN)}));
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Col(), 2);
+  e->OnKeyDown = nullptr;
+}
+
+// Left or Right over a combo's open list closes the editor and moves the cursor; with
+// DirectComboClose the closing list does not count as a pick (no change reported, no second close).
+TEST_F(SpecialEditorsTest, ASidewaysKeyOverAnOpenComboListMovesTheCursorWithoutAPick) {
+  Kind = edComboEdit;
+  Grid->MouseActions()->SetDirectComboClose(true);
+  Grid->Navigation()->SetAdvanceAutoEdit(false);
+  std::vector<Integer> changes;
+  Grid->OnComboChange = [&](TObject*, Integer, Integer, Integer i, const String&) { changes.push_back(i); };
+  Grid->SetCells(2, 1, u"Apricot");
+  Grid->GotoCell(2, 1);
+  Open();
+  TGridCombo* cb = Grid->Combobox();
+  ASSERT_TRUE(cb->Focused());
+  cb->SetDroppedDown(true);
+  Pump();
+  ASSERT_TRUE(cb->DroppedDown());
+  changes.clear();
+  cb->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+  Pump(2);
+  EXPECT_FALSE(cb->Visible());
+  EXPECT_EQ(Grid->Col(), 3);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(Grid->Cells(2, 1), u"Apricot");
 }

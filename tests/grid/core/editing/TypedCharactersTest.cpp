@@ -131,12 +131,7 @@ TEST_F(TypedCharacters, ADoubleClickInTheOpenEditorReachesTheGridsCellEvent) {
     EXPECT_EQ(Sender, Grid);
     clicked.push_back(TPoint(ACol, ARow));
   };
-  const LPARAM at = MAKELPARAM(4, e->ClientHeight() / 2);
-  SendMessage(e->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessage(e->Handle(), WM_LBUTTONUP, 0, at);
-  SendMessage(e->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-  SendMessage(e->Handle(), WM_LBUTTONUP, 0, at);
-  Pump();
+  DoubleClickIn(e, TPoint(4, e->ClientHeight() / 2));
   ASSERT_EQ(clicked.size(), 1u);
   EXPECT_EQ(clicked[0], TPoint(1, 2));
   EXPECT_TRUE(Grid->EditorMode());
