@@ -396,6 +396,8 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
     if (!FEditing) StoreOldCellValue(ACol, ARow);
     return true;
   }
+  // A grid on no window is a data holder: it moves without validation, events or repaints.
+  if (!Parent()) return true;
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
   // The search bar covers the grid's bottom: the row the cursor goes to comes up above it.
   if (const Integer bar = SearchPanelHeight(); bar > 0 && HandleAllocated()) {

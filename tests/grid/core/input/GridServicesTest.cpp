@@ -336,7 +336,8 @@ TEST(SelectionListener, ToldOfEveryMoveUntilUnregistered) {
     std::vector<std::pair<Integer, Integer>> Calls;
     void SelectionChanged(Integer ACol, Integer ARow) override { Calls.push_back({ACol, ARow}); }
   } a, b;
-  Owned<TRavUvuzovOvaz> g(NewGrid(4, 5));
+  TShownGrid s(4, 5);  // a grid on no window moves without telling anyone
+  TRavUvuzovOvaz* g = s.Grid;
   g->RegisterSelListener(&a);
   g->GotoCell(1, 3);
   ASSERT_FALSE(a.Calls.empty());
