@@ -208,6 +208,12 @@ TEST_F(ControlButtonLooks, TheFlatFramesMiddleRingTakesTheParentsColourShortOfTh
     EXPECT_EQ(at(2, h / 2), ColorToRGB(clYellow));
     EXPECT_EQ(at(40, 2), ColorToRGB(clYellow));
     Save(c, rtl ? "combo-flat-rings-rtl" : "combo-flat-rings");
+    // The flat line runs along the bottom row and stops short of the button.
+    c->SetFlatLineColor(clBlue);
+    pic = Shot(c);
+    EXPECT_EQ(at(40, h - 1), ColorToRGB(clBlue));
+    EXPECT_EQ(at(w - bw - 4, h - 1), ColorToRGB(clBlue));
+    EXPECT_EQ(at(w - bw - 2, h - 1), ColorToRGB(clLime));
     TObject::Free(c);
   }
 }
