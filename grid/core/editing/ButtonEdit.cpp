@@ -172,7 +172,8 @@ void TUnitTextPanel::Paint() {
   if (!edit->Enabled()) c->Font()->SetColor(clGrayText);
   c->Brush()->SetStyle(bsClear);
   const String unit = edit->UnitID();
-  DrawText(c->Handle(), unit.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  // Laid out as the edit lays out its text: from the top, from the reading start.
+  DrawText(c->Handle(), unit.c_str(), -1, &r, DT_EDITCONTROL | (edit->UseRightToLeftAlignment() ? DT_RIGHT | DT_RTLREADING : DT_LEFT));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,7 +219,9 @@ void TVadEditBtn::CreateWnd() {
 // The button at the trailing end (the left one under right-to-left); the text keeps clear of the
 // button and of the unit's room.
 void TVadEditBtn::PlaceButton() {
-  PlaceTrailingButton(this, FButton, FButtonWidth, FButtonWidth + FUnitSize + (FUnitSize > 0 ? 5 : 2));
+  const Integer a = BorderStyle() == bsSingle ? 1 : 3;
+  const Integer right = ClientWidth() - (FButtonWidth + FUnitSize + 5) - (FUnitSize > 0 ? 3 : 0);
+  PlaceTrailingButton(this, FButton, FButtonWidth, TRect(a, a, right, ClientHeight() + 1));
 }
 
 void TVadEditBtn::KeyDown(Word& Key, TShiftState Shift) {
@@ -297,14 +300,14 @@ void TVadUnitEditBtn::SetTextAndUnit(const String& Value) {
 void TVadUnitEditBtn::PlaceButton() {
   TVadEditBtn::PlaceButton();
   if (!FUnitPanel) return;
+  // The unit's room, inside the frame, ends three pixels before the button and starts two pixels
+  // down.
   const TRect client = ClientRect();
   const bool rtl = UseRightToLeftAlignment();
-  const Integer right = client.Right - (ButtonWidth() + 3);
+  const Integer e = EditFrameInClient(this);
+  const Integer right = client.Right - e - (ButtonWidth() + 3);
   const Integer left = right - FUnitSize;
-  if (rtl)
-    FUnitPanel->SetBounds(client.Right - right, 0, FUnitSize, client.Height());
-  else
-    FUnitPanel->SetBounds(left, 0, FUnitSize, client.Height());
+  FUnitPanel->SetBounds(rtl ? client.Right - right : left, 2 + e, FUnitSize, std::max(client.Height() - 2 - 2 * e, 0));
   FUnitPanel->SetVisible(FUnitSize > 0);
 }
 

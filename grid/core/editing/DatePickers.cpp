@@ -5,11 +5,15 @@
 
 #include "drawing/ControlPainters.h"
 #include "drawing/GridNumbers.h"
+#include "grid/core/editing/EditorControls.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/ControlRegistration.h"
+#include "platform/ui/window/Themes.h"
 
 using namespace GridAttachedLabel;
 
@@ -18,6 +22,16 @@ TESSOR_IMPLEMENT_CLASS(TCustomDateTimePicker, TVadDateTimePicker)
 TESSOR_IMPLEMENT_CLASS(TGridDatePicker, TCustomDateTimePicker)
 TESSOR_IMPLEMENT_CLASS(TDorUvovUzorOderiz, TCustomDateTimePicker)
 TESSOR_IMPLEMENT_CLASS(TGridDateTimePicker, TDorUvovUzorOderiz)
+
+namespace {
+
+// Whether the installed visual-style calls report an active style.
+bool PickerThemeActive() {
+  const TThemeCalls* calls = ControlThemeCalls();
+  return calls && calls->IsThemeActive();
+}
+
+}  // namespace
 
 UINT DTPShiftFocusMessage() {
   static const UINT id = RegisterWindowMessage(u"DTPShiftFocus");
@@ -169,6 +183,7 @@ void TVadDateTimePicker::MouseUp(TMouseButton Button, TShiftState Shift, Integer
 
 void TVadDateTimePicker::Dispatch(TMessage& Message) {
   TDateTimePicker::Dispatch(Message);
+  if (Message.Msg == CM_CTL3DCHANGED) Invalidate();
   if ((Message.Msg == CM_MOUSEENTER || Message.Msg == CM_MOUSELEAVE) && Enabled()) {
     FMouseInControl = Message.Msg == CM_MOUSEENTER;
     if (FFocusBorder) Invalidate();
@@ -185,6 +200,23 @@ void TVadDateTimePicker::Dispatch(TMessage& Message) {
 // TCustomDateTimePicker
 
 TCustomDateTimePicker::TCustomDateTimePicker(TComponent* AOwner) : TVadDateTimePicker(AOwner) {}
+
+void TCustomDateTimePicker::Paint() {
+  TVadDateTimePicker::Paint();
+  if (Ctl3D() || MetroLook()) return;
+  TColor line = BorderColor();
+  if (BorderStyle() == bsNone) line = Parent() ? Parent()->Color() : clBtnFace;
+  else if ((CommonControlsVersion() >> 16) > 5) line = TColor(0xB99D7F);
+  if (line == clNoColor) return;
+  TCanvas* c = Canvas();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(line);
+  TRect r = ClientRect();
+  c->FrameRect(r);
+  if (PickerThemeActive()) return;
+  InflateRect(&r, -1, -1);
+  c->FrameRect(r);
+}
 
 void TCustomDateTimePicker::KeyPress(Char& Key) {
   const bool digit = DecimalDigitValue(Key) >= 0;
@@ -367,6 +399,13 @@ TDorUvovUzorOderiz::TDorUvovUzorOderiz(TComponent* AOwner)
   FShownDate = Date();
   FLabel.ShowsOwnFont = [this] { return !FParentFnt; };
   FLabel.ShowsControlFont = true;
+  SetParentCtl3D(false);
+  LayoutTimePicker();
+}
+
+void TDorUvovUzorOderiz::SetBorderStyle(TBorderStyle Value) {
+  if (Value == BorderStyle()) return;
+  TCustomDateTimePicker::SetBorderStyle(Value);
   LayoutTimePicker();
 }
 
@@ -479,19 +518,26 @@ void TDorUvovUzorOderiz::LayoutTimePicker() {
   FTimePicker->SetColor(Color());
   FTimePicker->SetFont(Font());
   FTimePicker->SetEnabled(Enabled() && (!ShowCheckbox() || Checked()));
-  // Room for the time as shown, the up-down pair and a little air (before there is a window to
-  // measure on, an estimate from the font's size).
-  Integer text = Integer(FTimePicker->DisplayText().size()) * std::abs(Font()->Height()) * 6 / 10;
-  if (HandleAllocated()) {
-    Canvas()->SetFont(Font());
-    text = Canvas()->TextWidth(FTimePicker->DisplayText());
+  // As wide as the time's text in the picker's font and 31 pixels for the up-down pair, left of
+  // the button (right of it under right-to-left); the platform answers as a modern one (common
+  // controls 6, the locale calls by name), and no bevels are drawn.
+  TRect text(0, 0, 1000, 200);
+  {
+    HDC dc = GetDC(nullptr);
+    TScopeExit release([&] { ReleaseDC(nullptr, dc); });
+    TSelectObject font(dc, Font()->Handle());
+    const String shown = FTimePicker->DisplayText();
+    DrawText(dc, shown.c_str(), Integer(shown.size()), &text, DT_CALCRECT | DT_SINGLELINE);
   }
-  const Integer a = std::min(text + FTimePicker->ButtonWidth() + 10, std::max(0, Width() / 2));
-  // Inside the sunken edge, or inside the one-pixel frame of the flat look.
-  const Integer edge = MetroLook() ? 1 : 2;
-  const Integer top = edge, h = std::max(0, Height() - 2 * edge);
-  const Integer left = UseRightToLeftAlignment() ? ButtonWidth() + 2 : Width() - ButtonWidth() - 2 - a;
-  FTimePicker->SetBounds(left, top, a, h);
+  const Integer a = text.Width() + 31;
+  Integer left, top, h;
+  if (PickerThemeActive()) {
+    left = Width() - a - (MetroLook() ? 21 : 34), top = 1, h = Height() - 2;
+  } else {
+    left = Width() - a - 21, top = 2, h = Height() - 4;
+  }
+  if (UseRightToLeftAlignment()) left = Width() - left - a;
+  FTimePicker->SetBounds(left, top, a, std::max(h, 0));
   FTimePicker->SetVisible(true);
 }
 
@@ -600,6 +646,7 @@ void TGridDateTimePicker::WMGetDlgCode(TMessage& Message) {
 void RegisterDatePickerProps() {
   RegisterClassProps<TDorUvovUzorOderiz>([](TPropRegistrar<TDorUvovUzorOderiz>& r) {
     using P = TDorUvovUzorOderiz;
+    PublishControlProps(r, {cpCtl3D});
     r.Property(u"FocusLabel", &P::FocusLabel, &P::SetFocusLabel).Default(false);
     r.Property(u"Kind", &P::Kind, &P::SetKind).Default(dkDateTime);
     r.Property(u"LabelAlwaysEnabled", &P::LabelAlwaysEnabled, &P::SetLabelAlwaysEnabled).Default(false);
@@ -609,6 +656,9 @@ void RegisterDatePickerProps() {
     r.Property(u"LabelPosition", &P::LabelPosition, &P::SetLabelPosition).Default(lpLeftTop);
     r.Property(u"LabelTransparent", &P::LabelTransparent, &P::SetLabelTransparent).Default(false);
     r.Property(u"TimeFormat", &P::TimeFormat, &P::SetTimeFormat);
+    // Read from the class; a value written in a form is ignored.
+    r.Property(
+        u"Version", [](P* p) { return p->Version(); }, [](P*, String) {});
     r.Property(u"OnTimeChange", &P::OnTimeChange, &P::OnTimeChange);
     r.Property(
         u"OnLabelClick", [](P* p) { return p->OnLabelClick(); },

@@ -98,6 +98,10 @@ class TCustomDateTimePicker : public TVadDateTimePicker {
   void SetAutoTab(bool Value) { FAutoTab = Value; }
 
  protected:
+  // Without the 3D look the picker outlines itself: in its parent's colour without a border,
+  // else in the themed frame colour (BorderColor where the controls are not themed), twice
+  // where no visual style is active.
+  void Paint() override;
   void KeyPress(Char& Key) override;
   void Dispatch(TMessage& Message) override;
   // After a typed digit: a changed field that is not the format's last moves the caret to the
@@ -138,6 +142,8 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   TTimer* FocusTimer() const { return FFocusTimer.get(); }
   TPoint FocusPoint() const { return Fpt; }
   String Version() const { return u"1.2.0.1"; }
+  // The time picker is laid out again for the new border.
+  void SetBorderStyle(TBorderStyle Value) override;
 
   // The attached caption label, null until a caption is given.
   TLabel* PickerLabel() const { return FLabel.Label(); }

@@ -167,10 +167,12 @@ void TVadComboBox::Notification(TComponent* AComponent, TOperation Operation) {
 void TVadComboBox::Loaded() {
   TComboBox::Loaded();
   if (FDropWidth > 0 && HandleAllocated()) SendMessage(Handle(), CB_SETDROPPEDWIDTH, WPARAM(FDropWidth), 0);
-  if (FFlat && FFlatParentColor && Parent()) {
-    FLoadedColor = Color();
-    SetColor(Parent()->Color());
-  }
+  // The colour read (FLoadedColor) is the one to come back to after a disabled load; a flat
+  // combo that follows its parent shows the parent's colour, as setting Flat gives it.
+  TColor c = FLoadedColor;
+  if (FFlat && FFlatParentColor && Parent()) c = Parent()->Color();
+  FOldColor = c;
+  if (!FFlatParentColor || FFlat) SetColor(c);
   ParentFontToLabel();
   PlaceLabel();
   Init();
@@ -332,28 +334,45 @@ void TVadComboBox::PaintOwnLook() {
   const bool disabledFrame = !Enabled() && FIsWinXP && !FDisabledBorder;
   const bool focusFrame = FHasFocus && FFocusBorderColor != clNoColor;
   if ((FFlat || FBorderColor != clNoColor || focusFrame || disabledFrame) && !(FIsVista && FBorderColor == clNoColor)) {
-    // Without frame colours a focus border shows while the combo is hovered or active.
-    const bool hotFrame = !focusFrame && FBorderColor == clNoColor && !disabledFrame && FFocusBorder &&
-                          !ComponentState().Contains(csDesigning) &&
-                          (FMouseInControl || (Screen && Screen->ActiveControl() == this));
-    TColor outer = focusFrame                  ? FFocusBorderColor
-                   : FBorderColor != clNoColor ? FBorderColor
-                   : hotFrame                  ? clBtnFace
-                                               : (Parent() ? Parent()->Color() : clBtnFace);
-    if (disabledFrame) outer = TColor(0xB99D7F);
-    TRect edge = client;
-    if (hotFrame) DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+    const bool flatFrame = !disabledFrame && FBorderColor == clNoColor && FFocusBorderColor == clNoColor;
+    const TColor inner = Enabled() ? Color() : clBtnFace;
     c.Brush()->SetStyle(bsSolid);
-    c.Brush()->SetColor(outer);
-    c.FrameRect(hotFrame ? TRect(client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1) : client);
-    TRect inner = client;
-    InflateRect(&inner, -1, -1);
-    c.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
-    c.FrameRect(inner);
-    if (FFlat && FFlatLineColor != clNoColor) {
-      c.Pen()->SetColor(FFlatLineColor);
-      c.MoveTo(client.Left + 1, client.Bottom - 1);
-      c.LineTo(client.Right - 1, client.Bottom - 1);
+    if (flatFrame) {
+      // The flat frame: a focus frame while hovered or active, else two rings in the parent's
+      // colour (the second stops short of the button) round one in the combo's.
+      const bool hotFrame = FFocusBorder && !ComponentState().Contains(csDesigning) &&
+                            (FMouseInControl || (Screen && Screen->ActiveControl() == this));
+      const TColor outer = hotFrame ? clBtnFace : (Parent() ? Parent()->Color() : clBtnFace);
+      c.Brush()->SetColor(outer);
+      if (hotFrame) {
+        TRect edge = client;
+        DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+        c.FrameRect(TRect(client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1));
+      } else {
+        c.FrameRect(client);
+        TRect middle(client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1);
+        if (UseRightToLeftAlignment()) middle.Left += FButtonWidth;
+        else middle.Right -= FButtonWidth;
+        c.FrameRect(middle);
+      }
+      c.Brush()->SetColor(inner);
+      c.FrameRect(TRect(client.Left + 2, client.Top + 2, client.Right - 2, client.Bottom - 2));
+      if (FFlat && FFlatLineColor != clNoColor) {
+        // Along the bottom row, short of the button.
+        c.Pen()->SetColor(FFlatLineColor);
+        const bool rtl = UseRightToLeftAlignment();
+        c.MoveTo(rtl ? client.Left + 2 + FButtonWidth + 1 : client.Left, client.Bottom - 1);
+        c.LineTo(rtl ? client.Right : client.Right - 2 - (FButtonWidth + 1), client.Bottom - 1);
+      }
+    } else if (disabledFrame || FBorderColor != clNoColor || FHasFocus) {
+      // One pixel in the disabled colour, the frame colour, or the focus frame colour while the
+      // combo has the focus.
+      c.Brush()->SetColor(disabledFrame ? TColor(0xB99D7F) : focusFrame ? FFocusBorderColor : FBorderColor);
+      c.FrameRect(client);
+      TRect in = client;
+      InflateRect(&in, -1, -1);
+      c.Brush()->SetColor(inner);
+      c.FrameRect(in);
     }
   }
   if (FIsVista && FButtonColor == clNoColor) return;
@@ -393,6 +412,9 @@ void TVadComboBox::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT:
       if (OwnLook() && HandleAllocated()) PaintOwnLook();
+      break;
+    case CM_COLORCHANGED:
+      if (ComponentState().Contains(csLoading)) FLoadedColor = Color();
       break;
     case CM_FONTCHANGED:
       if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) ParentFontToLabel();

@@ -64,13 +64,35 @@ Integer EditMinHeight(TCustomEdit* Edit, Integer Extra) {
   return h + std::min(h, s) / 4 + Extra;
 }
 
-void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, Integer Room) {
+Integer EditFrameInClient(TCustomEdit* Edit) {
+  if (Edit->BorderStyle() != bsSingle || Edit->ClientWidth() != Edit->Width()) return 0;
+  return Edit->Ctl3D() ? 2 : 1;
+}
+
+void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, TRect TextRect) {
   if (!Button) return;
-  const TRect client = Edit->ClientRect();
+  const Integer cw = Edit->ClientWidth(), e = EditFrameInClient(Edit);
   const bool rtl = Edit->UseRightToLeftAlignment();
-  Button->SetBounds(rtl ? 0 : client.Right - Width, 0, Width, client.Height());
-  if (Edit->HandleAllocated())
-    SendMessage(Edit->Handle(), EM_SETMARGINS, rtl ? 1 : 2, rtl ? MAKELONG(WORD(Room), 0) : MAKELONG(0, WORD(Room)));
+  // Measured inside the frame: with a 3D look the button keeps k pixels (1 without a border, 5
+  // with one) off the outer right and bottom edges; the flat look leaves it one pixel from the
+  // top and three short of the bottom.
+  Integer left, top, height;
+  if (Edit->Ctl3D()) {
+    const Integer k = Edit->BorderStyle() == bsSingle ? 5 : 1;
+    left = Edit->Width() - Width - k;
+    top = 0;
+    height = Edit->Height() - k;
+  } else {
+    left = Edit->Width() - Width;
+    top = 1;
+    height = Edit->Height() - 3;
+  }
+  // The flat look's outer measure would push the button past the frame: keep it inside.
+  left = std::min(left + e, cw - e - Width);
+  Button->SetBounds(rtl ? cw - left - Width : left, top + e, Width, height);
+  if (!Edit->HandleAllocated()) return;
+  if (rtl) TextRect = TRect(cw - TextRect.Right, TextRect.Top, cw - TextRect.Left, TextRect.Bottom);
+  SendMessage(Edit->Handle(), EM_SETRECT, 0, LPARAM(&TextRect));
 }
 
 void TFocusControlLink::SetControl(TWinControl* Value) {
@@ -419,10 +441,13 @@ void TVadSpinEdit::CreateWnd() {
   PlaceButton();
 }
 
-// The buttons sit at the trailing end (the left one under right-to-left) over the full height;
-// the text stops short of them.
+// The buttons sit at the trailing end (the left one under right-to-left); the text stops short
+// of them.
 void TVadSpinEdit::PlaceButton() {
-  if (FButton) PlaceTrailingButton(this, FButton, FButton->Width(), FButton->Width() + 2);
+  if (!FButton) return;
+  const Integer a = BorderStyle() == bsNone ? 3 : 0;
+  PlaceTrailingButton(this, FButton, FButton->Width(),
+                      TRect(a, a, ClientWidth() - FButton->Width() - a - 2, ClientHeight() + 1));
 }
 
 void TVadSpinEdit::SetDirection(TSpinDirection Value) {
@@ -689,6 +714,17 @@ void TVadSpinEdit::KeyPress(Char& Key) {
 }
 
 // Leaving brings the value within its range (and its text to the type's form).
+// A click that enters the edit places the caret only while the text can be typed; otherwise the
+// whole value is selected, also after the click has placed the caret.
+void TVadSpinEdit::CMEnter(TMessage& Message) {
+  const bool mouse = GetKeyState(VK_LBUTTON) < 0;
+  if (AutoSelect() && !(mouse && FEditorEnabled)) {
+    SelectAll();
+    FSelectAllAfterClick = mouse;
+  }
+  TWinControl::CMEnter(Message);
+}
+
 void TVadSpinEdit::CMExit(TMessage& Message) {
   TCustomEdit::CMExit(Message);
   if (!ControlExists(this)) return;
@@ -748,6 +784,10 @@ void TVadSpinEdit::Dispatch(TMessage& Message) {
       PlaceButton();
       break;
     }
+    case WM_LBUTTONDOWN:
+      if (FSelectAllAfterClick && HandleAllocated()) SelectAll();
+      break;
+    case WM_LBUTTONUP: FSelectAllAfterClick = false; break;
     case CM_BIDIMODECHANGED: PlaceButton(); break;
     case CM_ENABLEDCHANGED:
       if (FButton) FButton->SetEnabled(Enabled());

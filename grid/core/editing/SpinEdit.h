@@ -215,6 +215,7 @@ class TVadSpinEdit : public TCustomEdit {
   void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  void CMEnter(TMessage& Message) override;
   void CMExit(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void Loaded() override;
@@ -246,11 +247,16 @@ class TVadSpinEdit : public TCustomEdit {
   bool FAllowEmptyValue = false;
   double FIncrementFloatPage = 1.0;
   bool FSpinFlat = false, FSpinTransparent = false;
+  bool FSelectAllAfterClick = false;  // a click entered the edit with the editor off
 };
 
-// Places an edit's button at its trailing end (the left one under right-to-left) over the full
-// height, and keeps the text Room pixels clear of that end.
-void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, Integer Room);
+// Places an edit's button at its trailing end (the left one under right-to-left), a little off
+// the outer edges by the edit's look, and gives the text TextRect (client coordinates, read
+// left to right: mirrored under right-to-left).
+void PlaceTrailingButton(TCustomEdit* Edit, TControl* Button, Integer Width, TRect TextRect);
+// The width of the frame an edit paints inside its own client area (0 where the frame lies
+// outside it): where the client area of a framed edit begins for the button's measures.
+Integer EditFrameInClient(TCustomEdit* Edit);
 // After a click on an edit's button: the focus goes to FocusControl, else to the button itself,
 // where either can take it.
 void FocusAfterButtonClick(TWinControl* FocusControl, TWinControl* Button);

@@ -623,7 +623,12 @@ void TDateTimePicker::Paint() {
   c->Brush()->SetColor(Enabled() ? Color() : clBtnFace);
   c->FillRect(client);
   TRect edge = client;
-  if (FBorderStyle != bsNone) DrawEdge(c->Handle(), &edge, EDGE_SUNKEN, BF_RECT);
+  // A single border is the sunken edge in the 3D look, else a one-pixel line.
+  if (FBorderStyle != bsNone && Ctl3D()) DrawEdge(c->Handle(), &edge, EDGE_SUNKEN, BF_RECT);
+  if (FBorderStyle != bsNone && !Ctl3D()) {
+    c->Brush()->SetColor(clWindowFrame);
+    c->FrameRect(edge);
+  }
   if (FShowCheckbox) {
     TRect cb = CheckRect();
     DrawFrameControl(c->Handle(), &cb, DFC_BUTTON, DFCS_BUTTONCHECK | (FChecked ? DFCS_CHECKED : 0));

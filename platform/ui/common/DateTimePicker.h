@@ -95,7 +95,7 @@ class TDateTimePicker : public TCustomControl {
   void SetMaxDate(TDateTime Value);
   // bsSingle: a sunken edge round the control; bsNone: none (a picker inside another).
   TBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyle Value);
+  virtual void SetBorderStyle(TBorderStyle Value);
   bool ShowCheckbox() const { return FShowCheckbox; }
   void SetShowCheckbox(bool Value);
   bool Checked() const { return FChecked; }

@@ -57,6 +57,46 @@ TEST(ComboSettings, AFlatComboTakesItsParentsColourAndGivesItBack) {
   }
 }
 
+// A flat combo read disabled comes back, once enabled, in the colour it was read with (or its
+// parent's, when it follows the parent), not in a default.
+TEST(ComboSettings, AFlatComboReadDisabledIsEnabledInTheColourItWasReadWith) {
+  struct Case {
+    const char* What;
+    const char16_t* FlatParentColor;
+    TColor Want;
+  };
+  for (const Case& k : {Case{"own colour", u"False", TColor(0x80FFFF)}, Case{"parent's colour", u"True", TColor(0xC0E0C0)}}) {
+    SCOPED_TRACE(k.What);
+    auto f = std::make_unique<TForm>(nullptr);
+    f->ReadFormText(String(uR"(object FlatForm: TForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 120
+  Color = 12640448
+  Caption = 'x'
+  object Flat1: TVadComboBox
+    Left = 20
+    Top = 20
+    Width = 160
+    Height = 24
+    Color = 8454143
+    Enabled = False
+    Flat = True
+    FlatParentColor = )") + k.FlatParentColor + uR"(
+  end
+end
+)");
+    auto* c = dynamic_cast<TVadComboBox*>(f->FindComponent(u"Flat1"));
+    ASSERT_NE(c, nullptr);
+    f->Show();
+    Pump();
+    c->SetEnabled(true);
+    EXPECT_EQ(c->Color(), k.Want);
+    EXPECT_EQ(ColorToRGB(ControlPicture(c)->Canvas()->Pixels(40, 2)), ColorToRGB(k.Want));
+  }
+}
+
 TEST(ComboSettings, TheDroppedListTakesItsWidth) {
   Shown s(bdLeftToRight);
   EXPECT_EQ(SendMessage(s.Combo->Handle(), CB_GETDROPPEDWIDTH, 0, 0), 160);

@@ -178,3 +178,44 @@ TEST_F(ControlButtonLooks, UnderRightToLeftTheButtonsSitAtTheLeftEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flat frame without the focus frame: the outer ring and a second one inside it, short of
+// the button, in the parent's colour; the third in the combo's own colour.
+TEST_F(ControlButtonLooks, TheFlatFramesMiddleRingTakesTheParentsColourShortOfTheButton) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    Form->SetColor(clLime);
+    auto* c = new TVadComboBox(Form);
+    c->SetParent(Form);
+    c->SetBounds(20, 60, 200, 24);
+    c->SetFlatParentColor(false);
+    c->SetColor(clYellow);
+    c->SetFlat(true);
+    Pump();
+    ASSERT_EQ(c->UseRightToLeftAlignment(), rtl);
+    auto pic = Shot(c);
+    const Integer w = c->Width(), h = c->Height(), bw = c->ButtonWidth();
+    // x read from the reading start.
+    auto at = [&](Integer X, Integer Y) { return At(pic.get(), TPoint(rtl ? w - 1 - X : X, Y)); };
+    EXPECT_EQ(at(0, h / 2), ColorToRGB(clLime));
+    EXPECT_EQ(at(1, h / 2), ColorToRGB(clLime));
+    EXPECT_EQ(at(40, 1), ColorToRGB(clLime));
+    EXPECT_EQ(at(40, h - 2), ColorToRGB(clLime));
+    EXPECT_EQ(at(w - 2 - bw, h / 2), ColorToRGB(clLime));  // the middle ring's far side
+    EXPECT_EQ(at(2, h / 2), ColorToRGB(clYellow));
+    EXPECT_EQ(at(40, 2), ColorToRGB(clYellow));
+    Save(c, rtl ? "combo-flat-rings-rtl" : "combo-flat-rings");
+    // The flat line runs along the bottom row and stops short of the button.
+    c->SetFlatLineColor(clBlue);
+    pic = Shot(c);
+    EXPECT_EQ(at(40, h - 1), ColorToRGB(clBlue));
+    EXPECT_EQ(at(w - bw - 4, h - 1), ColorToRGB(clBlue));
+    EXPECT_EQ(at(w - bw - 2, h - 1), ColorToRGB(clLime));
+    TObject::Free(c);
+  }
+}
+
+}  // namespace

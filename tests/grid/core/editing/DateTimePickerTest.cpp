@@ -10,8 +10,11 @@
 #include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "tests/grid/core/GridTestSupport.h"
+#include "tests/support/DesktopThemeCalls.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 
@@ -178,7 +181,8 @@ TEST_F(CombinedPickerTest, MetroStyleDrawsAFlatFrame) {
   ASSERT_NE(Picker->TimePicker(), nullptr);
   EXPECT_TRUE(Picker->TimePicker()->IsInnerPicker());
   EXPECT_FALSE(Picker->TimePicker()->MetroLook());
-  EXPECT_EQ(Picker->TimePicker()->Top(), 1);
+  const bool themed = ControlThemeCalls() && ControlThemeCalls()->IsThemeActive();
+  EXPECT_EQ(Picker->TimePicker()->Top(), themed ? 1 : 2);
 }
 
 TEST_F(CombinedPickerTest, TheMomentDropsMillisecondsAndReadsTheTimePicker) {
@@ -445,6 +449,108 @@ TEST_F(GridDateTimePickerTest, TabStoresAndStepsWithTheGridsTabs) {
   EXPECT_EQ(Grid->Cells(1, 1), u"2024/03/31 00:00:00");
   EXPECT_EQ(Grid->Col(), 2);
   EXPECT_FALSE(Picker->Focused());
+}
+
+}  // namespace
+
+
+namespace {
+
+// The time's text width in the picker's font, as the picker measures it.
+Integer ShownTimeWidth(TDorUvovUzorOderiz* P) {
+  TRect text(0, 0, 1000, 200);
+  HDC dc = GetDC(nullptr);
+  TScopeExit release([&] { ReleaseDC(nullptr, dc); });
+  TSelectObject font(dc, P->Font()->Handle());
+  const String shown = P->TimePicker()->DisplayText();
+  DrawText(dc, shown.c_str(), Integer(shown.size()), &text, DT_CALCRECT | DT_SINGLELINE);
+  return text.Width();
+}
+
+// The time picker takes its text's width and 31 pixels, left of the button by 34 pixels with a
+// visual style (21 in the flat look), by 21 without one; read back where it paints, in both
+// reading orders.
+TEST(CombinedPickerLayout, TheTimePickerSitsByTheStylesMeasures) {
+  TDesktopThemeCalls desktop;
+  TEmptyThemeCalls none;
+  for (const bool rtl : {false, true})
+    for (const bool themed : {true, false})
+      for (const bool metro : {false, true}) {
+        SCOPED_TRACE(std::string(rtl ? "rtl " : "ltr ") + (themed ? "themed " : "classic ") + (metro ? "metro" : ""));
+        TInstalledThemeCalls installed(themed ? static_cast<TThemeCalls*>(&desktop) : &none);
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(10, 10, 420, 120);
+        form->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+        auto* p = new TDorUvovUzorOderiz(form.get());
+        p->SetParent(form.get());
+        p->SetMetroStyle(metro);
+        p->SetBounds(20, 20, 300, 26);
+        p->SetTimeFormat(u"HH:mm:ss");
+        ShowAndActivate(form.get());
+        p->SetWidth(301);  // laid out again under the installed style
+        Pump();
+        ASSERT_NE(p->TimePicker(), nullptr);
+        const Integer a = ShownTimeWidth(p) + 31, w = p->Width(), h = p->Height();
+        Integer left = themed ? w - a - (metro ? 21 : 34) : w - a - 21;
+        if (rtl) left = w - left - a;
+        const TRect want = themed ? TRect(left, 1, left + a, h - 1) : TRect(left, 2, left + a, h - 2);
+        EXPECT_EQ(p->TimePicker()->BoundsRect(), want);
+        if (metro) continue;
+        // Beyond the time picker's far end the picker's own face shows; just inside it, the
+        // time picker's up-down pair.
+        auto pic = ControlPicture(p);
+        const Integer beyond = rtl ? want.Left - 2 : want.Right + 1, inside = rtl ? want.Left + 6 : want.Right - 6;
+        EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(beyond, h / 2)), ColorToRGB(p->Color()));
+        EXPECT_NE(ColorToRGB(pic->Canvas()->Pixels(inside, h / 2)), ColorToRGB(p->Color()));
+      }
+}
+
+// A combined picker reads its border, its 3D look and its version from a form; without the 3D
+// look it outlines itself in the themed frame colour, or in its parent's colour without a
+// border. The version is the class's, whatever the form says.
+TEST(CombinedPickerLayout, BorderStyleCtl3DAndVersionComeFromAFormAndShow) {
+  auto f = std::make_unique<TForm>(nullptr);
+  f->ReadFormText(uR"(object PickerLookForm: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 160
+  Color = 12640448
+  Caption = 'x'
+  object Flat1: TDorUvovUzorOderiz
+    Left = 20
+    Top = 20
+    Width = 300
+    Height = 26
+    Ctl3D = False
+    Version = '9.9.9.9'
+  end
+  object Bare1: TDorUvovUzorOderiz
+    Left = 20
+    Top = 70
+    Width = 300
+    Height = 26
+    BorderStyle = bsNone
+    Ctl3D = False
+  end
+end
+)");
+  auto* flat = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Flat1"));
+  auto* bare = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Bare1"));
+  ASSERT_NE(flat, nullptr);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_FALSE(flat->Ctl3D());
+  EXPECT_EQ(flat->BorderStyle(), bsSingle);
+  EXPECT_EQ(bare->BorderStyle(), bsNone);
+  EXPECT_EQ(flat->Version(), u"1.2.0.1");
+  f->Show();
+  Pump();
+  auto at = [](TDorUvovUzorOderiz* P, Integer Y) { return ColorToRGB(ControlPicture(P)->Canvas()->Pixels(60, Y)); };
+  EXPECT_EQ(at(flat, 0), ColorToRGB(TColor(0xB99D7F)));
+  EXPECT_EQ(at(bare, 0), ColorToRGB(TColor(12640448)));
+  // With the 3D look the sunken edge shows instead.
+  flat->SetCtl3D(true);
+  EXPECT_NE(at(flat, 0), ColorToRGB(TColor(0xB99D7F)));
 }
 
 }  // namespace

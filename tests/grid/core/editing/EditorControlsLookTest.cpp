@@ -175,9 +175,9 @@ TEST(EditorControlsLook, PersianRightToLeftFormClassicAndThemed) {
     ASSERT_NE(f.Moment->TimePicker(), nullptr);
     EXPECT_LT(f.Moment->TimePicker()->Left(), f.Moment->Width() / 2);
     ASSERT_TRUE(f.Number->UseRightToLeftAlignment());
-    // The buttons sit at the left end of their edits.
-    EXPECT_EQ(f.Number->Button()->Left(), 0);
-    EXPECT_EQ(f.Edit->Button()->Left(), 0);
+    // The buttons sit at the left end of their edits, inside the frame.
+    EXPECT_LE(f.Number->Button()->Left(), 5);
+    EXPECT_LE(f.Edit->Button()->Left(), 5);
     EXPECT_EQ(f.Length->UnitID(), u"\u0633\u0627\u0646\u062A\u06CC\u200C\u0645\u062A\u0631");
     // Typed Persian digits went in as ASCII digits.
     f.Number->SetFocus();

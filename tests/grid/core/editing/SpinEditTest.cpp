@@ -312,8 +312,10 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400msThenEvery100msOnTheClock) {
 }
 
 TEST_F(SpinEditTest, TheButtonsSitAtTheTrailingEndAndTheSpinComesFromAFormDescription) {
+  // At the right end, just inside the frame (the measures are in EditButtonPlacement).
   const TRect r = Spin->Button()->BoundsRect();
-  EXPECT_EQ(r.Right, Spin->ClientWidth());
+  EXPECT_GT(r.Left, Spin->ClientWidth() / 2);
+  EXPECT_GE(r.Right, Spin->ClientWidth() - 5);
   auto* f = new TForm(Application);
   f->SetBiDiMode(bdRightToLeft);
   f->ReadFormText(uR"(object SpinForm: TForm
@@ -343,9 +345,35 @@ end
   f->Show();
   Pump();
   if (s->UseRightToLeftAlignment()) {
-    EXPECT_EQ(s->Button()->Left(), 0);
+    EXPECT_LE(s->Button()->Left(), 5);
   }
   TObject::Free(f);
+}
+
+}  // namespace
+
+namespace {
+
+// A click into an unfocused spin edit: with the editor off the whole text is selected (the
+// value can only be stepped), with it on the caret goes where the click points.
+TEST_F(SpinEditTest, AClickIntoTheEditSelectsAllOnlyWhileTheEditorIsOff) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(10, 60, 100, 24);
+  for (const bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled);
+    Spin->SetEditorEnabled(enabled);
+    Spin->SetText(u"42");
+    other->SetFocus();
+    Pump();
+    ASSERT_FALSE(Spin->Focused());
+    // Apart from the last click, so the two do not make a double click.
+    const Integer x = enabled ? 60 : 10;
+    TestInput::ClickAt(Spin, TPoint(Spin->UseRightToLeftAlignment() ? Spin->ClientWidth() - x : x, Spin->ClientHeight() / 2));
+    Pump();
+    ASSERT_TRUE(Spin->Focused());
+    EXPECT_EQ(Spin->SelLength(), enabled ? 0 : 2);
+  }
 }
 
 }  // namespace

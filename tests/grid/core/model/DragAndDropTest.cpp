@@ -490,6 +490,37 @@ TEST(GridDropReaders, MalformedBlocksReadSafely) {
   EXPECT_EQ(e.Files()->Strings(0), u"/a");
 }
 
+// The file list as laid out: the names start where offset 0 says (not always right after the
+// head), the flag at offset 16 says whether they are UTF-16 or 8-bit, and the list ends at the
+// first empty name, whatever follows it.
+TEST(GridDropReaders, FileListsFollowTheirOffsetWideFlagAndEmptyName) {
+  RegisterDropFormats();
+  struct {
+    const char* What;
+    std::string Block;
+    std::vector<String> Want;
+  } cases[] = {
+      {"wide names after a longer head", DropFilesBlock({u"/tmp/الف.csv", u"/b"}, true, 28), {u"/tmp/الف.csv", u"/b"}},
+      {"8-bit names after a longer head", DropFilesBlock({u"/x", u"/y"}, false, 24), {u"/x", u"/y"}},
+      {"names after the empty one are not read", DropFilesBlock({u"/a"}) + Wide(u"/late") + std::string(4, '\0'),
+       {u"/a"}},
+      // The flag is read at offset 16: a non-zero point (offsets 4 to 15) does not make names wide.
+      {"the point does not count as the flag",
+       Int32(20) + Int32(1) + Int32(1) + Int32(1) + Int32(0) + std::string("/p") + '\0' + '\0', {u"/p"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TBlockObject o;
+    o.Blocks.push_back({CF_HDROP, c.Block});
+    TEnumFormats e(&o);
+    ASSERT_TRUE(e.HasFile());
+    ASSERT_TRUE(e.ReadFiles());
+    std::vector<String> got;
+    for (Integer i = 0; i < e.Files()->Count(); ++i) got.push_back(e.Files()->Strings(i));
+    EXPECT_EQ(got, c.Want);
+  }
+}
+
 // Random and cut-down blocks in every format, for a bounded time: the readers and a whole drop
 // keep inside the blocks (the sanitizers watch) and never raise.
 TEST(GridDropReaders, RandomAndTruncatedBlocks) {
