@@ -13,6 +13,7 @@ class VUzeVizozazOzav : public TInplaceEdit {
  public:
   explicit VUzeVizozazOzav(TComponent* AOwner);
   void UpdateContents() override;
+  void BoundsChanged() override;
   SmallInt LengthLimit() const { return FLengthLimit; }
   void SetLengthLimit(SmallInt Value) { FLengthLimit = Value; }
   // The lookup completion, run after each key is released.
