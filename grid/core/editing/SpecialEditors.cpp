@@ -16,6 +16,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/lists/ListMessages.h"
 
 namespace {
 
@@ -194,7 +195,8 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
   cb->SetDropDownCount(ControlLook()->DropDownCount());
   DoGetEditorProp(RealCol, ARow);
   cb->SetStyle(FEditControl == edComboList ? csDropDownList : csDropDown);
-  cb->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, Rect.Bottom - Rect.Top - 1);
+  const Integer h = Rect.Bottom - Rect.Top - 1;
+  cb->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, h);
   cb->SetEnabled(true);
   cb->SetDroppedDown(false);
   if (FEditControl == edComboList) {
@@ -207,9 +209,19 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
     cb->SetText(Value);
     if (FComboIdx >= 0 && cb->ItemIndex() < 0 && FComboIdx < cb->Items()->Count()) cb->SetItemIndex(FComboIdx);
   }
+  // Over the soft and the modern looks the combo is drawn flat and etched (before its colour:
+  // a combo turning flat takes its parent's, and the cell's is the one to show).
+  if (const TGridLook look = Look(); look == glSoft || (look >= glVIZ && look <= glOffice2007)) {
+    cb->SetFlat(true);
+    cb->SetEtched(true);
+  }
   cb->SetColor(Color);
   SetEditorFont(cb);
   cb->SetMaxLength(FMaxComboLength);
+  // The selection field fills the cell with the combo's own edges around it (after the font,
+  // which sizes it anew).
+  cb->HandleNeeded();
+  cb->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(std::max(h - 6, 1)));
   cb->SetVisible(true);
   FEditMode = true;
   if (FNavigation->AutoComboDropSize()) cb->SizeDropDownWidth();

@@ -7,6 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/lists/ListMessages.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -633,4 +634,30 @@ TEST_F(SpecialEditorsTest, TheDatePickerOverACellHasAFlatEdge) {
   }
   EXPECT_EQ(off, 0);
   PressKey(VK_ESCAPE);
+}
+
+// The combo over a cell: its selection field fills the cell inside the combo's edges, and the
+// soft and modern looks of the grid draw it flat and etched (the others leave it as it was).
+TEST_F(SpecialEditorsTest, TheComboFitsItsCellAndTakesTheGridsLook) {
+  Kind = edComboEdit;
+  Grid->SetDefaultRowHeight(26);
+  struct TCase {
+    TGridLook Look;
+    bool Flat;
+  };
+  const std::vector<TCase> cases = {
+      {glStandard, false}, {glClassic, false}, {glSoft, true}, {glXP, true}, {glOffice2007, true}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TGridLook>(), k.Look)));
+    Grid->SetLook(k.Look);
+    Open();
+    TGridCombo* cb = Grid->Combobox();
+    ASSERT_TRUE(cb->Visible());
+    EXPECT_EQ(cb->Flat(), k.Flat);
+    EXPECT_EQ(cb->Etched(), k.Flat);
+    const TRect cell = Grid->CellRect(1, 1);
+    EXPECT_EQ(cb->Perform(CB_GETITEMHEIGHT, WPARAM(-1), 0), cell.Height() - 1 - 6);
+    PressKey(VK_ESCAPE);
+    Pump();
+  }
 }
