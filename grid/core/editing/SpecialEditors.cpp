@@ -303,6 +303,8 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   if (UseRightToLeftAlignment()) rect.Left += 1;
   const Integer w = rect.Right - rect.Left - 1, h = rect.Bottom - rect.Top - 1;
   const Integer rc = DisplayToRealCol(C);
+  // A press that opened the editor sizes, moves or selects nothing more.
+  FGridState = gsNormal;
   FEditCtrl = nullptr;
   const String v = GetEditText(C, R);
   FNoEditChange = false;

@@ -8,7 +8,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/lists/ListMessages.h"
-#include "tests/grid/core/GridTestSupport.h"
+#include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
 
@@ -660,4 +660,22 @@ TEST_F(SpecialEditorsTest, TheComboFitsItsCellAndTakesTheGridsLook) {
     PressKey(VK_ESCAPE);
     Pump();
   }
+}
+
+// A press that opens an editor over the cell ends the grid's own press: dragging on selects no
+// range under the open editor.
+TEST_F(SpecialEditorsTest, APressThatOpensAnEditorEndsTheGridsPress) {
+  Kind = edSpinEdit;
+  Grid->SetOptions(With(Grid->Options(), {goRangeSelect}));
+  Grid->MouseActions()->SetDirectEdit(true);
+  LeftDown(Grid, CellCentre(Grid, 2, 2));
+  Pump();
+  ASSERT_TRUE(Grid->EditMode());
+  EXPECT_EQ(Grid->GridState(), gsNormal);
+  MouseTo(Grid, CellCentre(Grid, 3, 3), MK_LBUTTON);
+  const TGridRect sel = Grid->Selection();
+  EXPECT_EQ(sel.Left, sel.Right);
+  EXPECT_EQ(sel.Top, sel.Bottom);
+  LeftUp(Grid, CellCentre(Grid, 3, 3));
+  EXPECT_TRUE(Grid->EditMode());
 }
