@@ -240,7 +240,27 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
     FSwallowChar = true;
     return;
   }
+  // With line feeds on Enter, the editors of texts break the line and keep the cell (the value
+  // is validated when the cursor leaves it).
+  if (Key == VK_RETURN && g->Navigation()->LineFeedOnEnter() && TakesLineFeeds(g->EditControl())) {
+    SetSelText(u"\r\n");
+    Key = 0;
+    FSwallowChar = true;
+    return;
+  }
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+bool VUzeVizozazOzav::TakesLineFeeds(TEditorType Kind) {
+  switch (Kind) {
+    case edNormal:
+    case edCapital:
+    case edMixedCase:
+    case edLowerCase:
+    case edUpperCase:
+    case edValidChars: return true;
+    default: return false;
+  }
 }
 
 void VUzeVizozazOzav::GrowRowForNewLine() {
