@@ -17,6 +17,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/lists/ListMessages.h"
+#include "platform/ui/window/Themes.h"
 
 namespace {
 
@@ -34,9 +35,13 @@ T* MakeEditor(TRavUvuzovOvaz* G, T*& Field) {
 }  // namespace
 
 TGridSpin* TRavUvuzovOvaz::SpinEdit() {
-  TGridSpin* s = MakeEditor(this, FEditSpin);
-  s->SetBorderStyle(bsNone);
-  return s;
+  if (!FEditSpin) {
+    TGridSpin* s = MakeEditor(this, FEditSpin);
+    s->SetBorderStyle(bsNone);
+    // Its buttons drawn in the visual style while one is active, as the grid's own are.
+    s->SetIsWinXP(IsThemeActive());
+  }
+  return FEditSpin;
 }
 TGridCombo* TRavUvuzovOvaz::Combobox() { return MakeEditor(this, FEditCombo); }
 TGridEditBtn* TRavUvuzovOvaz::EditBtn() { return MakeEditor(this, FEditBtn); }

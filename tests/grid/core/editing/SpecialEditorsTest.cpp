@@ -679,3 +679,37 @@ TEST_F(SpecialEditorsTest, APressThatOpensAnEditorEndsTheGridsPress) {
   LeftUp(Grid, CellCentre(Grid, 3, 3));
   EXPECT_TRUE(Grid->EditMode());
 }
+
+// The spin edit over a cell draws its buttons in the active visual style, as the grid draws its
+// own cell buttons: its picture changes when the style is taken away.
+TEST_F(SpecialEditorsTest, TheSpinEditOverACellIsDrawnInTheVisualStyle) {
+  Kind = edSpinEdit;
+  Grid->SetColWidths(1, 120);
+  Grid->SetDefaultRowHeight(24);
+  Grid->SetCells(1, 1, u"5");
+  Open();
+  TGridSpin* s = Grid->SpinEdit();
+  ASSERT_TRUE(s->Visible());
+  EXPECT_TRUE(s->IsWinXP());
+  auto grab = [&] {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(s->Width(), s->Height());
+    Pump();
+    s->PaintTo(b->Canvas(), 0, 0);
+    return b;
+  };
+  const auto styled = grab();
+  TPngImage png;
+  png.Assign(styled.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/spin-editor-styled.png").string()));
+  s->SetIsWinXP(false);
+  const auto classic = grab();
+  png.Assign(classic.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/spin-editor-classic.png").string()));
+  Integer differ = 0;
+  for (Integer y = 0; y < s->Height(); ++y)
+    for (Integer x = 0; x < s->Width(); ++x)
+      if (styled->Canvas()->Pixels(x, y) != classic->Canvas()->Pixels(x, y)) ++differ;
+  EXPECT_GT(differ, 0);
+}
