@@ -691,20 +691,12 @@ TEST_F(SpecialEditorsTest, TheSpinEditOverACellIsDrawnInTheVisualStyle) {
   TGridSpin* s = Grid->SpinEdit();
   ASSERT_TRUE(s->Visible());
   EXPECT_TRUE(s->IsWinXP());
-  auto grab = [&] {
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(s->Width(), s->Height());
-    Pump();
-    s->PaintTo(b->Canvas(), 0, 0);
-    return b;
-  };
-  const auto styled = grab();
+  const auto styled = ControlPicture(s);
   TPngImage png;
   png.Assign(styled.get());
   png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/spin-editor-styled.png").string()));
   s->SetIsWinXP(false);
-  const auto classic = grab();
+  const auto classic = ControlPicture(s);
   png.Assign(classic.get());
   png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/spin-editor-classic.png").string()));
   Integer differ = 0;
