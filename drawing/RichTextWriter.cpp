@@ -24,7 +24,7 @@ class TRichTextWriter {
       }
       // The looks at the paragraph's end give an empty paragraph its height.
       body += Looks(p.End);
-      body += u"\\par\r\n";
+      body += u"\\par";
     }
     String head = u"{\\rtf1\\ansi\\ansicpg1252\\uc1";
     if (!Fonts.empty()) {
@@ -41,7 +41,8 @@ class TRichTextWriter {
       }
       head += u"}";
     }
-    return head + u"\r\n" + body + u"}";
+    // No line breaks of its own: a cell holding the text stays one line in every store.
+    return head + body + u"}";
   }
 
  private:

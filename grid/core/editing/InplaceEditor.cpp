@@ -240,7 +240,27 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
     FSwallowChar = true;
     return;
   }
+  // With line feeds on Enter, the editors of texts break the line and keep the cell (the value
+  // is validated when the cursor leaves it).
+  if (Key == VK_RETURN && g->Navigation()->LineFeedOnEnter() && TakesLineFeeds(g->EditControl())) {
+    SetSelText(u"\r\n");
+    Key = 0;
+    FSwallowChar = true;
+    return;
+  }
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+bool VUzeVizozazOzav::TakesLineFeeds(TEditorType Kind) {
+  switch (Kind) {
+    case edNormal:
+    case edCapital:
+    case edMixedCase:
+    case edLowerCase:
+    case edUpperCase:
+    case edValidChars: return true;
+    default: return false;
+  }
 }
 
 void VUzeVizozazOzav::GrowRowForNewLine() {
@@ -361,6 +381,21 @@ void VUzeVizozazOzav::Change() {
   TInplaceEdit::Change();
   TRavUvuzovOvaz* g = GridEx();
   if (g) g->DoEditChange(g->Col(), g->Row(), Text());
+}
+
+// Placed on its cell (a merged block's whole rectangle) as the editors over cells are: inside
+// the cell's lines, a pixel in from the left one when reading right to left; the text starts
+// three pixels in.
+void VUzeVizozazOzav::BoundsChanged() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return;
+  TRect r = g->CellRect(g->Col(), g->Row());
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  if (g->UseRightToLeftAlignment()) r.Left += 1;
+  SetBounds(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1);
+  if (!HandleAllocated()) return;
+  const TRect format(3, 3, Width() - 2, Height());
+  Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&format));
 }
 
 // A double click on the text is one on the cell it edits as well.

@@ -13,6 +13,7 @@ class VUzeVizozazOzav : public TInplaceEdit {
  public:
   explicit VUzeVizozazOzav(TComponent* AOwner);
   void UpdateContents() override;
+  void BoundsChanged() override;
   SmallInt LengthLimit() const { return FLengthLimit; }
   void SetLengthLimit(SmallInt Value) { FLengthLimit = Value; }
   // The lookup completion, run after each key is released.
@@ -21,6 +22,9 @@ class VUzeVizozazOzav : public TInplaceEdit {
   static bool KindAccepts(TEditorType Kind, Char Key, const String& Text, Integer Pos);
   // The character as the kind stores it (upper- or lower-cased); False when unchanged.
   static bool TurnChar(TEditorType Kind, Char& Key);
+  // Whether Enter breaks the line in an editor of the kind when the navigation asks for line
+  // feeds (the kinds of free text).
+  static bool TakesLineFeeds(TEditorType Kind);
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;

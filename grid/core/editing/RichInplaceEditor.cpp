@@ -244,8 +244,16 @@ Integer TRavUvuzovOvaz::RichTextHeight(const String& Text, Integer Width) {
 
 TWinControl* TRavUvuzovOvaz::OpenRichEditor(const TRect& Rect, TColor Color, Integer RealCol, Integer ARow) {
   TDidOduvOrez* e = InplaceRichEdit();
+  // A new window at every show, so that changed styles take effect; the selection stays shown
+  // while a toolbar of the application has the focus.
+  e->SetHideSelection(false);
+  if (e->HandleAllocated()) e->ReCreate();
   e->SetBiDiMode(BiDiMode());
   PlaceSpecialEditor(e, Rect, Color);
+  // The text keeps two pixels off the cell's edges, as the cell paints it.
+  const TRect format(2, 2, Rect.Right - Rect.Left - 2, Rect.Bottom - Rect.Top - 2);
+  e->HandleNeeded();
+  e->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
   DoGetEditorProp(RealCol, ARow);
   // Loading the cell is no typing: the row keeps its height.
   e->Lock();

@@ -16,6 +16,8 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/lists/ListMessages.h"
+#include "platform/ui/window/Themes.h"
 
 namespace {
 
@@ -33,9 +35,13 @@ T* MakeEditor(TRavUvuzovOvaz* G, T*& Field) {
 }  // namespace
 
 TGridSpin* TRavUvuzovOvaz::SpinEdit() {
-  TGridSpin* s = MakeEditor(this, FEditSpin);
-  s->SetBorderStyle(bsNone);
-  return s;
+  if (!FEditSpin) {
+    TGridSpin* s = MakeEditor(this, FEditSpin);
+    s->SetBorderStyle(bsNone);
+    // Its buttons drawn in the visual style while one is active, as the grid's own are.
+    s->SetIsWinXP(IsThemeActive());
+  }
+  return FEditSpin;
 }
 TGridCombo* TRavUvuzovOvaz::Combobox() { return MakeEditor(this, FEditCombo); }
 TGridEditBtn* TRavUvuzovOvaz::EditBtn() { return MakeEditor(this, FEditBtn); }
@@ -194,7 +200,8 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
   cb->SetDropDownCount(ControlLook()->DropDownCount());
   DoGetEditorProp(RealCol, ARow);
   cb->SetStyle(FEditControl == edComboList ? csDropDownList : csDropDown);
-  cb->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, Rect.Bottom - Rect.Top - 1);
+  const Integer h = Rect.Bottom - Rect.Top - 1;
+  cb->SetBounds(Rect.Left, Rect.Top, Rect.Right - Rect.Left - 1, h);
   cb->SetEnabled(true);
   cb->SetDroppedDown(false);
   if (FEditControl == edComboList) {
@@ -207,9 +214,19 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
     cb->SetText(Value);
     if (FComboIdx >= 0 && cb->ItemIndex() < 0 && FComboIdx < cb->Items()->Count()) cb->SetItemIndex(FComboIdx);
   }
+  // Over the soft and the modern looks the combo is drawn flat and etched (before its colour:
+  // a combo turning flat takes its parent's, and the cell's is the one to show).
+  if (const TGridLook look = Look(); look == glSoft || (look >= glVIZ && look <= glOffice2007)) {
+    cb->SetFlat(true);
+    cb->SetEtched(true);
+  }
   cb->SetColor(Color);
   SetEditorFont(cb);
   cb->SetMaxLength(FMaxComboLength);
+  // The selection field fills the cell with the combo's own edges around it (after the font,
+  // which sizes it anew).
+  cb->HandleNeeded();
+  cb->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(std::max(h - 6, 1)));
   cb->SetVisible(true);
   FEditMode = true;
   if (FNavigation->AutoComboDropSize()) cb->SizeDropDownWidth();
@@ -291,6 +308,8 @@ void TRavUvuzovOvaz::ShowSpecialEditor(Integer C, Integer R) {
   if (UseRightToLeftAlignment()) rect.Left += 1;
   const Integer w = rect.Right - rect.Left - 1, h = rect.Bottom - rect.Top - 1;
   const Integer rc = DisplayToRealCol(C);
+  // A press that opened the editor sizes, moves or selects nothing more.
+  FGridState = gsNormal;
   FEditCtrl = nullptr;
   const String v = GetEditText(C, R);
   FNoEditChange = false;

@@ -1,6 +1,7 @@
 // The "RICHEDIT50W" window over a native rich-text editor: the text as plain text with CR LF
 // breaks, the selection, character formats of the selection, the event mask, and the size
-// request sent to the parent as the content grows or shrinks.
+// request sent to the parent as the content grows or shrinks, and the formatting rectangle the
+// text keeps inside the window.
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -24,6 +25,34 @@ class TRichEditWidget : public TScrollAreaWidget<QTextEdit> {
   DWORD EventMask = 0;
   int LastRequest = -1;
   int LastSelStart = 0, LastSelEnd = 0;  // the selection last told to the parent
+  // The formatting rectangle (EM_SETRECT) as insets from the client edges; the text keeps them
+  // through new texts and sizes. Without one, the document's own margin of a pixel.
+  bool HasFormatRect = false;
+  QMargins FormatInsets;
+  void SetFormatInsets(bool Has, const QMargins& Insets) {
+    HasFormatRect = Has;
+    FormatInsets = Insets;
+    ApplyFormatInsets();
+  }
+  // The viewport stands inside the insets less the frame and the document's margin, so that the
+  // text begins on the rectangle's edge; the band around it is painted in the edit's colour. The
+  // insets are in the window's coordinates, which right to left does not mirror.
+  void ApplyFormatInsets() {
+    const int m = int(document()->documentMargin()) + frameWidth();
+    QMargins v;
+    if (HasFormatRect) {
+      v = QMargins(std::max(0, FormatInsets.left() - m), std::max(0, FormatInsets.top() - m),
+                   std::max(0, FormatInsets.right() - m), std::max(0, FormatInsets.bottom() - m));
+    }
+    if (v != ViewportInsets) setViewportMargins(v);
+    ViewportInsets = v;
+  }
+  QMargins ViewportInsets;  // as set on the scroll area
+  QRect FormatRect() const {
+    if (HasFormatRect) return rect().marginsRemoved(FormatInsets);
+    const int m = int(document()->documentMargin()) + frameWidth();
+    return rect().marginsRemoved(QMargins(m, m, m, m));
+  }
 };
 
 TRichEditWidget* RichOf(TWindowHandle* h) { return static_cast<TRichEditWidget*>(h->Widget); }
@@ -42,6 +71,7 @@ void ApplyStyle(TWindowHandle* h, TRichEditWidget* e) {
   QTextOption o = e->document()->defaultTextOption();
   o.setTextDirection(DirectionOf(h->ExStyle));
   e->document()->setDefaultTextOption(o);
+  e->ApplyFormatInsets();  // the frame may have changed under it
 }
 
 // The size the content needs, told to the parent (ENM_REQUESTRESIZE); Always: even when it did
@@ -49,14 +79,15 @@ void ApplyStyle(TWindowHandle* h, TRichEditWidget* e) {
 void RequestResize(TWindowHandle* h, TRichEditWidget* e, bool Always) {
   if (!(e->EventMask & ENM_REQUESTRESIZE) && !Always) return;
   const int frame = 2 * e->frameWidth();
+  const QMargins insets = e->ViewportInsets;  // the formatting rectangle's
   double docHeight = e->document()->documentLayout()->documentSize().height();
   if (!e->isVisible()) {
     // A hidden editor is not laid out: a copy is, at the editor's width.
     std::unique_ptr<QTextDocument> copy(e->document()->clone());
-    copy->setTextWidth(std::max(1, e->width() - frame));
+    copy->setTextWidth(std::max(1, e->width() - frame - insets.left() - insets.right()));
     docHeight = copy->size().height();
   }
-  const int height = int(std::ceil(docHeight)) + frame;
+  const int height = int(std::ceil(docHeight)) + frame + insets.top() + insets.bottom();
   if (!Always && height == e->LastRequest) return;
   e->LastRequest = height;
   HWND parent = GetParent(h);
@@ -98,6 +129,8 @@ QWidget* CreateRichEdit(TWindowHandle* h, QWidget* Parent, const CREATESTRUCT& C
   e->setPlainText(PlainText(ToQString(Cs.lpszName)));
   e->document()->setModified(false);
   e->document()->setDocumentMargin(1);
+  e->setAutoFillBackground(true);
+  e->setBackgroundRole(QPalette::Base);
   ApplyStyle(h, e);
   HWND wnd = h;
   QObject::connect(e, &QTextEdit::textChanged, e, [wnd] {
@@ -273,6 +306,26 @@ bool RichEditMessage(TWindowHandle* h, TMessage& M) {
       return true;
     case EM_GETEVENTMASK: M.Result = LRESULT(e->EventMask); return true;
     case EM_REQUESTRESIZE: RequestResize(h, e, true); return true;
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
+      // The window's coordinates; a null rectangle gives back the default.
+      const TRect* r = reinterpret_cast<const TRect*>(M.LParam);
+      const QRect client = e->rect();
+      if (!r)
+        e->SetFormatInsets(false, QMargins());
+      else
+        e->SetFormatInsets(true, QMargins(std::max(0, r->Left), std::max(0, r->Top),
+                                          std::max(0, client.width() - r->Right),
+                                          std::max(0, client.height() - r->Bottom)));
+      if (M.Msg == EM_SETRECT) e->viewport()->update();
+      return true;
+    }
+    case EM_GETRECT:
+      if (auto* r = reinterpret_cast<TRect*>(M.LParam)) {
+        const QRect f = e->FormatRect();
+        *r = TRect(f.left(), f.top(), f.right() + 1, f.bottom() + 1);
+      }
+      return true;
     case EM_GETMODIFY: M.Result = e->document()->isModified() ? 1 : 0; return true;
     case EM_SETMODIFY: e->document()->setModified(M.WParam != 0); return true;
     case EM_GETLINECOUNT: M.Result = e->document()->blockCount(); return true;

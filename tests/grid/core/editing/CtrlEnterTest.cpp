@@ -1,6 +1,7 @@
 // Ctrl+Enter in the text editor of a grid whose cells hold several lines: a line break where the
 // navigation settings allow it (AllowCtrlEnter, with word wrap or multi-line cells), nothing
-// otherwise; with SizeWhileTyping.Height the row grows for the new line as it is typed.
+// otherwise; with SizeWhileTyping.Height the row grows for the new line as it is typed; Enter
+// with line feeds breaks the line, and no value typed so escapes validation.
 #include "grid/core/editing/InplaceEditor.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -92,4 +93,41 @@ TEST_F(CtrlEnter, TheRowGrowsForTheNewLineAsItIsTyped) {
   EXPECT_EQ(Grid->RowHeights(1), before + 3);
   PressKey(VK_ESCAPE);
   Pump();
+}
+
+// Enter in a multi-line cell while Ctrl+Enter is not allowed: without line feeds Enter validates
+// the value once, as it stores it; a value typed across a line feed (LineFeedOnEnter, which
+// breaks the line and keeps the cell) is validated when the cursor leaves the cell.
+TEST_F(CtrlEnter, EnterLeavesNoValueUnvalidatedWhileCtrlEnterIsOff) {
+  std::vector<String> validated;
+  Grid->OnCellValidate = [&](TObject*, Integer, Integer, String& v, bool&) { validated.push_back(v); };
+  Grid->Navigation()->SetAllowCtrlEnter(false);
+  Grid->SetMultilinecells(true);
+  Grid->SetFocus();
+  Pump();
+  TypeText(u"ef");
+  PressKey(VK_RETURN);
+  Pump();
+  ASSERT_EQ(validated.size(), 1u);
+  EXPECT_EQ(U8(validated[0]), "ef");
+  EXPECT_EQ(U8(Grid->Cells(1, 1)), "ef");
+  validated.clear();
+  Grid->Navigation()->SetLineFeedOnEnter(true);
+  PressKey(VK_DOWN);
+  Pump();
+  const Integer c = Grid->Col(), r = Grid->Row();
+  TypeText(u"ab");
+  PressKey(VK_RETURN);
+  TypeText(u"cd");
+  Pump();
+  EXPECT_TRUE(validated.empty());
+  EXPECT_EQ(Grid->Row(), r);
+  EXPECT_EQ(U8(Grid->NormalEdit()->Text()), "ab\r\ncd");
+  // Down from the last line leaves the cell.
+  PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Grid->Row(), r + 1);
+  ASSERT_EQ(validated.size(), 1u);
+  EXPECT_EQ(U8(validated[0]), "ab\r\ncd");
+  EXPECT_EQ(U8(Grid->Cells(Grid->DisplayToRealCol(c), r)), "ab\r\ncd");
 }

@@ -160,3 +160,40 @@ TEST(EditorLooks, EditorsOverCellsTakeTheCellsColourAndFont) {
   }
   TObject::Free(form);
 }
+
+TEST(EditorLooks, TheTextEditorSitsInsideTheCellsLinesInBothReadingOrders) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TShownGrid s(6, 6, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetOptions(With(g->Options(), {goEditing}));
+    g->MergeCells(2, 2, 2, 2);
+    g->SetCells(1, 1, u"12");
+    g->SetCells(2, 2, u"34");
+    s.Focus();
+    for (const TPoint at : {TPoint(1, 1), TPoint(2, 2)}) {
+      SCOPED_TRACE(at.X == 1 ? "a cell" : "a merged block");
+      g->HideInplaceEdit();
+      g->GotoCell(at.X, at.Y);
+      g->ShowInplaceEdit();
+      Pump();
+      VUzeVizozazOzav* e = g->NormalEdit();
+      ASSERT_TRUE(e && e->Visible());
+      // The cell's right and bottom lines (its left one, right to left) stay in sight.
+      const TRect cell = g->CellRect(at.X, at.Y);
+      const Integer left = cell.Left + (rtl ? 1 : 0);
+      EXPECT_EQ(e->BoundsRect(), TRect(left, cell.Top, cell.Right - 1, cell.Bottom - 1));
+      TRect format;
+      e->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+      EXPECT_EQ(format, TRect(3, 3, e->Width() - 2, e->Height()));
+      // The block's editor lies over the block as it is painted: its first column at the
+      // reading start, the one after it at the other end.
+      if (at.X == 2) {
+        const TGridCoord first = g->MouseCoord(e->Left() + 3, e->Top() + 3);
+        const TGridCoord last = g->MouseCoord(e->Left() + e->Width() - 3, e->Top() + 3);
+        EXPECT_EQ(first.X, rtl ? 3 : 2);
+        EXPECT_EQ(last.X, rtl ? 2 : 3);
+      }
+    }
+  }
+}

@@ -194,3 +194,52 @@ TEST(GridRichEditor, RichTextsAreMeasured) {
   const String longText = u"{\\rtf1 " + String(60, u'\u0628') + u" " + String(60, u'\u0628') + u"}";
   EXPECT_GT(s.Grid->RichTextHeight(longText, 60), s.Grid->RichTextHeight(longText, 600));
 }
+
+namespace {
+
+// The leftmost column that differs from the editor's colour in its painted window, and the top
+// of the ink in that column (the first letter's stem; the caret waits after the text).
+TPoint RichInkStart(TWinControl* C) {
+  auto b = ControlPicture(C);
+  const TColor back = ColorToRGB(C->Color());
+  TPoint at(-1, -1);
+  for (Integer x = 0; x < b->Width() && at.X < 0; ++x)
+    for (Integer y = 0; y < b->Height(); ++y)
+      if (b->Canvas()->Pixels(x, y) != back) {
+        at = TPoint(x, y);
+        break;
+      }
+  return at;
+}
+
+}  // namespace
+
+TEST(GridRichEditor, TheTextStandsTwoPixelsOffTheCellsEdges) {
+  TRichGrid s(false);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetColors(2, 1, clWhite);
+  g->SetCells(2, 1, u"HHH");
+  g->FocusCell(2, 1);
+  s.Focus();
+  PressKeys(VK_F2);
+  TDidOduvOrez* e = g->InplaceRichEdit();
+  ASSERT_TRUE(e->Visible());
+  e->Perform(EM_SETSEL, 3, 3);
+  const TRect cell = g->CellRect(2, 1);
+  TRect r;
+  e->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r, TRect(2, 2, cell.Width() - 2, cell.Height() - 2));
+  // Read back: the text begins a pixel further in than the edit's own one-pixel margin puts it.
+  const TPoint framed = RichInkStart(e);
+  ASSERT_GE(framed.X, 0);
+  e->Perform(EM_SETRECT, 0, 0);
+  const TPoint plain = RichInkStart(e);
+  EXPECT_EQ(framed.X - plain.X, 1);
+  EXPECT_EQ(framed.Y - plain.Y, 1);
+  // Every show places the rectangle anew.
+  PressKeys(VK_ESCAPE);
+  PressKeys(VK_F2);
+  ASSERT_TRUE(e->Visible());
+  e->Perform(EM_SETSEL, 3, 3);
+  EXPECT_EQ(RichInkStart(e), framed);
+}

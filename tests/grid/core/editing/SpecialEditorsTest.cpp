@@ -10,7 +10,9 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/window/Clipboard.h"
+#include "platform/ui/lists/ListMessages.h"
 #include "tests/grid/core/GridTestSupport.h"
+#include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
 
@@ -876,4 +878,74 @@ TEST_F(SpecialEditorsTest, ASidewaysKeyOverAnOpenComboListMovesTheCursorWithoutA
   EXPECT_EQ(Grid->Col(), 3);
   EXPECT_TRUE(changes.empty());
   EXPECT_EQ(Grid->Cells(2, 1), u"Apricot");
+}
+
+// The combo over a cell: its selection field fills the cell inside the combo's edges, and the
+// soft and modern looks of the grid draw it flat and etched (the others leave it as it was).
+TEST_F(SpecialEditorsTest, TheComboFitsItsCellAndTakesTheGridsLook) {
+  Kind = edComboEdit;
+  Grid->SetDefaultRowHeight(26);
+  struct TCase {
+    TGridLook Look;
+    bool Flat;
+  };
+  const std::vector<TCase> cases = {
+      {glStandard, false}, {glClassic, false}, {glSoft, true}, {glXP, true}, {glOffice2007, true}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TGridLook>(), k.Look)));
+    Grid->SetLook(k.Look);
+    Open();
+    TGridCombo* cb = Grid->Combobox();
+    ASSERT_TRUE(cb->Visible());
+    EXPECT_EQ(cb->Flat(), k.Flat);
+    EXPECT_EQ(cb->Etched(), k.Flat);
+    const TRect cell = Grid->CellRect(1, 1);
+    EXPECT_EQ(cb->Perform(CB_GETITEMHEIGHT, WPARAM(-1), 0), cell.Height() - 1 - 6);
+    PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
+
+// A press that opens an editor over the cell ends the grid's own press: dragging on selects no
+// range under the open editor.
+TEST_F(SpecialEditorsTest, APressThatOpensAnEditorEndsTheGridsPress) {
+  Kind = edSpinEdit;
+  Grid->SetOptions(With(Grid->Options(), {goRangeSelect}));
+  Grid->MouseActions()->SetDirectEdit(true);
+  LeftDown(Grid, CellCentre(Grid, 2, 2));
+  Pump();
+  ASSERT_TRUE(Grid->EditMode());
+  EXPECT_EQ(Grid->GridState(), gsNormal);
+  MouseTo(Grid, CellCentre(Grid, 3, 3), MK_LBUTTON);
+  const TGridRect sel = Grid->Selection();
+  EXPECT_EQ(sel.Left, sel.Right);
+  EXPECT_EQ(sel.Top, sel.Bottom);
+  LeftUp(Grid, CellCentre(Grid, 3, 3));
+  EXPECT_TRUE(Grid->EditMode());
+}
+
+// The spin edit over a cell draws its buttons in the active visual style, as the grid draws its
+// own cell buttons: its picture changes when the style is taken away.
+TEST_F(SpecialEditorsTest, TheSpinEditOverACellIsDrawnInTheVisualStyle) {
+  Kind = edSpinEdit;
+  Grid->SetColWidths(1, 120);
+  Grid->SetDefaultRowHeight(24);
+  Grid->SetCells(1, 1, u"5");
+  Open();
+  TGridSpin* s = Grid->SpinEdit();
+  ASSERT_TRUE(s->Visible());
+  EXPECT_TRUE(s->IsWinXP());
+  const auto styled = ControlPicture(s);
+  TPngImage png;
+  png.Assign(styled.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/spin-editor-styled.png").string()));
+  s->SetIsWinXP(false);
+  const auto classic = ControlPicture(s);
+  png.Assign(classic.get());
+  png.SaveToFile(FromUtf8(TestSupport::OutputPath("grid/core/spin-editor-classic.png").string()));
+  Integer differ = 0;
+  for (Integer y = 0; y < s->Height(); ++y)
+    for (Integer x = 0; x < s->Width(); ++x)
+      if (styled->Canvas()->Pixels(x, y) != classic->Canvas()->Pixels(x, y)) ++differ;
+  EXPECT_GT(differ, 0);
 }

@@ -5,6 +5,7 @@
 #include "drawing/GridText.h"
 #include "drawing/RichText.h"
 #include "drawing/RichTextWriter.h"
+#include "grid/core/exchange/GridTextFiles.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -399,6 +400,27 @@ TEST(CellAccessMore, RichTextRoundTripsThroughACell) {
   // Written again, the text is the same: nothing drifts from one save to the next.
   g->RichToCell(2, 2, back);
   EXPECT_EQ(g->Cells(2, 2), g->Cells(1, 1));
+}
+
+// The stored form of a rich cell is one line of text: it survives the stores that keep a cell to
+// one line (the grid's own text format in a grid without multi-line cells) and comes back as the
+// same document.
+TEST(CellAccessMore, ARichCellIsStoredAsOneLineAndReadsBackWhole) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+  const TRichTextDocument doc = SampleDocument();
+  g->RichToCell(1, 1, doc);
+  const String stored = g->Cells(1, 1);
+  EXPECT_EQ(stored.find_first_of(u"\r\n"), String::npos);
+  TMemoryStream m;
+  SaveToStream(g.get(), &m);
+  m.SetPosition(0);
+  Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
+  ASSERT_FALSE(h->Multilinecells());
+  LoadFromStream(h.get(), &m);
+  EXPECT_EQ(U8(h->Cells(1, 1)), U8(stored));
+  TRichTextDocument back;
+  h->CellToRich(1, 1, back);
+  ExpectSameDocument(doc, back);
 }
 
 TEST(CellAccessMore, CellToRichOfEmptyAndPlainCells) {

@@ -1,8 +1,12 @@
 // The rich-text edit: typed Persian text read back, character formats of the selection set and
 // read (the vertical offset in twips exactly), a format record of the wrong size refused, and
-// size requests to the parent growing with the lines typed.
+// size requests to the parent growing with the lines typed, and the text kept to the formatting
+// rectangle.
+#include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/ui/standard/RichEdit.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -128,4 +132,68 @@ TEST(RichEdit, SizeRequestsFollowTheContent) {
   Pump();
   ASSERT_GE(f.Edit->Heights.size(), 2u);
   EXPECT_GT(f.Edit->Heights.back(), one * 3);
+}
+
+namespace {
+
+// The bounds of what differs from the edit's colour in its painted window: left, top, right,
+// bottom (exclusive); all -1 when nothing is drawn.
+TRect RichInkBounds(TWinControl* C) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(C->Width(), C->Height());
+  b->Canvas()->Brush()->SetColor(clFuchsia);
+  b->Canvas()->FillRect(TRect(0, 0, C->Width(), C->Height()));
+  Pump();
+  C->PaintTo(b->Canvas(), 0, 0);
+  const TColor back = ColorToRGB(C->Color());
+  TRect ink(-1, -1, -1, -1);
+  for (Integer y = 0; y < C->Height(); ++y)
+    for (Integer x = 0; x < C->Width(); ++x) {
+      const TColor p = b->Canvas()->Pixels(x, y);
+      if (p == back) continue;
+      if (ink.Left < 0 || x < ink.Left) ink.Left = x;
+      if (ink.Top < 0) ink.Top = y;
+      ink.Right = std::max(ink.Right, x + 1);
+      ink.Bottom = y + 1;
+    }
+  return ink;
+}
+
+}  // namespace
+
+TEST(RichEdit, TheTextKeepsToTheFormattingRectangle) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TRichForm f;
+    f.Edit->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    f.Edit->SetBorderStyle(bsNone);
+    f.Edit->SetColor(clWhite);
+    f.Edit->Font()->SetSize(14);
+    f.Edit->SetText(u"HHH");
+    f.Edit->Perform(EM_SETREADONLY, 1, 0);  // no caret in the pictures
+    Pump();
+    const TRect plain = RichInkBounds(f.Edit);
+    ASSERT_GE(plain.Left, 0);
+    // Without a rectangle the text stands a pixel's margin in from the window's edges.
+    TRect r;
+    f.Edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r, TRect(1, 1, f.Edit->ClientWidth() - 1, f.Edit->ClientHeight() - 1));
+    // The rectangle moves the text in by its insets, painted in the edit's colour only.
+    const TRect want(12, 9, f.Edit->ClientWidth() - 15, f.Edit->ClientHeight() - 2);
+    f.Edit->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&want));
+    f.Edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r, want);
+    const TRect inset = RichInkBounds(f.Edit);
+    EXPECT_EQ(inset.Top - plain.Top, 8);
+    if (rtl)
+      EXPECT_EQ(plain.Right - inset.Right, 14);  // the text stands at the right inset
+    else
+      EXPECT_EQ(inset.Left - plain.Left, 11);
+    // A new text keeps the rectangle, and so does typing; no rectangle gives the default back.
+    f.Edit->SetText(u"HHH");
+    EXPECT_EQ(RichInkBounds(f.Edit), inset);
+    f.Edit->Perform(EM_SETRECTNP, 0, 0);
+    EXPECT_EQ(RichInkBounds(f.Edit), plain);
+  }
 }
