@@ -576,6 +576,7 @@ TEST(PickerChrome, EachPickerStartsWithItsOwnChrome) {
   auto* custom = new TCustomDateTimePicker(f.get());
   auto* combined = new TDorUvovUzorOderiz(f.get());
   auto* grid = new TGridDatePicker(f.get());
+  combined->SetTimeFormat(u"HH:mm:ss");
   Integer top = 10;
   for (TDateTimePicker* p : std::initializer_list<TDateTimePicker*>{plain, vad, custom, combined, grid}) {
     p->SetParent(f.get());
@@ -610,6 +611,7 @@ TEST(PickerChrome, EachPickerStartsWithItsOwnChrome) {
       SCOPED_TRACE(testing::Message() << ToUtf8(p->ClassName()) << " at " << at.X << "," << at.Y);
       EXPECT_EQ(PickerPixel(p, at.X, at.Y), PickerPixel(plain, at.X, at.Y));
     }
+  GoldenImage::SaveBitmapPng(ControlPicture(f.get()).get(), TestSupport::OutputPath("grid/core/date-pickers-chrome.png"));
   const COLORREF parent = ColorToRGB(f->Color());
   EXPECT_EQ(PickerPixel(custom, 60, 0), parent);
   EXPECT_EQ(PickerPixel(custom, 0, 12), parent);
@@ -652,6 +654,7 @@ TEST(PickerChrome, TheFlatOutlineFollowsThe3DLookAndTheFrameColour) {
   EXPECT_EQ(PickerPixel(p, 60, 1), parent);
   EXPECT_EQ(PickerPixel(p, 1, 12), parent);
   EXPECT_EQ(PickerPixel(p, 60, p->Height() - 2), face);
+  GoldenImage::SaveBitmapPng(ControlPicture(p).get(), TestSupport::OutputPath("grid/core/date-picker-flat-outline.png"));
   p->SetBorderStyle(bsNone);
   Pump();
   EXPECT_EQ(PickerPixel(p, 60, 0), parent);
