@@ -41,7 +41,12 @@ UINT DTPShiftFocusMessage() {
 // ---------------------------------------------------------------------------------------------
 // TVadDateTimePicker
 
-TVadDateTimePicker::TVadDateTimePicker(TComponent* AOwner) : TDateTimePicker(AOwner) {}
+// The 3D look of its own (not the parent's), with the single border and no frame colour.
+TVadDateTimePicker::TVadDateTimePicker(TComponent* AOwner) : TDateTimePicker(AOwner) {
+  SetParentCtl3D(false);
+  SetBorderStyle(bsSingle);
+  SetCtl3D(true);
+}
 
 void TVadDateTimePicker::SetColour(TColor& Field, TColor Value) {
   if (Field == Value) return;
@@ -118,45 +123,66 @@ void TVadDateTimePicker::PaintButton(TCanvas* Canvas, const TRect& R) {
   DrawControlDropButton(Canvas, wnd, R, FIsWinXP, state, false);
 }
 
-// The frame: BorderColor (FocusBorderColor while focused) over the platform's edge; a disabled
-// picker with a frame colour shows the disabled frame.
+bool TVadDateTimePicker::DrawsFlatOutline() const { return !Ctl3D() && FBorderColor != clNoColor; }
+
+TColor TVadDateTimePicker::FlatOutlineColour() const {
+  if (BorderStyle() == bsNone) return Parent() ? Parent()->Color() : clBtnFace;
+  if ((CommonControlsVersion() >> 16) > 5) return TColor(0xB99D7F);
+  return FBorderColor;
+}
+
+// The window's outline, and a line one pixel inside along the left and top in the parent's
+// colour, where the 3D edge would have shown its shadow.
+void TVadDateTimePicker::PaintFlatOutline() {
+  if (!DrawsFlatOutline()) return;
+  const TColor line = FlatOutlineColour();
+  if (line == clNoColor) return;
+  TCanvas* c = Canvas();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(line);
+  const TRect r = ClientRect();
+  c->FrameRect(r);
+  if (!Parent() || (BorderStyle() != bsNone && BorderStyle() != bsSingle)) return;
+  c->Brush()->SetColor(Parent()->Color());
+  c->FillRect(TRect(r.Left + 1, r.Top + 1, r.Left + 2, r.Bottom - 1));
+  c->FillRect(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 2));
+}
+
+// The platform's picker with its 3D edge stays as it is. Without the 3D look the flat outline;
+// in the flat (metro) look the frame: BorderColor (FocusBorderColor while focused) round a ring
+// of the control's own colour, the disabled frame while disabled, and the button on a flat face.
 void TVadDateTimePicker::Paint() {
   TDateTimePicker::Paint();
+  if (Ctl3D() && !MetroLook()) return;
+  PaintFlatOutline();
+  if (!MetroLook()) return;
   TColor frame = FBorderColor;
   if (FFocusBorderColor != clNoColor && Focused()) frame = FFocusBorderColor;
   TCanvas* c = Canvas();
-  if (MetroLook()) {
-    // Flat: the frame colour (the parent's when none is set) round a ring of the control's own
-    // colour, which covers the sunken edge; the button on a flat face.
-    const TColor face = Enabled() ? Color() : clBtnFace;
-    const bool focusFrame = frame == clNoColor && FFocusBorder && !ComponentState().Contains(csDesigning) &&
-                            (FMouseInControl || (Screen && Screen->ActiveControl() == this));
-    // Disabled, the flat look frames in the disabled colour, frame colours or not.
-    if (!Enabled()) frame = TColor(0xB99D7F);
-    else if (focusFrame) frame = clBtnFace;
-    else if (frame == clNoColor) frame = Parent() ? Parent()->Color() : clBtnFace;
-    TRect r = ClientRect();
-    if (focusFrame) DrawEdge(c->Handle(), &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(frame);
-    c->FrameRect(r);
-    InflateRect(&r, -1, -1);
-    c->Brush()->SetColor(face);
-    c->FrameRect(r);
-    if (Kind() == dtkDate && DateMode() == dmComboBox) {
-      TRect b = ButtonRect();
-      InflateRect(&b, -1, -1);
-      c->FillRect(b);
-      InflateRect(&b, -1, -1);
-      PaintButton(c, b);
-    }
-    return;
-  }
-  if (frame == clNoColor) return;
+  // Flat: the frame colour (the parent's when none is set) round a ring of the control's own
+  // colour, which covers the sunken edge; the button on a flat face.
+  const TColor face = Enabled() ? Color() : clBtnFace;
+  const bool focusFrame = frame == clNoColor && FFocusBorder && !ComponentState().Contains(csDesigning) &&
+                          (FMouseInControl || (Screen && Screen->ActiveControl() == this));
+  // Disabled, the flat look frames in the disabled colour, frame colours or not.
   if (!Enabled()) frame = TColor(0xB99D7F);
+  else if (focusFrame) frame = clBtnFace;
+  else if (frame == clNoColor) frame = Parent() ? Parent()->Color() : clBtnFace;
+  TRect r = ClientRect();
+  if (focusFrame) DrawEdge(c->Handle(), &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(frame);
-  c->FrameRect(ClientRect());
+  c->FrameRect(r);
+  InflateRect(&r, -1, -1);
+  c->Brush()->SetColor(face);
+  c->FrameRect(r);
+  if (Kind() == dtkDate && DateMode() == dmComboBox) {
+    TRect b = ButtonRect();
+    InflateRect(&b, -1, -1);
+    c->FillRect(b);
+    InflateRect(&b, -1, -1);
+    PaintButton(c, b);
+  }
 }
 
 void TVadDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -199,14 +225,18 @@ void TVadDateTimePicker::Dispatch(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // TCustomDateTimePicker
 
-TCustomDateTimePicker::TCustomDateTimePicker(TComponent* AOwner) : TVadDateTimePicker(AOwner) {}
+// Flat and borderless, the frame colour black: the time half of a combined picker.
+TCustomDateTimePicker::TCustomDateTimePicker(TComponent* AOwner) : TVadDateTimePicker(AOwner) {
+  SetCtl3D(false);
+  SetBorderStyle(bsNone);
+  SetBorderColor(clBlack);
+  FAutoTab = false;
+}
 
 void TCustomDateTimePicker::Paint() {
   TVadDateTimePicker::Paint();
   if (Ctl3D() || MetroLook()) return;
-  TColor line = BorderColor();
-  if (BorderStyle() == bsNone) line = Parent() ? Parent()->Color() : clBtnFace;
-  else if ((CommonControlsVersion() >> 16) > 5) line = TColor(0xB99D7F);
+  const TColor line = FlatOutlineColour();
   if (line == clNoColor) return;
   TCanvas* c = Canvas();
   c->Brush()->SetStyle(bsSolid);
@@ -301,7 +331,13 @@ bool GridPickerKey(TPicker* P, TRavUvuzovOvaz* G, Word& Key, TShiftState Shift) 
 // ---------------------------------------------------------------------------------------------
 // TGridDatePicker
 
-TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TCustomDateTimePicker(AOwner) {}
+// Over its cell the date editor keeps the plain picker's chrome: the 3D look with the single
+// border and no frame colour.
+TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TCustomDateTimePicker(AOwner) {
+  SetBorderStyle(bsSingle);
+  SetCtl3D(true);
+  SetBorderColor(clNoColor);
+}
 
 TRavUvuzovOvaz* TGridDatePicker::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
 
@@ -399,7 +435,8 @@ TDorUvovUzorOderiz::TDorUvovUzorOderiz(TComponent* AOwner)
   FShownDate = Date();
   FLabel.ShowsOwnFont = [this] { return !FParentFnt; };
   FLabel.ShowsControlFont = true;
-  SetParentCtl3D(false);
+  SetBorderStyle(bsSingle);
+  SetCtl3D(true);
   LayoutTimePicker();
 }
 
@@ -500,7 +537,6 @@ void TDorUvovUzorOderiz::LayoutTimePicker() {
     FTimePicker->FInnerPicker = true;
     FTimePicker->FreeNotification(this);
     FTimePicker->SetKind(dtkTime);
-    FTimePicker->SetBorderStyle(bsNone);
     FTimePicker->SetParentBiDiMode(true);
     FTimePicker->SetAutoTab(AutoTab());
     FTimePicker->SetDateTime(DateTime());
@@ -644,6 +680,11 @@ void TGridDateTimePicker::WMGetDlgCode(TMessage& Message) {
 }
 
 void RegisterDatePickerProps() {
+  // Read from the class; a value written in a form is ignored. The combined picker redeclares it.
+  RegisterClassProps<TVadDateTimePicker>([](TPropRegistrar<TVadDateTimePicker>& r) {
+    r.Property(
+        u"Version", [](TVadDateTimePicker* p) { return p->Version(); }, [](TVadDateTimePicker*, String) {});
+  });
   RegisterClassProps<TDorUvovUzorOderiz>([](TPropRegistrar<TDorUvovUzorOderiz>& r) {
     using P = TDorUvovUzorOderiz;
     PublishControlProps(r, {cpCtl3D});

@@ -24,7 +24,7 @@ class TVadDateTimePicker : public TDateTimePicker {
   TESSOR_CLASS(TVadDateTimePicker, TDateTimePicker)
  public:
   explicit TVadDateTimePicker(TComponent* AOwner);
-  // The frame's colour (clNoColor: the platform's edge); a disabled picker frames in 0xB99D7F.
+  // The frame's colour in the flat look (clNoColor: none); a disabled picker frames in 0xB99D7F.
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   // The frame's colour while the picker has the focus.
@@ -73,6 +73,12 @@ class TVadDateTimePicker : public TDateTimePicker {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Dispatch(TMessage& Message) override;
+  // Without the 3D look the window is outlined: here only with a frame colour of its own.
+  virtual bool DrawsFlatOutline() const;
+  // The outline's colour: the parent's without a border, else the themed frame colour (the
+  // frame colour where the controls are not themed).
+  TColor FlatOutlineColour() const;
+  void PaintFlatOutline();
 
  private:
   void SetColour(TColor& Field, TColor Value);
@@ -104,6 +110,7 @@ class TCustomDateTimePicker : public TVadDateTimePicker {
   void Paint() override;
   void KeyPress(Char& Key) override;
   void Dispatch(TMessage& Message) override;
+  bool DrawsFlatOutline() const override { return !Ctl3D(); }
   // After a typed digit: a changed field that is not the format's last moves the caret to the
   // next field (the next in the format's order, whichever way the fields are shown).
   virtual void ShiftFocus();

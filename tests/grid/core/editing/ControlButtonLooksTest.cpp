@@ -70,8 +70,12 @@ TEST_F(ControlButtonLooks, ThePickersButtonShowsItsColoursAtRestHoveredAndPresse
   // Leaving the control ends the hover.
   p->Perform(CM_MOUSELEAVE, 0, LPARAM(p));
   EXPECT_FALSE(p->ButtonHover());
-  // A frame colour, and the disabled frame.
+  // A frame colour belongs to the flat look: over the 3D look's sunken edge nothing more is
+  // drawn. Flat, it frames the picker, and a disabled one frames in the disabled colour.
+  const COLORREF edge = At(Shot(p).get(), TPoint(60, 0));
   p->SetBorderColor(clGreen);
+  EXPECT_EQ(At(Shot(p).get(), TPoint(60, 0)), edge);
+  p->SetMetroStyle(true);
   EXPECT_EQ(At(Shot(p).get(), TPoint(60, 0)), ColorToRGB(clGreen));
   p->SetEnabled(false);
   EXPECT_EQ(At(Shot(p).get(), TPoint(60, 0)), ColorToRGB(TColor(0xB99D7F)));

@@ -10,6 +10,7 @@
 #include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/classes/FormText.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -551,6 +552,163 @@ end
   // With the 3D look the sunken edge shows instead.
   flat->SetCtl3D(true);
   EXPECT_NE(at(flat, 0), ColorToRGB(TColor(0xB99D7F)));
+}
+
+}  // namespace
+
+namespace {
+
+COLORREF PickerPixel(TWinControl* C, Integer X, Integer Y) {
+  return ColorToRGB(ControlPicture(C)->Canvas()->Pixels(X, Y));
+}
+
+// Each picker starts with its own chrome: the date picker and the grid's date editor in the 3D
+// look with a single border and no frame colour, the time picker flat and borderless with a
+// black frame colour, the combined picker in the 3D look with a single border. On screen the 3D
+// pickers show the plain picker's sunken edge (no black frame round the combined one); the time
+// picker by itself is outlined in its parent's colour.
+TEST(PickerChrome, EachPickerStartsWithItsOwnChrome) {
+  auto f = std::make_unique<TForm>(nullptr);
+  f->SetBounds(10, 10, 420, 260);
+  f->SetColor(TColor(12640448));
+  auto* plain = new TDateTimePicker(f.get());
+  auto* vad = new TVadDateTimePicker(f.get());
+  auto* custom = new TCustomDateTimePicker(f.get());
+  auto* combined = new TDorUvovUzorOderiz(f.get());
+  auto* grid = new TGridDatePicker(f.get());
+  combined->SetTimeFormat(u"HH:mm:ss");
+  Integer top = 10;
+  for (TDateTimePicker* p : std::initializer_list<TDateTimePicker*>{plain, vad, custom, combined, grid}) {
+    p->SetParent(f.get());
+    p->SetBounds(20, top, 300, 24);
+    p->SetColor(clWindow);
+    top += 40;
+  }
+  struct Case {
+    const char* Name;
+    TVadDateTimePicker* P;
+    bool Ctl3D;
+    TBorderStyle Border;
+    TColor Frame;
+  };
+  const Case cases[] = {{"date picker", vad, true, bsSingle, clNoColor},
+                        {"time picker", custom, false, bsNone, clBlack},
+                        {"combined picker", combined, true, bsSingle, clBlack},
+                        {"grid date editor", grid, true, bsSingle, clNoColor}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_FALSE(c.P->ParentCtl3D());
+    EXPECT_EQ(c.P->Ctl3D(), c.Ctl3D);
+    EXPECT_EQ(c.P->BorderStyle(), c.Border);
+    EXPECT_EQ(c.P->BorderColor(), c.Frame);
+  }
+  EXPECT_FALSE(custom->AutoTab());
+  EXPECT_EQ(combined->FocusBorderColor(), clNoColor);
+  ShowAndActivate(f.get());
+  Pump();
+  for (TWinControl* p : std::initializer_list<TWinControl*>{vad, combined})
+    for (const TPoint at : {TPoint(60, 0), TPoint(60, 1), TPoint(0, 12), TPoint(1, 12), TPoint(60, 23)}) {
+      SCOPED_TRACE(testing::Message() << ToUtf8(p->ClassName()) << " at " << at.X << "," << at.Y);
+      EXPECT_EQ(PickerPixel(p, at.X, at.Y), PickerPixel(plain, at.X, at.Y));
+    }
+  GoldenImage::SaveBitmapPng(ControlPicture(f.get()).get(), TestSupport::OutputPath("grid/core/date-pickers-chrome.png"));
+  const COLORREF parent = ColorToRGB(f->Color());
+  EXPECT_EQ(PickerPixel(custom, 60, 0), parent);
+  EXPECT_EQ(PickerPixel(custom, 0, 12), parent);
+  EXPECT_EQ(PickerPixel(custom, 60, 1), parent);
+}
+
+// Without the 3D look the date picker is outlined only once it has a frame colour: in the
+// themed frame colour with a single border (the parent's without one), and one pixel inside
+// along the left and top in the parent's colour. The time picker is outlined also without one;
+// with a visual style active its paint leaves that inner line, without one it outlines twice.
+TEST(PickerChrome, TheFlatOutlineFollowsThe3DLookAndTheFrameColour) {
+  auto f = std::make_unique<TForm>(nullptr);
+  f->SetBounds(10, 10, 420, 200);
+  f->SetColor(TColor(12640448));
+  auto* p = new TVadDateTimePicker(f.get());
+  p->SetParent(f.get());
+  p->SetBounds(20, 20, 300, 24);
+  p->SetColor(clWindow);
+  auto* t = new TCustomDateTimePicker(f.get());
+  t->SetParent(f.get());
+  t->SetBounds(20, 80, 300, 24);
+  t->SetColor(clWindow);
+  t->SetBorderStyle(bsSingle);
+  ShowAndActivate(f.get());
+  Pump();
+  const COLORREF parent = ColorToRGB(f->Color()), face = ColorToRGB(clWindow), themedFrame = ColorToRGB(TColor(0xB99D7F));
+  const COLORREF edge = PickerPixel(p, 60, 0);
+  p->SetBorderColor(clNavy);
+  Pump();
+  EXPECT_EQ(PickerPixel(p, 60, 0), edge);  // the 3D look: the sunken edge only
+  p->SetBorderColor(clNoColor);
+  p->SetCtl3D(false);
+  Pump();
+  EXPECT_EQ(PickerPixel(p, 60, 0), ColorToRGB(clWindowFrame));  // the plain one-pixel border
+  EXPECT_EQ(PickerPixel(p, 60, 1), face);
+  p->SetBorderColor(clNavy);
+  Pump();
+  EXPECT_EQ(PickerPixel(p, 60, 0), themedFrame);
+  EXPECT_EQ(PickerPixel(p, 0, 12), themedFrame);
+  EXPECT_EQ(PickerPixel(p, 60, 1), parent);
+  EXPECT_EQ(PickerPixel(p, 1, 12), parent);
+  EXPECT_EQ(PickerPixel(p, 60, p->Height() - 2), face);
+  GoldenImage::SaveBitmapPng(ControlPicture(p).get(), TestSupport::OutputPath("grid/core/date-picker-flat-outline.png"));
+  p->SetBorderStyle(bsNone);
+  Pump();
+  EXPECT_EQ(PickerPixel(p, 60, 0), parent);
+  TDesktopThemeCalls desktop;
+  TEmptyThemeCalls none;
+  for (const bool themed : {true, false}) {
+    SCOPED_TRACE(themed ? "themed" : "classic");
+    TInstalledThemeCalls installed(themed ? static_cast<TThemeCalls*>(&desktop) : &none);
+    EXPECT_EQ(PickerPixel(t, 60, 0), themedFrame);
+    EXPECT_EQ(PickerPixel(t, 60, 1), themed ? parent : themedFrame);
+    EXPECT_EQ(PickerPixel(t, 1, 12), themed ? parent : themedFrame);
+    EXPECT_EQ(PickerPixel(t, 60, t->Height() - 2), themed ? face : themedFrame);
+  }
+}
+
+// Every picker has the version of its class: read from a form, whatever the form says, and
+// written out; the combined picker's own version stands in for the date picker's.
+TEST(PickerChrome, TheVersionIsTheClassesInAFormAndWrittenOut) {
+  auto f = std::make_unique<TForm>(nullptr);
+  f->ReadFormText(uR"(object PickerVersionForm: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 160
+  Caption = 'x'
+  object Date1: TVadDateTimePicker
+    Left = 20
+    Top = 20
+    Width = 200
+    Height = 24
+    Version = '9.9.9.9'
+  end
+  object Both1: TDorUvovUzorOderiz
+    Left = 20
+    Top = 70
+    Width = 300
+    Height = 26
+    Version = '9.9.9.9'
+  end
+end
+)");
+  auto* date = dynamic_cast<TVadDateTimePicker*>(f->FindComponent(u"Date1"));
+  auto* both = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Both1"));
+  ASSERT_NE(date, nullptr);
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(date->Version(), u"1.0.0.0");
+  EXPECT_EQ(both->Version(), u"1.2.0.1");
+  const String text = WriteComponentToText(f.get());
+  const size_t d = text.find(u"object Date1"), b = text.find(u"object Both1");
+  ASSERT_NE(d, String::npos);
+  ASSERT_NE(b, String::npos);
+  EXPECT_EQ(text.find(u"Version = '1.0.0.0'"), text.find(u"Version", d)) << ToUtf8(text);
+  EXPECT_EQ(text.find(u"Version = '1.2.0.1'"), text.find(u"Version", b)) << ToUtf8(text);
+  EXPECT_EQ(text.find(u"9.9.9.9"), String::npos);
 }
 
 }  // namespace
