@@ -434,6 +434,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
       TGridOptions o = Options();
       o.Include(goEditing);
       SetOptions(o);
+      FEditChange = false;  // a repaint held back or not yet possible is not the one to skip
     }
   } else if (Options().Contains(goEditing)) {
     FEditDisable = true;
@@ -441,6 +442,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
     TGridOptions o = Options();
     o.Exclude(goEditing);
     SetOptions(o);
+    FEditChange = false;
   }
   bool allow = true;
   DoRowColChanging(ACol, ARow, allow);

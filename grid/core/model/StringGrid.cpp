@@ -195,6 +195,15 @@ void TRavUvuzovOvaz::Loaded() {
   UpdateOleDropTarget(false);
 }
 
+void TRavUvuzovOvaz::Invalidate() {
+  if (FEditChange) {
+    FEditChange = false;
+    return;
+  }
+  TBaseGrid::Invalidate();
+  if (!ComponentState().Contains(csLoading) && FFloatingFooter->Visible() && FFooterPanel) FFooterPanel->Invalidate();
+}
+
 void TRavUvuzovOvaz::SetMergedColumns(TIntList* Value) {
   if (!Value) return;
   {
