@@ -93,3 +93,81 @@ TEST(GridRepaintAreas, TheFloatingFooterIsRepaintedWithTheGrid) {
   EXPECT_EQ(PendingRepaintOf(footer), TRect());
 }
 
+namespace {
+
+const char16_t* VizFormText = uR"(object VizForm: TForm
+  Caption = 'x'
+  object VizGrid: TRavUvuzovOvaz
+    Width = 300
+    Height = 200
+    Look = glVIZ
+  end
+  object XpGrid: TRavUvuzovOvaz
+    Width = 300
+    Height = 200
+  end
+end
+)";
+
+struct TLookCall {
+  TGridLook Look;
+  bool Loading;
+};
+std::vector<TLookCall> GLookCalls;
+void RecordingLookSetter(TRavUvuzovOvaz* G, TGridLook Value) {
+  GLookCalls.push_back({Value, G->ComponentState().Contains(csLoading)});
+  G->SetStoredLook(Value);
+}
+
+}  // namespace
+
+// While the description is read a look sets none of its colours; the VIZ look is applied again
+// once the grid is loaded, so that its colours come in.
+TEST(GridLoading, TheVizLookIsAppliedAgainOnceLoaded) {
+  const TGridLookSetter was = GridLookSetter();
+  SetGridLookSetter(&RecordingLookSetter);
+  GLookCalls.clear();
+  TForm* f = new TForm(nullptr);
+  f->ReadFormText(VizFormText);
+  SetGridLookSetter(was);
+  auto* viz = dynamic_cast<TRavUvuzovOvaz*>(f->FindComponent(u"VizGrid"));
+  auto* xp = dynamic_cast<TRavUvuzovOvaz*>(f->FindComponent(u"XpGrid"));
+  ASSERT_NE(viz, nullptr);
+  ASSERT_NE(xp, nullptr);
+  EXPECT_EQ(viz->Look(), glVIZ);
+  EXPECT_EQ(xp->Look(), glXP);
+  // Read while loading, then once more after: the only call made on a loaded grid.
+  ASSERT_EQ(GLookCalls.size(), 2u);
+  EXPECT_EQ(GLookCalls[0].Look, glVIZ);
+  EXPECT_TRUE(GLookCalls[0].Loading);
+  EXPECT_EQ(GLookCalls[1].Look, glVIZ);
+  EXPECT_FALSE(GLookCalls[1].Loading);
+  TObject::Free(f);
+}
+
+// A grid freed before its form gives the form its own resize handler back, and frees the cell
+// properties of what it hid: a hidden column, a hidden row and the rows of a collapsed node
+// (the leak check of the test run sees any left behind).
+TEST(GridDestruction, AGridFreedBeforeItsFormLeavesTheFormAsItWas) {
+  TForm* f = new TForm(nullptr);
+  f->SetBounds(50, 50, 500, 300);
+  std::vector<Integer> widths;
+  f->OnResize = [&](TObject*) { widths.push_back(f->Width()); };
+  auto* g = new TRavUvuzovOvaz(f);
+  g->SetParent(f);
+  g->SetColCount(6);
+  g->SetRowCount(12);
+  g->SetColors(4, 2, clRed);
+  g->HideColumn(4);
+  g->SetColors(2, 5, clBlue);
+  g->HideRow(5);
+  g->AddNode(7, 3);
+  g->SetColors(2, 8, clGreen);
+  g->ContractNode(7);
+  TObject::Free(g);
+  widths.clear();
+  f->SetBounds(50, 50, 333, 300);
+  ASSERT_FALSE(widths.empty());
+  EXPECT_EQ(widths.back(), 333);
+  TObject::Free(f);
+}
