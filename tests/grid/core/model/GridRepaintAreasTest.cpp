@@ -1,5 +1,9 @@
-// The areas the grid asks its window to repaint, read back from the window: a move that
-// switches the editing right, the update bracket, and the floating footer's strip.
+// The string grid as a window and a component: the areas it asks its window to repaint, read
+// back from the window (a move that switches the editing right, the update bracket, the floating
+// footer's strip); what loading applies once the description is read; what the date picker
+// reports while it is used; and what freeing the grid gives back.
+#include "grid/core/editing/DatePickers.h"
+#include "platform/rtl/DateTime.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
@@ -169,5 +173,35 @@ TEST(GridDestruction, AGridFreedBeforeItsFormLeavesTheFormAsItWas) {
   f->SetBounds(50, 50, 333, 300);
   ASSERT_FALSE(widths.empty());
   EXPECT_EQ(widths.back(), 333);
+  TObject::Free(f);
+}
+
+// The date picker's changes reach OnEditChange with the picker's text (the date in the system's
+// short format), for the cell being edited.
+TEST(GridDateEditor, APickedDateIsReportedAsTheCellsEditChange) {
+  TForm* f = nullptr;
+  TRavUvuzovOvaz* g = EditingGridOnForm(f);
+  g->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& e) { e = edDateEdit; };
+  std::vector<std::pair<TPoint, String>> seen;
+  g->OnEditChange = [&](TObject* Sender, Integer ACol, Integer ARow, const String& Value) {
+    EXPECT_EQ(Sender, g);
+    seen.push_back({TPoint(ACol, ARow), Value});
+  };
+  ShowAndActivate(f);
+  g->SetFocus();
+  Pump();
+  g->SetCells(2, 3, u"2024/03/01");
+  g->GotoCell(2, 3);
+  PressKey(VK_F2);
+  Pump(2);
+  TGridDatePicker* p = g->DateTimePicker();
+  ASSERT_TRUE(p->Visible());
+  seen.clear();
+  PressKey(VK_UP);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().first, TPoint(2, 3));
+  EXPECT_EQ(seen.back().second, DateToStr(p->Date()));
+  EXPECT_EQ(seen.back().second, p->CellText());
+  PressKey(VK_ESCAPE);
   TObject::Free(f);
 }
