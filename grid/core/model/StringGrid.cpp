@@ -210,7 +210,8 @@ void TRavUvuzovOvaz::Invalidate() {
     return;
   }
   TBaseGrid::Invalidate();
-  if (!ComponentState().Contains(csLoading) && FFloatingFooter->Visible() && FFooterPanel) FFooterPanel->Invalidate();
+  if (!ComponentState().Contains(csLoading) && FFloatingFooter && FFloatingFooter->Visible() && FFooterPanel)
+    FFooterPanel->Invalidate();
 }
 
 void TRavUvuzovOvaz::SetMergedColumns(TIntList* Value) {
