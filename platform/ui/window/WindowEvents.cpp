@@ -1089,7 +1089,12 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL) {
   QRegion area = Rect ? QRegion(QRect(Rect->Left + o.X, Rect->Top + o.Y, Rect->Width(), Rect->Height()))
                       : WindowAreaWithoutBars(h);
   ClearOverlay(h, area);
-  h->PendingUpdate += area;
+  // Only a shown window is ever painted; and only the bounding rectangle is asked for, so many
+  // small areas are kept as the rectangle round them.
+  if (h->Widget->isVisible()) {
+    h->PendingUpdate += area;
+    if (h->PendingUpdate.rectCount() > 16) h->PendingUpdate = QRegion(h->PendingUpdate.boundingRect());
+  }
   h->Widget->update(area);
   return true;
 }
