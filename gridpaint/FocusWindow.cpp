@@ -186,6 +186,36 @@ TGridFocusWindow* FocusWindowOf(TRavUvuzovOvaz* G) {
 
 TRavUvuzovOvaz* FocusWindowGrid() { return GShownFor; }
 
+namespace {
+
+HHOOK GFocusFollowHook = nullptr;
+
+// The focus window is a window of its own on the screen: when any window of the thread has moved
+// or changed size (the form, a splitter's pane, the grid), it goes to its cell's new place.
+LRESULT FocusFollowHookProc(Integer Code, WPARAM wParam, LPARAM lParam) {
+  static bool moving = false;
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (Code == HC_ACTION && m && m->message == WM_WINDOWPOSCHANGED && GShownFor && !moving) {
+    TGridFocusWindow* fw = FocusWindowOf(GShownFor);
+    if (fw && fw->HandleAllocated() && m->hwnd != fw->Handle() && GShownFor->HandleAllocated()) {
+      TRestoreValue<bool> busy(moving, true);
+      MoveFocusWindow(GShownFor);
+    }
+  }
+  return CallNextHookEx(GFocusFollowHook, Code, wParam, lParam);
+}
+
+}  // namespace
+
+void InstallFocusWindowHook() {
+  if (!GFocusFollowHook) GFocusFollowHook = SetWindowsHookEx(WH_CALLWNDPROC, &FocusFollowHookProc, 0, GetCurrentThreadId());
+}
+
+void RemoveFocusWindowHook() {
+  if (GFocusFollowHook) UnhookWindowsHookEx(GFocusFollowHook);
+  GFocusFollowHook = nullptr;
+}
+
 void ApplyAlphaMask(HWND Window, TGridAlphaMask* Mask) {
   if (!Window || !Mask || Mask->Height() == 0) return;
   SetWindowLong(Window, GWL_EXSTYLE, GetWindowLong(Window, GWL_EXSTYLE) | LONG(WS_EX_LAYERED));

@@ -53,6 +53,10 @@ void ApplyAlphaMask(HWND Window, TGridAlphaMask* Mask);
 TGridFocusWindow* FocusWindowOf(TRavUvuzovOvaz* Grid);
 // The grid whose focus window is shown, or nullptr.
 TRavUvuzovOvaz* FocusWindowGrid();
+// The hook that keeps the shown focus window on its cell while windows of the thread move
+// (installed by the paint unit's start-up, removed by its shutdown).
+void InstallFocusWindowHook();
+void RemoveFocusWindowHook();
 // What the paint step does: the window around the edited cell while FocusHelper.Enabled and
 // an editor is open, none otherwise.
 void UpdateFocusWindow(TRavUvuzovOvaz* Grid);

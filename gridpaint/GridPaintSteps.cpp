@@ -605,6 +605,7 @@ TVurAzurGridPainter GPainter;
 
 void InitGridPaintUnit() {
   SetGridPainter(&GPainter);
+  InstallFocusWindowHook();
   InitGridPrintCellPainter();
   // The grid's own hints (the sizing hint's bold value) show their markup.
   GridHTMLHintWindowClass = CreateHTMLHintWindow;
@@ -633,5 +634,6 @@ void DoneGridPaintUnit() {
   DoneGridPrintCellPainter();
   SetGridPainter(nullptr);
   SetMoveButtonHooks({});
+  RemoveFocusWindowHook();
   GPainter.Release();
 }

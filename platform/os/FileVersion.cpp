@@ -1,5 +1,6 @@
 #include "platform/os/FileVersion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -33,11 +34,37 @@ std::vector<uint8_t> TextValue(const String& Text) {
   return v;
 }
 
+// "major.minor.release.build" as the two double words of a fixed version (major and minor in
+// the first, high and low 16 bits; release and build in the second); missing parts are 0.
+std::pair<uint32_t, uint32_t> VersionWords(const String& Text) {
+  uint32_t part[4] = {0, 0, 0, 0};
+  size_t pos = 0;
+  for (int i = 0; i < 4 && pos <= Text.size(); ++i) {
+    size_t end = Text.find(u'.', pos);
+    if (end == String::npos) end = Text.size();
+    Integer v = 0;
+    if (TryStrToInt(Text.substr(pos, end - pos), v)) part[i] = uint32_t(std::clamp<Integer>(v, 0, 0xFFFF));
+    pos = end + 1;
+  }
+  return {part[0] << 16 | part[1], part[2] << 16 | part[3]};
+}
+
+// The root block "\": the fixed version information (signature 0xFEEF04BD, structure version
+// 1.0, file and product versions; no flags, operating system or file type).
+std::vector<uint8_t> FixedInfo(const String& FileVersion, const String& ProductVersion) {
+  std::vector<uint8_t> v;
+  const auto [fileMS, fileLS] = VersionWords(FileVersion);
+  const auto [productMS, productLS] = VersionWords(ProductVersion);
+  for (uint32_t w : {0xFEEF04BDu, 0x00010000u, fileMS, fileLS, productMS, productLS, 0u, 0u, 0u, 0u, 0u, 0u, 0u})
+    PutU32(v, w);
+  return v;
+}
+
 // Reads the resource's Key=Value lines into entries. Without a valid Translation line the
 // texts cannot be filed, and the program has no version information.
 std::vector<TVersionEntry> ParseVersionResource(const String& Text) {
   std::vector<TVersionEntry> strings;
-  String translation;
+  String translation, fileVersion, productVersion;
   uint16_t lang = 0, codePage = 0;
   size_t pos = 0;
   while (pos <= Text.size()) {
@@ -59,11 +86,14 @@ std::vector<TVersionEntry> ParseVersionResource(const String& Text) {
       codePage = uint16_t(c);
       translation = IntToHex(l, 4) + IntToHex(c, 4);
     } else {
+      if (SameText(key, u"FileVersion")) fileVersion = value;
+      if (SameText(key, u"ProductVersion")) productVersion = value;
       strings.push_back({key, TextValue(value)});
     }
   }
   std::vector<TVersionEntry> entries;
   if (translation.empty()) return entries;
+  entries.push_back({String(), FixedInfo(fileVersion, productVersion)});
   entries.push_back({u"VarFileInfo\\Translation", {uint8_t(lang), uint8_t(lang >> 8), uint8_t(codePage), uint8_t(codePage >> 8)}});
   for (auto& s : strings) entries.push_back({u"StringFileInfo\\" + translation + u"\\" + s.Path, std::move(s.Value)});
   return entries;
@@ -156,6 +186,21 @@ bool VerQueryValue(const void* Block, const String& SubBlock, void*& Buffer, Car
     e += (step + 3) / 4 * 4;
   }
   return false;
+}
+
+Integer GetFileVersion(const String& FileName) {
+  Cardinal handle = 0;
+  const Cardinal size = GetFileVersionInfoSize(FileName, &handle);
+  if (size == 0) return -1;
+  std::vector<uint8_t> block(size, 0);
+  if (!GetFileVersionInfo(FileName, handle, size, block.data())) return -1;
+  void* value = nullptr;
+  Cardinal len = 0;
+  if (!VerQueryValue(block.data(), u"\\", value, len) || len < 12) return -1;
+  uint32_t signature = 0, fileMS = 0;
+  std::memcpy(&signature, value, 4);
+  std::memcpy(&fileMS, static_cast<const uint8_t*>(value) + 8, 4);
+  return signature == 0xFEEF04BDu ? Integer(fileMS) : -1;
 }
 
 String VersionInfoText(const String& FileName, const String& Key) {

@@ -4,6 +4,9 @@
 //
 // The calls keep their usual shape: GetFileVersionInfoSize gives the size of the block,
 // GetFileVersionInfo fills a block of that size and VerQueryValue points into it:
+// - "\": the fixed version information (52 bytes: the signature 0xFEEF04BD, the structure
+//   version, then the file and product versions as two double words each, from FileVersion and
+//   ProductVersion);
 // - "\VarFileInfo\Translation": one 4-byte entry, the language then the code page (16 bits each);
 // - "\StringFileInfo\LLLLCCCC\<key>": a zero-terminated text, Len counting its characters with
 //   the terminator (LLLLCCCC: the translation as eight upper- or lower-case hexadecimal digits).
@@ -27,6 +30,10 @@ bool GetFileVersionInfo(const String& FileName, Cardinal Handle, Cardinal Len, v
 // Finds SubBlock in a block GetFileVersionInfo filled; Buffer then points into the block.
 // Paths compare without regard to ASCII case; a leading backslash is optional.
 bool VerQueryValue(const void* Block, const String& SubBlock, void*& Buffer, Cardinal& Len);
+
+// The file version of FileName's fixed version information: major in the high 16 bits, minor in
+// the low; -1 when the file has no version information or no fixed block.
+Integer GetFileVersion(const String& FileName);
 
 // The text Key ("FileVersion", "ProductName", "HomePage" ...) of FileName's version information,
 // filed under its first translation; "" when the file has none or the text is missing.

@@ -51,6 +51,43 @@ TEST(FocusWindow, FramesTheEditedCellAndGoesWithTheEditor) {
   EXPECT_FALSE(IsWindowVisible(fw->Handle()));
 }
 
+// The frame is a window of its own on the screen: when the form moves (or the grid in it), the
+// frame goes with its cell at once, before anything is painted again.
+TEST(FocusWindow, FollowsItsCellWhenTheWindowsMove) {
+  TInvoiceGrid ig(false, 3, 720, 200);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->SetOptions(G->Options() + goEditing);
+  G->FocusHelper()->SetEnabled(true);
+  G->EditCell(2, 1);
+  Render(G);
+  TGridFocusWindow* fw = FocusWindowOf(G);
+  ASSERT_NE(fw, nullptr);
+  ASSERT_EQ(FocusWindowGrid(), G);
+  auto cellOnScreen = [&] {
+    const TRect cr = G->CellRect(2, 1);
+    TPoint origin(cr.Left, cr.Top);
+    ClientToScreen(G->Handle(), &origin);
+    return origin;
+  };
+  auto frameAt = [&] {
+    TRect wr;
+    GetWindowRect(fw->Handle(), &wr);
+    return TPoint(wr.Left + 4, wr.Top + 4);
+  };
+  const TPoint before = cellOnScreen();
+  ASSERT_EQ(frameAt(), before);
+  ig.Form->SetBounds(ig.Form->Left() + 37, ig.Form->Top() + 23, ig.Form->Width(), ig.Form->Height());
+  ASSERT_NE(cellOnScreen(), before);
+  EXPECT_EQ(frameAt(), cellOnScreen());
+  // The grid moved inside its form.
+  const TPoint inForm = cellOnScreen();
+  G->SetBounds(G->Left() + 11, G->Top() + 5, G->Width(), G->Height());
+  ASSERT_NE(cellOnScreen(), inForm);
+  EXPECT_EQ(frameAt(), cellOnScreen());
+  G->HideInplaceEdit();
+  Render(G);
+}
+
 TEST(FocusWindow, GoesWithItsGrid) {
   {
     TInvoiceGrid ig(true, 3, 720, 200);

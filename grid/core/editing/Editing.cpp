@@ -443,6 +443,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
       TGridOptions o = Options();
       o.Include(goEditing);
       SetOptions(o);
+      FEditChange = false;  // a repaint held back or not yet possible is not the one to skip
     }
   } else {
     bool can = Options().Contains(goEditing) || FEditDisable;
@@ -464,6 +465,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
         if (FMouseActions->RangeSelectAndEdit()) o.Exclude(goRowSelect);
         o.Include(goEditing);
         SetOptions(o);
+        FEditChange = false;
       }
     } else if (Options().Contains(goEditing)) {
       FEditDisable = true;
@@ -471,6 +473,7 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
       TGridOptions o = Options();
       o.Exclude(goEditing);
       SetOptions(o);
+      FEditChange = false;
     }
   }
   bool allow = true;

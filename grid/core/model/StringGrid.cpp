@@ -14,6 +14,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/window/Themes.h"
 
 TESSOR_IMPLEMENT_CLASS(TRavUvuzovOvaz, TBaseGrid)
 
@@ -168,6 +169,11 @@ void TRavUvuzovOvaz::Loaded() {
   ColumnHeadersChanged();
   ShowColumnHeaders();
   ShowRowHeaders();
+  // The VIZ look's colours were held back while the description was read.
+  if (Look() == glVIZ) {
+    SetStoredLook(glXP);
+    SetLook(glVIZ);
+  }
   // Columns sized to their contents once the stored texts and widths are in.
   if (AutoSize())
     if (TGridColumnsSizer size = GridColumnsSizer()) size(this, true, 10);
@@ -187,12 +193,25 @@ void TRavUvuzovOvaz::Loaded() {
     o.Exclude(goAlwaysShowEditor);
     SetOptions(o);
   }
+  // Themed cell controls need the visual styles; without them they are drawn the classic way.
+  if (!ComponentState().Contains(csDesigning) && !IsThemeActive() && FControlLook->ControlStyle() == csTheme)
+    FControlLook->SetControlStyle(csClassic);
   // The search bar takes the settings read while loading held them back.
   UpdateSearchPanel();
   FOldRowSel = Row();
   // The widths proportional columns keep to.
   InitOrigColSizes();
   UpdateOleDropTarget(false);
+}
+
+void TRavUvuzovOvaz::Invalidate() {
+  if (FEditChange) {
+    FEditChange = false;
+    return;
+  }
+  TBaseGrid::Invalidate();
+  if (!ComponentState().Contains(csLoading) && FFloatingFooter && FFloatingFooter->Visible() && FFooterPanel)
+    FFooterPanel->Invalidate();
 }
 
 void TRavUvuzovOvaz::SetMergedColumns(TIntList* Value) {

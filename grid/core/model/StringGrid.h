@@ -1692,6 +1692,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // an empty text when it is, else what is wrong (the tests run it after every step).
   String CheckIntegrity();
 
+  // Skips the one whole-grid repaint of switching goEditing for the cell the cursor moves to
+  // (the move repaints the cells it touches); else the grid and the floating footer's strip.
+  void Invalidate() override;
+
  protected:
   friend class VUzeVizozazOzav;
   void Loaded() override;

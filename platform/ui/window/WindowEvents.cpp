@@ -388,6 +388,7 @@ bool RoutePaint(TWindowHandle* h, QPaintEvent* e) {
   TPaintFrame frame;
   frame.Wnd = h;
   frame.Region = e->region();
+  h->PendingUpdate -= frame.Region;
   PaintFrames().push_back(&frame);
   {
     TEventFrameScope ef(h, WM_PAINT, e);
@@ -1088,6 +1089,12 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL) {
   QRegion area = Rect ? QRegion(QRect(Rect->Left + o.X, Rect->Top + o.Y, Rect->Width(), Rect->Height()))
                       : WindowAreaWithoutBars(h);
   ClearOverlay(h, area);
+  // Only a shown window is ever painted; and only the bounding rectangle is asked for, so many
+  // small areas are kept as the rectangle round them.
+  if (h->Widget->isVisible()) {
+    h->PendingUpdate += area;
+    if (h->PendingUpdate.rectCount() > 16) h->PendingUpdate = QRegion(h->PendingUpdate.boundingRect());
+  }
   h->Widget->update(area);
   return true;
 }
@@ -1114,7 +1121,18 @@ BOOL UpdateWindow(HWND Wnd) {
 
 BOOL GetUpdateRect(HWND Wnd, TRect* Rect, BOOL) {
   if (Rect) *Rect = TRect();
-  return false && Wnd;
+  TWindowHandle* h = LiveWindow(Wnd);
+  if (!h || !h->Widget) return false;
+  // Only the client area counts, in its own coordinates.
+  const TPoint o = h->ClientOffset();
+  const TSize cs = h->ClientSize();
+  const QRegion pending = h->PendingUpdate & QRegion(o.X, o.Y, cs.cx, cs.cy);
+  if (pending.isEmpty()) return false;
+  if (Rect) {
+    const QRect b = pending.boundingRect();
+    *Rect = TRect(b.left() - o.X, b.top() - o.Y, b.right() + 1 - o.X, b.bottom() + 1 - o.Y);
+  }
+  return true;
 }
 
 BOOL RedrawWindow(HWND Wnd, const TRect* Update, HRGN UpdateRgn, UINT Flags) {

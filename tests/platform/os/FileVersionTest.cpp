@@ -52,6 +52,32 @@ TEST(FileVersion, TheExecutableCarriesTheProgramsVersionTexts) {
   EXPECT_EQ(Query(block, u"StringFileInfo\\042904B0\\Comments"), u"<missing>");
 }
 
+// The fixed block carries the version the texts give; GetFileVersion reads its major and minor.
+TEST(FileVersion, TheFixedBlockHoldsTheFileVersion) {
+  const std::vector<uint8_t> block = OwnVersionBlock();
+  ASSERT_FALSE(block.empty());
+  void* value = nullptr;
+  Cardinal len = 0;
+  ASSERT_TRUE(VerQueryValue(block.data(), u"\\", value, len));
+  ASSERT_EQ(len, 52u);
+  uint32_t words[13];
+  std::memcpy(words, value, sizeof words);
+  EXPECT_EQ(words[0], 0xFEEF04BDu);
+  const std::string version = ToUtf8(Query(block, u"StringFileInfo\\042904B0\\FileVersion"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(version, m, std::regex(R"((\d+)\.(\d+)\.(\d+))"))) << version;
+  const uint32_t major = uint32_t(std::stoul(m[1])), minor = uint32_t(std::stoul(m[2])), release = uint32_t(std::stoul(m[3]));
+  EXPECT_EQ(words[2], major << 16 | minor);
+  EXPECT_EQ(words[3], release << 16);
+  EXPECT_EQ(GetFileVersion(ParamStr(0)), Integer(major << 16 | minor));
+  // Files without version information, and missing ones.
+  TestSupport::TempDir tmp;
+  std::ofstream(tmp.path() / "plain.bin") << "x";
+  EXPECT_EQ(GetFileVersion(FromUtf8((tmp.path() / "plain.bin").string())), -1);
+  EXPECT_EQ(GetFileVersion(FromUtf8((tmp.path() / "missing.dll").string())), -1);
+  EXPECT_EQ(GetFileVersion(String()), -1);
+}
+
 TEST(FileVersion, OtherFilesAndShortBuffersAnswerNothing) {
   TestSupport::TempDir tmp;
   const String other = FromUtf8((tmp.path() / "other.bin").string());

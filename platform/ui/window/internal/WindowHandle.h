@@ -132,6 +132,8 @@ class TWindowHandle {
   UINT SizingEdge = 0;
   // What GetDC drew since the last repaint of that part (transparent elsewhere).
   std::unique_ptr<QImage> Overlay;
+  // What InvalidateRect asked to repaint and no WM_PAINT has painted yet (widget coordinates).
+  QRegion PendingUpdate;
   HRGN Region = nullptr;           // SetWindowRgn (owned)
   // Layered windows.
   Byte Alpha = 255;

@@ -22,6 +22,22 @@ intptr_t Prop(TRavUvuzovOvaz* G, UINT Index) {
   return v;
 }
 
+// Whether the bar has anything to scroll: a range beyond its page (a bar kept shown without
+// one is drawn disabled, see the window functions' tests).
+bool BarScrolls(TRavUvuzovOvaz* G, Integer Bar) {
+  SCROLLINFO i{};
+  i.fMask = SIF_ALL;
+  GetScrollInfo(G->Handle(), Bar, &i);
+  return i.nMax > i.nMin && (i.nPage == 0 || i.nMax - i.nMin + 1 > Integer(i.nPage));
+}
+
+SCROLLINFO ThumbOf(TRavUvuzovOvaz* G, Integer Bar) {
+  SCROLLINFO i{};
+  i.fMask = SIF_ALL;
+  GetScrollInfo(G->Handle(), Bar, &i);
+  return i;
+}
+
 }  // namespace
 
 TEST(ScrollBarsTest, SettingTheScrollTypeKeepsTheUsersScrollBars) {
@@ -219,6 +235,58 @@ TEST(ScrollBarsTest, ARightToLeftGridsThinThumbStartsAtItsRightEdge) {
     SendMessage(h->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(far, 2));
     EXPECT_EQ(s.Grid->LeftCol(), left + visible);
   }
+}
+
+// A bar kept shown has nothing to scroll while its content fits and scrolls while it does not, as
+// the row and column counts change; the other bar comes and goes with its content.
+TEST(ScrollBarsTest, ABarKeptShownScrollsOnlyWhileItsContentDoesNotFit) {
+  TShownGrid s(3, 3);
+  TRavUvuzovOvaz* g = s.Grid;
+  GridScrollBars(g)->SetScrollBarAlways(saVert);
+  ASSERT_TRUE(BarShown(g, WS_VSCROLL));
+  EXPECT_FALSE(BarScrolls(g, SB_VERT));
+  g->SetRowCount(60);
+  EXPECT_TRUE(BarShown(g, WS_VSCROLL));
+  EXPECT_TRUE(BarScrolls(g, SB_VERT));
+  g->SetRowCount(4);
+  EXPECT_TRUE(BarShown(g, WS_VSCROLL));
+  EXPECT_FALSE(BarScrolls(g, SB_VERT));
+  // The horizontal bar is not kept: shown while the columns do not fit, hidden once they do.
+  g->SetColCount(40);
+  EXPECT_TRUE(BarShown(g, WS_HSCROLL));
+  EXPECT_TRUE(BarScrolls(g, SB_HORZ));
+  g->SetColCount(3);
+  EXPECT_FALSE(BarShown(g, WS_HSCROLL));
+  // Kept shown by saHorz, and the vertical one no longer.
+  GridScrollBars(g)->SetScrollBarAlways(saHorz);
+  EXPECT_TRUE(BarShown(g, WS_HSCROLL));
+  EXPECT_FALSE(BarScrolls(g, SB_HORZ));
+  EXPECT_FALSE(BarShown(g, WS_VSCROLL));
+}
+
+// Zooming resizes every row and column: proportional thumbs follow the new sizes at once.
+TEST(ScrollBarsTest, ZoomUpdatesTheProportionalThumbs) {
+  TShownGrid s(30, 200);
+  TRavUvuzovOvaz* g = s.Grid;
+  GridScrollBars(g)->SetScrollProportional(true);
+  const SCROLLINFO before = ThumbOf(g, SB_VERT);
+  g->Zoom(8);
+  const SCROLLINFO zoomed = ThumbOf(g, SB_VERT), zoomedH = ThumbOf(g, SB_HORZ);
+  // Taller rows: a smaller share of them is shown.
+  EXPECT_LT(double(zoomed.nPage) / double(zoomed.nMax + 1), double(before.nPage) / double(before.nMax + 1));
+  // The thumbs are the ones the new sizes give.
+  GridScrollBars(g)->SetScrollProportional(true);
+  const SCROLLINFO fresh = ThumbOf(g, SB_VERT), freshH = ThumbOf(g, SB_HORZ);
+  EXPECT_EQ(zoomed.nMax, fresh.nMax);
+  EXPECT_EQ(zoomed.nPage, fresh.nPage);
+  EXPECT_EQ(zoomed.nPos, fresh.nPos);
+  EXPECT_EQ(zoomedH.nMax, freshH.nMax);
+  EXPECT_EQ(zoomedH.nPage, freshH.nPage);
+  // Back to the old sizes, back to the old thumb.
+  g->Zoom(-8);
+  const SCROLLINFO back = ThumbOf(g, SB_VERT);
+  EXPECT_EQ(back.nMax, before.nMax);
+  EXPECT_EQ(back.nPage, before.nPage);
 }
 
 TEST(ScrollBarsTest, ProportionalThumbsOnFittingColumnsChangeNothing) {

@@ -394,6 +394,63 @@ TEST_F(WindowFunctionsTest, DrawingThroughGetDCStaysUntilThePartIsRepainted) {
   DestroyWindow(top);
 }
 
+TEST_F(WindowFunctionsTest, TheUpdateRectHoldsWhatWasInvalidatedUntilItIsPainted) {
+  HWND top = Make(u"canvas", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, TRect(0, 0, 80, 60));
+  Pump();
+  TRect r;
+  EXPECT_FALSE(GetUpdateRect(top, &r, false));
+  EXPECT_EQ(r, TRect());
+  // Two areas come back as the rectangle round both, in client coordinates.
+  TRect a(5, 6, 15, 16), b(30, 20, 40, 25);
+  InvalidateRect(top, &a, false);
+  InvalidateRect(top, &b, false);
+  ASSERT_TRUE(GetUpdateRect(top, &r, false));
+  EXPECT_EQ(r, TRect(5, 6, 40, 25));
+  UpdateWindow(top);
+  EXPECT_FALSE(GetUpdateRect(top, &r, false));
+  // The whole window: its client area.
+  InvalidateRect(top, nullptr, false);
+  ASSERT_TRUE(GetUpdateRect(top, &r, false));
+  TRect client;
+  GetClientRect(top, &client);
+  EXPECT_EQ(r, client);
+  Pump();
+  EXPECT_FALSE(GetUpdateRect(top, nullptr, false));
+  DestroyWindow(top);
+}
+
+// SIF_DISABLENOSCROLL keeps a shown bar shown when its range fits its page, disabled (both
+// arrows); a range that no longer fits enables it again.
+TEST_F(WindowFunctionsTest, ABarKeptShownIsDisabledWhileItsRangeFits) {
+  HWND w = Make(u"bars", WS_POPUP | WS_VISIBLE, nullptr, TRect(0, 0, 120, 90));
+  Pump();
+  auto set = [&](Integer Max, UINT Page) {
+    SCROLLINFO i;
+    i.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    i.nMin = 0;
+    i.nMax = Max;
+    i.nPage = Page;
+    i.nPos = 0;
+    SetScrollInfo(w, SB_VERT, &i, true);
+  };
+  auto shown = [&] { return (GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL) != 0; };
+  auto enabled = [&] {
+    TWindowHandle* h = LiveWindow(w);
+    return h && h->Scroll[SB_VERT].Bar && h->Scroll[SB_VERT].Bar->isEnabled();
+  };
+  ShowScrollBar(w, SB_VERT, true);
+  set(0, 0);
+  EXPECT_TRUE(shown());
+  EXPECT_FALSE(enabled());
+  set(200, 50);
+  EXPECT_TRUE(shown());
+  EXPECT_TRUE(enabled());
+  set(40, 50);
+  EXPECT_TRUE(shown());
+  EXPECT_FALSE(enabled());
+  DestroyWindow(w);
+}
+
 TEST_F(WindowFunctionsTest, ScreenMetricsAndWorkArea) {
   TRect work;
   ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
