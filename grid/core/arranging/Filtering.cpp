@@ -10,6 +10,7 @@
 #include "drawing/FilterExpression.h"
 #include "drawing/GridText.h"
 #include "grid/core/model/GridGuards.h"
+#include "grid/core/model/GridLocale.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
@@ -82,7 +83,7 @@ std::shared_ptr<const TFilterMatcher> MatcherFor(const String& Condition, bool C
     std::shared_ptr<const TFilterMatcher> Matcher;
   };
   static std::vector<TEntry> cache;
-  const Char dec = FormatSettings.DecimalSeparator, th = FormatSettings.ThousandSeparator;
+  const Char dec = GridDecimalSeparator(), th = GridThousandSeparator();
   for (const TEntry& e : cache)
     if (e.CaseSensitive == CaseSensitive && e.Decimal == dec && e.Thousand == th && e.Condition == Condition)
       return e.Matcher;

@@ -31,6 +31,7 @@
 #include "drawing/GridNumbers.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/GridGuards.h"
+#include "grid/core/model/GridLocale.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Formatting.h"
@@ -141,8 +142,8 @@ void TSortSettings::LoadFromString(const String& Value) {
 
 // ---- Dates
 
-TSortDateReader::TSortDateReader() : FSeparator(LocaleDateSeparator()) {
-  const String& fmt = FormatSettings.ShortDateFormat;
+TSortDateReader::TSortDateReader() : FSeparator(GridDateSeparator()) {
+  const String fmt = GridShortDateFormat();
   auto first = [&](Char Upper) {
     for (size_t i = 0; i < fmt.size(); ++i)
       if (fmt[i] == Upper || fmt[i] == Upper + (u'a' - u'A')) return i;
@@ -224,7 +225,7 @@ double DateValue(const String& S, TSortStyle Style) {
 
 bool IsTimeText(const String& S) {
   TDateTime d = 0;
-  return S.find(LocaleTimeSeparator()) != String::npos && TryStrToTime(Trim(S), d);
+  return S.find(GridTimeSeparator()) != String::npos && TryStrToTime(Trim(S), d);
 }
 
 // Stable insertion sort of row numbers First..Last.
@@ -635,8 +636,8 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
   const bool inPlace = !OnGetFormat && !OnCustomCompare && !OnRawCompare && !OnGetDisplText && !OnGetDisplWideText;
   const size_t n = Rows.size();
   const bool noCase = ss->IgnoreCase();
-  const Char dec = LocaleDecimalSeparator(), th = LocaleThousandSeparator();
-  const Char dateSep = LocaleDateSeparator(), timeSep = LocaleTimeSeparator();
+  const Char dec = GridDecimalSeparator(), th = GridThousandSeparator();
+  const Char dateSep = GridDateSeparator(), timeSep = GridTimeSeparator();
   // Values read while the style was chosen, used again for the keys.
   // What reading found while the style was chosen, used again for the keys: the numbers and
   // dates read are kept in Num.

@@ -4,6 +4,7 @@
 
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"
+#include "grid/core/model/GridLocale.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -73,7 +74,7 @@ bool VUzeVizozazOzav::KindAccepts(TEditorType Kind, Char Key, const String& Text
     case edFloat:
     case edPositiveFloat:
       if (digit) return true;
-      if (Key == LocaleDecimalSeparator()) return Text.find(Key) == String::npos;
+      if (Key == GridDecimalSeparator()) return Text.find(Key) == String::npos;
       if (Key == u'-') return Kind == edFloat && Pos == 0 && Text.find(u'-') == String::npos;
       return false;
     default:
@@ -89,7 +90,7 @@ bool VUzeVizozazOzav::FilterChar(Char& Key) {
   Integer selStart = SelStart(), selLen = SelLength();
   if (FLengthLimit > 0 && Integer(text.size()) >= FLengthLimit && selLen == 0 && Key != 8 && Key != 27 && Key != 13)
     return false;
-  if (Key == LocaleThousandSeparator() && (kind == edFloat || kind == edPositiveFloat)) return false;
+  if (Key == GridThousandSeparator() && (kind == edFloat || kind == edPositiveFloat)) return false;
   if (kind == edValidChars && Key != 8 && Key != 13 && Key != 27 && !g->AcceptsValidChar(Key)) {
     MessageBeep(0);
     return false;
@@ -97,7 +98,7 @@ bool VUzeVizozazOzav::FilterChar(Char& Key) {
   // The selection is about to be replaced: its characters do not count.
   String rest = text.substr(0, size_t(selStart)) + text.substr(size_t(std::min<Integer>(Integer(text.size()), selStart + selLen)));
   if (!KindAccepts(kind, Key, rest, selStart)) {
-    if (!(Key == LocaleDecimalSeparator() && (kind == edFloat || kind == edPositiveFloat))) MessageBeep(0);
+    if (!(Key == GridDecimalSeparator() && (kind == edFloat || kind == edPositiveFloat))) MessageBeep(0);
     return false;
   }
   TurnChar(kind, Key);
@@ -485,7 +486,7 @@ void VUzeVizozazOzav::TypeChar(TMessage& Message) {
   TRavUvuzovOvaz* g = GridEx();
   // The keypad's decimal key (scan-code bit 22) types the locale's separator.
   if (Message.CharCode() == u'.' && g->ExcelStyleDecimalSeparator() && (Message.LParam & (LPARAM(1) << 22)) != 0)
-    Message.SetCharCode(LocaleDecimalSeparator());
+    Message.SetCharCode(GridDecimalSeparator());
   const String before = Text();
   TInplaceEdit::WndProc(Message);
   if (!HandleAllocated() || !g->EditorMode() || Text() == before) return;

@@ -10,6 +10,7 @@
 #include "drawing/RichText.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/exchange/CellStreams.h"
+#include "grid/core/model/GridLocale.h"
 #include "grid/core/model/GridOptions.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
@@ -557,7 +558,7 @@ class TSmartFill {
     const bool column = S.Left == S.Right && S.Top < S.Bottom;
     const String a = Text(S.Left, S.Top);
     const String b = column ? Text(S.Left, S.Top + 1) : Text(S.Left + 1, S.Top);
-    const Char ds = FormatSettings.DateSeparator, ts = FormatSettings.TimeSeparator;
+    const Char ds = GridDateSeparator(), ts = GridTimeSeparator();
     const auto dateLike = [&](const String& x) { return HasTwoDateSeparators(x) || x.find(ts) != String::npos; };
     TPasteCellsBracket bracket(G);
     if (dateLike(a) && dateLike(b)) {
@@ -579,7 +580,7 @@ class TSmartFill {
       }
       return true;
     }
-    const Char dec = FormatSettings.DecimalSeparator;
+    const Char dec = GridDecimalSeparator();
     if (a.find(dec) != String::npos || b.find(dec) != String::npos) {
       try {
         double c = double(StrToFloat(a));

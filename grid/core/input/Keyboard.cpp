@@ -11,6 +11,7 @@
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/input/SearchControls.h"
+#include "grid/core/model/GridLocale.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
@@ -1021,7 +1022,7 @@ void TRavUvuzovOvaz::WMChar(TMessage& Message) {
   }
   // 5. The keypad's decimal key types the locale's separator.
   if (ch == u'.' && FExcelStyleDecimalSeparator && (Message.LParam & (LPARAM(1) << 22)) != 0) {
-    ch = LocaleDecimalSeparator();
+    ch = GridDecimalSeparator();
     Message.SetCharCode(ch);
   }
   if (ch == VK_RETURN && IsControlCell(Col(), Row()) && FNavigation->AdvanceOnEnter()) {
