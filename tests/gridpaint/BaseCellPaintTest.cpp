@@ -183,3 +183,49 @@ TEST(BaseCellPaint, TheActiveCellHeadersTakeTheActiveFontAndKeepTheirOwnColour) 
     EXPECT_EQ(font.Size(), g->ActiveCellFont()->Size());
   }
 }
+
+// The node column of a tree runs its rows together: no line below its cells, whether the grid's
+// own cell painter or the platform grid's line pass draws the lines (both in silver here); its
+// trailing line and the other columns' lines stay.
+TEST(BaseCellPaint, TheNodeColumnOfATreeHasNoLinesBetweenItsRows) {
+  const TColor silver = TColor(0xC0C0C0);
+  for (const Integer platformLines : {0, 1}) {
+    for (const bool rtl : {false, true}) {
+      SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") +
+                   (platformLines ? ", platform line pass" : ", cell painter's lines"));
+      TPlainGrid p(rtl);
+      TRavUvuzovOvaz* g = p.Grid;
+      g->SetFixedCols(0);
+      g->SetGridLineWidth(platformLines);
+      g->AddNode(1, 3);
+      g->SetLeftCol(0);
+      auto b = Render(g);
+      SavePng(b.get(), TestSupport::OutputPath(std::string("gridpaint/node-column-lines-") +
+                                               std::to_string(platformLines) + (rtl ? "-rtl.png" : "-ltr.png"))
+                           .string());
+      // The window's picture holds the frame: the client area starts inside it.
+      const Integer off = (g->Width() - g->ClientWidth()) / 2;
+      const TColor back = TColor(ColorToRGB(g->Color()));
+      for (const Integer r : {1, 2, 4}) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        const TRect node = g->CellRect(0, r), next = g->CellRect(1, r);
+        // The line under the neighbouring cell ...
+        const Integer x1 = off + (next.Left + next.Right) / 2;
+        Integer y = -1;
+        for (Integer i = next.Bottom - 2; i <= next.Bottom + 1 && y < 0; ++i)
+          if (PixelAt(b.get(), x1, off + i) == silver) y = off + i;
+        ASSERT_GE(y, 0);
+        // ... does not go on under the node cell.
+        const Integer x0 = off + (rtl ? node.Left + 20 : node.Right - 20);
+        EXPECT_EQ(PixelAt(b.get(), x0, y), back);
+      }
+      // The node column's trailing line runs down its rows (looked at above the tree's lines).
+      const TRect node = g->CellRect(0, 3);
+      const Integer ym = off + node.Top + 3;
+      const Integer edge = off + (rtl ? node.Left : node.Right - 1);
+      Integer lines = 0;
+      for (Integer x = edge - 1; x <= edge + 1; ++x) lines += PixelAt(b.get(), x, ym) == silver;
+      EXPECT_GE(lines, 1);
+    }
+  }
+}

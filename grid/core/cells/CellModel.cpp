@@ -654,7 +654,8 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   if (fixed || FGridLineWidth > 0) {
     Canvas->Pen()->SetColor(fixed ? FGridFixedLineColor : FGridLineColor);
     Canvas->Pen()->SetWidth(fixed ? 1 : FGridLineWidth);
-    if ((opt.Contains(goHorzLine) && !fixed) || (opt.Contains(goFixedHorzLine) && fixed)) {
+    if (((opt.Contains(goHorzLine) && !fixed) || (opt.Contains(goFixedHorzLine) && fixed)) &&
+        DrawsBottomLine(ACol, ARow)) {
       Canvas->MoveTo(Rect.Left - inset + 1, Rect.Bottom - inset);
       Canvas->LineTo(Rect.Right - inset + 1, Rect.Bottom - inset);
     }

@@ -312,6 +312,8 @@ class TBaseGrid : public TObjStringGrid {
   // stops before a hidden last row.
   void KeyMoveTarget(Word Key, TGridCoord& Target) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The node column of a tree runs its rows together: no line below its cells.
+  bool DrawsBottomLine(Integer ACol, Integer) override { return ACol != 0 || !HasNodes(); }
   bool InGrid(Integer ACol, Integer ARow) { return ACol >= 0 && ARow >= 0 && ACol < TotalColCount() && ARow < RowCount(); }
 
   bool FDefaultDrawingEx = false;
