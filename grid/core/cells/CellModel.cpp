@@ -749,6 +749,27 @@ void TBaseGrid::MoveToBaseCell(bool MoveAnchor) {
   if (bc != Col() || b.Y != Row()) FocusCell(bc, b.Y, MoveAnchor);
 }
 
+Integer TBaseGrid::RowOutsideBlock(Integer ARow, bool Down) {
+  const Integer c = RealColIndex(Col());
+  if (!InGrid(c, ARow) || !IsMergedNonBaseCell(c, ARow)) return ARow;
+  const TPoint b = BaseCell(c, ARow), s = CellSpan(c, ARow);
+  if (!Down || b.Y > Row()) return b.Y;
+  return b.Y + s.Y + 1 < RowCount() ? b.Y + s.Y + 1 : Row();
+}
+
+bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (FHideLastRow && VisibleRowCount() < Row() - TopRow() && Row() < RowCount() - 1) SetTopRow(TopRow() + 1);
+  const bool handled = TObjStringGrid::DoMouseWheelDown(Shift, MousePos);
+  MoveToBaseCell();
+  return handled;
+}
+
+bool TBaseGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  const bool handled = TObjStringGrid::DoMouseWheelUp(Shift, MousePos);
+  MoveToBaseCell();
+  return handled;
+}
+
 void TBaseGrid::KeyMoveTarget(Word Key, TGridCoord& Target) {
   if (Key == VK_NEXT && FHideLastRow && RowCount() > 1 && Target.Y > RowCount() - 2) Target.Y = RowCount() - 2;
   if (Key != VK_LEFT && Key != VK_RIGHT && Key != VK_UP && Key != VK_DOWN) return;

@@ -308,6 +308,13 @@ class TBaseGrid : public TObjStringGrid {
   // A current cell inside a merged block moves to the block's base cell (MoveAnchor False keeps
   // the selection's anchor, as a Shift key extends a range).
   void MoveToBaseCell(bool MoveAnchor = true);
+  // The row a step of the cursor to ARow in its column ends on: a covered cell's block base, or,
+  // going down from inside the block, the row after it (the current row at the grid's end).
+  Integer RowOutsideBlock(Integer ARow, bool Down);
+  // The wheel scrolls, then the cursor leaves a covered cell for its base; down with a hidden
+  // last row scrolls one row more while the cursor is below the view.
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   // The arrows step over a merged block: from any cell of it to the cell beyond it; Page Down
   // stops before a hidden last row.
   void KeyMoveTarget(Word Key, TGridCoord& Target) override;
