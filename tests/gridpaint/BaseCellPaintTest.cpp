@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/standard/StandardControls.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 
@@ -226,6 +227,53 @@ TEST(BaseCellPaint, TheNodeColumnOfATreeHasNoLinesBetweenItsRows) {
       Integer lines = 0;
       for (Integer x = edge - 1; x <= edge + 1; ++x) lines += PixelAt(b.get(), x, ym) == silver;
       EXPECT_GE(lines, 1);
+    }
+  }
+}
+
+namespace {
+
+const char16_t* DefaultDrawingFormText = uR"(object DrawingForm: TForm
+  Left = 0
+  Top = 0
+  Width = 560
+  Height = 260
+  object Grid1: TRavUvuzovOvaz
+    Left = 0
+    Top = 0
+    Width = 500
+    Height = 200
+    ColCount = 6
+    RowCount = 6
+    DefaultDrawing = True
+  end
+end
+)";
+
+}  // namespace
+
+// A grid described with DefaultDrawing keeps the setting as its own: the platform grid's default
+// drawing stays off, so the covered cells of a merged block, painted with the block once, are
+// not filled again over it.
+TEST(BaseCellPaint, DefaultDrawingNeverPaintsOverAMergedBlock) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TForm* f = new TForm(nullptr);
+    TScopeExit freeForm([f] { TObject::Free(f); });
+    f->ReadFormText(DefaultDrawingFormText);
+    auto* g = dynamic_cast<TRavUvuzovOvaz*>(f->FindComponent(u"Grid1"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->DefaultDrawing());
+    if (rtl) g->SetBiDiMode(bdRightToLeft);
+    g->MergeCells(1, 2, 3, 2);
+    g->SetColors(1, 2, clRed);
+    f->Show();
+    Application->ProcessMessages();
+    auto b = Render(g);
+    const Integer off = (g->Width() - g->ClientWidth()) / 2;
+    for (const auto& [c, r] : {std::pair{1, 2}, std::pair{3, 2}, std::pair{2, 3}, std::pair{3, 3}}) {
+      const TRect cell = g->TObjStringGrid::CellRect(c, r);
+      EXPECT_EQ(PixelAt(b.get(), off + (cell.Left + cell.Right) / 2, off + cell.Top + 4), TColor(clRed)) << c << "," << r;
     }
   }
 }

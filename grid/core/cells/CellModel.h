@@ -252,6 +252,10 @@ class TBaseGrid : public TObjStringGrid {
   virtual void GetCellDefaults(Integer ACol, Integer ARow, TCellDefaults& Defaults);
 
   // ---- Looks
+  // The grid's own setting, kept apart: the platform grid's default drawing stays off, as it
+  // would fill a merged block's covered cells again over the block painted once.
+  bool DefaultDrawing() const { return FDefaultDrawingEx; }
+  void SetDefaultDrawing(bool Value) { FDefaultDrawingEx = Value; }
   TColor GridLineColor() const { return FGridLineColor; }
   void SetGridLineColor(TColor Value);
   TColor GridFixedLineColor() const { return FGridFixedLineColor; }
