@@ -277,3 +277,38 @@ TEST(BaseCellPaint, DefaultDrawingNeverPaintsOverAMergedBlock) {
     }
   }
 }
+
+// The active row's background: a mirror pair draws the second half only when its end colour is
+// set (the first half then runs to ColorTo, or stays plain without one); a mirror colour alone
+// leaves the plain gradient over the whole cell.
+TEST(BaseCellPaint, TheActiveRowTakesItsMirrorHalfFromTheMirrorEndColour) {
+  const TColor red = TColor(0x0000FF), blue = TColor(0xFF0000), yellow = TColor(0x00FFFF);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPlainGrid p(rtl);
+    TRavUvuzovOvaz* g = p.Grid;
+    g->SetActiveRowShow(true);
+    g->SetActiveRowColor(red);
+    g->SetCol(1);
+    g->SetRow(2);
+    const Integer off = (g->Width() - g->ClientWidth()) / 2;
+    const TRect cell = g->CellRect(3, 2);
+    const Integer x = off + (cell.Left + cell.Right) / 2;
+    auto near = [](TColor a, TColor b) {
+      auto d = [](Byte u, Byte v) { return std::abs(Integer(u) - Integer(v)); };
+      return d(GetRValue(a), GetRValue(b)) < 40 && d(GetGValue(a), GetGValue(b)) < 40 && d(GetBValue(a), GetBValue(b)) < 40;
+    };
+    // Plain first half, mirror half in blue.
+    g->SetActiveRowColorTo(clNone);
+    g->SetActiveRowMirrorColor(blue);
+    g->SetActiveRowMirrorColorTo(blue);
+    auto b = Render(g);
+    EXPECT_EQ(PixelAt(b.get(), x, off + cell.Top + 3), red);
+    EXPECT_EQ(PixelAt(b.get(), x, off + cell.Bottom - 4), blue);
+    // A mirror colour without its end colour: one gradient from red to yellow.
+    g->SetActiveRowColorTo(yellow);
+    g->SetActiveRowMirrorColorTo(clNone);
+    b = Render(g);
+    EXPECT_TRUE(near(PixelAt(b.get(), x, off + cell.Bottom - 3), yellow)) << std::hex << PixelAt(b.get(), x, off + cell.Bottom - 3);
+  }
+}

@@ -632,10 +632,11 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   Canvas->FillRect(Rect);
   if (box) {
     PaintSelectionBox(Canvas, ACol, Rect);
-  } else if (colorTo != clNone && back != clNone) {
-    // A gradient background: plain two colours, or two halves with the mirror pair.
+  } else if (back != clNone && (colorTo != clNone || mirrorTo != clNone)) {
+    // A gradient background: plain two colours, or two halves when the mirror pair has its end
+    // colour (a half without its end colour is plain).
     const bool horz = gd == GradientHorizontal;
-    if (mirror == clNone) {
+    if (mirrorTo == clNone || mirror == clNone) {
       FillLineGradient(Canvas, back, colorTo, Rect, horz);
     } else if (horz) {
       Integer mid = Rect.Left + Rect.Width() / 2;
