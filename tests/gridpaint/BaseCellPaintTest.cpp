@@ -1,6 +1,7 @@
 // What the base cell painter leaves on the window, read back in both reading orders: a selection
-// drawn as a box with rounded ends in the selection style's colours (focused and not), and a
-// merged block scrolled half under the fixed column painting only beside it.
+// drawn as a box with rounded ends in the selection style's colours (focused and not), a merged
+// block scrolled half under the fixed column painting only beside it, a tree's node column
+// without lines between its rows, merged blocks under DefaultDrawing, the active row's mirror.
 #include <vector>
 
 #include <gtest/gtest.h>
