@@ -1,10 +1,12 @@
 // What the base cell painter leaves on the window, read back in both reading orders: a selection
-// drawn as a box with rounded ends in the selection style's colours (focused and not), and a
-// merged block scrolled half under the fixed column painting only beside it.
+// drawn as a box with rounded ends in the selection style's colours (focused and not), a merged
+// block scrolled half under the fixed column painting only beside it, a tree's node column
+// without lines between its rows, merged blocks under DefaultDrawing, the active row's mirror.
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/standard/StandardControls.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 
@@ -181,5 +183,133 @@ TEST(BaseCellPaint, TheActiveCellHeadersTakeTheActiveFontAndKeepTheirOwnColour) 
     g->DoGetCellColor(2, 0, TGridDrawState(), &brush, &font);
     EXPECT_EQ(brush.Color(), g->ActiveCellColor());
     EXPECT_EQ(font.Size(), g->ActiveCellFont()->Size());
+  }
+}
+
+// The node column of a tree runs its rows together: no line below its cells, whether the grid's
+// own cell painter or the platform grid's line pass draws the lines (both in silver here); its
+// trailing line and the other columns' lines stay.
+TEST(BaseCellPaint, TheNodeColumnOfATreeHasNoLinesBetweenItsRows) {
+  const TColor silver = TColor(0xC0C0C0);
+  for (const Integer platformLines : {0, 1}) {
+    for (const bool rtl : {false, true}) {
+      SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") +
+                   (platformLines ? ", platform line pass" : ", cell painter's lines"));
+      TPlainGrid p(rtl);
+      TRavUvuzovOvaz* g = p.Grid;
+      g->SetFixedCols(0);
+      g->SetGridLineWidth(platformLines);
+      g->AddNode(1, 3);
+      g->SetLeftCol(0);
+      auto b = Render(g);
+      SavePng(b.get(), TestSupport::OutputPath(std::string("gridpaint/node-column-lines-") +
+                                               std::to_string(platformLines) + (rtl ? "-rtl.png" : "-ltr.png"))
+                           .string());
+      // The window's picture holds the frame: the client area starts inside it.
+      const Integer off = (g->Width() - g->ClientWidth()) / 2;
+      const TColor back = TColor(ColorToRGB(g->Color()));
+      for (const Integer r : {1, 2, 4}) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        const TRect node = g->CellRect(0, r), next = g->CellRect(1, r);
+        // The line under the neighbouring cell ...
+        const Integer x1 = off + (next.Left + next.Right) / 2;
+        Integer y = -1;
+        for (Integer i = next.Bottom - 2; i <= next.Bottom + 1 && y < 0; ++i)
+          if (PixelAt(b.get(), x1, off + i) == silver) y = off + i;
+        ASSERT_GE(y, 0);
+        // ... does not go on under the node cell.
+        const Integer x0 = off + (rtl ? node.Left + 20 : node.Right - 20);
+        EXPECT_EQ(PixelAt(b.get(), x0, y), back);
+      }
+      // The node column's trailing line runs down its rows (looked at above the tree's lines).
+      const TRect node = g->CellRect(0, 3);
+      const Integer ym = off + node.Top + 3;
+      const Integer edge = off + (rtl ? node.Left : node.Right - 1);
+      Integer lines = 0;
+      for (Integer x = edge - 1; x <= edge + 1; ++x) lines += PixelAt(b.get(), x, ym) == silver;
+      EXPECT_GE(lines, 1);
+    }
+  }
+}
+
+namespace {
+
+const char16_t* DefaultDrawingFormText = uR"(object DrawingForm: TForm
+  Left = 0
+  Top = 0
+  Width = 560
+  Height = 260
+  object Grid1: TRavUvuzovOvaz
+    Left = 0
+    Top = 0
+    Width = 500
+    Height = 200
+    ColCount = 6
+    RowCount = 6
+    DefaultDrawing = True
+  end
+end
+)";
+
+}  // namespace
+
+// A grid described with DefaultDrawing keeps the setting as its own: the platform grid's default
+// drawing stays off, so the covered cells of a merged block, painted with the block once, are
+// not filled again over it.
+TEST(BaseCellPaint, DefaultDrawingNeverPaintsOverAMergedBlock) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TForm* f = new TForm(nullptr);
+    TScopeExit freeForm([f] { TObject::Free(f); });
+    f->ReadFormText(DefaultDrawingFormText);
+    auto* g = dynamic_cast<TRavUvuzovOvaz*>(f->FindComponent(u"Grid1"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->DefaultDrawing());
+    if (rtl) g->SetBiDiMode(bdRightToLeft);
+    g->MergeCells(1, 2, 3, 2);
+    g->SetColors(1, 2, clRed);
+    f->Show();
+    Application->ProcessMessages();
+    auto b = Render(g);
+    const Integer off = (g->Width() - g->ClientWidth()) / 2;
+    for (const auto& [c, r] : {std::pair{1, 2}, std::pair{3, 2}, std::pair{2, 3}, std::pair{3, 3}}) {
+      const TRect cell = g->TObjStringGrid::CellRect(c, r);
+      EXPECT_EQ(PixelAt(b.get(), off + (cell.Left + cell.Right) / 2, off + cell.Top + 4), TColor(clRed)) << c << "," << r;
+    }
+  }
+}
+
+// The active row's background: a mirror pair draws the second half only when its end colour is
+// set (the first half then runs to ColorTo, or stays plain without one); a mirror colour alone
+// leaves the plain gradient over the whole cell.
+TEST(BaseCellPaint, TheActiveRowTakesItsMirrorHalfFromTheMirrorEndColour) {
+  const TColor red = TColor(0x0000FF), blue = TColor(0xFF0000), yellow = TColor(0x00FFFF);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPlainGrid p(rtl);
+    TRavUvuzovOvaz* g = p.Grid;
+    g->SetActiveRowShow(true);
+    g->SetActiveRowColor(red);
+    g->SetCol(1);
+    g->SetRow(2);
+    const Integer off = (g->Width() - g->ClientWidth()) / 2;
+    const TRect cell = g->CellRect(3, 2);
+    const Integer x = off + (cell.Left + cell.Right) / 2;
+    auto near = [](TColor a, TColor b) {
+      auto d = [](Byte u, Byte v) { return std::abs(Integer(u) - Integer(v)); };
+      return d(GetRValue(a), GetRValue(b)) < 40 && d(GetGValue(a), GetGValue(b)) < 40 && d(GetBValue(a), GetBValue(b)) < 40;
+    };
+    // Plain first half, mirror half in blue.
+    g->SetActiveRowColorTo(clNone);
+    g->SetActiveRowMirrorColor(blue);
+    g->SetActiveRowMirrorColorTo(blue);
+    auto b = Render(g);
+    EXPECT_EQ(PixelAt(b.get(), x, off + cell.Top + 3), red);
+    EXPECT_EQ(PixelAt(b.get(), x, off + cell.Bottom - 4), blue);
+    // A mirror colour without its end colour: one gradient from red to yellow.
+    g->SetActiveRowColorTo(yellow);
+    g->SetActiveRowMirrorColorTo(clNone);
+    b = Render(g);
+    EXPECT_TRUE(near(PixelAt(b.get(), x, off + cell.Bottom - 3), yellow)) << std::hex << PixelAt(b.get(), x, off + cell.Bottom - 3);
   }
 }

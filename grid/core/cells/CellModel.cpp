@@ -632,10 +632,11 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   Canvas->FillRect(Rect);
   if (box) {
     PaintSelectionBox(Canvas, ACol, Rect);
-  } else if (colorTo != clNone && back != clNone) {
-    // A gradient background: plain two colours, or two halves with the mirror pair.
+  } else if (back != clNone && (colorTo != clNone || mirrorTo != clNone)) {
+    // A gradient background: plain two colours, or two halves when the mirror pair has its end
+    // colour (a half without its end colour is plain).
     const bool horz = gd == GradientHorizontal;
-    if (mirror == clNone) {
+    if (mirrorTo == clNone || mirror == clNone) {
       FillLineGradient(Canvas, back, colorTo, Rect, horz);
     } else if (horz) {
       Integer mid = Rect.Left + Rect.Width() / 2;
@@ -654,7 +655,8 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   if (fixed || FGridLineWidth > 0) {
     Canvas->Pen()->SetColor(fixed ? FGridFixedLineColor : FGridLineColor);
     Canvas->Pen()->SetWidth(fixed ? 1 : FGridLineWidth);
-    if ((opt.Contains(goHorzLine) && !fixed) || (opt.Contains(goFixedHorzLine) && fixed)) {
+    if (((opt.Contains(goHorzLine) && !fixed) || (opt.Contains(goFixedHorzLine) && fixed)) &&
+        DrawsBottomLine(ACol, ARow)) {
       Canvas->MoveTo(Rect.Left - inset + 1, Rect.Bottom - inset);
       Canvas->LineTo(Rect.Right - inset + 1, Rect.Bottom - inset);
     }
@@ -746,6 +748,27 @@ void TBaseGrid::MoveToBaseCell(bool MoveAnchor) {
   const TPoint b = BaseCell(c, Row());
   const Integer bc = DisplColIndex(b.X);
   if (bc != Col() || b.Y != Row()) FocusCell(bc, b.Y, MoveAnchor);
+}
+
+Integer TBaseGrid::RowOutsideBlock(Integer ARow, bool Down) {
+  const Integer c = RealColIndex(Col());
+  if (!InGrid(c, ARow) || !IsMergedNonBaseCell(c, ARow)) return ARow;
+  const TPoint b = BaseCell(c, ARow), s = CellSpan(c, ARow);
+  if (!Down || b.Y > Row()) return b.Y;
+  return b.Y + s.Y + 1 < RowCount() ? b.Y + s.Y + 1 : Row();
+}
+
+bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (FHideLastRow && VisibleRowCount() < Row() - TopRow() && Row() < RowCount() - 1) SetTopRow(TopRow() + 1);
+  const bool handled = TObjStringGrid::DoMouseWheelDown(Shift, MousePos);
+  MoveToBaseCell();
+  return handled;
+}
+
+bool TBaseGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  const bool handled = TObjStringGrid::DoMouseWheelUp(Shift, MousePos);
+  MoveToBaseCell();
+  return handled;
 }
 
 void TBaseGrid::KeyMoveTarget(Word Key, TGridCoord& Target) {

@@ -252,6 +252,10 @@ class TBaseGrid : public TObjStringGrid {
   virtual void GetCellDefaults(Integer ACol, Integer ARow, TCellDefaults& Defaults);
 
   // ---- Looks
+  // The grid's own setting, kept apart: the platform grid's default drawing stays off, as it
+  // would fill a merged block's covered cells again over the block painted once.
+  bool DefaultDrawing() const { return FDefaultDrawingEx; }
+  void SetDefaultDrawing(bool Value) { FDefaultDrawingEx = Value; }
   TColor GridLineColor() const { return FGridLineColor; }
   void SetGridLineColor(TColor Value);
   TColor GridFixedLineColor() const { return FGridFixedLineColor; }
@@ -308,10 +312,19 @@ class TBaseGrid : public TObjStringGrid {
   // A current cell inside a merged block moves to the block's base cell (MoveAnchor False keeps
   // the selection's anchor, as a Shift key extends a range).
   void MoveToBaseCell(bool MoveAnchor = true);
+  // The row a step of the cursor to ARow in its column ends on: a covered cell's block base, or,
+  // going down from inside the block, the row after it (the current row at the grid's end).
+  Integer RowOutsideBlock(Integer ARow, bool Down);
+  // The wheel scrolls, then the cursor leaves a covered cell for its base; down with a hidden
+  // last row scrolls one row more while the cursor is below the view.
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   // The arrows step over a merged block: from any cell of it to the cell beyond it; Page Down
   // stops before a hidden last row.
   void KeyMoveTarget(Word Key, TGridCoord& Target) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The node column of a tree runs its rows together: no line below its cells.
+  bool DrawsBottomLine(Integer ACol, Integer) override { return ACol != 0 || !HasNodes(); }
   bool InGrid(Integer ACol, Integer ARow) { return ACol >= 0 && ARow >= 0 && ACol < TotalColCount() && ARow < RowCount(); }
 
   bool FDefaultDrawingEx = false;

@@ -56,6 +56,7 @@ void InitGridUnit() {
     r.Property(u"DefaultRowHeight", &G::DefaultRowHeight,
                [](G* g, Integer v) { g->SetDefaultRowHeight(v); })
         .Default(22);
+    r.Property(u"DefaultDrawing", &G::DefaultDrawing, &G::SetDefaultDrawing).Default(false);
     r.Property(u"ActiveRowShow", &G::ActiveRowShow, &G::SetActiveRowShow).Default(false);
     r.Property(u"ActiveRowColor", &G::ActiveRowColor, &G::SetActiveRowColor).Type(ColorTypeInfo()).Default(clInfoBk);
     r.Property(u"Balloon", &G::Balloon, &G::SetBalloon);

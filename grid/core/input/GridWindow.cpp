@@ -658,8 +658,9 @@ void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
       SetTopRow(std::max(TopRow() - step, TBaseGrid::FixedRows()));
     }
   } else {
-    const Integer target =
-        std::clamp(Row() + (towardUser ? step : -step), TBaseGrid::FixedRows(), std::max(LastNormalRow(), 0));
+    // A merged block takes the cursor at its base, or lets it pass going down.
+    const Integer target = RowOutsideBlock(
+        std::clamp(Row() + (towardUser ? step : -step), TBaseGrid::FixedRows(), std::max(LastNormalRow(), 0)), towardUser);
     const Integer left = LeftCol();
     {
       StartUpdate();
@@ -671,6 +672,7 @@ void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
         const Integer half = Integer(std::nearbyint((Row() + target) / 2.0));
         if (half != Row() && half >= TBaseGrid::FixedRows() && half < RowCount()) SetRow(half);
       }
+      MoveToBaseCell();
       if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(left);
     }
     Invalidate();

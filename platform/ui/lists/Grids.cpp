@@ -810,7 +810,7 @@ void TCustomGrid::Paint() {
           cv->MoveTo(edge, rc.Top);
           cv->LineTo(edge, rc.Bottom);
         }
-        if (horz) {
+        if (horz && DrawsBottomLine(c, r)) {
           cv->MoveTo(rc.Left, rc.Bottom - 1);
           cv->LineTo(rc.Right, rc.Bottom - 1);
         }

@@ -215,6 +215,9 @@ class TCustomGrid : public TCustomControl {
   // elsewhere. Key as it runs over the columns: under right-to-left alignment the arrow the
   // user sees as Left arrives as VK_RIGHT.
   virtual void KeyMoveTarget(Word, TGridCoord&) {}
+  // Whether the line pass draws the cell's bottom line; a descendant may leave a column's
+  // lines out (a tree's node column runs its rows together).
+  virtual bool DrawsBottomLine(Integer, Integer) { return true; }
   // While sizing: the line being sized and the pointer's position along the axis.
   Integer SizingIndex() const { return FSizingIndex; }
   Integer SizingPos() const { return FSizingPos; }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/controls/Timers.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -309,6 +310,68 @@ TEST(GridWheel, MovesTheCurrentRowOrScrolls) {
   g->SetFixedRowAlways(true);
   g->SetRowCount(1);
   EXPECT_NO_THROW(notch(true));
+}
+
+// A notch that would put the cursor inside a merged block puts it on the block's base cell; one
+// that starts in the block and goes down passes it, as the arrow keys do.
+TEST(GridWheel, TheCursorNeverStopsInsideAMergedBlock) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TShownGrid s(4, 20, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->MouseActions()->SetWheelIncrement(1);
+    g->MergeCells(1, 3, 1, 3);
+    auto notch = [&](bool towardUser) {
+      SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, towardUser ? -WHEEL_DELTA : WHEEL_DELTA), MAKELPARAM(10, 10));
+    };
+    g->GotoCell(1, 7);
+    notch(false);
+    EXPECT_EQ(g->Row(), 6);
+    notch(false);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Col(), 1);
+    notch(true);
+    EXPECT_EQ(g->Row(), 6);
+    // A longer step from above lands on the base too.
+    g->MouseActions()->SetWheelIncrement(2);
+    g->GotoCell(1, 2);
+    notch(true);
+    EXPECT_EQ(g->Row(), 3);
+  }
+}
+
+// The base grid's own wheel scrolls the view: the cursor, left in a covered cell, goes to its
+// block's base; with the last row hidden and the cursor below the view, down scrolls a row more.
+TEST(GridWheel, TheBaseGridLeavesCoveredCellsAndScrollsPastAHiddenLastRow) {
+  auto* form = new TForm(nullptr);
+  TScopeExit freeForm([form] { TObject::Free(form); });
+  form->SetBounds(60, 60, 400, 300);
+  auto* g = new TBaseGrid(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, 360, 240);
+  g->SetColCount(4);
+  g->SetRowCount(40);
+  ShowAndActivate(form);
+  auto notch = [&](bool towardUser) {
+    SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, towardUser ? -WHEEL_DELTA : WHEEL_DELTA), MAKELPARAM(10, 10));
+  };
+  const Integer lines = Mouse ? std::max(Mouse->WheelScrollLines(), 1) : 3;
+  g->MergeCells(1, 3, 2, 3);
+  g->SetCol(2);
+  g->SetRow(5);
+  notch(false);
+  EXPECT_EQ(g->Col(), 1);
+  EXPECT_EQ(g->Row(), 3);
+  g->SetHideLastRow(true);
+  g->SetRow(30);
+  g->SetTopRow(1);
+  ASSERT_LT(g->VisibleRowCount(), g->Row() - g->TopRow());
+  notch(true);
+  EXPECT_EQ(g->TopRow(), 2 + lines);
+  // With the cursor in view the notch scrolls its lines only.
+  g->SetTopRow(25);
+  notch(true);
+  EXPECT_EQ(g->TopRow(), 25 + lines);
 }
 
 TEST(RowHooks, AppendingKeepsTheFooterRowsPropertiesAndMovesNeverReachIt) {
