@@ -419,6 +419,11 @@ void TVurAzurButton::Dispatch(TMessage& Message) {
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:
     case CM_SYSCOLORCHANGE: Invalidate(); break;
+    case WM_THEMECHANGED:
+    case CM_SYSFONTCHANGED:
+      // A new colour scheme of the system's style brings its colour set.
+      if (FAutoThemeAdapt) FollowTheme();
+      break;
     case WM_LBUTTONDBLCLK:
       // The press is handled as usual; the double click counts only on a button that is down.
       TGraphicControl::Dispatch(Message);
@@ -510,7 +515,9 @@ void TVurAzurButton::PaintFlatFace(TRect& R, bool Hot) {
       FillButtonFace(c, R, FColorChecked, FColorCheckedTo, FBorderDownColor == clNone ? FColorChecked : FBorderDownColor,
                      FRounded);
     } else {
-      FillButtonFace(c, R, FColor, FColorTo, FDown ? FBorderDownColor : FBorderColor, FRounded);
+      // Only the banded face has an outline of its own; a plain one takes BorderColor's below.
+      FillButtonFace(c, R, FColor, FColorTo, FColorTo == clNone ? clNone : FDown ? FBorderDownColor : FBorderColor,
+                     FRounded);
       if (FBorderColor != clNone) {
         c->Brush()->SetStyle(bsClear);
         c->Pen()->SetColor(FBorderColor);
@@ -531,7 +538,8 @@ void TVurAzurButton::PaintFlatFace(TRect& R, bool Hot) {
       to = FColorCheckedTo;
       border = FBorderDownColor;
     }
-    FillButtonFace(c, R, from, to, border, FRounded);
+    // Outlined in the state's border colour, or in the face's own where it has none.
+    FillButtonFace(c, R, from, to, border == clNone ? from : border, FRounded);
     if (FRounded && border != clNone) {
       c->Brush()->SetStyle(bsClear);
       c->Pen()->SetColor(border);
@@ -764,7 +772,7 @@ void TDedIzodiVor::Paint() {
     tr.Left += 6;
     tr.Right -= 9 + 13 - 4;
   } else {
-    tr.Left += 15 + 2;
+    tr.Left += 15;
   }
   c->Font()->Assign(Font());
   c->Brush()->SetStyle(bsClear);
@@ -818,7 +826,8 @@ void TDedIzodiVor::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
     FDown = false;
     const bool inside = X >= 0 && X < Width() && Y >= 0 && Y < Height();
     FMouseDown = false;
-    if (inside) {
+    // A press whose focus went elsewhere meanwhile (a dialog, a hook) changes nothing.
+    if (inside && Focused()) {
       FClicksDisabled = true;
       Toggle();
       FClicksDisabled = false;
