@@ -10,6 +10,7 @@
 #include "drawing/ComponentVersion.h"
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/editing/InplaceEditor.h"
+#include "grid/core/editing/RichInplaceEditor.h"
 #include "grid/core/input/SearchControls.h"
 #include "grid/core/model/ScrollBars.h"
 #include "grid/core/model/StringGrid.h"
@@ -185,6 +186,12 @@ void TRavUvuzovOvaz::RepaintBlinkingCells() {
 }
 
 void TRavUvuzovOvaz::WndProc(TMessage& Message) {
+  // A grid being taken down does nothing of its own: its parts may already be gone (its
+  // WM_DESTROY still stops the timer, in the platform's dispatch).
+  if (ComponentState().Contains(csDestroying)) {
+    TBaseGrid::WndProc(Message);
+    return;
+  }
   if (FEditDoneMessage && Message.Msg == FEditDoneMessage) {
     if (OnEditCellDone) OnEditCellDone(this, Integer(Message.WParam), Integer(Message.LParam));
     if (FMouseActions->EditOnDblClickOnly()) {
@@ -278,6 +285,12 @@ bool TRavUvuzovOvaz::EditorCommand(TMessage& Message) {
     DoComboDropDown(Row(), DisplayToRealCol(Col()));
     return true;
   }
+  if (code == CBN_EDITCHANGE) {
+    // The box reports the chosen item itself; typing is reported here, by the column shown.
+    TBaseGrid::WndProc(Message);
+    if (OnComboChange) OnComboChange(this, Col(), Row(), -1, FEditCombo->Text());
+    return true;
+  }
   if (code == CBN_CLOSEUP) {
     TBaseGrid::WndProc(Message);
     const Integer realCol = DisplayToRealCol(Col());
@@ -325,6 +338,13 @@ void TRavUvuzovOvaz::WMSetFocus(TMessage& Message) {
   }
   if (FClosingForRowsMove) return;
   if (HasCheckBox(DisplayToRealCol(Col()), Row())) return;
+  // A rich-text edit left open while the focus was elsewhere ends when the grid gets it back.
+  if (FInplaceRichEdit && FInplaceRichEdit->Visible()) {
+    if (FEditMode && FEditControl == edRichEdit)
+      HideInplaceEdit();
+    else
+      FInplaceRichEdit->SetVisible(false);
+  }
   if (FNavigation->AlwaysEdit() && !FEditMode && FGridState != gsRowMoving && FGridState != gsColMoving &&
       FEditControl == edNormal && !IsControlCell(Col(), Row())) {
     bool allowed = true;
@@ -348,6 +368,8 @@ void TRavUvuzovOvaz::RepaintMergedCurrentCell() {
   const TRect r = CellRect(RealToDisplayCol(b.X), b.Y);
   ::InvalidateRect(Handle(), &r, false);
 }
+
+TCanvas* TRavUvuzovOvaz::FooterCanvas() const { return FooterPanel() ? FooterPanel()->Canvas() : nullptr; }
 
 // The frame, then the look's border over it (every full repaint paints the frame: a new border
 // colour, look, size or the end of an update shows it).
@@ -429,7 +451,10 @@ void TRavUvuzovOvaz::WMSize(TMessage& Message) {
     FSearchPanel->SetAlign(alBottom);
     FSearchPanel->LayoutControls();
   }
-  if (FColumnSize->Stretch()) {
+  // A horizontal bar kept shown leaves the columns as they are: the user scrolls to the rest.
+  const TGridScrollBars* bars = FindGridScrollBars(this);
+  const bool barKept = bars && (bars->ScrollBarAlways() == saHorz || bars->ScrollBarAlways() == saBoth);
+  if (FColumnSize->Stretch() && !barKept) {
     const Integer idx = FColumnSize->StretchColumn();
     // A stretch column that no longer exists (columns were removed) is left alone.
     if (idx < ColCount()) StretchColumn(idx);
@@ -445,6 +470,8 @@ void TRavUvuzovOvaz::TopLeftChanged() {
   RepaintScrolledBackground(this, FOldLeftCol, FOldTopRow);
   FOldLeftCol = LeftCol();
   FOldTopRow = TopRow();
+  // The designer draws over the cells (its selection marks): they are drawn afresh everywhere.
+  if (ComponentState().Contains(csDesigning)) Invalidate();
   // A special editor stands over its cell's old place: it stores its value and closes.
   if (FEditMode && FSpecialEditor && FEditControl != edNormal) HideInplaceEdit();
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->TopLeftMoved();
@@ -581,6 +608,10 @@ void TRavUvuzovOvaz::WMPaint(TMessage& Message) {
   }
   TBaseGrid::WMPaint(Message);
 }
+
+// The paint covers every pixel (cells and the room beyond them): no erase of its own, which
+// would show as a flash of the background colour.
+void TRavUvuzovOvaz::WMEraseBkgnd(TMessage& Message) { Message.Result = 0; }
 
 void TRavUvuzovOvaz::SetAutoSize(bool Value) {
   TBaseGrid::SetAutoSize(Value);
