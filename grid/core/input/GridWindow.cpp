@@ -54,6 +54,36 @@ void RepaintScrolledBackground(TRavUvuzovOvaz* G, Integer OldLeft, Integer OldTo
   ::InvalidateRect(G->Handle(), &moved, false);
 }
 
+// The 32 by 32 area of the panning origin's marker.
+TRect PanMarkerRect(TPoint Origin) { return TRect(Origin.X - 16, Origin.Y - 16, Origin.X + 16, Origin.Y + 16); }
+
+// The panning origin's marker: a round plate with a dot and the arrows of the directions the
+// view may move (up and down, left and right, or all four).
+void DrawPanMarker(HDC DC, TPoint O, TIntelliPan Kind) {
+  TCanvas c;
+  c.SetHandle(DC);
+  c.Pen()->SetColor(clGray);
+  c.Brush()->SetStyle(bsSolid);
+  c.Brush()->SetColor(clWhite);
+  c.Ellipse(O.X - 13, O.Y - 13, O.X + 14, O.Y + 14);
+  c.Pen()->SetColor(clBlack);
+  c.Brush()->SetColor(clBlack);
+  c.Ellipse(O.X - 2, O.Y - 2, O.X + 3, O.Y + 3);
+  auto arrow = [&](Integer Dx, Integer Dy) {
+    const TPoint tip(O.X + Dx * 11, O.Y + Dy * 11), base(O.X + Dx * 6, O.Y + Dy * 6);
+    c.Polygon({tip, TPoint(base.X + Dy * 4, base.Y + Dx * 4), TPoint(base.X - Dy * 4, base.Y - Dx * 4)});
+  };
+  if (Kind != ipHorizontal) {
+    arrow(0, -1);
+    arrow(0, 1);
+  }
+  if (Kind != ipVertical) {
+    arrow(-1, 0);
+    arrow(1, 0);
+  }
+  c.SetHandle(nullptr);
+}
+
 // The cursor the screen's table gives a cursor number (the arrow without a screen).
 HCURSOR ScreenCursor(TCursor Cursor) { return Screen ? Screen->Cursors(Cursor) : LoadCursor(0, IDC_ARROW); }
 
@@ -85,6 +115,10 @@ void TRavUvuzovOvaz::StartPanning(TPoint Origin) {
   SetTimer(Handle(), PanTimerId, 10, nullptr);
   SetCapture(Handle());
   ShowGridCursor(GridPanCursor);
+  // No hint covers the view while it moves; the marker shows where the movement is measured from.
+  if (Application) Application->SetShowHint(false);
+  const TRect marker = PanMarkerRect(Origin);
+  ::InvalidateRect(Handle(), &marker, false);
 }
 
 void TRavUvuzovOvaz::StopPanning() {
@@ -95,7 +129,9 @@ void TRavUvuzovOvaz::StopPanning() {
   if (GetCapture() == Handle()) ReleaseCapture();
   // The pointer's own cursor comes back at once.
   SendMessage(Handle(), WM_SETCURSOR, WPARAM(Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  Invalidate();
+  if (Application) Application->SetShowHint(true);
+  const TRect marker = PanMarkerRect(wheelpanpos);
+  ::InvalidateRect(Handle(), &marker, false);
 }
 
 void TRavUvuzovOvaz::PanTick() {
@@ -128,6 +164,11 @@ void TRavUvuzovOvaz::PanTick() {
   }
   const TGridRect after = Selection();
   if (!(after == before)) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+  // Moved cells carry no marker along: it is painted again where the origin is.
+  if (dx || dy) {
+    const TRect marker = PanMarkerRect(wheelpanpos);
+    ::InvalidateRect(Handle(), &marker, false);
+  }
 }
 
 void TRavUvuzovOvaz::WMDestroy(TMessage& Message) {
@@ -607,6 +648,14 @@ void TRavUvuzovOvaz::WMPaint(TMessage& Message) {
     return;
   }
   TBaseGrid::WMPaint(Message);
+  // Panning: the marker over the cells, wherever they were painted anew.
+  if (wheelpan && HandleAllocated()) {
+    HDC dc = reinterpret_cast<HDC>(Message.WParam);
+    const bool own = !dc;
+    if (own) dc = GetDC(Handle());
+    if (dc) DrawPanMarker(dc, wheelpanpos, FIntelliPan);
+    if (own && dc) ReleaseDC(Handle(), dc);
+  }
 }
 
 // The paint covers every pixel (cells and the room beyond them): no erase of its own, which
