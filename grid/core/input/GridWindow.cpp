@@ -151,6 +151,13 @@ void TRavUvuzovOvaz::PanTick() {
   if (UseRightToLeftAlignment()) dx = -dx;
   const Integer lastCol = ColCount() - FFixedRightCols - 1, lastRow = std::max(LastNormalRow(), TBaseGrid::FixedRows());
   const TGridRect before = Selection();
+  // The current cell stands in the normal area whatever the panning moves.
+  {
+    const Integer keptCol = std::clamp(Col(), TBaseGrid::FixedCols(), std::max(lastCol, TBaseGrid::FixedCols()));
+    const Integer keptRow = std::clamp(Row(), TBaseGrid::FixedRows(), lastRow);
+    if (keptRow != Row() && keptRow < RowCount()) SetRow(keptRow);
+    if (keptCol != Col() && keptCol < ColCount()) SetCol(keptCol);
+  }
   if (FMouseActions->WheelAction() == waScroll) {
     if (dx < 0 && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
     if (dx > 0 && LeftCol() < ColCount() - VisibleColCount()) SetLeftCol(LeftCol() + 1);

@@ -235,6 +235,25 @@ TEST_P(CursorsAndSizingTest, MiddleButtonPanningMarksItsOriginAndSilencesHints) 
   EXPECT_FALSE(dark(after.get(), 0, -9) && dark(after.get(), 0, 9));
 }
 
+// A panning tick first brings a current cell that stands in a fixed right column back into the
+// normal columns, also when panning scrolls the view.
+TEST_P(CursorsAndSizingTest, PanningKeepsTheCurrentCellInTheNormalArea) {
+  G->SetRowCount(60);
+  G->SetFixedRightCols(1);
+  G->MouseActions()->SetWheelAction(waScroll);
+  G->FocusCell(G->ColCount() - 1, 3);
+  ASSERT_EQ(G->Col(), G->ColCount() - 1);
+  const TPoint origin = CellCentre(G, 2, 4);
+  const TPoint s = G->ClientToScreen(origin);
+  SetCursorPos(s.X, s.Y);
+  SendMessage(G->Handle(), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(origin.X, origin.Y));
+  ASSERT_TRUE(G->Panning());
+  SendMessage(G->Handle(), WM_TIMER, 999, 0);
+  EXPECT_EQ(G->Col(), G->ColCount() - 2);
+  EXPECT_EQ(G->Row(), 3);
+  SendMessage(G->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 // ---- Sizing fixed columns and rows
 
 TEST_P(CursorsAndSizingTest, AFixedColumnIsSizedByItsBorderAlongAnyRow) {
