@@ -466,7 +466,8 @@ void FillButtonFace(TCanvas* c, const TRect& fr, TColor from, TColor to, TColor 
 }
 
 // The places of the glyph (gw by gh) and the caption (tw by th) in R by the layout; a margin or
-// spacing of -1 shares the free room out evenly. Without a caption the glyph is centred.
+// spacing of -1 shares the free room out evenly. Without a caption the glyph stands at the
+// top-left corner.
 void PlaceGlyphAndCaption(TButtonLayout layout, const TRect& r, Integer gw, Integer gh, Integer tw, Integer th,
                           bool hasCaption, Integer margin, Integer spacing, TPoint& gp, TPoint& tp) {
   const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
@@ -480,7 +481,7 @@ void PlaceGlyphAndCaption(TButtonLayout layout, const TRect& r, Integer gw, Inte
     spacing = (total - margin - gsz - tsz) / 2;
   }
   if (!hasCaption) {
-    gp = TPoint(r.Left + (r.Width() - gw) / 2, r.Top + (r.Height() - gh) / 2);
+    gp = TPoint(r.Left, r.Top);
     return;
   }
   switch (layout) {
@@ -1056,7 +1057,8 @@ void TSearchPanel::LayoutControls() {
   };
   button(FForwardButton, 140, FindNextCaption, HintFindNext);
   button(FBackwardButton, 235, FindPrevCaption, HintFindPrev);
-  place(FExitButton, 5, 7, 14, 14);
+  // The close picture is as big as the room inside the face: it fills it from the top-left.
+  place(FExitButton, 3, 5, 18, 18);
   FExitButton->SetHint(HintClose);
   FExitButton->SetShowHint(!HintClose.empty());
   FExitButton->SetShowCaption(false);

@@ -571,3 +571,28 @@ TEST(SearchCheckBox, TheCaptionBesideALeftBoxStartsFifteenPixelsIn) {
   auto pic = ControlPicture(c);
   EXPECT_EQ(firstInk(pic.get(), 15), 15 + bearing);
 }
+
+// A button without a caption draws its glyph at the top-left corner of the room inside its face,
+// in both reading orders.
+TEST(SearchButton, AGlyphWithoutACaptionStandsAtTheTopLeft) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPanelForm f;
+    if (rtl) f.Panel->SetBiDiMode(bdRightToLeft);
+    TVurAzurButton* b = f.Button(40);
+    b->SetBounds(40, 10, 40, 30);
+    b->SetShowCaption(false);
+    TBitmap g;
+    g.SetPixelFormat(pf24bit);
+    g.SetSize(8, 8);
+    g.Canvas()->Brush()->SetColor(clRed);
+    g.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    g.Canvas()->SetPixels(0, 7, clBlue);  // the transparent colour
+    b->SetGlyph(&g);
+    auto pic = ControlPicture(f.Panel);
+    auto red = [&](Integer X, Integer Y) { return ColorToRGB(pic->Canvas()->Pixels(b->Left() + X, b->Top() + Y)) == ColorToRGB(clRed); };
+    EXPECT_TRUE(red(2, 2));
+    EXPECT_TRUE(red(9, 8));
+    EXPECT_FALSE(red(20, 15));  // not centred
+  }
+}
