@@ -1072,6 +1072,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool CellControlDown(Integer RealCol, Integer ARow) const { return FCtrlDown && FCtrlXY == TGridCoord{RealCol, ARow}; }
   // The drawing surface of the floating footer (none before the footer exists).
   TCanvas* FooterCanvas() const;
+  // Runs the cell-selection logic (with its editing-rights questions) for the current cell.
+  void Select() { UpdateEditMode(); }
 
  private:
   // The parts of a left press these handle; true when the press was taken.

@@ -287,3 +287,25 @@ TEST(GridWindowMessages, AGridBeingTakenDownRaisesNothingOfItsOwn) {
   g->Perform(editDone, 1, 2);
   EXPECT_EQ(done, 1);
 }
+
+// Select runs the cell-selection logic for the current cell: its editing rights are asked again
+// (a refusal ends the editing option the grid switched on for it).
+TEST(GridWindowMessages, SelectAsksTheCurrentCellsRightsAgain) {
+  TShownGrid s(4, 5);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->GotoCell(2, 3);
+  std::vector<String> asked;
+  bool allow = false;
+  g->OnCanEditCell = [&](TObject*, Integer ARow, Integer ACol, bool& CanEdit) {
+    asked.push_back(IntToStr(ACol) + u"," + IntToStr(ARow));
+    CanEdit = allow;
+  };
+  g->Select();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), u"2,3");
+  EXPECT_FALSE(g->Options().Contains(goEditing));
+  allow = true;
+  g->Select();
+  EXPECT_TRUE(g->Options().Contains(goEditing));
+}
