@@ -610,7 +610,14 @@ void TGridEditBtn::Change() {
 // ---------------------------------------------------------------------------------------------
 // TGridUnitEditBtn
 
-TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TVadUnitEditBtn(AOwner) { SetText(String()); }
+TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TVadUnitEditBtn(AOwner) {
+  SetText(String());
+  // The grid tells its own handler of a unit chosen, with the cell being edited.
+  OnUnitChanged = [this](TObject*, const String& NewUnit) {
+    TRavUvuzovOvaz* g = Grid();
+    if (g && g->OnUnitChanged) g->OnUnitChanged(g, g->Col(), g->Row(), NewUnit);
+  };
+}
 
 TRavUvuzovOvaz* TGridUnitEditBtn::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
 

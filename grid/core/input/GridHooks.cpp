@@ -387,6 +387,7 @@ void RegisterGridHookProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
   r.Property(u"OnColorSelected", &G::OnColorSelected, &G::OnColorSelected);
   r.Property(u"OnCustomStrToDate", &G::OnCustomStrToDate, &G::OnCustomStrToDate);
   r.Property(u"OnDropDownFooterButtonClick", &G::OnDropDownFooterButtonClick, &G::OnDropDownFooterButtonClick);
+  r.Property(u"OnUnitChanged", &G::OnUnitChanged, &G::OnUnitChanged);
   r.Property(u"OnDropDownHeaderButtonClick", &G::OnDropDownHeaderButtonClick, &G::OnDropDownHeaderButtonClick);
   r.Property(u"OnFilterDone", &G::OnFilterDone, &G::OnFilterDone);
   r.Property(u"OnGridWideHint", &G::OnGridWideHint, &G::OnGridWideHint);

@@ -10,6 +10,7 @@
 #include "drawing/ComponentVersion.h"
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/editing/InplaceEditor.h"
+#include "grid/core/editing/RichInplaceEditor.h"
 #include "grid/core/input/SearchControls.h"
 #include "grid/core/model/ScrollBars.h"
 #include "grid/core/model/StringGrid.h"
@@ -53,6 +54,36 @@ void RepaintScrolledBackground(TRavUvuzovOvaz* G, Integer OldLeft, Integer OldTo
   ::InvalidateRect(G->Handle(), &moved, false);
 }
 
+// The 32 by 32 area of the panning origin's marker.
+TRect PanMarkerRect(TPoint Origin) { return TRect(Origin.X - 16, Origin.Y - 16, Origin.X + 16, Origin.Y + 16); }
+
+// The panning origin's marker: a round plate with a dot and the arrows of the directions the
+// view may move (up and down, left and right, or all four).
+void DrawPanMarker(HDC DC, TPoint O, TIntelliPan Kind) {
+  TCanvas c;
+  c.SetHandle(DC);
+  c.Pen()->SetColor(clGray);
+  c.Brush()->SetStyle(bsSolid);
+  c.Brush()->SetColor(clWhite);
+  c.Ellipse(O.X - 13, O.Y - 13, O.X + 14, O.Y + 14);
+  c.Pen()->SetColor(clBlack);
+  c.Brush()->SetColor(clBlack);
+  c.Ellipse(O.X - 2, O.Y - 2, O.X + 3, O.Y + 3);
+  auto arrow = [&](Integer Dx, Integer Dy) {
+    const TPoint tip(O.X + Dx * 11, O.Y + Dy * 11), base(O.X + Dx * 6, O.Y + Dy * 6);
+    c.Polygon({tip, TPoint(base.X + Dy * 4, base.Y + Dx * 4), TPoint(base.X - Dy * 4, base.Y - Dx * 4)});
+  };
+  if (Kind != ipHorizontal) {
+    arrow(0, -1);
+    arrow(0, 1);
+  }
+  if (Kind != ipVertical) {
+    arrow(-1, 0);
+    arrow(1, 0);
+  }
+  c.SetHandle(nullptr);
+}
+
 // The cursor the screen's table gives a cursor number (the arrow without a screen).
 HCURSOR ScreenCursor(TCursor Cursor) { return Screen ? Screen->Cursors(Cursor) : LoadCursor(0, IDC_ARROW); }
 
@@ -84,6 +115,10 @@ void TRavUvuzovOvaz::StartPanning(TPoint Origin) {
   SetTimer(Handle(), PanTimerId, 10, nullptr);
   SetCapture(Handle());
   ShowGridCursor(GridPanCursor);
+  // No hint covers the view while it moves; the marker shows where the movement is measured from.
+  if (Application) Application->SetShowHint(false);
+  const TRect marker = PanMarkerRect(Origin);
+  ::InvalidateRect(Handle(), &marker, false);
 }
 
 void TRavUvuzovOvaz::StopPanning() {
@@ -94,7 +129,9 @@ void TRavUvuzovOvaz::StopPanning() {
   if (GetCapture() == Handle()) ReleaseCapture();
   // The pointer's own cursor comes back at once.
   SendMessage(Handle(), WM_SETCURSOR, WPARAM(Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  Invalidate();
+  if (Application) Application->SetShowHint(true);
+  const TRect marker = PanMarkerRect(wheelpanpos);
+  ::InvalidateRect(Handle(), &marker, false);
 }
 
 void TRavUvuzovOvaz::PanTick() {
@@ -114,6 +151,13 @@ void TRavUvuzovOvaz::PanTick() {
   if (UseRightToLeftAlignment()) dx = -dx;
   const Integer lastCol = ColCount() - FFixedRightCols - 1, lastRow = std::max(LastNormalRow(), TBaseGrid::FixedRows());
   const TGridRect before = Selection();
+  // The current cell stands in the normal area whatever the panning moves.
+  {
+    const Integer keptCol = std::clamp(Col(), TBaseGrid::FixedCols(), std::max(lastCol, TBaseGrid::FixedCols()));
+    const Integer keptRow = std::clamp(Row(), TBaseGrid::FixedRows(), lastRow);
+    if (keptRow != Row() && keptRow < RowCount()) SetRow(keptRow);
+    if (keptCol != Col() && keptCol < ColCount()) SetCol(keptCol);
+  }
   if (FMouseActions->WheelAction() == waScroll) {
     if (dx < 0 && LeftCol() > TBaseGrid::FixedCols()) SetLeftCol(LeftCol() - 1);
     if (dx > 0 && LeftCol() < ColCount() - VisibleColCount()) SetLeftCol(LeftCol() + 1);
@@ -127,6 +171,11 @@ void TRavUvuzovOvaz::PanTick() {
   }
   const TGridRect after = Selection();
   if (!(after == before)) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+  // Moved cells carry no marker along: it is painted again where the origin is.
+  if (dx || dy) {
+    const TRect marker = PanMarkerRect(wheelpanpos);
+    ::InvalidateRect(Handle(), &marker, false);
+  }
 }
 
 void TRavUvuzovOvaz::WMDestroy(TMessage& Message) {
@@ -185,6 +234,12 @@ void TRavUvuzovOvaz::RepaintBlinkingCells() {
 }
 
 void TRavUvuzovOvaz::WndProc(TMessage& Message) {
+  // A grid being taken down does nothing of its own: its parts may already be gone (its
+  // WM_DESTROY still stops the timer, in the platform's dispatch).
+  if (ComponentState().Contains(csDestroying)) {
+    TBaseGrid::WndProc(Message);
+    return;
+  }
   if (FEditDoneMessage && Message.Msg == FEditDoneMessage) {
     if (OnEditCellDone) OnEditCellDone(this, Integer(Message.WParam), Integer(Message.LParam));
     if (FMouseActions->EditOnDblClickOnly()) {
@@ -278,6 +333,12 @@ bool TRavUvuzovOvaz::EditorCommand(TMessage& Message) {
     DoComboDropDown(Row(), DisplayToRealCol(Col()));
     return true;
   }
+  if (code == CBN_EDITCHANGE) {
+    // The box reports the chosen item itself; typing is reported here, by the column shown.
+    TBaseGrid::WndProc(Message);
+    if (OnComboChange) OnComboChange(this, Col(), Row(), -1, FEditCombo->Text());
+    return true;
+  }
   if (code == CBN_CLOSEUP) {
     TBaseGrid::WndProc(Message);
     const Integer realCol = DisplayToRealCol(Col());
@@ -325,6 +386,13 @@ void TRavUvuzovOvaz::WMSetFocus(TMessage& Message) {
   }
   if (FClosingForRowsMove) return;
   if (HasCheckBox(DisplayToRealCol(Col()), Row())) return;
+  // A rich-text edit left open while the focus was elsewhere ends when the grid gets it back.
+  if (FInplaceRichEdit && FInplaceRichEdit->Visible()) {
+    if (FEditMode && FEditControl == edRichEdit)
+      HideInplaceEdit();
+    else
+      FInplaceRichEdit->SetVisible(false);
+  }
   if (FNavigation->AlwaysEdit() && !FEditMode && FGridState != gsRowMoving && FGridState != gsColMoving &&
       FEditControl == edNormal && !IsControlCell(Col(), Row())) {
     bool allowed = true;
@@ -348,6 +416,8 @@ void TRavUvuzovOvaz::RepaintMergedCurrentCell() {
   const TRect r = CellRect(RealToDisplayCol(b.X), b.Y);
   ::InvalidateRect(Handle(), &r, false);
 }
+
+TCanvas* TRavUvuzovOvaz::FooterCanvas() const { return FooterPanel() ? FooterPanel()->Canvas() : nullptr; }
 
 // The frame, then the look's border over it (every full repaint paints the frame: a new border
 // colour, look, size or the end of an update shows it).
@@ -429,7 +499,10 @@ void TRavUvuzovOvaz::WMSize(TMessage& Message) {
     FSearchPanel->SetAlign(alBottom);
     FSearchPanel->LayoutControls();
   }
-  if (FColumnSize->Stretch()) {
+  // A horizontal bar kept shown leaves the columns as they are: the user scrolls to the rest.
+  const TGridScrollBars* bars = FindGridScrollBars(this);
+  const bool barKept = bars && (bars->ScrollBarAlways() == saHorz || bars->ScrollBarAlways() == saBoth);
+  if (FColumnSize->Stretch() && !barKept) {
     const Integer idx = FColumnSize->StretchColumn();
     // A stretch column that no longer exists (columns were removed) is left alone.
     if (idx < ColCount()) StretchColumn(idx);
@@ -445,6 +518,8 @@ void TRavUvuzovOvaz::TopLeftChanged() {
   RepaintScrolledBackground(this, FOldLeftCol, FOldTopRow);
   FOldLeftCol = LeftCol();
   FOldTopRow = TopRow();
+  // The designer draws over the cells (its selection marks): they are drawn afresh everywhere.
+  if (ComponentState().Contains(csDesigning)) Invalidate();
   // A special editor stands over its cell's old place: it stores its value and closes.
   if (FEditMode && FSpecialEditor && FEditControl != edNormal) HideInplaceEdit();
   if (TGridScrollBars* s = FindGridScrollBars(this)) s->TopLeftMoved();
@@ -580,7 +655,19 @@ void TRavUvuzovOvaz::WMPaint(TMessage& Message) {
     return;
   }
   TBaseGrid::WMPaint(Message);
+  // Panning: the marker over the cells, wherever they were painted anew.
+  if (wheelpan && HandleAllocated()) {
+    HDC dc = reinterpret_cast<HDC>(Message.WParam);
+    const bool own = !dc;
+    if (own) dc = GetDC(Handle());
+    if (dc) DrawPanMarker(dc, wheelpanpos, FIntelliPan);
+    if (own && dc) ReleaseDC(Handle(), dc);
+  }
 }
+
+// The paint covers every pixel (cells and the room beyond them): no erase of its own, which
+// would show as a flash of the background colour.
+void TRavUvuzovOvaz::WMEraseBkgnd(TMessage& Message) { Message.Result = 0; }
 
 void TRavUvuzovOvaz::SetAutoSize(bool Value) {
   TBaseGrid::SetAutoSize(Value);

@@ -419,6 +419,11 @@ void TVurAzurButton::Dispatch(TMessage& Message) {
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:
     case CM_SYSCOLORCHANGE: Invalidate(); break;
+    case WM_THEMECHANGED:
+    case CM_SYSFONTCHANGED:
+      // A new colour scheme of the system's style brings its colour set.
+      if (FAutoThemeAdapt) FollowTheme();
+      break;
     case WM_LBUTTONDBLCLK:
       // The press is handled as usual; the double click counts only on a button that is down.
       TGraphicControl::Dispatch(Message);
@@ -461,7 +466,8 @@ void FillButtonFace(TCanvas* c, const TRect& fr, TColor from, TColor to, TColor 
 }
 
 // The places of the glyph (gw by gh) and the caption (tw by th) in R by the layout; a margin or
-// spacing of -1 shares the free room out evenly. Without a caption the glyph is centred.
+// spacing of -1 shares the free room out evenly. Without a caption the glyph stands at the
+// top-left corner.
 void PlaceGlyphAndCaption(TButtonLayout layout, const TRect& r, Integer gw, Integer gh, Integer tw, Integer th,
                           bool hasCaption, Integer margin, Integer spacing, TPoint& gp, TPoint& tp) {
   const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
@@ -475,7 +481,7 @@ void PlaceGlyphAndCaption(TButtonLayout layout, const TRect& r, Integer gw, Inte
     spacing = (total - margin - gsz - tsz) / 2;
   }
   if (!hasCaption) {
-    gp = TPoint(r.Left + (r.Width() - gw) / 2, r.Top + (r.Height() - gh) / 2);
+    gp = TPoint(r.Left, r.Top);
     return;
   }
   switch (layout) {
@@ -510,7 +516,9 @@ void TVurAzurButton::PaintFlatFace(TRect& R, bool Hot) {
       FillButtonFace(c, R, FColorChecked, FColorCheckedTo, FBorderDownColor == clNone ? FColorChecked : FBorderDownColor,
                      FRounded);
     } else {
-      FillButtonFace(c, R, FColor, FColorTo, FDown ? FBorderDownColor : FBorderColor, FRounded);
+      // Only the banded face has an outline of its own; a plain one takes BorderColor's below.
+      FillButtonFace(c, R, FColor, FColorTo, FColorTo == clNone ? clNone : FDown ? FBorderDownColor : FBorderColor,
+                     FRounded);
       if (FBorderColor != clNone) {
         c->Brush()->SetStyle(bsClear);
         c->Pen()->SetColor(FBorderColor);
@@ -531,7 +539,8 @@ void TVurAzurButton::PaintFlatFace(TRect& R, bool Hot) {
       to = FColorCheckedTo;
       border = FBorderDownColor;
     }
-    FillButtonFace(c, R, from, to, border, FRounded);
+    // Outlined in the state's border colour, or in the face's own where it has none.
+    FillButtonFace(c, R, from, to, border == clNone ? from : border, FRounded);
     if (FRounded && border != clNone) {
       c->Brush()->SetStyle(bsClear);
       c->Pen()->SetColor(border);
@@ -764,7 +773,7 @@ void TDedIzodiVor::Paint() {
     tr.Left += 6;
     tr.Right -= 9 + 13 - 4;
   } else {
-    tr.Left += 15 + 2;
+    tr.Left += 15;
   }
   c->Font()->Assign(Font());
   c->Brush()->SetStyle(bsClear);
@@ -818,7 +827,8 @@ void TDedIzodiVor::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
     FDown = false;
     const bool inside = X >= 0 && X < Width() && Y >= 0 && Y < Height();
     FMouseDown = false;
-    if (inside) {
+    // A press whose focus went elsewhere meanwhile (a dialog, a hook) changes nothing.
+    if (inside && Focused()) {
       FClicksDisabled = true;
       Toggle();
       FClicksDisabled = false;
@@ -1047,7 +1057,8 @@ void TSearchPanel::LayoutControls() {
   };
   button(FForwardButton, 140, FindNextCaption, HintFindNext);
   button(FBackwardButton, 235, FindPrevCaption, HintFindPrev);
-  place(FExitButton, 5, 7, 14, 14);
+  // The close picture is as big as the room inside the face: it fills it from the top-left.
+  place(FExitButton, 3, 5, 18, 18);
   FExitButton->SetHint(HintClose);
   FExitButton->SetShowHint(!HintClose.empty());
   FExitButton->SetShowCaption(false);

@@ -1070,6 +1070,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool SelectionResizing() const { return FMouseResize; }
   // Whether a button control in the markup of the cell (real column, row) is held down.
   bool CellControlDown(Integer RealCol, Integer ARow) const { return FCtrlDown && FCtrlXY == TGridCoord{RealCol, ARow}; }
+  // The drawing surface of the floating footer (none before the footer exists).
+  TCanvas* FooterCanvas() const;
+  // Runs the cell-selection logic (with its editing-rights questions) for the current cell.
+  void Select() { UpdateEditMode(); }
 
  private:
   // The parts of a left press these handle; true when the press was taken.
@@ -1600,6 +1604,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // A button of an open drop-down editor's header or footer was clicked (the current cell).
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer ButtonIndex)> OnDropDownHeaderButtonClick;
   std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer ButtonIndex)> OnDropDownFooterButtonClick;
+  // The unit editor's unit was changed (the current cell).
+  std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& NewUnit)> OnUnitChanged;
   virtual void DoColorSelect(TColor AColor, const String& Value);
   virtual void DoImageSelect(Integer Index);
   // Reads a date cell's text for the date editors in place of the locale's date format
@@ -1744,6 +1750,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
   void WMNCPaint(TMessage& Message) override;
+  void WMEraseBkgnd(TMessage& Message) override;
   void WMDestroy(TMessage& Message) override;
   void CreateWnd() override;
   void DoEnter() override;

@@ -203,6 +203,57 @@ TEST_P(CursorsAndSizingTest, MiddleButtonPanningShowsItsDirection) {
   EXPECT_FALSE(G->Panning());
 }
 
+// Panning shows its origin's marker over the cells (the dot at the origin, arrows of the
+// directions it may move) and switches the hints off; its end takes both away again.
+TEST_P(CursorsAndSizingTest, MiddleButtonPanningMarksItsOriginAndSilencesHints) {
+  G->SetRowCount(60);
+  const TPoint origin = CellCentre(G, 2, 4);
+  // The picture holds the whole window: the client area starts after the border and, right to
+  // left, after the scroll bar.
+  TRect wr;
+  GetWindowRect(G->Handle(), &wr);
+  const TPoint client = G->ClientToScreen(TPoint(0, 0));
+  const TPoint off(client.X - wr.Left, client.Y - wr.Top);
+  auto dark = [&](TBitmap* B, Integer Dx, Integer Dy) {
+    return GetRValue(ColorToRGB(B->Canvas()->Pixels(off.X + origin.X + Dx, off.Y + origin.Y + Dy))) < 60;
+  };
+  auto plain = ControlPicture(G);
+  ASSERT_FALSE(dark(plain.get(), 0, 0) && dark(plain.get(), 0, -9) && dark(plain.get(), 0, 9));
+  ASSERT_TRUE(Application->ShowHint());
+  SendMessage(G->Handle(), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(origin.X, origin.Y));
+  ASSERT_TRUE(G->Panning());
+  EXPECT_FALSE(Application->ShowHint());
+  auto marked = ControlPicture(G);
+  EXPECT_TRUE(dark(marked.get(), 0, 0));   // the dot
+  EXPECT_TRUE(dark(marked.get(), 0, -9));  // the arrow up
+  EXPECT_TRUE(dark(marked.get(), 0, 9));   // the arrow down
+  EXPECT_FALSE(dark(marked.get(), -9, 0)); // vertical panning only: no arrow across
+  SendMessage(G->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(G->Panning());
+  EXPECT_TRUE(Application->ShowHint());
+  auto after = ControlPicture(G);
+  EXPECT_FALSE(dark(after.get(), 0, -9) && dark(after.get(), 0, 9));
+}
+
+// A panning tick first brings a current cell that stands in a fixed right column back into the
+// normal columns, also when panning scrolls the view.
+TEST_P(CursorsAndSizingTest, PanningKeepsTheCurrentCellInTheNormalArea) {
+  G->SetRowCount(60);
+  G->SetFixedRightCols(1);
+  G->MouseActions()->SetWheelAction(waScroll);
+  G->FocusCell(G->ColCount() - 1, 3);
+  ASSERT_EQ(G->Col(), G->ColCount() - 1);
+  const TPoint origin = CellCentre(G, 2, 4);
+  const TPoint s = G->ClientToScreen(origin);
+  SetCursorPos(s.X, s.Y);
+  SendMessage(G->Handle(), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(origin.X, origin.Y));
+  ASSERT_TRUE(G->Panning());
+  SendMessage(G->Handle(), WM_TIMER, 999, 0);
+  EXPECT_EQ(G->Col(), G->ColCount() - 2);
+  EXPECT_EQ(G->Row(), 3);
+  SendMessage(G->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 // ---- Sizing fixed columns and rows
 
 TEST_P(CursorsAndSizingTest, AFixedColumnIsSizedByItsBorderAlongAnyRow) {

@@ -1,8 +1,12 @@
 // The window side as the user meets it: an editor over a cell when the view scrolls, what the
-// focus repaints going and coming, a form button held down when the focus goes, and the wheel
-// at the end of the rows under the search bar.
+// focus repaints going and coming (and the rich edit it ends), a form button held down when the
+// focus goes, the wheel at the end of the rows under the search bar, and the unit editor's
+// report.
+#include "drawing/RichText.h"
 #include "grid/core/editing/EditorControls.h"
+#include "grid/core/editing/RichInplaceEditor.h"
 #include "grid/core/input/SearchControls.h"
+#include "grid/core/model/ScrollBars.h"
 #include "platform/ui/standard/StandardControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -166,4 +170,142 @@ TEST(GridWindowMessages, EnablingRepaintsTheWholeGrid) {
     s.Grid->SetEnabled(enabled);
     EXPECT_TRUE(s.PaintedCovers(TRect(0, 0, s.Grid->ClientWidth(), s.Grid->ClientHeight()))) << enabled;
   }
+}
+
+// A rich-text edit left open while the user was in another control ends, storing what was typed,
+// when the grid gets the focus back.
+TEST(GridFocus, ARichEditLeftOpenEndsWhenTheGridGetsTheFocusBack) {
+  TShownGrid s(4, 5, true);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->SetColWidths(2, 160);
+  g->OnGetEditorType = [](TObject*, Integer c, Integer, TEditorType& e) {
+    if (c == 2) e = edRichEdit;
+  };
+  auto* other = new TEdit(s.Form);
+  other->SetParent(s.Form);
+  other->SetBounds(10, 360, 80, 22);
+  g->SetCells(2, 1, u"دوم");
+  g->FocusCell(2, 1);
+  s.Focus();
+  PressKeys(VK_F2);
+  TDidOduvOrez* e = g->InplaceRichEdit();
+  ASSERT_TRUE(e->Visible());
+  e->Perform(EM_SETSEL, 3, 3);
+  TypeText(u"ین");
+  other->SetFocus();
+  Pump();
+  ASSERT_TRUE(e->Visible());  // the other control is no reason to end it
+  g->SetFocus();
+  Pump();
+  EXPECT_FALSE(e->Visible());
+  EXPECT_FALSE(g->EditMode());
+  EXPECT_EQ(ParseRichText(g->Cells(2, 1)).PlainText(), u"دومین");
+}
+
+// The unit editor's choice of a unit reaches the grid's handler with the cell being edited.
+TEST(GridEvents, AUnitChosenInTheUnitEditorIsReported) {
+  TShownGrid s(4, 4);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->GotoCell(2, 1);
+  std::vector<String> log;
+  g->OnUnitChanged = [&](TObject* Sender, Integer ACol, Integer ARow, const String& NewUnit) {
+    EXPECT_EQ(Sender, g);
+    log.push_back(IntToStr(ACol) + u"," + IntToStr(ARow) + u":" + NewUnit);
+  };
+  TGridUnitEditBtn* u = g->UnitEditBtn();
+  u->SetParent(g);
+  u->Units()->SetCommaText(u"m,cm");
+  u->SetTextAndUnit(u"5cm");
+  Pump();
+  u->Perform(WM_COMMAND, MAKEWPARAM(1, 0), 0);  // the unit menu's first item
+  u->Perform(WM_COMMAND, MAKEWPARAM(1, 0), 0);  // the same unit again: no change
+  EXPECT_EQ(log, (std::vector<String>{u"2,1:m"}));
+  // The floating footer's drawing surface is its own canvas.
+  g->FloatingFooter()->SetVisible(true);
+  Pump();
+  ASSERT_NE(g->FooterPanel(), nullptr);
+  EXPECT_EQ(g->FooterCanvas(), g->FooterPanel()->Canvas());
+}
+
+// A new width re-stretches the stretch column, except while a horizontal scroll bar is kept
+// shown (the user scrolls to what does not fit), in both reading orders.
+TEST(GridWindowMessages, ANewWidthStretchesUnlessAHorizontalBarIsKept) {
+  for (const bool rtl : {false, true})
+    for (const TScrollBarAlways kept : {saNone, saVert, saHorz, saBoth}) {
+      SCOPED_TRACE(std::string(rtl ? "rtl " : "ltr ") + std::to_string(Integer(kept)));
+      TShownGrid s(4, 4, rtl);
+      TRavUvuzovOvaz* g = s.Grid;
+      g->ColumnSize()->SetStretch(true);
+      GridScrollBars(g)->SetScrollBarAlways(kept);
+      // Well inside the form: the form's own resizing is not what is looked at here.
+      g->SetWidth(300);
+      Pump();
+      const Integer before = g->ColWidths(3);
+      g->SetWidth(380);
+      Pump();
+      const bool stretches = kept == saNone || kept == saVert;
+      EXPECT_EQ(g->ColWidths(3), stretches ? before + 80 : before);
+    }
+}
+
+// The grid answers an erase request with 0 and leaves the surface as it was: its paint covers
+// every pixel.
+TEST(GridWindowMessages, TheBackgroundIsNeverErasedApart) {
+  TShownGrid s(3, 3);
+  s.Grid->SetColor(clYellow);
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(40, 40);
+  b.Canvas()->Brush()->SetColor(clFuchsia);
+  b.Canvas()->FillRect(TRect(0, 0, 40, 40));
+  EXPECT_EQ(s.Grid->Perform(WM_ERASEBKGND, WPARAM(b.Canvas()->Handle()), 0), 0);
+  EXPECT_EQ(ColorToRGB(b.Canvas()->Pixels(20, 20)), ColorToRGB(clFuchsia));
+}
+
+// At design time a scroll repaints the whole grid, not only the strip that came into view.
+TEST(GridScroll, AtDesignTimeAScrollRepaintsEverything) {
+  TShownPaintGrid s(4, 40, false);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetDesigning(true);
+  s.StartRecording();
+  g->SetTopRow(g->TopRow() + 1);
+  EXPECT_TRUE(s.PaintedCovers(g->ClientRect()));
+  g->SetDesigning(false);
+}
+
+// A grid being taken down answers its messages through the platform only: no event of its own.
+TEST(GridWindowMessages, AGridBeingTakenDownRaisesNothingOfItsOwn) {
+  TShownGrid s(4, 5);
+  TRavUvuzovOvaz* g = s.Grid;
+  const UINT editDone = RegisterWindowMessage(u"GridEditDone");
+  Integer done = 0;
+  g->OnEditCellDone = [&](TObject*, Integer, Integer) { ++done; };
+  g->Perform(editDone, 1, 2);
+  ASSERT_EQ(done, 1);
+  g->Destroying();
+  g->Perform(editDone, 1, 2);
+  EXPECT_EQ(done, 1);
+}
+
+// Select runs the cell-selection logic for the current cell: its editing rights are asked again
+// (a refusal ends the editing option the grid switched on for it).
+TEST(GridWindowMessages, SelectAsksTheCurrentCellsRightsAgain) {
+  TShownGrid s(4, 5);
+  TRavUvuzovOvaz* g = s.Grid;
+  g->SetOptions(With(g->Options(), {goEditing}));
+  g->GotoCell(2, 3);
+  std::vector<String> asked;
+  bool allow = false;
+  g->OnCanEditCell = [&](TObject*, Integer ARow, Integer ACol, bool& CanEdit) {
+    asked.push_back(IntToStr(ACol) + u"," + IntToStr(ARow));
+    CanEdit = allow;
+  };
+  g->Select();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), u"2,3");
+  EXPECT_FALSE(g->Options().Contains(goEditing));
+  allow = true;
+  g->Select();
+  EXPECT_TRUE(g->Options().Contains(goEditing));
 }

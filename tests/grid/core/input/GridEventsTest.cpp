@@ -98,6 +98,25 @@ TEST_F(GridEventsTest, TheComboListsOpeningAndClosingAreReported) {
   EXPECT_TRUE(Grid->Focused());
 }
 
+// Typing in the combo box is reported with the column as shown, no item and the box's text.
+TEST_F(GridEventsTest, TypingInTheComboBoxIsReportedWithTheShownColumn) {
+  Kind = edComboEdit;
+  Grid->HideColumn(1);
+  std::vector<String> changes;
+  Grid->OnComboChange = [&](TObject*, Integer c, Integer r, Integer i, const String& t) {
+    changes.push_back(Cell(c, r) + u":" + IntToStr(i) + u"=" + t);
+  };
+  Grid->GotoCell(1, 2);  // real column 2
+  Open();
+  TGridCombo* cb = Grid->Combobox();
+  ASSERT_TRUE(cb->Visible());
+  cb->SetText(String());
+  changes.clear();
+  TypeText(u"Ba");
+  EXPECT_NE(std::find(changes.begin(), changes.end(), u"1,2:-1=B"), changes.end());
+  EXPECT_NE(std::find(changes.begin(), changes.end(), u"1,2:-1=Ba"), changes.end());
+}
+
 TEST_F(GridEventsTest, TheDatePickersCalendarIsStyledAndItsOpeningAndClosingReported) {
   Kind = edDateEdit;
   Grid->OnDatePickerDropDown = [&](TObject* s, Integer r, Integer c) {

@@ -460,3 +460,139 @@ TEST(SearchCheckBox, TransparentShowsAnyParentsOwnPainting) {
     EXPECT_EQ(ColorToRGB(opaque->Canvas()->Pixels(c->Width() / 2, 1)), ColorToRGB(clWhite));
   }
 }
+
+// The outline of a face: a plain face at rest has none of its own (only BorderColor's), a
+// banded face hovered is outlined in the hot border colour or, without one, in its own colour.
+TEST(SearchButton, AFaceIsOutlinedAsItsLookSays) {
+  struct TCase {
+    const char* Name;
+    bool Hot;
+    TPoint At;  // in the button
+    TColor Want;
+  };
+  for (const TCase& k : {TCase{"PlainDownAtRest", false, TPoint(0, 11), clWhite},
+                         TCase{"BandedHot", true, TPoint(30, 21), clWhite}}) {
+    SCOPED_TRACE(k.Name);
+    TPanelForm f;
+    TVurAzurButton* b = f.Button(20, k.Hot ? 0 : 1);
+    b->SetColor(clWhite);
+    b->SetBorderDownColor(clRed);
+    b->SetColorHot(clWhite);
+    b->SetColorHotTo(clBlack);
+    if (!k.Hot) b->SetDown(true);
+    ASSERT_EQ(b->Down(), !k.Hot);
+    if (k.Hot) {
+      b->SetBorderDownColor(clNone);
+      b->Perform(CM_MOUSEENTER, 0, 0);
+      ASSERT_TRUE(b->MouseInControl());
+    }
+    auto pic = ControlPicture(f.Panel);
+    EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(b->Left() + k.At.X, b->Top() + k.At.Y)), ColorToRGB(k.Want));
+  }
+}
+
+// A button that follows the system's style takes the colour set of the style's scheme again when
+// the style or the system font changes; one that does not keeps its colours.
+TEST(SearchButton, FollowsTheStyleWhenItChanges) {
+  TPanelForm f;
+  TVurAzurButton* b = f.Button(0);
+  b->SetAutoThemeAdapt(true);
+  const Integer look = b->Look();
+  ASSERT_NE(look, 0);
+  for (const UINT msg : {UINT(WM_THEMECHANGED), UINT(CM_SYSFONTCHANGED)}) {
+    b->SetLook(look == 1 ? 3 : 1);
+    b->Perform(msg, 0, 0);
+    EXPECT_EQ(b->Look(), look);
+  }
+  b->SetAutoThemeAdapt(false);
+  b->SetLook(look == 1 ? 3 : 1);
+  b->Perform(WM_THEMECHANGED, 0, 0);
+  EXPECT_NE(b->Look(), look);
+}
+
+// A press on the check box whose focus went elsewhere before the release neither toggles nor
+// clicks.
+TEST(SearchCheckBox, AReleaseAfterTheFocusWentDoesNothing) {
+  TPanelForm f;
+  auto* c = new TDedIzodiVor(f.Form);
+  c->SetParent(f.Panel);
+  c->SetBounds(10, 60, 120, 20);
+  auto* other = new TEdit(f.Form);
+  other->SetParent(f.Panel);
+  other->SetBounds(10, 100, 80, 22);
+  Integer clicks = 0;
+  c->OnClick = [&](TObject*) { ++clicks; };
+  Pump();
+  const LPARAM at = MAKELPARAM(5, 8);
+  SendMessage(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ASSERT_TRUE(c->Focused());
+  other->SetFocus();
+  Pump();
+  SendMessage(c->Handle(), WM_LBUTTONUP, 0, at);
+  Pump(1);
+  EXPECT_FALSE(c->Checked());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(c->Down());
+  // The next whole click counts.
+  SendMessage(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(c->Handle(), WM_LBUTTONUP, 0, at);
+  Pump(1);
+  EXPECT_TRUE(c->Checked());
+  EXPECT_EQ(clicks, 1);
+}
+
+// The caption of a box on the left starts 15 pixels from the control's left edge.
+TEST(SearchCheckBox, TheCaptionBesideALeftBoxStartsFifteenPixelsIn) {
+  TPanelForm f;
+  auto* c = new TDedIzodiVor(f.Form);
+  c->SetParent(f.Panel);
+  c->SetBounds(10, 60, 120, 20);
+  c->SetColor(clWhite);
+  c->Font()->SetColor(clBlack);
+  c->SetCaption(u"Hx");
+  Pump();
+  auto firstInk = [](TBitmap* B, Integer From) {
+    for (Integer x = From; x < B->Width(); ++x)
+      for (Integer y = 0; y < B->Height(); ++y)
+        if (GetRValue(ColorToRGB(B->Canvas()->Pixels(x, y))) < 100) return x;
+    return -1;
+  };
+  // Where the font's first stroke lies in a text drawn at 0.
+  TBitmap ref;
+  ref.SetPixelFormat(pf32bit);
+  ref.SetSize(60, 20);
+  ref.Canvas()->Brush()->SetColor(clWhite);
+  ref.Canvas()->FillRect(TRect(0, 0, 60, 20));
+  ref.Canvas()->Font()->Assign(c->Font());
+  TRect r(0, 0, 60, 20);
+  DrawText(ref.Canvas()->Handle(), u"Hx", 2, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
+  const Integer bearing = firstInk(&ref, 0);
+  ASSERT_GE(bearing, 0);
+  auto pic = ControlPicture(c);
+  EXPECT_EQ(firstInk(pic.get(), 15), 15 + bearing);
+}
+
+// A button without a caption draws its glyph at the top-left corner of the room inside its face,
+// in both reading orders.
+TEST(SearchButton, AGlyphWithoutACaptionStandsAtTheTopLeft) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPanelForm f;
+    if (rtl) f.Panel->SetBiDiMode(bdRightToLeft);
+    TVurAzurButton* b = f.Button(40);
+    b->SetBounds(40, 10, 40, 30);
+    b->SetShowCaption(false);
+    TBitmap g;
+    g.SetPixelFormat(pf24bit);
+    g.SetSize(8, 8);
+    g.Canvas()->Brush()->SetColor(clRed);
+    g.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    g.Canvas()->SetPixels(0, 7, clBlue);  // the transparent colour
+    b->SetGlyph(&g);
+    auto pic = ControlPicture(f.Panel);
+    auto red = [&](Integer X, Integer Y) { return ColorToRGB(pic->Canvas()->Pixels(b->Left() + X, b->Top() + Y)) == ColorToRGB(clRed); };
+    EXPECT_TRUE(red(2, 2));
+    EXPECT_TRUE(red(9, 8));
+    EXPECT_FALSE(red(20, 15));  // not centred
+  }
+}
