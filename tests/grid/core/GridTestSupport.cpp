@@ -29,4 +29,15 @@ void DoubleClickIn(TWinControl* C, TPoint P) {
   Pump();
 }
 
+std::vector<TPoint> CellsDoubleClickedIn(TRavUvuzovOvaz* Grid, TWinControl* Editor) {
+  std::vector<TPoint> clicked;
+  Grid->OnDblClickCell = [&](TObject* Sender, Integer ARow, Integer ACol) {
+    EXPECT_EQ(Sender, Grid);
+    clicked.push_back(TPoint(ACol, ARow));
+  };
+  DoubleClickIn(Editor, TPoint(4, Editor->ClientHeight() / 2));
+  Grid->OnDblClickCell = nullptr;
+  return clicked;
+}
+
 }  // namespace GridTest

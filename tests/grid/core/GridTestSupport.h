@@ -76,5 +76,8 @@ std::unique_ptr<TBitmap> ControlPicture(TWinControl* C);
 
 // A double click of the left button at P (client coordinates of C), as its window gets it.
 void DoubleClickIn(TWinControl* C, TPoint P);
+// The cells OnDblClickCell reports (as column, row) for a double click near the left edge of an
+// editor open over a grid's cell.
+std::vector<TPoint> CellsDoubleClickedIn(TRavUvuzovOvaz* Grid, TWinControl* Editor);
 
 }  // namespace GridTest

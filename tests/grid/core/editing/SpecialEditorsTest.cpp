@@ -793,12 +793,7 @@ TEST_F(SpecialEditorsTest, ADoubleClickInTheEditButtonReachesTheCellEvent) {
   Open();
   TGridEditBtn* e = Grid->EditBtn();
   ASSERT_TRUE(e->Focused());
-  std::vector<TPoint> clicked;
-  Grid->OnDblClickCell = [&](TObject* Sender, Integer ARow, Integer ACol) {
-    EXPECT_EQ(Sender, Grid);
-    clicked.push_back(TPoint(ACol, ARow));
-  };
-  DoubleClickIn(e, TPoint(4, e->ClientHeight() / 2));
+  const std::vector<TPoint> clicked = CellsDoubleClickedIn(Grid, e);
   ASSERT_EQ(clicked.size(), 1u);
   EXPECT_EQ(clicked[0], TPoint(1, 2));
   EXPECT_TRUE(Grid->EditMode());

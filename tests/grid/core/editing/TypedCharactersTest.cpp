@@ -126,12 +126,7 @@ TEST_F(TypedCharacters, ADoubleClickInTheOpenEditorReachesTheGridsCellEvent) {
   Grid->GotoCell(1, 2);
   VUzeVizozazOzav* e = OpenEditor();
   ASSERT_TRUE(e && Grid->EditorMode());
-  std::vector<TPoint> clicked;
-  Grid->OnDblClickCell = [&](TObject* Sender, Integer ARow, Integer ACol) {
-    EXPECT_EQ(Sender, Grid);
-    clicked.push_back(TPoint(ACol, ARow));
-  };
-  DoubleClickIn(e, TPoint(4, e->ClientHeight() / 2));
+  const std::vector<TPoint> clicked = CellsDoubleClickedIn(Grid, e);
   ASSERT_EQ(clicked.size(), 1u);
   EXPECT_EQ(clicked[0], TPoint(1, 2));
   EXPECT_TRUE(Grid->EditorMode());

@@ -53,7 +53,9 @@ TEST(GridRepaintAreas, AMoveThatSwitchesEditingRepaintsNoMoreThanAPlainMove) {
     const TRect plainBack = move(3, 2, -1), switchedOn = move(3, 2, 3);
     EXPECT_EQ(switchedOn, plainBack);
     // Left to right a move repaints what it touches, not the whole grid.
-    if (!rtl) EXPECT_NE(switchedOff, client);
+    if (!rtl) {
+      EXPECT_NE(switchedOff, client);
+    }
   }
 }
 

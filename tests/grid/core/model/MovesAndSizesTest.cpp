@@ -142,7 +142,9 @@ TEST(GridSizeChanges, OpenEditorControlsFollowTheirCell) {
     EXPECT_EQ(e->Left(), r.Left);
     EXPECT_EQ(e->Top(), r.Top);
     EXPECT_EQ(e->Width(), r.Width() - 1);
-    if (kind != edComboEdit) EXPECT_EQ(e->Height(), r.Height() - 1);
+    if (kind != edComboEdit) {
+      EXPECT_EQ(e->Height(), r.Height() - 1);
+    }
   }
 }
 
