@@ -11,7 +11,6 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
-#include "platform/ui/window/Clipboard.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridSpin, TVadSpinEdit)
 TESSOR_IMPLEMENT_CLASS(TGridCombo, TVadComboBox)
@@ -499,18 +498,13 @@ void TGridEditBtn::KeyPress(Char& Key) {
 void TGridEditBtn::PasteChecked() {
   TRavUvuzovOvaz* g = Grid();
   if (!g || ReadOnly()) return;
-  bool allow = Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT);
-  String text = allow ? Clipboard()->AsText() : String();
-  if (g->OnClipboardPaste) g->OnClipboardPaste(this, allow);
-  if (allow && g->OnClipboardBeforePasteCell) g->OnClipboardBeforePasteCell(this, g->Col(), g->Row(), text, allow);
-  if (!allow) return;
+  String text;
+  if (!AskGridPaste(g, this, text)) return;
   // A line copied with its line break: the break goes, a text of several lines keeps them.
   const size_t brk = text.find(u"\r\n");
   if (brk != String::npos && brk + 2 == text.size()) text.resize(brk);
-  const String old = Text();
-  const Integer selStart = std::clamp(SelStart(), 0, Integer(old.size()));
-  const Integer selLen = std::clamp(SelLength(), 0, Integer(old.size()) - selStart);
-  SetText(old.substr(0, size_t(selStart)) + text + old.substr(size_t(selStart + selLen)));
+  Integer selStart = SelStart(), selLen = SelLength();
+  SetText(PasteOverSelection(Text(), selStart, selLen, text));
   g->SetCurrentCellText(Text());
   if (selLen > 0) {
     SetSelStart(selStart);

@@ -563,19 +563,29 @@ void VUzeVizozazOzav::DoChange() {
   if (TRavUvuzovOvaz* g = GridEx(); g && FWorkmode) CompleteFromLookup(g, this);
 }
 
+bool AskGridPaste(TRavUvuzovOvaz* Grid, TObject* Editor, String& Text) {
+  bool allow = Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT);
+  Text = allow ? Clipboard()->AsText() : String();
+  if (Grid->OnClipboardPaste) Grid->OnClipboardPaste(Editor, allow);
+  if (allow && Grid->OnClipboardBeforePasteCell)
+    Grid->OnClipboardBeforePasteCell(Editor, Grid->Col(), Grid->Row(), Text, allow);
+  return allow;
+}
+
+String PasteOverSelection(const String& Old, Integer& SelStart, Integer& SelLen, const String& Text) {
+  SelStart = std::clamp(SelStart, 0, Integer(Old.size()));
+  SelLen = std::clamp(SelLen, 0, Integer(Old.size()) - SelStart);
+  return Old.substr(0, size_t(SelStart)) + Text + Old.substr(size_t(SelStart + SelLen));
+}
+
 void VUzeVizozazOzav::PasteFromClipboardChecked() {
   TRavUvuzovOvaz* g = GridEx();
   if (!g) return;
-  bool allow = Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT);
-  String text = allow ? Clipboard()->AsText() : String();
-  if (g->OnClipboardPaste) g->OnClipboardPaste(this, allow);
-  if (allow && g->OnClipboardBeforePasteCell) g->OnClipboardBeforePasteCell(this, g->Col(), g->Row(), text, allow);
-  if (!allow || (FLengthLimit >= 1 && Integer(text.size()) > FLengthLimit)) return;
+  String text;
+  if (!AskGridPaste(g, this, text) || (FLengthLimit >= 1 && Integer(text.size()) > FLengthLimit)) return;
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0) text.resize(text.size() - 2);
-  const String old = Text();
-  const Integer selStart = std::clamp(SelStart(), 0, Integer(old.size()));
-  const Integer selLen = std::clamp(SelLength(), 0, Integer(old.size()) - selStart);
-  String now = old.substr(0, size_t(selStart)) + text + old.substr(size_t(selStart + selLen));
+  Integer selStart = SelStart(), selLen = SelLength();
+  String now = PasteOverSelection(Text(), selStart, selLen, text);
   if (FLengthLimit >= 1 && Integer(now.size()) > FLengthLimit) return;
   // By kind: numbers only as numbers, cased kinds re-cased.
   const TEditorType kind = g->EditControl();

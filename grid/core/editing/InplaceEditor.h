@@ -75,6 +75,13 @@ class VUzeVizozazOzav : public TInplaceEdit {
 // editors placed over cells.
 void CompleteFromLookup(TRavUvuzovOvaz* Grid, TCustomEdit* Edit);
 
+// The clipboard's text for a paste into Editor, the editor of the grid's current cell, as the
+// grid's clipboard events leave it: false when there is no text or the application refuses.
+bool AskGridPaste(TRavUvuzovOvaz* Grid, TObject* Editor, String& Text);
+
+// Old with Text put over its selection (SelStart and SelLen, clamped to Old on return).
+String PasteOverSelection(const String& Old, Integer& SelStart, Integer& SelLen, const String& Text);
+
 // Whether the release of Left or Right walks out of a text editor: the key that could not move
 // the caret past an end of the text (SelAtKeyDown and LenAtKeyDown the caret and the text's
 // length when the key went down, SelNow the caret now) walks to the cell before or after
