@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/PersianText.h"
 #include "platform/classes/Lists.h"
@@ -78,6 +79,42 @@ String Percentage(const String& S) {
   return t;
 }
 
+// The typed amounts in the summary record's second field, as "discount=155 tax=50" (only those
+// typed); a file of an older writer holds blanks there.
+constexpr StringView DiscountKey = u"discount=", TaxKey = u"tax=";
+
+// An amount as the field keeps it: a whole number of Latin digits, no leading zeros, within the
+// money range; "" for anything else.
+String KeptAmount(const String& S) {
+  Currency value;
+  if (!IsAllDigits(S) || S.size() > 18 || !TryStrToCurr(S, value)) return String();
+  return CurrToStr(value);
+}
+
+String AmountsField(const TTessorDocument& Doc) {
+  String text;
+  for (const auto& [key, amount] : {std::pair{DiscountKey, &Doc.TakhfifAmount}, std::pair{TaxKey, &Doc.MalyatAmount}}) {
+    const String kept = KeptAmount(*amount);
+    if (kept.empty()) continue;
+    if (!text.empty()) text += u' ';
+    text += String(key) + kept;
+  }
+  return text;
+}
+
+void ReadAmountsField(const String& Field, TTessorDocument& Doc) {
+  Doc.TakhfifAmount.clear();
+  Doc.MalyatAmount.clear();
+  size_t at = 0;
+  while (at < Field.size()) {
+    const size_t end = std::min(Field.find(u' ', at), Field.size());
+    const StringView word = StringView(Field).substr(at, end - at);
+    for (const auto& [key, amount] : {std::pair{DiscountKey, &Doc.TakhfifAmount}, std::pair{TaxKey, &Doc.MalyatAmount}})
+      if (word.substr(0, key.size()) == key) *amount = KeptAmount(String(word.substr(key.size())));
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 void BlankTessorRecord(TTessorRecord& R) {
@@ -119,6 +156,7 @@ std::vector<String> WriteTessorFile(const String& FileName, const TTessorDocumen
   TTessorRecord& s = records[1];
   BlankTessorRecord(s);
   SetNamedField(s.F1, Doc.Takhfif, u"Takhfif", cut);
+  if (const String amounts = AmountsField(Doc); !amounts.empty()) SetField(s.F2, amounts);
   SetNamedField(s.F3, Doc.Malyat, u"Malyat", cut);
   SetNamedField(s.F4, Doc.Levies, u"Levies", cut);
   SetNamedField(s.F5, Doc.Note, u"Note", cut);
@@ -179,7 +217,7 @@ void ReadTessorFile(const String& FileName, TTessorDocument& Doc) {
   const TTessorRecord& s = records[1];
   d.Takhfif = Percentage(FieldText(s.F1, FileName));
   d.Malyat = Percentage(FieldText(s.F3, FileName));
-  FieldText(s.F2, FileName);
+  ReadAmountsField(FieldText(s.F2, FileName), d);
   d.Note = FieldText(s.F5, FileName);
   const String levies = FieldText(s.F4, FileName);
   if (levies.find_first_not_of(u' ') == String::npos) {

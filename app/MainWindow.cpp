@@ -607,7 +607,14 @@ void TfrmTessorMain::txtRO3Change(TObject*) {
       FMalyatByAmount = true;
       FDocModified = true;
     }
-    PercentFromAmount(txtRO3, seMalyat, EditToCurrency(txtRO2, 0));
+    // A tax typed above the sum after discount is that whole sum (100 %), as a discount typed
+    // above the sum is the sum. A typed tax stays as typed when the discount changes later.
+    const Currency after = EditToCurrency(txtRO2, 0);
+    if (EditToCurrency(txtRO3, 0) > after && IsAllDigits(txtRO3->Text())) {
+      TRestoreValue<bool> spin(mmInEditTakhSpin, true);
+      txtRO3->SetText(CurrToStr(after.Value < 0 ? Currency() : after));
+    }
+    PercentFromAmount(txtRO3, seMalyat, after);
   }
   CalcAll();
 }
@@ -699,6 +706,9 @@ TTessorDocument TfrmTessorMain::DocumentFromWindow() {
   d.Date = txtDate->Date();
   d.Takhfif = seTakhfif->Text();
   d.Malyat = seMalyat->Text();
+  // A typed amount is kept as typed; its whole percentage stays beside it for older readers.
+  if (FTakhfifByAmount) d.TakhfifAmount = txtRO1->Text();
+  if (FMalyatByAmount) d.MalyatAmount = txtRO3->Text();
   d.Levies = txtRO4->Text();
   d.Note = memNote->Text();
   for (Integer r = 1; r <= Gride1->RowCount() - 2; ++r)
@@ -746,6 +756,15 @@ void TfrmTessorMain::DocumentToWindow(const TTessorDocument& Source) {
     seMalyat->SetText(Doc.Malyat);
     FTakhfifByAmount = false;
     FMalyatByAmount = false;
+    // Amounts typed when the invoice was saved stand as typed again.
+    if (!Doc.TakhfifAmount.empty()) {
+      FTakhfifByAmount = true;
+      txtRO1->SetText(Doc.TakhfifAmount);
+    }
+    if (!Doc.MalyatAmount.empty()) {
+      FMalyatByAmount = true;
+      txtRO3->SetText(Doc.MalyatAmount);
+    }
   }
   CalcAll();
   EndItemEdit(false);

@@ -301,6 +301,64 @@ TEST_F(MainWindowTest, DiscountAndTaxFollowEitherTheirPercentageOrTheirAmount) {
   EXPECT_EQ(W->lblSamAll->Caption(), FormatFloat(u",0", 901 + 100 + 50));
 }
 
+// Amounts typed for the discount and the tax stand as typed after a save and an open; the file
+// keeps their whole percentages beside them, for readers that know only those. A typed tax
+// above the sum after discount is that whole sum, at 100 %, as a discount above the sum is.
+TEST_F(MainWindowTest, TypedDiscountAndTaxAmountsSurviveSaveAndOpen) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"خدمات");
+  TypeCell(2, 1, u"1");
+  TypeCell(3, 1, u"1000");
+  auto type = [](TEdit* Edit, const String& Text) {
+    Edit->SetFocus();
+    Edit->SelectAll();
+    TypeText(Text);
+  };
+  type(W->txtRO1, u"155");
+  type(W->txtRO3, u"5000");
+  EXPECT_EQ(W->txtRO3->Text(), u"845");
+  EXPECT_EQ(W->seMalyat->Value(), 100);
+  EXPECT_EQ(W->lblSamAll->Caption(), u"1,690");
+  type(W->txtRO3, u"50");
+  EXPECT_EQ(W->txtRO2->Text(), u"845");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"895");
+  const String name = Path("amounts.ZVT");
+  {
+    ScopedFileDialogs dialogs({name});
+    ASSERT_TRUE(W->SaveTessor(false));
+  }
+  const std::string f = FileBytes(name);
+  ASSERT_EQ(f.size(), 265u * 3);
+  EXPECT_EQ(Field(f, 1, 0), "15");
+  EXPECT_EQ(Field(f, 1, 71), "discount=155 tax=50");
+  EXPECT_EQ(Field(f, 1, 142), "5");
+  struct Shown {
+    const char16_t *Discount, *Percent, *After, *Tax, *TaxPercent, *Total;
+  };
+  auto expect = [&](const Shown& s) {
+    EXPECT_EQ(W->txtRO1->Text(), s.Discount);
+    EXPECT_EQ(W->seTakhfif->Text(), s.Percent);
+    EXPECT_EQ(W->txtRO2->Text(), s.After);
+    EXPECT_EQ(W->txtRO3->Text(), s.Tax);
+    EXPECT_EQ(W->seMalyat->Text(), s.TaxPercent);
+    EXPECT_EQ(W->lblSamAll->Caption(), s.Total);
+  };
+  Open(name);
+  expect({u"155", u"15", u"845", u"50", u"5", u"895"});
+  EXPECT_FALSE(W->DocModified());
+  // A percentage chosen again gives the amount again: the file keeps only the other amount.
+  ShowIt();
+  W->seTakhfif->SetFocus();
+  W->seTakhfif->SelectAll();
+  TypeText(u"10");
+  expect({u"100", u"10", u"900", u"50", u"5", u"950"});
+  ASSERT_TRUE(W->SaveTessor(false));
+  EXPECT_EQ(Field(FileBytes(name), 1, 71), "tax=50");
+  Open(name);
+  expect({u"100", u"10", u"900", u"50", u"5", u"950"});
+}
+
 TEST_F(MainWindowTest, MoneyBeyondThe32BitRangeIsExact) {
   Open();
   ShowIt();
