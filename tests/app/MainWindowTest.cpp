@@ -359,6 +359,42 @@ TEST_F(MainWindowTest, TypedDiscountAndTaxAmountsSurviveSaveAndOpen) {
   expect({u"100", u"10", u"900", u"50", u"5", u"950"});
 }
 
+// A percentage typed past 100 (here in Persian digits) is 100 at once, and the box says why in
+// its balloon.
+TEST_F(MainWindowTest, APercentagePastAHundredIsAHundredAndTheBoxSaysWhy) {
+  Open();
+  ShowIt();
+  TypeCell(2, 1, u"1");
+  TypeCell(3, 1, u"1000");
+  struct Case {
+    TSpinEdit* Box;
+    const char16_t* What;
+  };
+  for (const Case& c : {Case{W->seTakhfif, u"تخفیف"}, Case{W->seMalyat, u"مالیات"}}) {
+    SCOPED_TRACE(U8(c.What));
+    std::vector<std::pair<String, String>> balloons;
+    const TWndMethod old = c.Box->WindowProc();
+    c.Box->SetWindowProc([&balloons, old](TMessage& m) {
+      if (m.Msg == EM_SHOWBALLOONTIP) {
+        auto* b = reinterpret_cast<const EDITBALLOONTIP*>(m.LParam);
+        balloons.emplace_back(b->pszTitle, b->pszText);
+      }
+      old(m);
+    });
+    c.Box->SetFocus();
+    c.Box->SelectAll();
+    TypeText(u"۱۵۰");
+    c.Box->SetWindowProc(old);
+    EXPECT_EQ(c.Box->Text(), u"100");
+    ASSERT_EQ(balloons.size(), 1u);
+    EXPECT_EQ(U8(balloons[0].first), U8(u"«150» پذیرفته نشد"));
+    EXPECT_EQ(U8(balloons[0].second),
+              U8(String(c.What) + u" بیش از ۱۰۰ درصد نمی‌شود؛ ۱۰۰ گذاشته شد."));
+  }
+  EXPECT_EQ(W->txtRO1->Text(), u"1000");
+  EXPECT_EQ(W->txtRO3->Text(), u"0");
+}
+
 TEST_F(MainWindowTest, MoneyBeyondThe32BitRangeIsExact) {
   Open();
   ShowIt();
