@@ -18,6 +18,8 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/DialogTexts.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "report/engine/ExportDriver.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/export/BitmapLimits.h"
@@ -25,6 +27,7 @@
 #include "report/export/XlsAutomation.h"
 #include "report/model/document/MemoViews.h"
 #include "report/model/document/Report.h"
+#include "report/model/document/ReportOptions.h"
 #include "report/model/document/ReportPages.h"
 #include "report/model/document/ReportServices.h"
 #include "report/model/document/ReportUtils.h"
@@ -412,13 +415,19 @@ void TfrxXLSExport::Save() {
     // The workbook is saved; the application's state no longer matters.
   }
   if (FOpenExcelAfterExport) ShellOpenDocument(F);
-  if (FCutTexts > 0) {
-    // The workbook is written; the user learns what it could not hold.
-    const String Note = IntToStr(FCutTexts) + u" texts longer than " + IntToStr(TextLimit()) +
-                        u" characters were cut to that length, the first in cell " + FFirstCutCell + u".";
-    if (Report()) Report()->Errors()->Add(Note);
-    ShowErrorBySilentMode(Report(), Note);
-  }
+  // The workbook is written: what it could not hold is a note, not a failure. A caller that has
+  // the errors raised to it (simReThrow) says the note itself (CutTextsNote).
+  if (FCutTexts > 0 && (!Report() || Report()->EngineOptions()->NewSilentMode() == simMessageBoxes))
+    MessageBox(CutTextsNote(), ResourceTable()->Get(u"mbInfo"), MB_OK | MB_ICONINFORMATION);
+}
+
+String TfrxXLSExport::CutTextsNote() const {
+  if (FCutTexts == 0) return String();
+  if (PersianDialogs())
+    return u"کارپوشه ذخیره شد. " + IntToStr(FCutTexts) + u" متن بلندتر از " + IntToStr(TextLimit()) +
+           u" نویسه بود و به همین اندازه کوتاه شد؛ نخستین آنها در خانه " + IsolateLeftToRight(FFirstCutCell) + u".";
+  return IntToStr(FCutTexts) + u" texts longer than " + IntToStr(TextLimit()) +
+         u" characters were cut to that length, the first in cell " + FFirstCutCell + u".";
 }
 
 // ---------------------------------------------------------------------------------------------

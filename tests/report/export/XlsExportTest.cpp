@@ -452,8 +452,9 @@ TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
   F.SetTruncateLongTexts(false);
   ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "long.xlsx"));
   EXPECT_EQ(F.CutTexts(), 1);
-  ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
-  EXPECT_NE(Inv.Report->Errors()->Strings(0).find(u"32767"), String::npos);
+  // A note, not an error.
+  EXPECT_EQ(Inv.Report->Errors()->Count(), 0);
+  EXPECT_NE(F.CutTextsNote().find(u"32767"), String::npos) << UTF8Encode(F.CutTextsNote()).c_str();
   int Code = 0;
   const std::string Out = RunTool(
       "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
@@ -482,9 +483,9 @@ TEST(XlsExport, LongTextsAreCutTo900CharactersWhenAskedAndReported) {
     F.SetFastExport(Fast);
     ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "cut.xlsx"));
     EXPECT_EQ(F.CutTexts(), 2);
-    ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
-    EXPECT_NE(Inv.Report->Errors()->Strings(0).find(u"2 texts longer than 900 characters"), String::npos)
-        << UTF8Encode(Inv.Report->Errors()->Strings(0)).c_str();
+    EXPECT_EQ(Inv.Report->Errors()->Count(), 0);
+    EXPECT_NE(F.CutTextsNote().find(u"2 texts longer than 900 characters"), String::npos)
+        << UTF8Encode(F.CutTextsNote()).c_str();
     int Code = 0;
     const std::string Out = RunTool(
         "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
