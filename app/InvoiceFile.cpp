@@ -265,7 +265,16 @@ namespace {
 
 bool MayAccess(const String& Path, int Mode) { return ::access(ToUtf8(Path).c_str(), Mode) == 0; }
 
-String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& Detail) {
+// Whether Text is a sentence for the user already: its first letter is Persian (or Arabic).
+bool ReadsInPersian(const String& Text) {
+  for (Char c : Text) {
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return false;
+    if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFEFF)) return true;
+  }
+  return false;
+}
+
+String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& FileName, const String& Detail) {
   switch (Problem) {
     case TTessorFileProblem::NotFound: return u"چنین پرونده‌ای وجود ندارد.";
     case TTessorFileProblem::IsFolder: return u"این نام، نام یک پوشه است، نه یک پرونده.";
@@ -282,6 +291,10 @@ String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& Deta
                           u" ردیف کالا دارد و تسور بیش از این را نمی‌خواند.";
     case TTessorFileProblem::Other: break;
   }
+  // A file's refusal, said in Persian (a full disk, no permission...); a reason the export
+  // already gave in Persian as it is.
+  if (TFileError found; Saving && FindFileError(Detail, found)) return PersianFileErrorText(found, FileName);
+  if (ReadsInPersian(Detail)) return Detail;
   return (Saving ? u"نوشتن پرونده ممکن نشد: " : u"خواندن پرونده ممکن نشد: ") + IsolateLeftToRight(Detail);
 }
 
@@ -313,14 +326,14 @@ TTessorFileProblem TessorSaveProblem(const String& FileName, const Exception& E)
 
 String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
   return u"خطا در فراخوانی فایل تسور:\n" + IsolateLeftToRight(FileName) + u"\n" +
-         ProblemReason(Problem, false, Detail);
+         ProblemReason(Problem, false, FileName, Detail);
 }
 
 String TessorExportErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
-  return u"خطا در صدور:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail);
+  return u"خطا در صدور:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, FileName, Detail);
 }
 
 String TessorSaveErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
-  return u"خطا در ذخیره:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail) +
+  return u"خطا در ذخیره:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, FileName, Detail) +
          u"\nتسور در پنجره همان‌گونه که بود مانده است.";
 }

@@ -503,13 +503,18 @@ TEST(TessorFile, AFailedOpenOrSaveSaysWhichFileAndWhy) {
     }
   }
   {
-    // A disk that fills up: the system's own words say why.
+    // A disk that fills up: said in Persian, not in the system's words.
+    const String name = PathText(dir / "big.ZVT");
     FileSizeLimit limit(600);
     try {
-      (void)WriteTessorFile(PathText(dir / "big.ZVT"), GoldenDocument());
+      (void)WriteTessorFile(name, GoldenDocument());
       ADD_FAILURE() << "the file was written";
-    } catch (const Exception&) {
-      EXPECT_EQ(TessorSaveProblem(PathText(dir / "big.ZVT")), TTessorFileProblem::Other);
+    } catch (const Exception& e) {
+      EXPECT_EQ(TessorSaveProblem(name), TTessorFileProblem::Other);
+      const String text = TessorSaveErrorText(name, TessorSaveProblem(name, e), e.Message());
+      EXPECT_NE(text.find(u"\nنوشتن پرونده ممکن نشد: جای خالی دیسک برای آن کافی نیست.\n"), String::npos)
+          << ToUtf8(text);
+      EXPECT_EQ(text.find(u"Cannot"), String::npos) << ToUtf8(text);
     }
   }
   std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_all);
