@@ -1,5 +1,6 @@
 #include "app/GoodsStoreDialog.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -257,6 +258,17 @@ void TfrmBank::SetNewItemMode(bool Value) {
 void TfrmBank::btnNewClick(TObject*) { SetNewItemMode(!InAddNew); }
 
 namespace {
+
+const Char* const OrderNotANumber = u"تعداد سفارش باید یک عدد باشد.";
+
+// The order typed into its edit: empty is no order; Persian and Arabic-Indic digits count as
+// Latin ones. False when the text is no whole number of at least 0.
+bool OrderFromEdit(TEdit* Order, Integer& Count) {
+  Count = 0;
+  const String typed = AsciiDigits(Trim(Order->Text()));
+  return typed.empty() || (IsAllDigits(typed) && TryStrToInt(typed, Count));
+}
+
 // The values of the five edits as an element; a value that is empty or out of range is named
 // in a clear message, and nothing changes. Numbers are taken in Persian and Arabic-Indic digits
 // as in Latin ones, as the invoice's grid takes them.
@@ -271,9 +283,7 @@ TDataMem ItemFromEdits(TEdit* Code, TEdit* Name, TEdit* Price, TEdit* Stock, TEd
     throw EConvertError(u"قیمت کالا باید یک عدد باشد.");
   if (!TryStrToInt(AsciiDigits(Stock->Text()), m.CountEx) || m.CountEx < 0 || m.CountEx > 32767)
     throw EConvertError(u"موجودی باید عددی از 0 تا 32767 باشد.");
-  m.Count = 0;
-  if (!Order->Text().empty() && (!TryStrToInt(AsciiDigits(Order->Text()), m.Count) || m.Count < 0))
-    throw EConvertError(u"تعداد سفارش باید یک عدد باشد.");
+  if (!OrderFromEdit(Order, m.Count)) throw EConvertError(OrderNotANumber);
   m.Count = std::min(m.Count, m.CountEx);
   return m;
 }
@@ -396,7 +406,26 @@ void TfrmBank::tmrSUMTimer(TObject*) {
   }
 }
 
-void TfrmBank::btn1Click(TObject*) { SetModalResult(mrOk); }
+bool TfrmBank::TakeTypedOrder() {
+  if (InAddNew) return true;
+  TListItem* item = lv1->Selected();
+  Integer i = -1;
+  if (!item || !TryStrToInt(item->Caption(), i) || i < 0 || i >= Integer(memData.size())) return true;
+  Integer q = 0;
+  if (!OrderFromEdit(edtCount, q)) {
+    ErrorBox(OrderNotANumber);
+    FocusIfShown(edtCount);
+    return false;
+  }
+  // As typing does: never more than the stock.
+  memData[size_t(i)].Count = std::clamp(q, 0, std::max(0, memData[size_t(i)].CountEx));
+  return true;
+}
+
+void TfrmBank::btn1Click(TObject*) {
+  // The order in the edit counts whether or not Enter took it there.
+  if (TakeTypedOrder()) SetModalResult(mrOk);
+}
 
 void TfrmBank::btnBackClick(TObject*) { SetModalResult(mrCancel); }
 

@@ -75,6 +75,9 @@ class TfrmBank : public TForm {
  private:
   void AddRowFor(Integer Index);
   void ClearEdits();
+  // Gives the selected goods the order typed into its edit; false (having said why) when the
+  // edit holds no number.
+  bool TakeTypedOrder();
   // After a save: says that the file writes the name's Persian digits as Latin ones.
   void WarnNameDigits(const String& Name);
   bool FStoreLoaded = false;

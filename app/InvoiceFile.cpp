@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/PersianText.h"
 #include "platform/classes/Lists.h"
@@ -78,6 +79,42 @@ String Percentage(const String& S) {
   return t;
 }
 
+// The typed amounts in the summary record's second field, as "discount=155 tax=50" (only those
+// typed); a file of an older writer holds blanks there.
+constexpr StringView DiscountKey = u"discount=", TaxKey = u"tax=";
+
+// An amount as the field keeps it: a whole number of Latin digits, no leading zeros, within the
+// money range; "" for anything else.
+String KeptAmount(const String& S) {
+  Currency value;
+  if (!IsAllDigits(S) || S.size() > 18 || !TryStrToCurr(S, value)) return String();
+  return CurrToStr(value);
+}
+
+String AmountsField(const TTessorDocument& Doc) {
+  String text;
+  for (const auto& [key, amount] : {std::pair{DiscountKey, &Doc.TakhfifAmount}, std::pair{TaxKey, &Doc.MalyatAmount}}) {
+    const String kept = KeptAmount(*amount);
+    if (kept.empty()) continue;
+    if (!text.empty()) text += u' ';
+    text += String(key) + kept;
+  }
+  return text;
+}
+
+void ReadAmountsField(const String& Field, TTessorDocument& Doc) {
+  Doc.TakhfifAmount.clear();
+  Doc.MalyatAmount.clear();
+  size_t at = 0;
+  while (at < Field.size()) {
+    const size_t end = std::min(Field.find(u' ', at), Field.size());
+    const StringView word = StringView(Field).substr(at, end - at);
+    for (const auto& [key, amount] : {std::pair{DiscountKey, &Doc.TakhfifAmount}, std::pair{TaxKey, &Doc.MalyatAmount}})
+      if (word.substr(0, key.size()) == key) *amount = KeptAmount(String(word.substr(key.size())));
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 void BlankTessorRecord(TTessorRecord& R) {
@@ -119,6 +156,7 @@ std::vector<String> WriteTessorFile(const String& FileName, const TTessorDocumen
   TTessorRecord& s = records[1];
   BlankTessorRecord(s);
   SetNamedField(s.F1, Doc.Takhfif, u"Takhfif", cut);
+  if (const String amounts = AmountsField(Doc); !amounts.empty()) SetField(s.F2, amounts);
   SetNamedField(s.F3, Doc.Malyat, u"Malyat", cut);
   SetNamedField(s.F4, Doc.Levies, u"Levies", cut);
   SetNamedField(s.F5, Doc.Note, u"Note", cut);
@@ -179,7 +217,7 @@ void ReadTessorFile(const String& FileName, TTessorDocument& Doc) {
   const TTessorRecord& s = records[1];
   d.Takhfif = Percentage(FieldText(s.F1, FileName));
   d.Malyat = Percentage(FieldText(s.F3, FileName));
-  FieldText(s.F2, FileName);
+  ReadAmountsField(FieldText(s.F2, FileName), d);
   d.Note = FieldText(s.F5, FileName);
   const String levies = FieldText(s.F4, FileName);
   if (levies.find_first_not_of(u' ') == String::npos) {
@@ -227,7 +265,16 @@ namespace {
 
 bool MayAccess(const String& Path, int Mode) { return ::access(ToUtf8(Path).c_str(), Mode) == 0; }
 
-String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& Detail) {
+// Whether Text is a sentence for the user already: its first letter is Persian (or Arabic).
+bool ReadsInPersian(const String& Text) {
+  for (Char c : Text) {
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return false;
+    if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFEFF)) return true;
+  }
+  return false;
+}
+
+String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& FileName, const String& Detail) {
   switch (Problem) {
     case TTessorFileProblem::NotFound: return u"چنین پرونده‌ای وجود ندارد.";
     case TTessorFileProblem::IsFolder: return u"این نام، نام یک پوشه است، نه یک پرونده.";
@@ -244,6 +291,10 @@ String ProblemReason(TTessorFileProblem Problem, bool Saving, const String& Deta
                           u" ردیف کالا دارد و تسور بیش از این را نمی‌خواند.";
     case TTessorFileProblem::Other: break;
   }
+  // A file's refusal, said in Persian (a full disk, no permission...); a reason the export
+  // already gave in Persian as it is.
+  if (TFileError found; Saving && FindFileError(Detail, found)) return PersianFileErrorText(found, FileName);
+  if (ReadsInPersian(Detail)) return Detail;
   return (Saving ? u"نوشتن پرونده ممکن نشد: " : u"خواندن پرونده ممکن نشد: ") + IsolateLeftToRight(Detail);
 }
 
@@ -275,14 +326,14 @@ TTessorFileProblem TessorSaveProblem(const String& FileName, const Exception& E)
 
 String TessorOpenErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
   return u"خطا در فراخوانی فایل تسور:\n" + IsolateLeftToRight(FileName) + u"\n" +
-         ProblemReason(Problem, false, Detail);
+         ProblemReason(Problem, false, FileName, Detail);
 }
 
 String TessorExportErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
-  return u"خطا در صدور:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail);
+  return u"خطا در صدور:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, FileName, Detail);
 }
 
 String TessorSaveErrorText(const String& FileName, TTessorFileProblem Problem, const String& Detail) {
-  return u"خطا در ذخیره:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, Detail) +
+  return u"خطا در ذخیره:\n" + IsolateLeftToRight(FileName) + u"\n" + ProblemReason(Problem, true, FileName, Detail) +
          u"\nتسور در پنجره همان‌گونه که بود مانده است.";
 }

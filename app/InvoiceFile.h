@@ -69,6 +69,12 @@ struct TTessorDocument {
   String Date;     // the date edit's text; at most 10 characters are stored
   String Takhfif;  // discount percentage text
   String Malyat;   // tax percentage text
+  // The discount and tax amounts when typed as amounts (whole numbers in Latin digits), ""
+  // when the percentage gives them. Kept in the summary record's second field, which older
+  // readers pass over: they see the whole percentages, which the window derives from the
+  // amounts.
+  String TakhfifAmount;
+  String MalyatAmount;
   String Levies;   // levies amount text (txtRO4)
   String Note;
   std::vector<TTessorItem> Items;
@@ -91,6 +97,7 @@ struct TTessorDocument {
 // The economic code and the telephone are everything after the first "," of their field.
 // A percentage that is not a whole number from 0 to 100 reads as "0"; empty levies read as
 // "0"; levies that are not all digits go to the end of the note (after a blank) and read as "0".
+// Typed amounts read as "" unless the file holds them as whole numbers.
 // The file is opened for reading only. Doc is changed only when the whole file was read;
 // a missing file raises EFOpenError, a short or damaged one ETessorFileError, one of more than
 // MaxTessorItems rows ETessorTooManyRows (before anything is allocated for its rows).

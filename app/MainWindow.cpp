@@ -36,6 +36,7 @@
 #include "platform/ui/controls/Timers.h"
 #include "platform/ui/window/Help.h"
 #include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WindowFunctions.h"
 #include "report/engine/PreviewControl.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/RtfExport.h"
@@ -570,10 +571,27 @@ bool PercentMadeLatin(TSpinEdit* Box) {
   return true;
 }
 
+// A percentage past 100 (typed or pasted): the box holds 100 at once and says why in a balloon,
+// as the item grid says why it refuses an amount. True when the box was changed.
+bool PercentCapped(TSpinEdit* Box, const String& What) {
+  Integer typed = 0;
+  if (!TryStrToInt(Box->Text(), typed) || typed <= 100) return false;
+  const String title = u"«" + Box->Text() + u"» پذیرفته نشد";
+  Box->SetText(u"100");
+  Box->SetSelStart(3);
+  MessageBeep(0);
+  if (!Box->Showing()) return true;
+  const String text = What + u" بیش از ۱۰۰ درصد نمی‌شود؛ ۱۰۰ گذاشته شد.";
+  EDITBALLOONTIP tip{DWORD(sizeof(EDITBALLOONTIP)), title.c_str(), text.c_str(), TTI_WARNING};
+  SendMessage(Box->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+  return true;
+}
+
 }  // namespace
 
 void TfrmTessorMain::seTakhfifChange(TObject*) {
   if (PercentMadeLatin(seTakhfif)) return;
+  if (!FLoading && PercentCapped(seTakhfif, u"تخفیف")) return;
   if (mmInEditTakhText || seTakhfif->Text().empty()) return;
   if (!FLoading) FDocModified = true;
   FTakhfifByAmount = false;
@@ -583,6 +601,7 @@ void TfrmTessorMain::seTakhfifChange(TObject*) {
 
 void TfrmTessorMain::seMalyatChange(TObject*) {
   if (PercentMadeLatin(seMalyat)) return;
+  if (!FLoading && PercentCapped(seMalyat, u"مالیات")) return;
   if (mmInEditTakhText || seMalyat->Text().empty()) return;
   if (!FLoading) FDocModified = true;
   FMalyatByAmount = false;
@@ -607,7 +626,14 @@ void TfrmTessorMain::txtRO3Change(TObject*) {
       FMalyatByAmount = true;
       FDocModified = true;
     }
-    PercentFromAmount(txtRO3, seMalyat, EditToCurrency(txtRO2, 0));
+    // A tax typed above the sum after discount is that whole sum (100 %), as a discount typed
+    // above the sum is the sum. A typed tax stays as typed when the discount changes later.
+    const Currency after = EditToCurrency(txtRO2, 0);
+    if (EditToCurrency(txtRO3, 0) > after && IsAllDigits(txtRO3->Text())) {
+      TRestoreValue<bool> spin(mmInEditTakhSpin, true);
+      txtRO3->SetText(CurrToStr(after.Value < 0 ? Currency() : after));
+    }
+    PercentFromAmount(txtRO3, seMalyat, after);
   }
   CalcAll();
 }
@@ -699,6 +725,9 @@ TTessorDocument TfrmTessorMain::DocumentFromWindow() {
   d.Date = txtDate->Date();
   d.Takhfif = seTakhfif->Text();
   d.Malyat = seMalyat->Text();
+  // A typed amount is kept as typed; its whole percentage stays beside it for older readers.
+  if (FTakhfifByAmount) d.TakhfifAmount = txtRO1->Text();
+  if (FMalyatByAmount) d.MalyatAmount = txtRO3->Text();
   d.Levies = txtRO4->Text();
   d.Note = memNote->Text();
   for (Integer r = 1; r <= Gride1->RowCount() - 2; ++r)
@@ -746,6 +775,15 @@ void TfrmTessorMain::DocumentToWindow(const TTessorDocument& Source) {
     seMalyat->SetText(Doc.Malyat);
     FTakhfifByAmount = false;
     FMalyatByAmount = false;
+    // Amounts typed when the invoice was saved stand as typed again.
+    if (!Doc.TakhfifAmount.empty()) {
+      FTakhfifByAmount = true;
+      txtRO1->SetText(Doc.TakhfifAmount);
+    }
+    if (!Doc.MalyatAmount.empty()) {
+      FMalyatByAmount = true;
+      txtRO3->SetText(Doc.MalyatAmount);
+    }
   }
   CalcAll();
   EndItemEdit(false);

@@ -239,7 +239,10 @@ void TfrmTessorMain::ExportReport(TfrxCustomExportFilter* Filter, const String& 
   options->SetNewSilentMode(simReThrow);
   try {
     TScopeExit restore([options, silent] { options->SetNewSilentMode(silent); });
-    report->Export(Filter);
+    // What a workbook could not hold is a note after the export, not a failure of it.
+    if (report->Export(Filter) && Filter == frxXLSExport1 && frxXLSExport1->CutTexts() > 0)
+      MessageBox(frxXLSExport1->CutTextsNote(), Application->Title(),
+                 MB_OK | MB_ICONINFORMATION | MB_RTLREADING | MB_RIGHT);
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {

@@ -16,6 +16,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/Forms.h"
 #include "platform/ui/controls/MessageBoxes.h"
 
 TESSOR_IMPLEMENT_CLASS(TRzRegIniFile, TComponent)
@@ -26,6 +27,13 @@ TESSOR_IMPLEMENT_CLASS(TRzPropertyStore, TComponent)
 namespace {
 
 String ProgramName() { return ChangeFileExt(ExtractFileName(ExeFileName()), String()); }
+
+// The name a store without a path is kept under in the registry: the application's title, or
+// the program's name when it has none.
+String ApplicationName() {
+  const String title = Application ? Application->Title() : String();
+  return title.empty() ? ProgramName() : title;
+}
 
 Integer CsidlOf(TRzSpecialFolder Folder) {
   switch (Folder) {
@@ -177,7 +185,7 @@ void TRzRegIniFile::OpenIniFile() {
 
 void TRzRegIniFile::OpenRegistry() {
   String p = FPath;
-  if (p.empty()) p = u"\\Software\\Temp\\" + ProgramName();
+  if (p.empty()) p = u"\\Software\\Temp\\" + ApplicationName();
   FRegIniFile = std::make_unique<TRegistryIniFile>(p, AccessMask(FRegAccess), RootOf(FRegKey));
   TRegistry* reg = FRegIniFile->RegIniFile();
   reg->SetRootKey(RootOf(FRegKey));  // back to the root, so that p opens from there

@@ -425,6 +425,10 @@ void TAdvSmoothSplashScreen::ShowSplashWindow() {
   } else {
     w->SetOpacity(255);
   }
+  // Layered, with its picture, before it is shown: a window made translucent once it is on the
+  // screen is replaced by a new one, and the first flashes.
+  w->SetForcedTransparent(FTranslucent);
+  w->UpdateRegion();
   w->SetVisible(true);
   FShowing = true;
   FTopTimer->SetEnabled(FStayOnTop);

@@ -50,21 +50,10 @@ bool CanWrite(const String& File, String& Error) {
 // system's reason in Persian where it is one a user can act on.
 String NotWrittenMessage(const String& File, const String& Message) {
   String reason = Message;
-  for (const Char* verb : {u"write", u"create"})
-    if (const String prefix = u"Cannot " + String(verb) + u" file \"" + File + u"\". "; Message.rfind(prefix, 0) == 0)
-      reason = Message.substr(prefix.size());
+  if (TFileError found; FindFileError(Message, found)) reason = found.Reason;
   if (PersianDialogs()) {
-    static constexpr std::pair<int, const Char*> Persian[] = {
-        {ENOSPC, u"جای خالی دیسک برای آن کافی نیست."},
-        {EFBIG, u"جای خالی دیسک برای آن کافی نیست."},
-        {EDQUOT, u"جای خالی دیسک برای آن کافی نیست."},
-        {EACCES, u"اجازه نوشتن این پرونده یا نوشتن در پوشه آن را ندارید."},
-        {EROFS, u"دیسک آن فقط خواندنی است."},
-    };
-    String said = IsolateLeftToRight(reason);
-    for (const auto& [code, text] : Persian)
-      if (reason == SysErrorMessage(code)) said = text;
-    reason = said;
+    const String persian = PersianFileErrorReason(reason);
+    reason = persian.empty() ? IsolateLeftToRight(reason) : persian;
   }
   return DialogTextWithName(TDialogText::PrintFileNotWritten, File) + reason;
 }

@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "report/engine/PreparedPages.h"
 #include "report/model/document/Bands.h"
 #include "report/model/document/MemoViews.h"
@@ -47,7 +48,8 @@ void TExportRun::RunExportFilter() {
   if (!FFilter->Start()) {
     // A filter refuses to start when it has nowhere to write: that is a failure, not an export.
     if (FFilter->FileName().empty() && !FFilter->Stream())
-      throw Exception(u"Nothing was exported: no file name was given for the export.");
+      throw Exception(PersianDialogs() ? u"چیزی صادر نشد: نامی برای پرونده صدور داده نشده است."
+                                       : u"Nothing was exported: no file name was given for the export.");
     return;
   }
   const bool progress = FFilter->ShowProgress() && FReport;
@@ -176,7 +178,8 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
 
   auto reportError = [&](const String& Msg) {
     if (!report) return;
-    report->Errors()->Add(Msg);
+    // A file's refusal is put in the user's words; the filters word their own reasons.
+    report->Errors()->Add(FileErrorInUserLanguage(Msg, Filter->FileName()));
     ShowErrorBySilentMode(report, ResourceTable()->Get(u"clErrors") + u"\r\n" +
                                       report->Errors()->Text());
   };
@@ -186,7 +189,10 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
     ParsePageRange(Filter->PageNumbers(), &run.PageList, Count());
   } catch (const EConvertError& e) {
     // Nothing has been started: the filter never sees a page list it cannot use.
-    reportError(u"\"" + Filter->PageNumbers() + u"\": " + e.Message());
+    reportError(PersianDialogs() ? u"محدوده صفحه‌های " + IsolateLeftToRight(Filter->PageNumbers()) +
+                                       u" درست نیست: شماره یا محدوده صفحه‌ها را "
+                                       u"با کاما جدا کنید، مانند 1,3,5-12."
+                                 : u"\"" + Filter->PageNumbers() + u"\": " + e.Message());
     return false;
   }
 

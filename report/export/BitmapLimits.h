@@ -17,5 +17,6 @@ TESSOR_DECLARE_EXCEPTION(EExportBitmapTooLarge, Exception)
 bool ExportBitmapFits(Extended Width, Extended Height);
 
 // Raises EExportBitmapTooLarge unless the bitmap fits: What names it ("The page image"), Remedy
-// says what the user can change.
+// says what the user can change, both in the user's language (the message is Persian when the
+// platform speaks Persian, PersianDialogs in platform/ui/controls/DialogTexts.h).
 void CheckExportBitmapSize(Extended Width, Extended Height, const String& What, const String& Remedy);

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "report/export/BitmapLimits.h"
 #include "report/model/document/Bands.h"
 #include "report/model/document/EngineInterfaces.h"
@@ -328,8 +329,10 @@ void TfrxIEMatrix::SetContent(TfrxView* Obj, TfrxIEMObject* Item) {
   Item->Width = dw;
   Item->Height = dh;
   // A view of absurd size is refused with its name rather than drawn in part.
-  CheckExportBitmapSize(std::round(dw) + 1, std::round(dh) + 1, u"The picture of \"" + Obj->Name() + u"\"",
-                        u"Make the object smaller.");
+  CheckExportBitmapSize(
+      std::round(dw) + 1, std::round(dh) + 1,
+      PersianDialogs() ? u"تصویر «" + Obj->Name() + u"»" : u"The picture of \"" + Obj->Name() + u"\"",
+      PersianDialogs() ? String(u"آن را کوچک‌تر کنید.") : String(u"Make the object smaller."));
   DrawPicture(Obj, Item, originX, originY);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "report/export/BitmapLimits.h"
 #include "report/export/ExportFileName.h"
 #include "report/export/GifEncoder.h"
@@ -69,7 +70,10 @@ bool TfrxCustomImageExport::Start() {
     RemoveAbandonedExportFiles(ExtractFileDir(FileName()), ChangeFileExt(ExtractFileName(FileName()), String()) + u".",
                                ExtractFileExt(FileName()));
   if (FResolution < 1)
-    throw EArgumentOutOfRangeException(u"The resolution must be at least 1 dpi; it is " + IntToStr(FResolution) + u".");
+    throw EArgumentOutOfRangeException(
+        PersianDialogs() ? u"وضوح تصویر باید دست‌کم 1 نقطه در اینچ باشد؛ " +
+                               IntToStr(FResolution) + u" است."
+                         : u"The resolution must be at least 1 dpi; it is " + IntToStr(FResolution) + u".");
   FCurrentRes = TBitmap().Canvas()->Font()->PixelsPerInch();
   FDiv = Extended(FResolution) / FCurrentRes;
   if (!FSeparate) NewStackedImage();
@@ -104,8 +108,14 @@ void TfrxCustomImageExport::NewStackedImage() {
     const Extended w = std::max(width, ImagePageWidth(page) * FDiv), h = ImagePageHeight(page) * FDiv;
     // Checked page by page, so a long report is refused without measuring every page.
     if (!ExportBitmapFits(w, Extended(height) + h))
-      CheckExportBitmapSize(w, Extended(height) + h, u"The image of the pages stacked (up to page " + IntToStr(i + 1) + u")",
-                            u"Export fewer pages, choose a lower resolution or save each page to a file of its own.");
+      CheckExportBitmapSize(
+          w, Extended(height) + h,
+          PersianDialogs() ? u"تصویر صفحه‌ها روی هم (تا صفحه " + IntToStr(i + 1) + u")"
+                           : u"The image of the pages stacked (up to page " + IntToStr(i + 1) + u")",
+          PersianDialogs()
+              ? String(u"صفحه‌های کمتری صادر کنید، وضوح کمتری برگزینید "
+                       u"یا هر صفحه را در پرونده‌ای جدا ذخیره کنید.")
+              : String(u"Export fewer pages, choose a lower resolution or save each page to a file of its own."));
     width = w;
     // Each page moves the next one down by its own rounded height (FinishPage).
     height += Round(h);
@@ -118,7 +128,9 @@ void TfrxCustomImageExport::StartPage(TfrxReportPage* Page, Integer Index) {
   ++FCurrentPage;
   if (!FSeparate) return;
   const Extended w = ImagePageWidth(Page) * FDiv, h = ImagePageHeight(Page) * FDiv;
-  CheckExportBitmapSize(w, h, u"The image of page " + IntToStr(Index + 1), u"Choose a lower resolution.");
+  CheckExportBitmapSize(
+      w, h, PersianDialogs() ? u"تصویر صفحه " + IntToStr(Index + 1) : u"The image of page " + IntToStr(Index + 1),
+      PersianDialogs() ? String(u"وضوح کمتری برگزینید.") : String(u"Choose a lower resolution."));
   NewBitmap(std::max<Integer>(1, Integer(Round(w))), std::max<Integer>(1, Integer(Round(h))));
 }
 

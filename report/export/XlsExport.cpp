@@ -18,6 +18,8 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/DialogTexts.h"
+#include "platform/ui/controls/MessageBoxes.h"
 #include "report/engine/ExportDriver.h"
 #include "report/engine/ProgressWindow.h"
 #include "report/export/BitmapLimits.h"
@@ -25,6 +27,7 @@
 #include "report/export/XlsAutomation.h"
 #include "report/model/document/MemoViews.h"
 #include "report/model/document/Report.h"
+#include "report/model/document/ReportOptions.h"
 #include "report/model/document/ReportPages.h"
 #include "report/model/document/ReportServices.h"
 #include "report/model/document/ReportUtils.h"
@@ -33,6 +36,41 @@
 TESSOR_IMPLEMENT_CLASS(TfrxXLSExport, TfrxCustomExportFilter)
 
 namespace {
+
+// Why a report does not fit a worksheet: Needed columns (or rows) where it holds at most Most.
+String SheetTooSmallText(Integer Needed, Integer Most, bool Rows) {
+  if (PersianDialogs())
+    return u"گزارش " + IntToStr(Needed) + (Rows ? u" سطر" : u" ستون") + u" لازم دارد و یک برگه بیش از " +
+           IntToStr(Most) + (Rows ? u" سطر" : u" ستون") + u" ندارد. چیزی صادر نشد.";
+  return u"The report needs " + IntToStr(Needed) + (Rows ? u" rows" : u" columns") + u"; a worksheet holds at most " +
+         IntToStr(Most) + u". Nothing was exported.";
+}
+
+// What the spreadsheet application said of a failure, without the automation's own lines (its
+// error code, source and help file): the description it gave, else the first line.
+String AutomationFailureDetail(const String& Message) {
+  static const String Label = u"Description ::";
+  String detail = Message;
+  if (const size_t at = Message.find(Label); at != String::npos) detail = Message.substr(at + Label.size());
+  detail = detail.substr(0, std::min(detail.find(u'\r'), detail.find(u'\n')));
+  return Trim(detail);
+}
+
+// The workbook File was not written, and why, on one line: the refusal of its file when the
+// application passed one on (E), else what the application said, without the automation's own
+// lines.
+String WorkbookFailureText(const String& File, const Exception& E) {
+  TFileError found;
+  const bool refused = FindFileError(E.Message(), found);
+  if (PersianDialogs()) {
+    const String persian = refused ? PersianFileErrorReason(found.Reason) : String();
+    return u"کارپوشه ذخیره نشد: " +
+           (!persian.empty() ? persian
+                             : IsolateLeftToRight(refused ? found.Reason : AutomationFailureDetail(E.Message())));
+  }
+  return u"The workbook \"" + File + u"\" was not saved: " +
+         (refused ? found.Line : AutomationFailureDetail(E.Message()));
+}
 
 // Report pixels per point of row height, pixels per character of column width, and pixels per
 // point of picture size.
@@ -366,30 +404,28 @@ void TfrxXLSExport::Finish() {
   if (std::current_exception()) return;
   FMatrix->Prepare();
   const Integer Columns = std::max(0, FMatrix->Width() - 1), Rows = std::max(0, FMatrix->Height() - 1);
-  if (Columns > XlsMaxColumns)
-    throw Exception(u"The report needs " + IntToStr(Columns) + u" columns; a worksheet holds at most " +
-                    IntToStr(XlsMaxColumns) + u". Nothing was exported.");
-  if (Rows > XlsMaxRows)
-    throw Exception(u"The report needs " + IntToStr(Rows) + u" rows; a worksheet holds at most " +
-                    IntToStr(XlsMaxRows) + u". Nothing was exported.");
+  if (Columns > XlsMaxColumns) throw Exception(SheetTooSmallText(Columns, XlsMaxColumns, false));
+  if (Rows > XlsMaxRows) throw Exception(SheetTooSmallText(Rows, XlsMaxRows, true));
   FRightToLeft = GridReadsRightToLeft();
-  FExcel = std::make_unique<TfrxExcel>();
-  FExcel->OpenExcel();
-  OleSet(OleGet(FExcel->Excel, u"ActiveWindow"), u"DisplayGridlines", FGridLines);
-  if (FRightToLeft) OleSet(OleGet(FExcel->Excel, u"ActiveWindow"), u"DisplayRightToLeft", true);
-  FPageBreakCounter = 0;
-  FPictureCount = 0;
-  FEncodedPictures = 0;
-  FEncoded.clear();
-  if (FFastExport)
-    FastExportCells();
-  else
-    ExportCells();
-  // A cancelled transfer is not a workbook of the report.
-  if (FProgress && FProgress->Terminated()) throw EExportTerminated(String());
-  FExcel->SetRange(1, 1, 1, 1);
-  OleGet(FExcel->Range, u"Select");
-  if (FOpenExcelAfterExport) FExcel->SetVisible(true);
+  try {
+    FExcel = std::make_unique<TfrxExcel>();
+    FExcel->OpenExcel();
+    OleSet(OleGet(FExcel->Excel, u"ActiveWindow"), u"DisplayGridlines", FGridLines);
+    if (FRightToLeft) OleSet(OleGet(FExcel->Excel, u"ActiveWindow"), u"DisplayRightToLeft", true);
+    FPageBreakCounter = 0;
+    FPictureCount = 0;
+    FEncodedPictures = 0;
+    FEncoded.clear();
+    if (FFastExport) FastExportCells();
+    else ExportCells();
+    // A cancelled transfer is not a workbook of the report.
+    if (FProgress && FProgress->Terminated()) throw EExportTerminated(String());
+    FExcel->SetRange(1, 1, 1, 1);
+    OleGet(FExcel->Range, u"Select");
+    if (FOpenExcelAfterExport) FExcel->SetVisible(true);
+  } catch (const EOleError& E) {
+    throw Exception(WorkbookFailureText(ExpandFileName(FileName()), E));
+  }
   Save();
 }
 
@@ -401,7 +437,7 @@ void TfrxXLSExport::Save() {
               std::vector<Variant>{Variant(F), Variant(short(SheetFileFormatNative)), Missing, Missing, Missing,
                                    Missing, Variant(1), Missing, Missing, Missing});
   } catch (const Exception& E) {
-    throw EFCreateError(u"The workbook \"" + F + u"\" was not saved.\r\n" + E.Message());
+    throw EFCreateError(WorkbookFailureText(F, E));
   }
   try {
     const Variant App = OleGet(FExcel->Excel, u"Application");
@@ -412,13 +448,19 @@ void TfrxXLSExport::Save() {
     // The workbook is saved; the application's state no longer matters.
   }
   if (FOpenExcelAfterExport) ShellOpenDocument(F);
-  if (FCutTexts > 0) {
-    // The workbook is written; the user learns what it could not hold.
-    const String Note = IntToStr(FCutTexts) + u" texts longer than " + IntToStr(TextLimit()) +
-                        u" characters were cut to that length, the first in cell " + FFirstCutCell + u".";
-    if (Report()) Report()->Errors()->Add(Note);
-    ShowErrorBySilentMode(Report(), Note);
-  }
+  // The workbook is written: what it could not hold is a note, not a failure. A caller that has
+  // the errors raised to it (simReThrow) says the note itself (CutTextsNote).
+  if (FCutTexts > 0 && (!Report() || Report()->EngineOptions()->NewSilentMode() == simMessageBoxes))
+    MessageBox(CutTextsNote(), ResourceTable()->Get(u"mbInfo"), MB_OK | MB_ICONINFORMATION);
+}
+
+String TfrxXLSExport::CutTextsNote() const {
+  if (FCutTexts == 0) return String();
+  if (PersianDialogs())
+    return u"کارپوشه ذخیره شد. " + IntToStr(FCutTexts) + u" متن بلندتر از " + IntToStr(TextLimit()) +
+           u" نویسه بود و به همین اندازه کوتاه شد؛ نخستین آنها در خانه " + IsolateLeftToRight(FFirstCutCell) + u".";
+  return IntToStr(FCutTexts) + u" texts longer than " + IntToStr(TextLimit()) +
+         u" characters were cut to that length, the first in cell " + FFirstCutCell + u".";
 }
 
 // ---------------------------------------------------------------------------------------------

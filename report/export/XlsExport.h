@@ -69,8 +69,12 @@ class TfrxXLSExport : public TfrxCustomExportFilter {
   bool GridLines() const { return FGridLines; }
   void SetGridLines(bool V) { FGridLines = V; }
 
-  // Texts cut at the format's limit in the last export, and the first such cell ("" none).
+  // Texts cut at the format's limit in the last export, and what the export says of them in the
+  // user's language ("" when none was cut). The cut is a note, not a failure: the export shows
+  // it in an information box when the report shows its errors in boxes, and leaves it to the
+  // caller when they are raised to it.
   Integer CutTexts() const { return FCutTexts; }
+  String CutTextsNote() const;
 
   // ---- Conversions
   // The text without CR characters and without its last LF (empty last lines stay).

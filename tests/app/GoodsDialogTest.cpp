@@ -9,6 +9,7 @@
 #include "app/Program.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/ui/lists/ListView.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/standard/StandardControls.h"
@@ -235,5 +236,93 @@ TEST_F(GoodsDialogTest, ARowWithOnlyARemarkIsNotEmpty) {
   EXPECT_EQ(ToUtf8(w->Gride1->Cells(5, 1)), ToUtf8(u"یادداشت"));
   EXPECT_EQ(ToUtf8(w->Gride1->Cells(1, 2)), ToUtf8(u"کاغذ"));
 }
+
+}  // namespace
+
+namespace {
+
+// «تائید و اضافه» takes the order typed into «تعداد سفارش», as Enter there does: the good is
+// clicked in the list (which orders one), the order typed over it, then the button clicked.
+struct TypedOrderCase {
+  const char* What;
+  const char16_t* Order;  // typed; the empty text clears the edit
+  bool SetByCode;         // put into the edit as a program would, past its digit rule
+  Integer Quantity;       // what the invoice gets; 0: nothing; -1: refused, the dialog stays
+};
+
+void PrintTo(const TypedOrderCase& c, std::ostream* os) { *os << c.What; }
+
+class ConfirmTakesTheTypedOrder : public GoodsDialogTest, public ::testing::WithParamInterface<TypedOrderCase> {};
+
+TEST_P(ConfirmTakesTheTypedOrder, AsEnterDoes) {
+  const TypedOrderCase& c = GetParam();
+  SaveStore(StoreFile, {Goods(1, u"کاغذ", 12500, 5), Goods(2, u"قلم", 800, 2)});
+  std::unique_ptr<TfrmTessorMain> w(new TfrmTessorMain(nullptr));
+  ShowAndActivate(w.get());
+  std::vector<TMessageDlgParams> boxes;
+  bool stayed = false;
+  {
+    ScopedModalHook hook([&](TCustomForm* f) {
+      auto* b = dynamic_cast<TfrmBank*>(f);
+      if (!b) return;
+      SetActiveWindow(b->Handle());
+      Pump();
+      const TRect r = b->lv1->Items()->Item(0)->DisplayRect();
+      TestInput::ClickAt(b->lv1, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+      Pump(1);
+      ASSERT_EQ(b->edtCount->Text(), u"1");
+      TestInput::ClickAt(b->edtCount, TPoint(10, b->edtCount->Height() / 2));
+      Pump(1);
+      if (c.SetByCode) {
+        b->edtCount->SetText(c.Order);
+      } else {
+        PressKey('A', TShiftState{ssCtrl});
+        if (*c.Order) TypeText(c.Order);
+        else PressKey(VK_DELETE);
+      }
+      Pump(1);
+      ScopedBoxes shown;
+      TestInput::ClickAt(b->btn1, TPoint(b->btn1->Width() / 2, b->btn1->Height() / 2));
+      Pump(1);
+      boxes = shown.Shown;
+      if (b->ModalResult() == mrNone) {
+        stayed = true;
+        b->SetModalResult(mrCancel);
+      }
+    });
+    w->actBankExecute(nullptr);
+  }
+  std::vector<TDataMem> after;
+  LoadStore(StoreFile, after);
+  ASSERT_EQ(after.size(), 2u);
+  if (c.Quantity < 0) {
+    EXPECT_TRUE(stayed) << "the dialog closed";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(U8(boxes[0].Text), U8(u"تعداد سفارش باید یک عدد باشد."));
+    EXPECT_EQ(after[0].CountEx, 5);
+    EXPECT_EQ(w->Gride1->Cells(1, 1), u"");
+    return;
+  }
+  EXPECT_FALSE(stayed);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(after[0].CountEx, 5 - c.Quantity);
+  EXPECT_EQ(after[1].CountEx, 2);
+  ASSERT_EQ(w->Gride1->RowCount(), 3);
+  if (c.Quantity == 0) {
+    EXPECT_EQ(w->Gride1->Cells(1, 1), u"");
+    return;
+  }
+  EXPECT_EQ(U8(w->Gride1->Cells(1, 1)), U8(u"کاغذ"));
+  EXPECT_EQ(w->Gride1->Cells(2, 1), IntToStr(c.Quantity));
+  EXPECT_EQ(w->Gride1->Cells(4, 1), IntToStr(12500 * c.Quantity));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ConfirmTakesTheTypedOrder,
+                         ::testing::Values(TypedOrderCase{"Three", u"3", false, 3},
+                                           TypedOrderCase{"ThreeInPersianDigits", u"۳", false, 3},
+                                           TypedOrderCase{"MoreThanTheStockIsTheStock", u"9", false, 5},
+                                           TypedOrderCase{"EmptiedIsNoOrder", u"", false, 0},
+                                           TypedOrderCase{"NoNumberIsRefused", u"3x", true, -1}),
+                         [](const ::testing::TestParamInfo<TypedOrderCase>& i) { return std::string(i.param.What); });
 
 }  // namespace

@@ -217,6 +217,63 @@ TEST(TessorFile, PercentagesReadAsWholeNumbersFrom0To100) {
   }
 }
 
+// Discount and tax amounts typed as amounts go into the summary record's second field, which
+// older readers pass over (they read the whole percentages beside them); a file of an older
+// writer has blanks there and no amounts.
+TEST(TessorFile, TypedAmountsTravelInTheSummarysSecondField) {
+  struct Case {
+    const char* What;
+    const char16_t *Discount, *Tax;
+    const char* Field;  // what the summary's second field holds
+    const char16_t *ReadDiscount, *ReadTax;
+  };
+  const Case cases[] = {
+      {"both", u"155", u"50", "discount=155 tax=50", u"155", u"50"},
+      {"the discount", u"155", u"", "discount=155", u"155", u""},
+      {"the tax", u"", u"50", "tax=50", u"", u"50"},
+      {"none", u"", u"", "                    ", u"", u""},
+      {"leading zeros", u"0155", u"000", "discount=155 tax=0", u"155", u"0"},
+      {"no whole numbers", u"12a", u"1.5", "                    ", u"", u""},
+      {"past the money range", u"9223372036854775807", u"922337203685477", "tax=922337203685477", u"",
+       u"922337203685477"},
+  };
+  TestSupport::TempDir dir;
+  const String name = PathText(dir / "a.ZVT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTessorDocument d = GoldenDocument();
+    d.TakhfifAmount = c.Discount;
+    d.MalyatAmount = c.Tax;
+    EXPECT_TRUE(WriteTessorFile(name, d).empty());
+    const Bytes f = TestSupport::ReadFile(dir / "a.ZVT");
+    auto field = [&](size_t Offset) { return f.substr(265 + Offset + 1, size_t(Byte(f[265 + Offset]))); };
+    EXPECT_EQ(field(71), c.Field);
+    EXPECT_EQ(field(0), "10");
+    EXPECT_EQ(field(142), "9");
+    TTessorDocument r;
+    ReadTessorFile(name, r);
+    EXPECT_EQ(ToUtf8(r.TakhfifAmount), ToUtf8(c.ReadDiscount));
+    EXPECT_EQ(ToUtf8(r.MalyatAmount), ToUtf8(c.ReadTax));
+    ExpectSameDocument(d, r);
+  }
+  // Words the reader does not know, or amounts that are no whole numbers, are passed over.
+  Bytes f = TestSupport::ReadFile(dir / "a.ZVT");
+  const std::string odd = "x=1 discount=1a2 tax=7 discount";
+  f[265 + 71] = char(odd.size());
+  f.replace(265 + 72, odd.size(), odd);
+  WriteFile(dir / "a.ZVT", f);
+  TTessorDocument r;
+  ReadTessorFile(name, r);
+  EXPECT_EQ(r.TakhfifAmount, u"");
+  EXPECT_EQ(r.MalyatAmount, u"7");
+  // The golden file of an older writer.
+  TTessorDocument golden;
+  golden.TakhfifAmount = u"1";
+  ReadTessorFile(PathText(GoldenPath()), golden);
+  EXPECT_EQ(golden.TakhfifAmount, u"");
+  EXPECT_EQ(golden.MalyatAmount, u"");
+}
+
 TEST(TessorFile, SaveAndOpenAgainChangeNothing) {
   // Each open of a saved invoice must give back what was saved, also for empty values.
   TTessorDocument d = GoldenDocument();
@@ -446,13 +503,18 @@ TEST(TessorFile, AFailedOpenOrSaveSaysWhichFileAndWhy) {
     }
   }
   {
-    // A disk that fills up: the system's own words say why.
+    // A disk that fills up: said in Persian, not in the system's words.
+    const String name = PathText(dir / "big.ZVT");
     FileSizeLimit limit(600);
     try {
-      (void)WriteTessorFile(PathText(dir / "big.ZVT"), GoldenDocument());
+      (void)WriteTessorFile(name, GoldenDocument());
       ADD_FAILURE() << "the file was written";
-    } catch (const Exception&) {
-      EXPECT_EQ(TessorSaveProblem(PathText(dir / "big.ZVT")), TTessorFileProblem::Other);
+    } catch (const Exception& e) {
+      EXPECT_EQ(TessorSaveProblem(name), TTessorFileProblem::Other);
+      const String text = TessorSaveErrorText(name, TessorSaveProblem(name, e), e.Message());
+      EXPECT_NE(text.find(u"\nنوشتن پرونده ممکن نشد: جای خالی دیسک برای آن کافی نیست.\n"), String::npos)
+          << ToUtf8(text);
+      EXPECT_EQ(text.find(u"Cannot"), String::npos) << ToUtf8(text);
     }
   }
   std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_all);

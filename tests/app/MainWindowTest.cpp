@@ -301,6 +301,100 @@ TEST_F(MainWindowTest, DiscountAndTaxFollowEitherTheirPercentageOrTheirAmount) {
   EXPECT_EQ(W->lblSamAll->Caption(), FormatFloat(u",0", 901 + 100 + 50));
 }
 
+// Amounts typed for the discount and the tax stand as typed after a save and an open; the file
+// keeps their whole percentages beside them, for readers that know only those. A typed tax
+// above the sum after discount is that whole sum, at 100 %, as a discount above the sum is.
+TEST_F(MainWindowTest, TypedDiscountAndTaxAmountsSurviveSaveAndOpen) {
+  Open();
+  ShowIt();
+  TypeCell(1, 1, u"خدمات");
+  TypeCell(2, 1, u"1");
+  TypeCell(3, 1, u"1000");
+  auto type = [](TEdit* Edit, const String& Text) {
+    Edit->SetFocus();
+    Edit->SelectAll();
+    TypeText(Text);
+  };
+  type(W->txtRO1, u"155");
+  type(W->txtRO3, u"5000");
+  EXPECT_EQ(W->txtRO3->Text(), u"845");
+  EXPECT_EQ(W->seMalyat->Value(), 100);
+  EXPECT_EQ(W->lblSamAll->Caption(), u"1,690");
+  type(W->txtRO3, u"50");
+  EXPECT_EQ(W->txtRO2->Text(), u"845");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"895");
+  const String name = Path("amounts.ZVT");
+  {
+    ScopedFileDialogs dialogs({name});
+    ASSERT_TRUE(W->SaveTessor(false));
+  }
+  const std::string f = FileBytes(name);
+  ASSERT_EQ(f.size(), 265u * 3);
+  EXPECT_EQ(Field(f, 1, 0), "15");
+  EXPECT_EQ(Field(f, 1, 71), "discount=155 tax=50");
+  EXPECT_EQ(Field(f, 1, 142), "5");
+  struct Shown {
+    const char16_t *Discount, *Percent, *After, *Tax, *TaxPercent, *Total;
+  };
+  auto expect = [&](const Shown& s) {
+    EXPECT_EQ(W->txtRO1->Text(), s.Discount);
+    EXPECT_EQ(W->seTakhfif->Text(), s.Percent);
+    EXPECT_EQ(W->txtRO2->Text(), s.After);
+    EXPECT_EQ(W->txtRO3->Text(), s.Tax);
+    EXPECT_EQ(W->seMalyat->Text(), s.TaxPercent);
+    EXPECT_EQ(W->lblSamAll->Caption(), s.Total);
+  };
+  Open(name);
+  expect({u"155", u"15", u"845", u"50", u"5", u"895"});
+  EXPECT_FALSE(W->DocModified());
+  // A percentage chosen again gives the amount again: the file keeps only the other amount.
+  ShowIt();
+  W->seTakhfif->SetFocus();
+  W->seTakhfif->SelectAll();
+  TypeText(u"10");
+  expect({u"100", u"10", u"900", u"50", u"5", u"950"});
+  ASSERT_TRUE(W->SaveTessor(false));
+  EXPECT_EQ(Field(FileBytes(name), 1, 71), "tax=50");
+  Open(name);
+  expect({u"100", u"10", u"900", u"50", u"5", u"950"});
+}
+
+// A percentage typed past 100 (here in Persian digits) is 100 at once, and the box says why in
+// its balloon.
+TEST_F(MainWindowTest, APercentagePastAHundredIsAHundredAndTheBoxSaysWhy) {
+  Open();
+  ShowIt();
+  TypeCell(2, 1, u"1");
+  TypeCell(3, 1, u"1000");
+  struct Case {
+    TSpinEdit* Box;
+    const char16_t* What;
+  };
+  for (const Case& c : {Case{W->seTakhfif, u"تخفیف"}, Case{W->seMalyat, u"مالیات"}}) {
+    SCOPED_TRACE(U8(c.What));
+    std::vector<std::pair<String, String>> balloons;
+    const TWndMethod old = c.Box->WindowProc();
+    c.Box->SetWindowProc([&balloons, old](TMessage& m) {
+      if (m.Msg == EM_SHOWBALLOONTIP) {
+        auto* b = reinterpret_cast<const EDITBALLOONTIP*>(m.LParam);
+        balloons.emplace_back(b->pszTitle, b->pszText);
+      }
+      old(m);
+    });
+    c.Box->SetFocus();
+    c.Box->SelectAll();
+    TypeText(u"۱۵۰");
+    c.Box->SetWindowProc(old);
+    EXPECT_EQ(c.Box->Text(), u"100");
+    ASSERT_EQ(balloons.size(), 1u);
+    EXPECT_EQ(U8(balloons[0].first), U8(u"«150» پذیرفته نشد"));
+    EXPECT_EQ(U8(balloons[0].second),
+              U8(String(c.What) + u" بیش از ۱۰۰ درصد نمی‌شود؛ ۱۰۰ گذاشته شد."));
+  }
+  EXPECT_EQ(W->txtRO1->Text(), u"1000");
+  EXPECT_EQ(W->txtRO3->Text(), u"0");
+}
+
 TEST_F(MainWindowTest, MoneyBeyondThe32BitRangeIsExact) {
   Open();
   ShowIt();

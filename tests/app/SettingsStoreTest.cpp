@@ -19,7 +19,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/ui/controls/Forms.h"
 #include "platform/ui/controls/MessageBoxes.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/support/FuzzInputs.h"
 #include "tests/support/TestSupport.h"
 
@@ -790,6 +792,38 @@ TEST_F(SettingsStoreTest, RegistryModeRoundTrip) {
                                                    u"Grid.Font.Size=8", u"Grid.Font.Style=",
                                                    u"Grid.Letter=97", u"Grid.Ratio=00 00 00 00 00 00 F8 3F ",
                                                    u"Grid.Styles="}));
+}
+
+// In registry mode a store without a path keeps its values under the application's title, or
+// under the program's name when the application has no title.
+class SettingsStoreTitleTest : public WindowTest::WindowTestBase {
+ protected:
+  void SetUp() override {
+    WindowTestBase::SetUp();
+    SetRegistryStoreFile(FromUtf8((Home->path() / "registry").string()));
+  }
+  void TearDown() override {
+    SetRegistryStoreFile(String());
+    Application->SetTitle(u"ZVTessor");
+    WindowTestBase::TearDown();
+  }
+};
+
+TEST_F(SettingsStoreTitleTest, RegistryModeWithoutAPathUsesTheApplicationsTitle) {
+  const String program = ChangeFileExt(ExtractFileName(ExeFileName()), String());
+  const std::pair<String, String> cases[] = {{u"ZVTessor", u"ZVTessor"}, {u"تسور", u"تسور"}, {String(), program}};
+  for (const auto& [title, name] : cases) {
+    SCOPED_TRACE(ToUtf8(title));
+    Application->SetTitle(title);
+    const String key = u"\\Software\\Temp\\" + name;
+    TRzRegIniFile ini(nullptr);
+    ini.SetPathType(ptRegistry);
+    ini.WriteInteger(u"S", u"N", 4);
+    EXPECT_EQ(ToUtf8(ini.Path()), ToUtf8(key));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(key + u"\\S"));
+    EXPECT_EQ(reg.ReadInteger(u"N"), 4);
+  }
 }
 
 TEST_F(SettingsStoreTest, RegistryModeUnderAnotherRootLeavesTheCurrentUserAlone) {

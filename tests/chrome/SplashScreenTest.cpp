@@ -509,3 +509,48 @@ TEST_F(Splash, ProgramInformationComesFromTheExecutablesVersionTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The splash windows shown while a hook watches: whether each was layered, and had its picture,
+// when it was shown.
+struct TShownSplash {
+  HWND Window;
+  bool Layered, Pictured;
+};
+std::vector<TShownSplash> ShownWindows;
+
+LRESULT WatchShowing(Integer Code, WPARAM W, LPARAM L) {
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(L);
+  if (Code == HC_ACTION && m->message == WM_SHOWWINDOW && m->wParam) {
+    const bool layered = GetWindowLong(m->hwnd, GWL_EXSTYLE) & WS_EX_LAYERED;
+    // A layered window given a picture of its own has no plain attributes to read.
+    ShownWindows.push_back(
+        {m->hwnd, layered, layered && !GetLayeredWindowAttributes(m->hwnd, nullptr, nullptr, nullptr)});
+  }
+  return CallNextHookEx(nullptr, Code, W, L);
+}
+
+}  // namespace
+
+// The invoice's splash is layered, with its picture, before it first shows: a window made
+// translucent once it is on the screen is replaced by a new one, so the program showed a first
+// splash for a few milliseconds before the real one.
+TEST_F(Splash, ItIsLayeredWithItsPictureBeforeItShows) {
+  auto s = InvoiceSplash();
+  ShownWindows.clear();
+  HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, WatchShowing, 0, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  s->Show();
+  UnhookWindowsHookEx(hook);
+  ASSERT_NE(s->SplashWindow(), nullptr);
+  const HWND w = s->SplashWindow()->Handle();
+  std::vector<TShownSplash> splash;
+  for (const TShownSplash& e : ShownWindows)
+    if (e.Window == w) splash.push_back(e);
+  ASSERT_EQ(splash.size(), 1u);
+  EXPECT_TRUE(splash[0].Layered);
+  EXPECT_TRUE(splash[0].Pictured);
+  while (s->Fading()) s->FadeTimerTick();
+  EXPECT_EQ(s->SplashWindow()->Opacity(), 255);
+}

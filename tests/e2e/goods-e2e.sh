@@ -3,9 +3,10 @@
 # file of three goods, opens the goods store from the ribbon, leaves it once by its back button
 # and once with Escape (each time the goods file and the invoice stay as they were), then adds a
 # good typed on a Persian keyboard map (its code, price and stock in Persian digits, its name
-# with them: the box that says the file writes them as Latin digits), orders the first good,
-# confirms, saves with Ctrl+S and checks that the good filled the empty first row and that the
-# new good's record holds its numbers.
+# with them: the box that says the file writes them as Latin digits), clicks the first good (an
+# order of one), types «۳» over the order in «تعداد سفارش», clicks «تائید و اضافه», saves with
+# Ctrl+S and checks that three of the good filled the empty first row and that the new good's
+# record holds its numbers.
 # Usage: goods-e2e.sh <tessor binary> <fixture .ZVT> <fixture goods file> <work folder>
 set -euo pipefail
 . "$(dirname "$0")/display-lib.sh"
@@ -87,8 +88,13 @@ run() {
     fi
     sleep 0.5
     shot goods-new-added
-    # 4. One of the first good ordered and confirmed, then the invoice saved.
+    # 4. The first good clicked (an order of one), three typed over the order, confirmed with the
+    # button, then the invoice saved.
     click $((dx + 400)) $((dy + 67))
+    sleep 0.5
+    click $((dx + 135)) $((dy + 320))
+    sleep 0.3
+    xdotool key --delay 120 ctrl+a Farsi_3
     sleep 0.5
     shot goods-dialog-ordered
     click $((dx + 542)) $((dy + 405))
@@ -123,7 +129,7 @@ for way in after-back after-escape; do
   fi
 done
 # The good filled the empty first item row: one item record, "كاغذ" in code page 1256,
-# quantity 1, price 12500, line total 12500.
+# quantity 3 (typed; the click alone ordered one), price 12500, line total 37500.
 field() { od -An -tx1 -j "$1" -N "$2" "$file" | tr -d ' \n'; }
 check() {
   local got
@@ -132,11 +138,11 @@ check() {
 }
 [ "$(stat -c %s "$file")" = 795 ] || { echo "the file has $(stat -c %s "$file") bytes, expected 795 (one item)" >&2; fail=1; }
 check 530 5 "04dfc7dbd0" "the description"
-check $((530 + 142)) 2 "0131" "the quantity"
+check $((530 + 142)) 2 "0133" "the quantity"
 check $((530 + 183)) 6 "053132353030" "the price"
-check $((530 + 224)) 6 "053132353030" "the line total"
-# The stock of the first good went down from 5 to 4; the others kept theirs.
-[ "$(od -An -tx1 -j 40 -N 2 "$store" 2>/dev/null | tr -d ' \n')" = "0400" ] || { echo "the first good's stock is not 4" >&2; fail=1; }
+check $((530 + 224)) 6 "053337353030" "the line total"
+# The stock of the first good went down from 5 to 2; the others kept theirs.
+[ "$(od -An -tx1 -j 40 -N 2 "$store" 2>/dev/null | tr -d ' \n')" = "0200" ] || { echo "the first good's stock is not 2" >&2; fail=1; }
 # The new good, the fourth record: code 13, "دفتر 100 برگ" in code page 1256, price 25000 in
 # ten-thousandths, stock 5.
 good() { od -An -tx1 -j $((144 + $1)) -N "$2" "$store" 2>/dev/null | tr -d ' \n'; }
@@ -146,4 +152,4 @@ good() { od -An -tx1 -j $((144 + $1)) -N "$2" "$store" 2>/dev/null | tr -d ' \n'
 [ "$(good 32 8)" = "80b2e60e00000000" ] || { echo "the new good's price: $(good 32 8)" >&2; fail=1; }
 [ "$(good 40 2)" = "0500" ] || { echo "the new good's stock: $(good 40 2)" >&2; fail=1; }
 [ "$fail" = 0 ] || exit 1
-echo "left the store by its back button and by Escape without changes, added a good in Persian digits, then ordered a good into the empty first row; pictures in $work"
+echo "left the store by its back button and by Escape without changes, added a good in Persian digits, then ordered three of a good by the confirm button into the empty first row; pictures in $work"

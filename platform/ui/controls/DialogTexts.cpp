@@ -5,10 +5,15 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "platform/rtl/Files.h"
 #include "platform/ui/controls/Forms.h"
 
 namespace {
@@ -121,6 +126,69 @@ String DialogText(TDialogText Id, bool Persian) {
 String DialogText(TDialogText Id) { return DialogText(Id, PersianDialogs()); }
 
 String IsolateLeftToRight(const String& Text) { return u"\u2066" + Text + u"\u2069"; }
+
+bool FindFileError(const String& Message, TFileError& Found) {
+  size_t start = String::npos, nameAt = 0;
+  for (const Char* opening : {u"Cannot write file \"", u"Cannot create file \""}) {
+    const size_t at = Message.find(opening);
+    if (at < start) {
+      start = at;
+      nameAt = at + std::char_traits<Char>::length(opening);
+    }
+  }
+  if (start == String::npos) return false;
+  const size_t end = std::min(Message.find(u'\r', start), Message.find(u'\n', start));
+  const String line = Message.substr(start, end == String::npos ? String::npos : end - start);
+  const size_t close = line.find(u"\". ", nameAt - start);
+  if (close == String::npos) return false;
+  Found.Line = line;
+  Found.File = line.substr(nameAt - start, close - (nameAt - start));
+  Found.Reason = line.substr(close + 3);
+  return true;
+}
+
+String PersianFileErrorReason(const String& Reason) {
+  static constexpr std::pair<int, const Char*> ByCode[] = {
+      {ENOSPC, u"جای خالی دیسک برای آن کافی نیست."},
+      {EFBIG, u"جای خالی دیسک برای آن کافی نیست."},
+      {EDQUOT, u"جای خالی دیسک برای آن کافی نیست."},
+      {EACCES, u"اجازه نوشتن این پرونده یا نوشتن در پوشه آن را ندارید."},
+      {EPERM, u"اجازه نوشتن این پرونده یا نوشتن در پوشه آن را ندارید."},
+      {EROFS, u"دیسک آن فقط خواندنی است."},
+      {EISDIR, u"این نام، نام یک پوشه است، نه یک پرونده."},
+      {ENOENT, u"پوشه‌ای که پرونده باید در آن نوشته شود وجود ندارد."},
+      {ENOTDIR, u"بخشی از مسیر آن پوشه نیست."},
+      {ENAMETOOLONG, u"نام پرونده بیش از اندازه بلند است."},
+      {EIO, u"دیسک در نوشتن آن خطا داد."},
+  };
+  for (const auto& [code, text] : ByCode)
+    if (Reason == SysErrorMessage(code)) return text;
+  // What the streams say of a name that is taken by something that is no file.
+  static const String NotAFile = u", not a regular file.";
+  if (Reason.size() > NotAFile.size() &&
+      Reason.compare(Reason.size() - NotAFile.size(), NotAFile.size(), NotAFile) == 0)
+    return Reason.find(u" is a folder,") != String::npos
+               ? u"این نام، نام یک پوشه است، نه یک پرونده."
+               : u"این نام، نام چیزی است که پرونده نیست (یک دستگاه، لوله یا سوکت).";
+  return String();
+}
+
+String PersianFileErrorText(const TFileError& Error, const String& Target) {
+  String reason = PersianFileErrorReason(Error.Reason);
+  if (reason.empty()) reason = IsolateLeftToRight(Error.Reason);
+  if (Error.File == Target || ExpandFileName(Error.File) == ExpandFileName(Target))
+    return u"نوشتن پرونده ممکن نشد: " + reason;
+  return u"نوشتن پرونده " + IsolateLeftToRight(Error.File) + u" ممکن نشد: " + reason;
+}
+
+String FileErrorInUserLanguage(const String& Message, const String& Target) {
+  TFileError found;
+  if (!PersianDialogs() || !FindFileError(Message, found)) return Message;
+  String text = Message;
+  const size_t at = text.find(found.Line);
+  text.replace(at, found.Line.size(), PersianFileErrorText(found, Target));
+  return text;
+}
 
 String DialogTextWithName(TDialogText Id, const String& Name) {
   const bool persian = PersianDialogs();

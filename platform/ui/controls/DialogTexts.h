@@ -39,6 +39,27 @@ String DialogText(TDialogText Id, bool Persian);
 // the text is Persian.
 String DialogTextWithName(TDialogText Id, const String& Name);
 
+// A file stream's refusal to write found in Message ("Cannot write file "<name>". <reason>", or
+// "Cannot create file ..."; TSafeFileStream and TFileStream, platform/classes/Streams.h), up to
+// the end of its line, wherever it stands (an automation error may carry it inside its own text).
+struct TFileError {
+  String Line;    // the refusal as found
+  String File;    // the file's name
+  String Reason;  // the system's reason
+};
+bool FindFileError(const String& Message, TFileError& Found);
+// The Persian for a reason of a file stream's refusal that a user can act on: a full disk, no
+// permission, a read-only disk, a folder or another thing that is no file in the file's place, a
+// missing folder, a name too long. "" for any other reason.
+String PersianFileErrorReason(const String& Reason);
+// The refusal said in Persian: "نوشتن پرونده ممکن نشد: " and the reason (in Persian where
+// PersianFileErrorReason has it, else the system's words kept left to right); the file is named
+// when it is not Target (a page or picture file of an export to Target).
+String PersianFileErrorText(const TFileError& Error, const String& Target);
+// Message with the first file stream's refusal in it (FindFileError) said in Persian
+// (PersianFileErrorText) when the platform speaks Persian (PersianDialogs); else Message as it is.
+String FileErrorInUserLanguage(const String& Message, const String& Target);
+
 // Text between LEFT-TO-RIGHT ISOLATE (U+2066) and POP DIRECTIONAL ISOLATE (U+2069): it keeps
 // its own left-to-right order wherever it stands, and leaves the order around it alone.
 String IsolateLeftToRight(const String& Text);

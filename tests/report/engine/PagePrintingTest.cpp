@@ -411,6 +411,17 @@ TEST_F(PagePrintingTest, AFullDiskLeavesTheOldFileAndSaysSoInPersian) {
     message = e.Message();
   }
   EXPECT_NE(message.find(u"پوشه‌ای که پرونده باید در آن نوشته شود وجود ندارد."), String::npos) << Utf8(message);
+  // A folder's name: said in Persian too, the folder left as it was.
+  std::filesystem::create_directory(Output("folder.prn"));
+  message.clear();
+  try {
+    R->Report->Print();
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_NE(message.find(u"این نام، نام یک پوشه است، نه یک پرونده."), String::npos) << Utf8(message);
+  EXPECT_EQ(message.find(u"It is"), String::npos) << Utf8(message);
+  EXPECT_TRUE(std::filesystem::is_directory(Tmp / "folder.prn"));
   Application->SetBiDiMode(bdLeftToRight);
   Output("x.prn");
   // With room again the print replaces the file.

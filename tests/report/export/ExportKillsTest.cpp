@@ -316,7 +316,8 @@ TEST(MultiFileExports, AFailedStepNamesTheTargetAndCountsTheFiles) {
       << Utf8(errors);
 }
 
-// In a Persian program the counts are said in Persian, on a line of their own after the reason.
+// In a Persian program the counts are said in Persian, on a line of their own after the reason,
+// which is Persian too and names the file that failed.
 TEST(MultiFileExports, AFailedStepCountsTheFilesInPersian) {
   TVersionedInvoice report(0, 6);
   TestSupport::TempDir dir;
@@ -335,7 +336,10 @@ TEST(MultiFileExports, AFailedStepCountsTheFilesInPersian) {
     SetExportCommitHook(old);
     String reason, outcome;
     SplitExportFailure(errors, reason, outcome);
-    EXPECT_NE(reason.find(u"Permission denied"), String::npos) << Utf8(errors);
+    const String page = UTF8Decode((dir / (failing == 0 ? "R.6.jpg" : "R.3.jpg")).string());
+    EXPECT_EQ(Utf8(reason), Utf8(u"نوشتن پرونده \u2066" + page +
+                                 u"\u2069 ممکن نشد: اجازه نوشتن این پرونده یا نوشتن در پوشه آن را ندارید."));
+    EXPECT_EQ(errors.find(u"Permission denied"), String::npos) << Utf8(errors);
     const String said = failing == 0 ? String(u"هیچ پرونده‌ای از این صدور جایگزین نشد: پرونده‌های پیشین همان‌گونه که بودند مانده‌اند.")
                                      : u"از 6 پرونده صدور به \u2066" + UTF8Decode(target.string()) +
                                            u"\u2069، 3 پرونده جایگزین شد و 3 پرونده همان‌گونه که بود مانده است.";

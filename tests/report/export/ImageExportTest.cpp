@@ -6,11 +6,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/export/BitmapLimits.h"
 #include "report/export/ImageExport.h"
 #include "report/model/document/ReportUtils.h"
@@ -444,6 +448,64 @@ TEST(ImageExport, APageImageBeyondTheLimitIsRefused) {
   EXPECT_FALSE(ExportImage(r.Report.get(), none, dir / "R.bmp"));
   EXPECT_NE(ErrorsOf(r.Report.get()).find("at least 1 dpi"), std::string::npos);
   EXPECT_TRUE(ImageFilesIn(dir.path()).empty());
+}
+
+// A Persian program hears the exports' own reasons in Persian, and a folder in a page's place
+// in Persian words too (the driver says the file's refusal so), the file named.
+TEST(ImageExport, APersianProgramGivesItsReasonsInPersian) {
+  TBoxReport r;
+  r.Prepare(2);
+  TBoxReport tall;
+  tall.Prepare(40);
+  Application->SetBiDiMode(bdRightToLeft);
+  TScopeExit ltr([] { Application->SetBiDiMode(bdLeftToRight); });
+  TestSupport::TempDir dir;
+  fs::create_directory(dir / "F.1.jpg");
+  struct Case {
+    const char* What;
+    TBoxReport* Report;
+    std::function<std::unique_ptr<TfrxCustomImageExport>()> Filter;
+    const char* File;
+    const char16_t* Reason;
+  };
+  const Case cases[] = {
+      {"no resolution", &r,
+       [] {
+         auto f = std::make_unique<TfrxBMPExport>(nullptr);
+         f->SetResolution(0);
+         return f;
+       },
+       "R.bmp", u"وضوح تصویر باید دست‌کم 1 نقطه در اینچ باشد؛ 0 است."},
+      {"a page too large", &r,
+       [] {
+         auto f = std::make_unique<TfrxBMPExport>(nullptr);
+         f->SetResolution(1000);
+         return f;
+       },
+       "R.bmp",
+       u"تصویر صفحه 1 8268 × 11693 پیکسل می‌شد؛ یک تصویر بیش از "
+       u"30000 پیکسل در هر ضلع و 67108864 پیکسل در کل "
+       u"نمی‌تواند داشته باشد. وضوح کمتری برگزینید."},
+      {"the pages stacked too tall", &tall,
+       [] {
+         auto f = std::make_unique<TfrxJPEGExport>(nullptr);
+         f->SetSeparateFiles(false);
+         return f;
+       },
+       "S.jpg", u"تصویر صفحه‌ها روی هم (تا صفحه "},
+      {"a folder in a page's place", &r, [] { return std::make_unique<TfrxJPEGExport>(nullptr); }, "F.jpg",
+       u"این نام، نام یک پوشه است، نه یک پرونده."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Report->Report->Errors()->Clear();
+    auto f = c.Filter();
+    EXPECT_FALSE(ExportImage(c.Report->Report.get(), *f, dir / c.File));
+    const String errors = c.Report->Report->Errors()->Text();
+    EXPECT_NE(errors.find(c.Reason), String::npos) << ToUtf8(errors);
+    for (const char16_t* english : {u"Cannot", u"would be", u"dpi", u"It is", u"No file"})
+      EXPECT_EQ(errors.find(english), String::npos) << ToUtf8(english) << " in " << ToUtf8(errors);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "platform/os/Workbook.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
+#include "platform/ui/controls/Forms.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/export/ExportStrings.h"
@@ -452,8 +454,9 @@ TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
   F.SetTruncateLongTexts(false);
   ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "long.xlsx"));
   EXPECT_EQ(F.CutTexts(), 1);
-  ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
-  EXPECT_NE(Inv.Report->Errors()->Strings(0).find(u"32767"), String::npos);
+  // A note, not an error.
+  EXPECT_EQ(Inv.Report->Errors()->Count(), 0);
+  EXPECT_NE(F.CutTextsNote().find(u"32767"), String::npos) << UTF8Encode(F.CutTextsNote()).c_str();
   int Code = 0;
   const std::string Out = RunTool(
       "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
@@ -482,9 +485,9 @@ TEST(XlsExport, LongTextsAreCutTo900CharactersWhenAskedAndReported) {
     F.SetFastExport(Fast);
     ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "cut.xlsx"));
     EXPECT_EQ(F.CutTexts(), 2);
-    ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
-    EXPECT_NE(Inv.Report->Errors()->Strings(0).find(u"2 texts longer than 900 characters"), String::npos)
-        << UTF8Encode(Inv.Report->Errors()->Strings(0)).c_str();
+    EXPECT_EQ(Inv.Report->Errors()->Count(), 0);
+    EXPECT_NE(F.CutTextsNote().find(u"2 texts longer than 900 characters"), String::npos)
+        << UTF8Encode(F.CutTextsNote()).c_str();
     int Code = 0;
     const std::string Out = RunTool(
         "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
@@ -538,6 +541,17 @@ TEST(XlsExport, AFailedSaveReportsAndKeepsTheOldFile) {
   EXPECT_TRUE(fs::is_directory(Dir / "taken.xlsx"));
   ASSERT_GE(Inv.Report->Errors()->Count(), 1);
   EXPECT_NE(Inv.Report->Errors()->Text().find(u"was not saved"), String::npos) << Utf8(Inv.Report->Errors()->Text());
+  // The workbook's refusal without the automation's lines; in a Persian program in Persian.
+  EXPECT_EQ(Inv.Report->Errors()->Text().find(u"OLE"), String::npos) << Utf8(Inv.Report->Errors()->Text());
+  {
+    Application->SetBiDiMode(bdRightToLeft);
+    TScopeExit ltr([] { Application->SetBiDiMode(bdLeftToRight); });
+    Inv.Report->Errors()->Clear();
+    EXPECT_FALSE(ExportXls(Inv.Report.get(), F, Dir / "taken.xlsx"));
+    ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
+    EXPECT_EQ(Utf8(Inv.Report->Errors()->Strings(0)),
+              Utf8(u"کارپوشه ذخیره نشد: این نام، نام یک پوشه است، نه یک پرونده."));
+  }
   // A missing folder: no file, a failure.
   Inv.Report->Errors()->Clear();
   EXPECT_FALSE(ExportXls(Inv.Report.get(), F, Dir / "none" / "x.xlsx"));
@@ -564,6 +578,14 @@ TEST(XlsExport, AReportWiderThanASheetFailsClearly) {
   EXPECT_FALSE(ExportXls(Inv.Report.get(), F, Dir / "wide.xlsx"));
   EXPECT_FALSE(fs::exists(Dir / "wide.xlsx"));
   EXPECT_NE(Inv.Report->Errors()->Text().find(u"16384"), String::npos) << Utf8(Inv.Report->Errors()->Text());
+  // In a Persian program the reason is Persian.
+  Application->SetBiDiMode(bdRightToLeft);
+  TScopeExit ltr([] { Application->SetBiDiMode(bdLeftToRight); });
+  Inv.Report->Errors()->Clear();
+  EXPECT_FALSE(ExportXls(Inv.Report.get(), F, Dir / "wide.xlsx"));
+  ASSERT_EQ(Inv.Report->Errors()->Count(), 1);
+  EXPECT_EQ(Utf8(Inv.Report->Errors()->Strings(0)),
+            Utf8(u"گزارش 16599 ستون لازم دارد و یک برگه بیش از 16384 ستون ندارد. چیزی صادر نشد."));
 }
 
 TEST(XlsExport, LibreOfficeReadsTheValues) {
