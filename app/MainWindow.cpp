@@ -490,8 +490,8 @@ void TfrmTessorMain::Gride1ClickCell(TObject*, Integer ARow, Integer ACol) {
 }
 
 void TfrmTessorMain::Gride1CanEditCell(TObject*, Integer, Integer ACol, bool&) {
-  // The grid keeps one list of earlier entries for all columns: completion serves the texts
-  // (description, remarks) only, so a quantity of 2 never turns into a price of 2500.
+  // Completion serves the texts (description, remarks) only: a number completed from an
+  // earlier one of its column would store an amount nobody typed (2 and Enter storing 25).
   const bool text = ACol != 2 && ACol != 3 && ACol != 4;
   Gride1->SetLookup(text && Action(u"actAutoCorrect")->Checked());
 }

@@ -261,6 +261,9 @@ class TfrmTessorMain : public TForm {
   // stores what was typed as leaving the cell does (a refused value is dropped), otherwise the
   // cell keeps what it held. The editor never carries a text into another row.
   void EndItemEdit(bool Keep);
+  // The grid completes typed text from one list of earlier entries: each item column keeps a
+  // list of its own, handed to the grid as the editor opens in that column.
+  void UseColumnEntries(Integer ACol);
   // Cells from the clipboard (tab to the next column, line break to the next row) into the
   // item rows from the current cell, rows added as needed; refused amounts named in one balloon.
   void PasteItemRows();
@@ -308,6 +311,9 @@ class TfrmTessorMain : public TForm {
   bool FMalyatByAmount = false;
   bool FRefreshingZoom = false;  // the zoom box is being written, not typed into
   std::unique_ptr<TItemRowsHistory> FRowsHistory;
+  // Earlier entries per item column, and the column whose list the grid holds (-1: none).
+  std::vector<std::vector<String>> FColumnEntries;
+  Integer FEntriesCol = -1;
   bool FRestoringRows = false;
   // A block of cells is being pasted: refused amounts are gathered, not shown one by one.
   bool FPastingRows = false;

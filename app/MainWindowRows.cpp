@@ -57,7 +57,8 @@ void TfrmTessorMain::HookItemGrid() {
   };
   // The first character reaches the grid, the next ones the editor.
   Gride1->OnKeyPress = [this](TObject*, Char& Key) { ItemKeyPress(Key); };
-  Gride1->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
+  Gride1->OnGetEditorProp = [this](TObject*, Integer ACol, Integer, TObject*) {
+    UseColumnEntries(ACol);
     if (TCustomEdit* e = ItemEditor(); e && !e->OnKeyPress)
       e->OnKeyPress = [this](TObject*, Char& Key) { ItemKeyPress(Key); };
   };
@@ -323,6 +324,22 @@ TItemRowsState TfrmTessorMain::ItemRowsState() const {
 
 void TfrmTessorMain::RecordItemRows() {
   if (FRowsHistory && !FRestoringRows && !FLoading) FRowsHistory->Record(ItemRowsState());
+}
+
+void TfrmTessorMain::UseColumnEntries(Integer ACol) {
+  if (ACol < 0 || ACol == FEntriesCol) return;
+  TStringList* items = Gride1->LookupItems();
+  if (FColumnEntries.size() <= size_t(std::max(ACol, FEntriesCol)))
+    FColumnEntries.resize(size_t(std::max(ACol, FEntriesCol)) + 1);
+  // What the grid remembered since the editor opened belongs to the column it opened in.
+  if (FEntriesCol >= 0) {
+    std::vector<String>& kept = FColumnEntries[size_t(FEntriesCol)];
+    kept.clear();
+    for (Integer i = 0; i < items->Count(); ++i) kept.push_back(items->Strings(i));
+  }
+  FEntriesCol = ACol;
+  items->Clear();
+  for (const String& entry : FColumnEntries[size_t(ACol)]) items->Add(entry);
 }
 
 void TfrmTessorMain::ClearItemRowsHistory() {

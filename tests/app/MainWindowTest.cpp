@@ -230,12 +230,13 @@ TEST_F(MainWindowTest, TypedItemsAreMultipliedAndTotalledAndSpelledOut) {
   EXPECT_EQ(W->lblSamAll->Caption(), u"199,500");
   EXPECT_EQ(U8(W->lblSamAllStr->Caption()), U8(NumberToWords(u"199500") + u" ریال"));
   EXPECT_TRUE(W->DocModified());
-  // Numbers are not completed from earlier entries ("2500" was typed before); texts are.
+  // Numbers are not completed from earlier entries ("2500" was typed before); texts are, from
+  // their own column's (a description is no remark).
   TypeCell(2, 2, u"2");
   EXPECT_EQ(W->Gride1->Cells(2, 2), u"2");
   EXPECT_EQ(W->Gride1->Cells(4, 2), u"2400");
   TypeCell(5, 3, u"کا");
-  EXPECT_EQ(U8(W->Gride1->Cells(5, 3)), U8(u"کاغذ A4"));
+  EXPECT_EQ(U8(W->Gride1->Cells(5, 3)), U8(u"کا"));
   // A quantity may have a fraction; the line total is rounded to a whole amount.
   TypeCell(2, 1, u"2.5");
   EXPECT_EQ(W->Gride1->Cells(4, 1), u"6250");

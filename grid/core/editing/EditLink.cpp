@@ -268,7 +268,9 @@ void TRavUvuzovOvaz::ShowEditLink(const TRect& Rect, TColor Color, Integer RealC
   // The cell's colour and font as it is drawn (ShowSpecialEditor found them).
   link->SetCellProps(Color, FEditorFont.get());
   link->SetProperties();
-  if (OnGetEditorProp) OnGetEditorProp(this, RealCol, ARow, link);
+  // As for every other editor: the event, the hook of a grid that hosts this one, and a
+  // descendant's override.
+  DoGetEditorProp(RealCol, ARow);
   link->SetEditorValue(GetEditText(RealToDisplayCol(RealCol), ARow));
   link->SetFocus(true);
   FEditActive = true;

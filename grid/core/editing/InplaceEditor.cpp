@@ -9,6 +9,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/WindowFunctions.h"
 
 TESSOR_IMPLEMENT_CLASS(VUzeVizozazOzav, TInplaceEdit)
 
@@ -38,7 +39,7 @@ void VUzeVizozazOzav::UpdateContents() {
       SetFont(g->FEditorFont.get());
       FColE = g->Col();
       FRowE = g->Row();
-      SetPasswordChar(g->EditControl() == edPassword ? u'*' : Char(0));
+      SetPasswordChar(g->EditControl() == edPassword ? g->PasswordChar() : Char(0));
       FLengthLimit = SmallInt(std::clamp(g->MaxEditLength(), 0, 32767));
       if (FLengthLimit > 0) SetMaxLength(FLengthLimit);
     }
@@ -180,6 +181,9 @@ bool VUzeVizozazOzav::LeaveOrCaretKey(Word& Key, TShiftState Shift, const String
       if (g->Options().Contains(goTabs)) {
         Word k = VK_TAB;
         g->KeyDown(k, Shift);
+      } else if (TCustomForm* f = GetParentForm(g)) {
+        // Kept only for the check: once it passed, Tab goes on to the next control.
+        f->SelectNext(g, !Shift.Contains(ssShift), true);
       }
       Key = 0;
       FSwallowChar = true;
@@ -349,10 +353,12 @@ bool VUzeVizozazOzav::CaretWalk(bool Forward) {
 
 void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = GridEx();
-  if (g && (Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && g->Navigation()->CursorWalkEditor() &&
-      SelLength() == 0) {
+  // Left and Right only move the caret (or walk out of the cell): the completion is for typing,
+  // and run on a caret moved back it would replace what was typed after it.
+  if (g && (Key == VK_LEFT || Key == VK_RIGHT)) {
     bool forward = false;
-    if (CaretWalksOut(Key, FSelKeyDown, FLenKeyDown, SelStart(), UseRightToLeftAlignment(), forward)) {
+    if (Shift.Empty() && g->Navigation()->CursorWalkEditor() && SelLength() == 0 &&
+        CaretWalksOut(Key, FSelKeyDown, FLenKeyDown, SelStart(), UseRightToLeftAlignment(), forward)) {
       Key = 0;
       CaretWalk(forward);
     }
@@ -376,6 +382,13 @@ void VUzeVizozazOzav::KeyUp(Word& Key, TShiftState Shift) {
     }
     if (g->OnEndRowSize) g->OnEndRowSize(g, g->Row());
   }
+}
+
+// Tab stays with the editor whenever leaving the cell checks its value, so that a refused value
+// keeps the focus in the cell.
+void VUzeVizozazOzav::CMWantSpecialKey(TMessage& Message) {
+  TInplaceEdit::CMWantSpecialKey(Message);
+  if (TRavUvuzovOvaz* g = GridEx(); g && Word(Message.WParam) == VK_TAB && g->EditorWantsTab()) Message.Result = 1;
 }
 
 void VUzeVizozazOzav::Change() {
@@ -411,7 +424,13 @@ void VUzeVizozazOzav::DoExit() {
   if (!g || !ControlExists(g)) return;
   g->FStartEditChar = 0;
   g->FormulaEditState(false);
-  if (g->FEditing) g->ValidateCell(Text());
+  // Alt+Backspace is the edit's own undo: the focus it moves leaves the edit as it is.
+  if (AltBackHeld()) return;
+  // The focus gone to another control ends the edit: the value is checked and the editor
+  // closed, so nothing typed into it later can reach the cell unchecked. Back to the grid (which
+  // hands it on to the editor) the edit goes on and is checked when the cursor leaves the cell.
+  const bool toGrid = g->HandleAllocated() && GetFocus() == g->Handle();
+  if (!toGrid) LeaveEditForOtherControl();
   // A cell the editor leaves offers its text to later lookups, typed or only passed through (a
   // refused value is back to the cell's own by now).
   if (g->LookupHistory() && FRowE < g->RowCount() && FColE < g->ColCount()) {
@@ -420,6 +439,35 @@ void VUzeVizozazOzav::DoExit() {
   }
   g->InplaceEditCaretMoved(Text(), TPoint(-1, -1), -1);
   if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->Col(), g->Row());
+}
+
+bool VUzeVizozazOzav::AltBackHeld() const {
+  // The keys as they are now: a flag kept from their messages could outlive a release this
+  // editor never saw.
+  return (GetKeyState(VK_MENU) & 0x8000) != 0 && (GetKeyState(VK_BACK) & 0x8000) != 0;
+}
+
+void VUzeVizozazOzav::LeaveEditForOtherControl() {
+  TRavUvuzovOvaz* g = GridEx();
+  {
+    // A refused value is back to the cell's own text by now.
+    TScopeExit closed([this, g] {
+      g->HideEditor();
+      g->FEditing = false;
+      g->FEditMode = false;
+    });
+    if (g->FEditing) g->ValidateCell(Text());
+  }
+  {
+    g->FNoEditChange = true;
+    TScopeExit loaded([g] { g->FNoEditChange = false; });
+    SetText(g->CurrentCell());
+  }
+  // The cell is selected again: what Escape and the next edit start from is its text now.
+  if (FColE == g->Col() && FRowE == g->Row()) {
+    g->FCellCache = g->CurrentCell();
+    g->StoreOldCellValue(g->Col(), g->Row());
+  }
 }
 
 void VUzeVizozazOzav::ReportCaret() {
@@ -458,8 +506,6 @@ void VUzeVizozazOzav::WndProc(TMessage& Message) {
     FocusGained();
     return;
   }
-  if ((Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_SYSKEYUP) && Message.WParam == VK_BACK)
-    FAltBack = Message.Msg == WM_SYSKEYDOWN;
   if (TRavUvuzovOvaz* g = GridEx()) {
     if (Message.Msg == WM_KEYDOWN) g->InplaceEditKeyMessage(Message);
     if (Message.Msg == WM_COPY || Message.Msg == WM_CUT) {

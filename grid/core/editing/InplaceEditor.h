@@ -34,6 +34,7 @@ class VUzeVizozazOzav : public TInplaceEdit {
   void DoExit() override;
   void DblClick() override;
   void WndProc(TMessage& Message) override;
+  void CMWantSpecialKey(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* GridEx() const;
@@ -56,9 +57,12 @@ class VUzeVizozazOzav : public TInplaceEdit {
   // Ctrl or Shift with Enter in multi-line cells (SizeWhileTyping.Height): the row takes the
   // height of the text with one more line.
   void GrowRowForNewLine();
+  // Alt and Backspace both down (the edit's own undo).
+  bool AltBackHeld() const;
+  // The focus went to another control: the value checked, the editor closed, the edit ended.
+  void LeaveEditForOtherControl();
   SmallInt FLengthLimit = 0;
   bool FWorkmode = true;
-  bool FAltBack = false;
   bool FSwallowChar = false;  // the key-down refused the key: its character goes too
   // Caret walking: the caret when the last key went down, and the walk into the cell before
   // (Forward False) or after the current one.

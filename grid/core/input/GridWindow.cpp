@@ -441,8 +441,10 @@ void TRavUvuzovOvaz::WMKillFocus(TMessage& Message) {
 
 void TRavUvuzovOvaz::DoEnter() {
   if (FBlockFocus) return;
+  // An edit still under way (the focus left it with Alt+Backspace held) keeps the text its check
+  // compares with: the cell already holds what was typed.
   TScopeExit remember([this] {
-    if (Col() < ColCount() && Row() < RowCount()) StoreOldCellValue(Col(), Row());
+    if (!FEditing && Col() < ColCount() && Row() < RowCount()) StoreOldCellValue(Col(), Row());
   });
   TBaseGrid::DoEnter();
   if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()) SelectCell(Col(), Row());

@@ -529,3 +529,29 @@ TEST_F(EditLinkTest, TabWithoutGridTabsEndsTheEdit) {
   EXPECT_TRUE(Link->Edit->Focused());
   KeyToEdit(VK_ESCAPE);
 }
+
+// The link's show step tells the application as every editor's does: the event with the link,
+// and the hook a grid hosting this one listens to, once per opening, for the cell opened.
+TEST_F(EditLinkTest, OpeningALinkTellsTheHostsHookAsWell) {
+  std::vector<TPoint> hooked;
+  Grid->OnGetEditorPropInt = [&](TObject* s, Integer r, Integer c) {
+    EXPECT_EQ(s, Grid);
+    hooked.push_back(TPoint(c, r));
+  };
+  struct Case {
+    Integer Col, Row;
+  };
+  const Case cases[] = {{1, 1}, {3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Col * 10 + c.Row);
+    hooked.clear();
+    PropsAsked.clear();
+    Grid->GotoCell(c.Col, c.Row);
+    Open();
+    ASSERT_TRUE(Grid->EditMode());
+    EXPECT_EQ(PropsAsked, (std::vector<TPoint>{TPoint(c.Col, c.Row)}));
+    EXPECT_EQ(hooked, (std::vector<TPoint>{TPoint(c.Col, c.Row)}));
+    PressKey(VK_ESCAPE);
+    Pump(2);
+  }
+}

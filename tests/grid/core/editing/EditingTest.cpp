@@ -6,6 +6,7 @@
 #include "grid/core/editing/InplaceEditor.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -220,7 +221,10 @@ TEST_F(EditingTest, LookupCompletesFromEarlierEntriesAndClicksReportTheirCell) {
   Grid->OnEditCellDone = [&](TObject*, Integer, Integer) { ++cellDone; };
   Grid->GotoCell(1, 3);
   TypeText(u"q");
-  Grid->SetFocus();  // the editor loses the focus: the value is settled and the edit ends
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(10, 310, 100, 24);
+  other->SetFocus();  // the editor loses the focus to another control: the value is settled and the edit ends
   Pump();
   EXPECT_EQ(Grid->Cells(1, 3), u"q");
   EXPECT_EQ(done, 1);
