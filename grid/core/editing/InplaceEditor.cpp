@@ -17,8 +17,44 @@ VUzeVizozazOzav::VUzeVizozazOzav(TComponent* AOwner) : TInplaceEdit(AOwner) {}
 
 TRavUvuzovOvaz* VUzeVizozazOzav::GridEx() const { return dynamic_cast<TRavUvuzovOvaz*>(Grid()); }
 
+// Multi-line cells always; word-wrapped ones where the cell shows more than one line (a
+// one-line cell keeps the one-line edit, balloon and all).
+bool VUzeVizozazOzav::WantsLines(bool& Wrap) const {
+  TRavUvuzovOvaz* g = GridEx();
+  Wrap = false;
+  if (!g || g->EditControl() == edPassword) return false;
+  if (g->WordWrap() && g->HandleAllocated()) {
+    TCanvas* cv = g->Canvas();
+    cv->Font()->Assign(g->Font());
+    Wrap = g->CellRect(g->Col(), g->Row()).Height() >= 2 * cv->TextHeight(u"gh");
+  }
+  return Wrap || g->Multilinecells();
+}
+
+// Cells of several lines are edited over several lines, word-wrapped as the grid shows them.
+void VUzeVizozazOzav::CreateParams(TCreateParams& Params) {
+  TInplaceEdit::CreateParams(Params);
+  FLines = WantsLines(FWrap);
+  if (!FLines) return;
+  Params.Style |= ES_MULTILINE | ES_WANTRETURN;
+  if (FWrap) Params.Style &= ~ES_AUTOHSCROLL;
+}
+
+Integer VUzeVizozazOzav::LineTop(Integer Pos) {
+  return Integer(SHORT(HIWORD(Perform(EM_POSFROMCHAR, WPARAM(Pos), 0))));
+}
+
+bool VUzeVizozazOzav::CaretOnEdgeLine(bool Last) {
+  if (!FLines || !HandleAllocated()) return true;
+  const Integer caret = LineTop(SelStart());
+  return Last ? caret >= LineTop(GetTextLen()) : caret <= LineTop(0);
+}
+
 void VUzeVizozazOzav::UpdateContents() {
   TRavUvuzovOvaz* g = GridEx();
+  // The window is made anew when the cell asks for lines (or wrapping) it has not.
+  bool wrap = false;
+  if (const bool lines = WantsLines(wrap); HandleAllocated() && (lines != FLines || wrap != FWrap)) RecreateWnd();
   {
     // Filling and setting up the editor is no edit.
     if (g) g->FNoEditChange = true;
@@ -190,6 +226,12 @@ bool VUzeVizozazOzav::LeaveOrCaretKey(Word& Key, TShiftState Shift, const String
       return true;
     case VK_UP:
     case VK_DOWN:
+      // Inside a text of several lines the arrows move between its lines: the cell is left from
+      // its first line up or its last line down.
+      if (!CaretOnEdgeLine(Key == VK_DOWN)) {
+        TCustomMaskEdit::KeyDown(Key, Shift);
+        return true;
+      }
       if (!g->ValidateCell(Text)) return refuse(false);
       SetText(g->FNewCellText);
       TInplaceEdit::KeyDown(Key, Shift);
@@ -254,6 +296,8 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TInplaceEdit::KeyDown(Key, Shift);
+  // An editor of several lines breaks none by itself: Enter's character stores the value.
+  if (Key == VK_RETURN && FLines) Key = 0;
 }
 
 bool VUzeVizozazOzav::TakesLineFeeds(TEditorType Kind) {

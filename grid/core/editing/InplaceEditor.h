@@ -35,6 +35,7 @@ class VUzeVizozazOzav : public TInplaceEdit {
   void DblClick() override;
   void WndProc(TMessage& Message) override;
   void CMWantSpecialKey(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
 
  private:
   TRavUvuzovOvaz* GridEx() const;
@@ -63,6 +64,12 @@ class VUzeVizozazOzav : public TInplaceEdit {
   void LeaveEditForOtherControl();
   SmallInt FLengthLimit = 0;
   bool FWorkmode = true;
+  // The window holds several lines (the grid's multi-line cells or word wrap), and wraps them.
+  bool FLines = false, FWrap = false;
+  bool WantsLines(bool& Wrap) const;
+  // The caret's line is the text's first (or Last) one; always so on one line.
+  bool CaretOnEdgeLine(bool Last);
+  Integer LineTop(Integer Pos);
   bool FSwallowChar = false;  // the key-down refused the key: its character goes too
   // Caret walking: the caret when the last key went down, and the walk into the cell before
   // (Forward False) or after the current one.

@@ -19,6 +19,9 @@ class TMemoWidget : public TScrollAreaWidget<QPlainTextEdit> {
  public:
   using TScrollAreaWidget<QPlainTextEdit>::TScrollAreaWidget;
   int MaxLength = 0;  // 0: no limit
+  // The formatting rectangle (EM_SETRECT): the text area kept in from the window's edges.
+  void SetTextMargins(const QMargins& M) { setViewportMargins(M); }
+  QMargins TextMargins() const { return viewportMargins(); }
 };
 
 TMemoWidget* MemoOf(TWindowHandle* h) { return static_cast<TMemoWidget*>(h->Widget); }
@@ -173,6 +176,20 @@ bool MemoLineMessage(TMemoWidget* e, TMessage& M) {
   switch (M.Msg) {
     case EM_SCROLLCARET: e->ensureCursorVisible(); return true;
     case EM_GETLINECOUNT: M.Result = d->blockCount(); return true;
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
+      const TRect* r = reinterpret_cast<const TRect*>(M.LParam);
+      e->SetTextMargins(r ? QMargins(std::max(0, r->Left), std::max(0, r->Top), std::max(0, e->width() - r->Right),
+                                     std::max(0, e->height() - r->Bottom))
+                          : QMargins());
+      return true;
+    }
+    case EM_GETRECT:
+      if (auto* r = reinterpret_cast<TRect*>(M.LParam)) {
+        const QMargins m = e->TextMargins();
+        *r = TRect(m.left(), m.top(), e->width() - m.right(), e->height() - m.bottom());
+      }
+      return true;
     case EM_LINEINDEX: {
       Integer line = Integer(M.WParam);
       if (line < 0) line = e->textCursor().blockNumber();

@@ -1,6 +1,8 @@
 // The default editor left other ways than by the keys that leave the cell: the focus clicked
-// into another control ends the edit (checked, closed), back to the grid it goes on; Left and
-// Right move the caret without completing the text from the lookup list.
+// into another control ends the edit (checked, closed), back to the grid or with Alt+Backspace
+// held it goes on; Left and Right move the caret without completing the text from the lookup
+// list; Tab kept for the check; the grid's password character; Up and Down inside a text of
+// several lines, and the editor of a word-wrapping grid wrapping its text.
 #include "grid/core/editing/InplaceEditor.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/standard/StandardControls.h"
@@ -215,4 +217,79 @@ TEST(EditorLeaving, AltBackspaceHeldWhileTheFocusGoesLeavesTheEdit) {
   g.ClickOther();
   EXPECT_FALSE(g.Validated.empty());
   EXPECT_FALSE(g.EditorShown());
+}
+
+namespace {
+
+Integer CaretLine(VUzeVizozazOzav* e) { return Integer(e->Perform(EM_LINEFROMCHAR, WPARAM(e->SelStart()), 0)); }
+
+}  // namespace
+
+// Up and Down move between the lines of a text of several lines; the cell is left from its
+// first line up and from its last line down, the value stored.
+TEST(EditorLeaving, UpAndDownWalkTheLinesOfAMultiLineCellFirst) {
+  const String text = u"one\r\ntwo\r\nthree";
+  struct Case {
+    const char* Name;
+    Integer Caret;  // where the caret is put
+    Word Key;
+    Integer Row, Line;  // the row the cursor is on afterwards, and the caret's line if still editing
+  };
+  const Case cases[] = {
+      {"first line, down", 0, VK_DOWN, 2, 1},
+      {"middle line, up", 6, VK_UP, 2, 0},
+      {"middle line, down", 6, VK_DOWN, 2, 2},
+      {"first line, up: leaves", 0, VK_UP, 1, -1},
+      {"last line, down: leaves", 11, VK_DOWN, 3, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridBesideEdit g;
+    g.Grid->SetMultilinecells(true);
+    g.Grid->SetRowHeights(2, 70);
+    g.Grid->SetCells(1, 2, text);
+    g.Grid->GotoCell(1, 2);
+    PressKey(VK_F2);
+    Pump();
+    VUzeVizozazOzav* e = g.Grid->NormalEdit();
+    ASSERT_TRUE(e && e->Visible());
+    ASSERT_EQ(e->Text(), text);
+    e->SetSelStart(c.Caret);
+    e->SetSelLength(0);
+    PressKey(c.Key);
+    Pump();
+    EXPECT_EQ(g.Grid->Row(), c.Row);
+    if (c.Line >= 0) {
+      ASSERT_TRUE(g.EditorShown());
+      EXPECT_EQ(CaretLine(e), c.Line);
+      EXPECT_TRUE(g.Validated.empty());
+    } else {
+      EXPECT_NE(g.Grid->Col() * 100 + g.Grid->Row(), 102) << "the cell was left";
+      EXPECT_EQ(g.Grid->Cells(1, 2), text);
+    }
+  }
+}
+
+// A word-wrapping grid's editor wraps the text as the cell shows it.
+TEST(EditorLeaving, AWordWrappingGridsEditorWrapsTheText) {
+  TGridBesideEdit g;
+  g.Grid->SetWordWrap(true);
+  g.Grid->SetColWidths(1, 70);
+  g.Grid->SetRowHeights(1, 80);
+  const String text = u"aaa bbb ccc ddd eee fff";
+  g.Grid->SetCells(1, 1, text);
+  PressKey(VK_F2);
+  Pump();
+  VUzeVizozazOzav* e = g.Grid->NormalEdit();
+  ASSERT_TRUE(e && e->Visible());
+  ASSERT_EQ(e->Text(), text);
+  auto top = [e](Integer Pos) { return Integer(SHORT(HIWORD(e->Perform(EM_POSFROMCHAR, WPARAM(Pos), 0)))); };
+  EXPECT_GT(top(Integer(text.size()) - 1), top(0)) << "the text's end is on a line below its start";
+  // Down inside the wrapped text stays in the cell.
+  e->SetSelStart(0);
+  e->SetSelLength(0);
+  PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(g.Grid->Row(), 1);
+  EXPECT_TRUE(g.EditorShown());
 }
