@@ -257,4 +257,5 @@ void InitAutoSizing() {
   SetGridTypingSizer(TypingSizer);
   SetGridCellsSizer([](TRavUvuzovOvaz* G, Integer PaddingX, Integer PaddingY) { AutoSizeCells(G, true, PaddingX, PaddingY); });
   SetGridColumnsSizer([](TRavUvuzovOvaz* G, bool DoFixedCols, Integer Padding) { AutoSizeColumns(G, DoFixedCols, Padding); });
+  SetGridColumnSizer(AutoSizeCol);
 }

@@ -631,6 +631,7 @@ void DoneGridPaintUnit() {
   SetGridTypingSizer(nullptr);
   SetGridCellsSizer(nullptr);
   SetGridColumnsSizer(nullptr);
+  SetGridColumnSizer(nullptr);
   DoneGridPrintCellPainter();
   SetGridPainter(nullptr);
   SetMoveButtonHooks({});

@@ -885,16 +885,27 @@ BOOL InvertRect(HDC DC, const TRect* R) {
 BOOL DrawFocusRect(HDC DC, const TRect* R) {
   TDeviceContext* dc = Live(DC);
   if (!dc || !R) return false;
-  QImage* img = dc->RasterImage();
-  if (!img || !dc->Begin(false)) return true;
+  if (!dc->Begin(false)) return true;
   // Every other pixel of the outline inverted (drawing it twice removes it).
   QRect d = dc->DevicePixels(*R);
   if (d.isEmpty()) return true;
   std::optional<QRegion> clip = dc->EffectiveClip();
   QPoint o = dc->DeviceOrigin.toPoint();
+  QImage* img = dc->RasterImage();
+  // A painter that reaches an image only through the device it was begun on (a window painted
+  // into a picture, a window's own painting) inverts through the painter; a device without
+  // pixels to invert shows no focus.
+  const bool throughPainter =
+      !img && dc->Painter->paintEngine() && dc->Painter->paintEngine()->type() == QPaintEngine::Raster;
+  if (!img && !throughPainter) return true;
+  if (throughPainter) dc->Painter->setCompositionMode(QPainter::RasterOp_NotDestination);
   auto flip = [&](int x, int y) {
     if ((x + y) % 2) return;
     if (clip && !clip->contains(QPoint(x, y))) return;
+    if (throughPainter) {
+      dc->Painter->fillRect(QRect(x, y, 1, 1), Qt::white);
+      return;
+    }
     int ix = x + o.x(), iy = y + o.y();
     if (ix < 0 || iy < 0 || ix >= img->width() || iy >= img->height()) return;
     auto* px = reinterpret_cast<QRgb*>(img->scanLine(iy)) + ix;
@@ -908,6 +919,7 @@ BOOL DrawFocusRect(HDC DC, const TRect* R) {
     flip(d.left(), y);
     if (d.right() != d.left()) flip(d.right(), y);
   }
+  if (throughPainter) dc->Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   return true;
 }
 

@@ -326,3 +326,29 @@ TEST(AutoSizing, TheColumnGrowsWhileTyping) {
   TestInput::Pump();
   EXPECT_EQ(G->ColWidths(1), grown);
 }
+
+// A double click on a header's trailing edge fits the column as AutoSizeCol does: the cells' own
+// fonts and the cell's margins count, not only the texts in the grid's font.
+TEST(AutoSizing, AHeaderDoubleClickFitsTheColumnAsAutoSizeDoes) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 3);
+    TRavUvuzovOvaz* G = Plain(ig, 4, 4);
+    G->SetOptions(G->Options() + goColSizing);
+    G->SetCells(2, 1, u"خودکار آبی");
+    G->SetCells(2, 2, u"دفتر صد برگ");
+    G->SetFontSizes(2, 2, 20);
+    G->SetFontStyles(2, 2, TFontStyles{fsBold});
+    const Integer widest =
+        std::max({TextWidthIn(G, 2, 0), TextWidthIn(G, 2, 1), TextWidthIn(G, 2, 2), TextWidthIn(G, 2, 3)});
+    Integer ended = -1;
+    G->OnEndColumnSize = [&](TObject*, Integer c) { ended = c; };
+    const TRect r = G->CellRect(2, 0);
+    const TPoint at(rtl ? r.Left + 1 : r.Right - 2, r.Top + 5);
+    G->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+    G->Perform(WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+    Application->ProcessMessages();
+    EXPECT_EQ(G->ColWidths(2), widest + Frame(G));
+    EXPECT_EQ(ended, 2);
+  }
+}

@@ -110,6 +110,54 @@ TEST(CellGraphicHit, AButtonIsClickedWhereItIsPainted) {
     }
 }
 
+// A cell's button is drawn down while the press holds it, found and pressed where it was
+// painted, and comes up at the release; in both reading orders.
+TEST(CellGraphicHit, AHeldButtonIsDrawnDownUntilTheRelease) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 3, 720, 200);
+    TRavUvuzovOvaz* G = ig.Grid;
+    G->FloatingFooter()->SetVisible(false);
+    G->SetOptions(G->Options() + goEditing);
+    G->SetColWidths(5, 200);
+    G->SetRowHeights(2, 60);
+    G->ControlLook()->SetNoDisabledButtonLook(true);
+    G->AddButton(5, 2, 60, 24, String(), haCenter, vaCenter);
+    G->SetFlat(true);
+    TColorTones t;
+    InitColorTones(t);
+    t.Background = {TColor(0x40C040), TColor(0x206020), TColor(0x0000FF)};
+    t.Selected = {TColor(0xC04040), TColor(0x602020), TColor(0x0000FF)};
+    SetColorTones(G, t);
+    const TRect cell = G->CellRect(G->RealToDisplayCol(5), 2);
+    auto none = [&](TBitmap* B, TColor C) {
+      TRect r = ColourBox(B, cell, C);
+      return bool(IsRectEmpty(&r));
+    };
+    auto rest = Render(G);
+    const TRect face = ColourBox(rest.get(), cell, TColor(0x40C040));
+    ASSERT_FALSE(none(rest.get(), TColor(0x40C040)));
+    EXPECT_TRUE(none(rest.get(), TColor(0xC04040)));
+    const TPoint at = Centre(face);
+    G->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(at.X, at.Y));
+    G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+    Application->ProcessMessages();
+    auto held = Render(G);
+    EXPECT_FALSE(none(held.get(), TColor(0xC04040)));
+    EXPECT_TRUE(none(held.get(), TColor(0x40C040)));
+    G->Perform(WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+    Application->ProcessMessages();
+    // Up again (and, once the pointer has left it, no longer lit).
+    auto up = Render(G);
+    EXPECT_TRUE(none(up.get(), TColor(0xC04040)));
+    G->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(cell.Left + 2, cell.Top + 2));
+    Application->ProcessMessages();
+    auto after = Render(G);
+    EXPECT_EQ(ColourBox(after.get(), cell, TColor(0x40C040)), face);
+    EXPECT_TRUE(none(after.get(), TColor(0xC04040)));
+  }
+}
+
 // With PreciseCheckBoxCheck a check box toggles only inside the box the painter drew: of the
 // control look's size, at the top, middle or bottom, beside a left- or right-aligned text.
 TEST(CellGraphicHit, APreciseCheckBoxTogglesWhereItIsPainted) {

@@ -140,14 +140,29 @@ void TRavUvuzovOvaz::HideMoveArrows() {
 void TRavUvuzovOvaz::MoveFeedbackStep(bool Columns, Integer X, Integer Y, Integer ACol, Integer ARow) {
   if (ComponentState().Contains(csDesigning) || RowCount() <= 1) return;
   DoStartBlockFocus();
+  FMoveFeedbackShown = true;
   for (Integer d = 0; d < 4; ++d)
     if (!FArrows[d]) {
       FArrows[d] = new TArrowWindow(this, TArrowDirection(d));
       FArrows[d]->SetColor(FArrowColor);
     }
   const Integer fixedCols = TBaseGrid::FixedCols(), fixedRows = TBaseGrid::FixedRows();
-  // 3. The picture of the dragged column or row.
-  if (!FMoveForm) {
+  const bool showCells = FDragDropSettings->ShowCells();
+  // 3. The picture of the dragged column or row, or without ShowCells its header's button.
+  if (!showCells) {
+    if (Columns && Movecell >= fixedCols && Movecell < ColCount() && ARow >= 0 && ARow < RowCount())
+      ShowMoveButton(Cells(DisplayToRealCol(Movecell), 0), ColWidths(Movecell), RowHeights(ARow));
+    else if (!Columns && Movecell >= fixedRows && Movecell < RowCount() && ACol >= 0 && ACol < ColCount())
+      ShowMoveButton(Cells(DisplayToRealCol(0), Movecell), ColWidths(ACol), RowHeights(Movecell));
+    // 4. Held where the header was grabbed.
+    if (FMoveButton && FMoveButtonShown) {
+      const TPoint p = ClientToScreen(TPoint(X - MoveOfsX, Y - MoveOfsY));
+      const Integer w = FMoveButton->Width(), h = FMoveButton->Height();
+      FMoveButton->SetBounds(p.X, p.Y, w, h);
+      SetWindowPos(FMoveButton->Handle(), HWND_TOPMOST, p.X, p.Y, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+      FMoveButton->SetEnabled(true);
+    }
+  } else if (!FMoveForm) {
     if (Columns && Movecell >= fixedCols && Movecell < ColCount() && ARow >= 0) {
       FMoveForm = SelectionToForm(
           TGridRect{Movecell, 0, Movecell, std::min(TopRow() + VisibleRowCount() - fixedRows, RowCount() - 1)});
@@ -225,10 +240,16 @@ void TRavUvuzovOvaz::MoveFeedbackScroll(bool Columns, Integer X, Integer Y) {
 
 void TRavUvuzovOvaz::EndMoveFeedback() {
   HideMoveArrows();
+  const bool moving = FMoveFeedbackShown;
+  FMoveFeedbackShown = false;
+  if (FMoveButtonShown) {
+    if (FMoveButton) FMoveButton->SetEnabled(false);
+    HideMoveButton();
+  }
   if (FMoveForm) {
     TForm* f = FMoveForm;
     FMoveForm = nullptr;
     TObject::Free(f);
-    DoEndBlockFocus();
   }
+  if (moving) DoEndBlockFocus();
 }

@@ -275,6 +275,14 @@ bool TRavUvuzovOvaz::TabForward(bool Editing) {
     if (allow) TabMoveTo(c, r);
     return false;
   }
+  // Off the end of the last row from a column before the last one: only the last column appends
+  // a row, so the walk starts again at the first row's first stop.
+  if (Col() + span + 1 <= lastCol) {
+    const Integer first = TBaseGrid::FixedRows();
+    if (first <= lastRow)
+      if (const Integer c = firstStopIn(first); c >= 0) TabMoveTo(c, first);
+    return true;
+  }
   if (FNavigation->TabToNextAtEnd() || !FNavigation->AdvanceInsert()) {
     GotoFirstRow();
     Integer c = firstStopIn(Row());

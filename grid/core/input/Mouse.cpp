@@ -85,8 +85,12 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
       ExportNotification(4, -1);
       TGridRect all{fixedCols, fixedRows, ColCount() - 1, RowCount() - 1};
       MouseSelectionChanging(all);
-      auto force = ForcedSelection(FForceSel);
-      SetSelection(all);
+      {
+        auto force = ForcedSelection(FForceSel);
+        SetSelection(all);
+      }
+      // A whole header selection ends what the cells had under way, as leaving the grid does.
+      DoExit();
     }
     return;
   }
@@ -99,6 +103,7 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
       auto force = ForcedSelection(FForceSel);
       SetSelection(TGridRect{fixedCols, anchor, ColCount() - 1, ARow});
     }
+    DoExit();
     FMouseSelectStart = anchor;
   } else if (inFixedRows && !inFixedCols && FMouseActions->ColSelect() && Options().Contains(goRangeSelect) &&
              FMouseSelectMode == msColumn) {
@@ -110,6 +115,7 @@ void TRavUvuzovOvaz::HeaderSelect(Integer ACol, Integer ARow, TShiftState Shift,
       auto force = ForcedSelection(FForceSel);
       SetSelection(TGridRect{from, fixedRows, ACol, RowCount() - 1});
     }
+    DoExit();
     FMouseSelectStart = from;
   }
   if (inFixedRows && !inFixedCols)
@@ -158,6 +164,8 @@ bool TRavUvuzovOvaz::PressCellButton(Integer ACol, Integer ARow, Integer RealCol
   TRect br = HasExpand(RealCol, ARow) ? GetCellExpandRect(RealCol, ARow) : GetButtonRect(RealCol, ARow);
   if (!(X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom)) return false;
   FPushedCellButton = {ACol, ARow};
+  // Drawn down while it is held.
+  PushButton(ACol, ARow, true);
   if (HandleAllocated()) SetCapture(Handle());
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   return true;
@@ -642,6 +650,8 @@ bool TRavUvuzovOvaz::ReleaseCellButton(Integer ACol, Integer ARow, Integer X, In
   const TGridCoord held = FPushedCellButton;
   FPushedCellButton = {-1, -1};
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  // The button comes up whatever the release does (a disabled one too: it would stay down).
+  if (held.X < ColCount() && held.Y < RowCount() && !IsNode(held.Y)) PushButton(held.X, held.Y, false);
   const Integer hr = DisplayToRealCol(held.X);
   const bool heldFixed = held.X < TBaseGrid::FixedCols() || held.Y < TBaseGrid::FixedRows();
   const bool enabled = Options().Contains(goEditing) || IsCellEnabled(hr, held.Y);
@@ -663,7 +673,9 @@ bool TRavUvuzovOvaz::ReleaseCellButton(Integer ACol, Integer ARow, Integer X, In
 // Disjunct rows and columns take those of the selection; a Ctrl press on a selected one drops
 // it.
 void TRavUvuzovOvaz::ReleaseDisjunct(Integer ACol, Integer ARow) {
-  if (FMouseActions->DisjunctRowSelect() && ACol >= 0) {
+  // A press in a node row's tree column opened or closed the node: it picked no row.
+  const bool onNode = ACol == 0 && ARow >= 0 && ARow < RowCount() && IsNode(ARow);
+  if (FMouseActions->DisjunctRowSelect() && ACol >= 0 && !onNode) {
     const TGridRect s = Selection();
     const bool persistent = FMouseActions->RowSelectPersistent();
     if (!(ACol == 0 && FMouseActions->HotmailRowSelect()))
@@ -791,8 +803,9 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   ReleaseOnGroup(ACol, ARow);
   // R12.
   if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FEnhRowColMove) EndHeaderMove(ACol, ARow);
-  // R13.
+  // R13. The release ends a range selection, also one the release handling refused to take.
   TBaseGrid::WMLButtonUp(Message);
+  if (FGridState == gsSelecting) FGridState = gsNormal;
   // R14. The end of a drag of the selection's resize handle.
   FinishSelectionResize();
   if (ACol >= 0 && ARow >= 0 && (ARow < TBaseGrid::FixedRows() || ACol < TBaseGrid::FixedCols()) &&
@@ -876,13 +889,19 @@ void TRavUvuzovOvaz::WMLButtonDblClk(TMessage& Message) {
       bool allow = true;
       if (OnColumnSize) OnColumnSize(this, target, allow);
       if (allow) {
-        Integer w = 0;
-        Canvas()->Font()->Assign(Font());
-        for (Integer rr = 0; rr < RowCount(); ++rr)
-          w = std::max(w, Canvas()->TextWidth(Cells(DisplayToRealCol(target), rr)));
-        w = std::max(w + 8, 8);
-        DoUpdateColumnSizeAuto(target, w);
-        SetColWidths(target, w);
+        // Sized as the painting measures the cells (their own fonts, graphics and margins);
+        // without the painting unit, by the texts in the grid's font.
+        if (TGridColumnSizer size = GridColumnSizer()) {
+          size(this, target, 0);
+        } else {
+          Integer w = 0;
+          Canvas()->Font()->Assign(Font());
+          for (Integer rr = 0; rr < RowCount(); ++rr)
+            w = std::max(w, Canvas()->TextWidth(Cells(DisplayToRealCol(target), rr)));
+          w = std::max(w + 8, 8);
+          DoUpdateColumnSizeAuto(target, w);
+          SetColWidths(target, w);
+        }
         if (OnEndColumnSize) OnEndColumnSize(this, target);
       }
       FForceSel = false;
@@ -1053,7 +1072,8 @@ void TRavUvuzovOvaz::UpdatePressMode(Integer ACol, Integer ARow, Integer X, Inte
     FMouseSelectMode = msAll;
   else if (fixedRow && !fixedCol && FMouseActions->ColSelect())
     FMouseSelectMode = msColumn;
-  else if (fixedCol && !fixedRow && ARow <= RowCount() - last && FMouseActions->RowSelect())
+  else if (fixedCol && !fixedRow && ARow <= RowCount() - last && FMouseActions->RowSelect() &&
+           !(ACol == 0 && IsNode(ARow) && IsNodeHit(ARow, X)))  // a node's glyph opens the node
     FMouseSelectMode = msRow;
 }
 

@@ -146,8 +146,11 @@ void TRavUvuzovOvaz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   // 3. Disjunct cells.
   const TGridCoord hit = MouseCoord(X, Y);
   if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && hit.X >= 0 && hit.Y >= 0 &&
-      !ReleaseDisjunctCell(hit.X, hit.Y, Shift))
+      !ReleaseDisjunctCell(hit.X, hit.Y, Shift)) {
+    // The button is up: the selection no longer follows the pointer.
+    if (FGridState == gsSelecting) FGridState = gsNormal;
     return;
+  }
   // 4. The selection made by the press and drag, and any change the release makes.
   const bool notify = Button == mbLeft || (Button == mbRight && FMouseActions->SelectOnRightClick());
   TGridRect s = Selection();

@@ -4,10 +4,11 @@
 #include <algorithm>
 
 #include "drawing/FilterExpression.h"
+#include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
+#include "grid/core/input/SearchControls.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/GridGuards.h"
-#include "grid/core/input/SearchControls.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Forms.h"
@@ -124,9 +125,14 @@ void TRavUvuzovOvaz::CMDialogChar(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // Find
 
-bool TRavUvuzovOvaz::FindCellMatches(Integer c, Integer r, const String& s, TFindParameters P) {
+bool TRavUvuzovOvaz::FindCellMatches(Integer c, Integer r, const String& s, TFindParameters P, bool Wide) {
   const Integer realCol = P.Contains(fnIncludeHiddenColumns) ? c : DisplayToRealCol(c);
   String text = P.Contains(fnIncludeHiddenRows) ? AllCells(realCol, r) : Cells(realCol, r);
+  if (Wide) {
+    String wide;
+    UnescapeWideText(text, wide);
+    text = wide;
+  }
   if (P.Contains(fnIgnoreHTMLTags)) {
     String plain;
     HTMLToPlainText(text, plain);
@@ -197,6 +203,14 @@ struct TFindWalk {
 }  // namespace
 
 TPoint TRavUvuzovOvaz::Find(TPoint StartCell, const String& s, TFindParameters FindParams) {
+  return FindCells(StartCell, s, FindParams, false);
+}
+
+TPoint TRavUvuzovOvaz::FindWide(TPoint StartCell, const String& s, TFindParameters FindParams) {
+  return FindCells(StartCell, s, FindParams, true);
+}
+
+TPoint TRavUvuzovOvaz::FindCells(TPoint StartCell, const String& s, TFindParameters FindParams, bool Wide) {
   ExportNotification(0, -1);
   FFindParams = FindParams;
   FFindBusy = true;
@@ -240,7 +254,7 @@ TPoint TRavUvuzovOvaz::Find(TPoint StartCell, const String& s, TFindParameters F
     // Along the rows, the columns the grid ignores are passed over.
     if (walk.ByRow && IsIgnoredColumn(c)) continue;
     ExportNotification(1, r);
-    if (FindCellMatches(c, r, FSearchCache, P)) {
+    if (FindCellMatches(c, r, FSearchCache, P, Wide)) {
       result = TPoint(c, r);
       break;
     }
@@ -280,7 +294,7 @@ TPoint TRavUvuzovOvaz::Find(TPoint StartCell, const String& s, TFindParameters F
   }
   ExportNotification(4, -1);
   // 6. A hit near the bottom scrolls a little further, clear of a floating footer.
-  if (P.Contains(fnAutoGoto)) {
+  if (P.Contains(fnAutoGoto) && !Wide) {
     const Integer k = FFloatingFooter->Visible() ? 2 : 0;
     if (Row() > TopRow() + VisibleRowCount() - k - 2 && RowCount() > VisibleRowCount() + TBaseGrid::FixedRows() + k)
       SetTopRow(TopRow() + k + 1);
@@ -430,10 +444,9 @@ void TRavUvuzovOvaz::SearchStep(bool Backward) {
   }
   if (text.empty()) return;
   TFindParameters p = SearchPanelParams(false);
-  if (Backward)
-    p.Include(fnBackward);
-  else if (FSearchFooter->SearchDirection() == sdLeftRight)
-    p.Include(fnDirectionLeftRight);
+  // Backwards along the same order as forwards: a step back returns to the hit before.
+  if (Backward) p.Include(fnBackward);
+  if (FSearchFooter->SearchDirection() == sdLeftRight) p.Include(fnDirectionLeftRight);
   FSearchCell = Find(FSearchCell, text, p);
   if (FSearchCell.X >= 0) {
     if (Row() < RowCount() && Col() < ColCount()) ClampInView({Col(), Row()});

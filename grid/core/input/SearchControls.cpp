@@ -790,9 +790,13 @@ void TDedIzodiVor::Paint() {
   }
   DrawText(c->Handle(), text.c_str(), Integer(text.size()), &tr, flags);
   if (FFocused) {
+    // Around the caption where it was drawn: beside a box on the right it ends at the room's
+    // right edge.
     TRect m(0, 0, tr.Width(), 0);
     DrawText(c->Handle(), text.c_str(), Integer(text.size()), &m, flags | DT_CALCRECT);
-    TRect fr(tr.Left - 2, tr.Top, tr.Left + m.Width() + 1, tr.Top + m.Height() + 1);
+    const Integer w = std::min<Integer>(m.Width(), std::max<Integer>(tr.Width(), 0));
+    const Integer start = FAlignment == taRightJustify ? tr.Right - w : tr.Left;
+    TRect fr(start - 2, tr.Top, start + w + 1, tr.Top + m.Height() + 1);
     c->DrawFocusRect(fr);
   }
 }

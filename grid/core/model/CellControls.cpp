@@ -76,9 +76,11 @@ void TRavUvuzovOvaz::CellControlsUpdate(bool RebuildList) {
       FCellScrollBar->SetVisible(false);
       FScrollCell = TGridCoord{-1, -1};
     } else {
+      // Where PlaceCellScrollBar put it: over the strip the cell paints its bar in.
       const TRect r = CellRect(dc, dr);
-      const Integer w = FCellScrollBar->Width();
-      FCellScrollBar->SetBounds(r.Right - w, r.Top, w, r.Height());
+      const Integer w = FCellScrollBar->Width(), lw = GridLineWidth();
+      FCellScrollBar->SetBounds(UseRightToLeftAlignment() ? r.Left + lw : r.Right - w - lw, r.Top + lw, w,
+                                std::max(0, r.Height() - 2 * lw));
     }
   }
   if (FNumCellControls == 0) return;

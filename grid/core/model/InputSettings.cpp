@@ -30,6 +30,7 @@ namespace {
 TGridTypingSizer TypingSizer = nullptr;
 TGridCellsSizer CellsSizer = nullptr;
 TGridColumnsSizer ColumnsSizer = nullptr;
+TGridColumnSizer ColumnSizer = nullptr;
 }
 
 void SetGridTypingSizer(TGridTypingSizer Sizer) { TypingSizer = Sizer; }
@@ -38,6 +39,8 @@ void SetGridCellsSizer(TGridCellsSizer Sizer) { CellsSizer = Sizer; }
 TGridCellsSizer GridCellsSizer() { return CellsSizer; }
 void SetGridColumnsSizer(TGridColumnsSizer Sizer) { ColumnsSizer = Sizer; }
 TGridColumnsSizer GridColumnsSizer() { return ColumnsSizer; }
+void SetGridColumnSizer(TGridColumnSizer Sizer) { ColumnSizer = Sizer; }
+TGridColumnSizer GridColumnSizer() { return ColumnSizer; }
 
 void TSizeWhileTyping::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TSizeWhileTyping*>(Source);

@@ -55,6 +55,11 @@ TGridCellsSizer GridCellsSizer();
 using TGridColumnsSizer = void (*)(TRavUvuzovOvaz* Grid, bool DoFixedCols, Integer Padding);
 void SetGridColumnsSizer(TGridColumnsSizer Sizer);
 TGridColumnsSizer GridColumnsSizer();
+// Sizes one display column to its cells as the painting measures them (their own fonts and
+// graphics), Padding pixels to spare; installed with the ones above.
+using TGridColumnSizer = void (*)(TRavUvuzovOvaz* Grid, Integer Index, Integer Padding);
+void SetGridColumnSizer(TGridColumnSizer Sizer);
+TGridColumnSizer GridColumnSizer();
 
 // Where the grid keeps its column widths and order.
 TESSOR_ENUM(TColumnSizeLocation, clRegistry, clIniFile)

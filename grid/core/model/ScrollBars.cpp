@@ -357,10 +357,12 @@ void TRavUvuzovOvaz::PlaceCellScrollBar(Integer ACol, Integer ARow) {
   const Integer page = std::max(0, g->CellAngle()), range = g->CellErrFrom();
   FCellScrollBar->SetParams(std::clamp(g->CellIndex(), 0, range - page), 0, range);
   FCellScrollBar->SetPageSize(page);
-  // Over the strip the cell paints its bar in.
+  // Over the strip the cell paints its bar in: at the cell's trailing edge, its left one when
+  // reading right to left.
   const TRect r = CellRect(ACol, ARow);
   const Integer lw = GridLineWidth(), w = GetSystemMetrics(SM_CXVSCROLL);
-  FCellScrollBar->SetBounds(r.Right - w - lw, r.Top + lw, w, std::max(0, r.Height() - 2 * lw));
+  const Integer left = UseRightToLeftAlignment() ? r.Left + lw : r.Right - w - lw;
+  FCellScrollBar->SetBounds(left, r.Top + lw, w, std::max(0, r.Height() - 2 * lw));
   FCellScrollBar->SetVisible(true);
 }
 

@@ -937,6 +937,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // ---- Searching, replacing, highlighting and the search bar
   // (-1, -1) when nothing is found; never wraps round.
   TPoint Find(TPoint StartCell, const String& s, TFindParameters FindParams);
+  // The same over the cells' wide texts (an escaped wide text is compared as its characters).
+  TPoint FindWide(TPoint StartCell, const String& s, TFindParameters FindParams);
   TPoint FindFirst(const String& s, TFindParameters FindParams);
   TPoint FindNext();
   // Replaces OrigStr in every hit (letter case as FindParams say); returns the cells changed.
@@ -1045,7 +1047,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
 
  private:
   void CreateSearchFooter();
-  bool FindCellMatches(Integer c, Integer r, const String& s, TFindParameters P);
+  bool FindCellMatches(Integer c, Integer r, const String& s, TFindParameters P, bool Wide);
+  TPoint FindCells(TPoint StartCell, const String& s, TFindParameters FindParams, bool Wide);
   TFindParameters SearchPanelParams(bool Typing);
   void SearchStep(bool Backward);
 
@@ -1226,6 +1229,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void MoveButtonFollow();
   TCustomControl* FMoveButton = nullptr;
   bool FMoveButtonShown = false;
+  // A header move showed its feedback (the picture or the button) and owes its end notice.
+  bool FMoveFeedbackShown = false;
   std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>(this);
 
  public:

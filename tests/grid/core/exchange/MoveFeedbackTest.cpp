@@ -2,10 +2,11 @@
 // arrows at the drop position, and everything gone after the release; the cell snapshot itself.
 #include <vector>
 
+#include "grid/core/exchange/GridDragDrop.h"
 #include "grid/core/exchange/MoveFeedback.h"
 #include "platform/ui/standard/GraphicControls.h"
-#include "tests/support/TestSupport.h"
 #include "tests/grid/core/InputTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace GridTest;
 
@@ -66,6 +67,65 @@ TEST(GridMoveFeedback, ColumnDragShowsPictureAndArrows) {
     EXPECT_EQ(log[0], u"start");
     EXPECT_EQ(log[1], u"end");
   }
+}
+
+namespace {
+
+// A drag button as the painting layer makes one: a window of its own over the screen.
+class TTestDragButton : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TCustomControl::CreateParams(Params);
+    Params.Style = WS_POPUP;
+    Params.WndParent = nullptr;
+  }
+};
+
+String GDragCaption;
+
+}  // namespace
+
+// Without ShowCells no picture of the cells follows a dragged header but its button: with the
+// header's caption and the column's width, held where the header was grabbed; it goes at the
+// release, which moves the column.
+TEST(GridMoveFeedback, WithoutShowCellsTheHeadersButtonFollows) {
+  SetMoveButtonHooks({[](TRavUvuzovOvaz* G) -> TCustomControl* { return new TTestDragButton(G); },
+                      [](TCustomControl*, const String& Caption) { GDragCaption = Caption; }});
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    GDragCaption.clear();
+    TShownGrid s(6, 5, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    FillPlaces(g);
+    g->SetOptions(With(g->Options(), {goColMoving}));
+    g->DragDropSettings()->SetShowCells(false);
+    std::vector<String> log;
+    g->OnStartBlockFocus = [&](TObject*) {
+      if (log.empty() || log.back() != u"start") log.push_back(u"start");
+    };
+    g->OnEndBlockFocus = [&](TObject*) { log.push_back(u"end"); };
+    const TPoint grab = CellCentre(g, 2, 0), now = CellCentre(g, 3, 0);
+    const TRect src = g->CellRect(2, 0);
+    LeftDown(g, grab);
+    MouseTo(g, now, MK_LBUTTON);
+    EXPECT_EQ(g->MoveForm(), nullptr);
+    ASSERT_NE(g->MoveButton(), nullptr);
+    EXPECT_TRUE(g->MoveButtonShown());
+    EXPECT_EQ(GDragCaption, u"2:0");
+    EXPECT_EQ(g->MoveButton()->Width(), g->ColWidths(2));
+    EXPECT_EQ(g->MoveButton()->Height(), g->RowHeights(0));
+    const TPoint expect = g->ClientToScreen(TPoint(now.X - (grab.X - src.Left), now.Y - (grab.Y - src.Top)));
+    EXPECT_EQ(g->MoveButton()->Left(), expect.X);
+    EXPECT_EQ(g->MoveButton()->Top(), expect.Y);
+    LeftUp(g, now);
+    EXPECT_FALSE(g->MoveButtonShown());
+    EXPECT_EQ(g->Cells(3, 0), u"2:0");
+    EXPECT_EQ(log, (std::vector<String>{u"start", u"end"}));
+  }
+  SetMoveButtonHooks({});
 }
 
 TEST(GridMoveFeedback, RowDragArrowsBesideTheRow) {

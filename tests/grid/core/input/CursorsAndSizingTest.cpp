@@ -457,5 +457,34 @@ TEST_P(CursorsAndSizingTest, ProportionalColumnsKeepTheirSharesOverSeveralResize
   EXPECT_EQ(G->ColWidths(1), 120);
 }
 
+// Over a node's glyph in the row headers a press opens or closes the node: the pointer shows no
+// row arrow there, and the press selects no row; the other row headers still select rows.
+TEST_P(CursorsAndSizingTest, ANodeGlyphInTheRowHeadersIsNoRowSelection) {
+  G->MouseActions()->SetRowSelect(true);
+  G->AddNode(3, 2);
+  const HCURSOR arrow = LoadCursor(0, IDC_ARROW);
+  // The glyph of a first-level node lies within the first 16 pixels from the leading edge.
+  struct TCase {
+    const char* Place;
+    TPoint At;
+    TMouseSelectMode Mode;
+  } cases[] = {
+      {"node glyph", At(0, 3, 10, 10), msNormal},
+      {"plain row", At(0, 5, 10, 10), msRow},
+      {"node row beside its glyph", At(0, 3, 40, 10), msRow},
+      {"node glyph again", At(0, 3, 10, 10), msNormal},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Place);
+    const HCURSOR shown = PointAt(G, c.At);
+    EXPECT_EQ(G->MouseSelectMode(), c.Mode);
+    EXPECT_EQ(shown, c.Mode == msNormal ? arrow : G->GridCursor(GridRowSelectCursor));
+  }
+  const TGridRect before = G->Selection();
+  LeftClick(G, At(0, 3, 10, 10));
+  EXPECT_TRUE(G->GetNodeState(3));
+  EXPECT_EQ(G->Selection(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(ReadingOrders, CursorsAndSizingTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "RightToLeft" : "LeftToRight"; });

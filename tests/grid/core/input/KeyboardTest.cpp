@@ -157,6 +157,23 @@ const std::vector<TKeyCase>& KeyCases() {
          g->FloatingFooter()->SetVisible(true);
        },
        6, {4, 4}, VK_TAB, None, {1, 5}, 7, {u"AutoAddRow 5"}, {}},
+      // The last column holds no stop: Tab from the last stop of the last row starts again at
+      // the first row's first stop and appends nothing (only the last column appends).
+      {"TabOffTheLastRowBeforeTheLastColumnGoesToTheFirstRow",
+       [](TRavUvuzovOvaz* g) {
+         EditingTabs(g);
+         g->Navigation()->SetAdvanceInsert(true);
+         for (Integer r = 1; r < g->RowCount(); ++r) g->SetReadOnly(4, r, true);
+       },
+       6, {3, 5}, VK_TAB, None, {1, 1}, 6, {}, {u"AutoAddRow 6"}},
+      {"TabOffTheLastRowBeforeTheLastColumnRightToLeft",
+       [](TRavUvuzovOvaz* g) {
+         EditingTabs(g);
+         g->Navigation()->SetAdvanceInsert(true);
+         g->FloatingFooter()->SetVisible(true);
+         for (Integer r = 1; r < g->RowCount(); ++r) g->SetReadOnly(4, r, true);
+       },
+       6, {3, 4}, VK_TAB, None, {1, 1}, 6, {}, {u"AutoAddRow 5"}, true},
       {"EnterOnAReadOnlyGridFiresKeyDown", nullptr, 6, {2, 2}, VK_RETURN, None, {2, 2}, -1, {u"KeyDown 13"}, {}},
       {"SpaceTogglesACheckBox",
        [](TRavUvuzovOvaz* g) {

@@ -395,6 +395,73 @@ TEST_P(MouseTest, AReleaseOnAGroupHeaderSelectsTheGroup) {
   for (Integer r = 1; r < G->RowCount(); ++r) EXPECT_EQ(G->RowSelect(r), r >= 2) << r;
 }
 
+// The release ends a range selection even when OnSelectCell refused the disjunct cell: moving
+// the pointer afterwards, no button held, selects nothing more.
+TEST_P(MouseTest, AReleaseOnARefusedDisjunctCellEndsTheRange) {
+  G->SetOptions(With(G->Options(), {goRangeSelect}));
+  G->MouseActions()->SetDisjunctCellSelect(true);
+  G->OnSelectCell = [](TObject*, Integer c, Integer r, bool& can) { can = !(c == 3 && r == 3); };
+  const TGridRect before = G->Selection();
+  LeftClick(G, CellCentre(G, 3, 3));
+  MouseTo(G, CellCentre(G, 4, 5));
+  EXPECT_EQ(G->Selection(), before);
+  // An allowed cell the same.
+  LeftClick(G, CellCentre(G, 2, 2));
+  MouseTo(G, CellCentre(G, 4, 4));
+  EXPECT_EQ(G->Selection(), (TGridRect{2, 2, 2, 2}));
+}
+
+// A press on a node's glyph opens or closes the node and marks no row of a disjunct row
+// selection; a press elsewhere in the rows still marks its row.
+TEST_P(MouseTest, ANodeGlyphPressMarksNoDisjunctRow) {
+  G->MouseActions()->SetDisjunctRowSelect(true);
+  G->AddNode(2, 3);
+  G->GotoCell(3, 1);
+  G->ClearRowSelect();
+  // On the glyph: 10 pixels from the row header's leading edge.
+  const TPoint glyph = CellPoint(G, 0, 2, 10, G->RowHeights(2) / 2);
+  LeftClick(G, glyph);
+  EXPECT_TRUE(G->GetNodeState(2));  // closed
+  EXPECT_EQ(G->RowSelectCount(), 0);
+  LeftClick(G, glyph);
+  EXPECT_FALSE(G->GetNodeState(2));
+  EXPECT_EQ(G->RowSelectCount(), 0);
+  LeftClick(G, CellCentre(G, 3, 4));
+  EXPECT_TRUE(G->RowSelect(4));
+  EXPECT_EQ(G->RowSelectCount(), 1);
+}
+
+// Selecting whole rows, columns or the whole grid from the headers ends what the cells had under
+// way: the grid's exit processing runs (OnExit), once per press.
+TEST_P(MouseTest, AHeaderSelectionRunsTheExitProcessing) {
+  G->SetOptions(With(G->Options(), {goRangeSelect}));
+  G->MouseActions()->SetRowSelect(true);
+  G->MouseActions()->SetColSelect(true);
+  G->MouseActions()->SetAllSelect(true);
+  Integer exits = 0;
+  G->OnExit = [&](TObject*) { ++exits; };
+  struct TCase {
+    const char* Place;
+    TGridCoord Cell;
+    TGridRect Want;
+  } cases[] = {
+      {"row header", {0, 3}, {1, 3, 4, 3}},
+      {"column header", {2, 0}, {2, 1, 2, 5}},
+      {"corner", {0, 0}, {1, 1, 4, 5}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Place);
+    exits = 0;
+    LeftClick(G, CellCentre(G, c.Cell.X, c.Cell.Y));
+    EXPECT_EQ(G->Selection(), c.Want);
+    EXPECT_EQ(exits, 1);
+  }
+  // A press in the cells is no exit.
+  exits = 0;
+  LeftClick(G, CellCentre(G, 3, 4));
+  EXPECT_EQ(exits, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Grid, MouseTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return std::string(i.param ? "RightToLeft" : "LeftToRight");

@@ -572,6 +572,57 @@ TEST(SearchCheckBox, TheCaptionBesideALeftBoxStartsFifteenPixelsIn) {
   EXPECT_EQ(firstInk(pic.get(), 15), 15 + bearing);
 }
 
+// A focused check box painted into a picture shows its focus rectangle, and the rectangle
+// surrounds the caption where it is drawn: left-aligned beside a box on the left, right-aligned
+// beside a box on the right.
+TEST(SearchCheckBox, TheFocusRectangleSurroundsTheCaptionInAPicture) {
+  for (const TAlignment align : {taLeftJustify, taRightJustify}) {
+    SCOPED_TRACE(align == taLeftJustify ? "box on the left" : "box on the right");
+    TPanelForm f;
+    auto* c = new TDedIzodiVor(f.Form);
+    c->SetParent(f.Panel);
+    c->SetBounds(10, 60, 160, 24);
+    c->SetColor(clWhite);
+    c->Font()->SetColor(clBlack);
+    c->SetAlignment(align);
+    c->SetTabStop(true);
+    c->SetCaption(u"Hx");
+    c->SetFocus();
+    Pump();
+    ASSERT_TRUE(c->Focused());
+    auto pic = ControlPicture(c);
+    // Away from the box's 15 pixels.
+    const Integer from = align == taLeftJustify ? 15 : 0, to = align == taLeftJustify ? c->Width() : c->Width() - 15;
+    auto ink = [&](Integer x, Integer y) {
+      const COLORREF p = ColorToRGB(pic->Canvas()->Pixels(x, y));
+      return GetRValue(p) + GetGValue(p) + GetBValue(p) < 300;
+    };
+    // The rectangle's bottom edge: the lowest row of dots every other pixel.
+    Integer edgeLeft = -1, edgeRight = -1;
+    for (Integer y = c->Height() - 1; y >= 0 && edgeLeft < 0; --y) {
+      std::vector<Integer> xs;
+      for (Integer x = from; x < to; ++x)
+        if (ink(x, y)) xs.push_back(x);
+      bool dotted = xs.size() >= 6;
+      for (size_t i = 1; dotted && i < xs.size(); ++i) dotted = xs[i] - xs[i - 1] == 2;
+      if (dotted) edgeLeft = xs.front(), edgeRight = xs.back();
+    }
+    ASSERT_GE(edgeLeft, 0) << "no focus rectangle";
+    // Every stroke of the caption lies inside it.
+    Integer strokes = 0;
+    for (Integer y = 0; y < c->Height(); ++y)
+      for (Integer x = from; x < to; ++x)
+        if (ink(x, y)) {
+          ++strokes;
+          EXPECT_GE(x, edgeLeft - 1) << x << "," << y;
+          EXPECT_LE(x, edgeRight + 1) << x << "," << y;
+        }
+    EXPECT_GT(strokes, 20);
+    if (align == taRightJustify) EXPECT_GT(edgeLeft, c->Width() / 2);
+    else EXPECT_LT(edgeRight, c->Width() / 2);
+  }
+}
+
 // A button without a caption draws its glyph at the top-left corner of the room inside its face,
 // in both reading orders.
 TEST(SearchButton, AGlyphWithoutACaptionStandsAtTheTopLeft) {

@@ -3,6 +3,7 @@
 // Escape-free closing) and the keys that keep the last row clear of the bar.
 #include <vector>
 
+#include "drawing/GridText.h"
 #include "grid/core/input/SearchControls.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -59,6 +60,39 @@ TEST(GridFind, VisitingOrder) {
     g->FindFirst(u"x", c.P);
     for (size_t i = 1; i < c.Want.size(); ++i) g->FindNext();
     EXPECT_EQ(g->FindNext().X, -1);
+  }
+}
+
+// FindWide compares the cells' wide texts: an escaped wide text is found by its characters,
+// letter case as the parameters say, while Find sees only the escape.
+TEST(GridFind, FindWideComparesTheWideTexts) {
+  auto g = SmallGrid();
+  String salam, hello;
+  EscapeWideText(u"\u0633\u0644\u0627\u0645", salam);
+  EscapeWideText(u"Hello", hello);
+  g->SetCells(2, 1, salam);
+  g->SetCells(1, 2, hello);
+  struct TCase {
+    const char* Name;
+    String Text;
+    TFindParameters P;
+    TPoint Wide, Plain;
+  };
+  const std::vector<TCase> cases = {
+      {"Persian", u"\u0644\u0627", Params({}), {2, 1}, {-1, -1}},
+      {"OtherCase", u"HELLO", Params({}), {1, 2}, {-1, -1}},
+      {"MatchCase", u"HELLO", Params({fnMatchCase}), {-1, -1}, {-1, -1}},
+      {"MatchFull", u"hello", Params({fnMatchFull}), {1, 2}, {-1, -1}},
+      {"PlainTextStillFound", u"x", Params({}), {1, 1}, {1, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPoint wide = g->FindWide(TPoint(-1, -1), c.Text, c.P);
+    EXPECT_EQ(wide.X, c.Wide.X);
+    EXPECT_EQ(wide.Y, c.Wide.Y);
+    const TPoint plain = g->Find(TPoint(-1, -1), c.Text, c.P);
+    EXPECT_EQ(plain.X, c.Plain.X);
+    EXPECT_EQ(plain.Y, c.Plain.Y);
   }
 }
 
@@ -292,6 +326,26 @@ TEST(GridSearchBar, ReturnFindsNextAndCtrlReturnPrevious) {
   EXPECT_EQ(s.Log.back(), u"prev apple 2,5");
   // Return is no line break in the search text.
   EXPECT_EQ(s.Panel()->EditControl()->Text(), u"apple");
+}
+
+// Left to right (row by row), find previous walks back along the same rows as find next went:
+// next, next, previous returns to the hit before.
+TEST(GridSearchBar, FindPreviousWalksTheRowsLeftToRightToo) {
+  TSearchGrid s;
+  s.Grid->SearchFooter()->SetSearchDirection(sdLeftRight);
+  s.FocusEdit();
+  TypeText(u"apple");
+  EXPECT_EQ(s.Log.back(), u"first apple 2,5");
+  PressKeys(VK_RETURN);
+  EXPECT_EQ(s.Log.back(), u"next apple 3,12");
+  PressKeys(VK_RETURN);
+  EXPECT_EQ(s.Log.back(), u"next apple 1,20");
+  PressKeys(VK_RETURN, TShiftState{ssCtrl});
+  EXPECT_EQ(s.Log.back(), u"prev apple 3,12");
+  EXPECT_EQ(s.Grid->Col(), 3);
+  EXPECT_EQ(s.Grid->Row(), 12);
+  PressKeys(VK_RETURN, TShiftState{ssCtrl});
+  EXPECT_EQ(s.Log.back(), u"prev apple 2,5");
 }
 
 TEST(GridSearchBar, MatchCaseNarrowsTheSearch) {

@@ -336,6 +336,28 @@ TEST(ScrollBarsTest, LineMessagesStillScroll) {
 
 // ---- The scroll bar of a cell
 
+// The cell's scroll bar control stands where the cell paints its bar: at the cell's trailing
+// edge, the left one when reading right to left.
+TEST(ScrollBarsTest, TheCellScrollBarStandsAtTheCellsTrailingEdge) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TShownGrid s(4, 6, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetRowHeights(2, 60);
+    g->AddScrollBar(1, 2, false);
+    g->SetScrollProp(1, 2, TScrollProp{20, 100});
+    MouseTo(g, CellCentre(g, 1, 2));
+    TScrollBar* bar = g->CellScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->Visible());
+    const TRect cell = g->CellRect(1, 2);
+    const Integer lw = g->GridLineWidth();
+    if (rtl) EXPECT_EQ(bar->Left(), cell.Left + lw);
+    else EXPECT_EQ(bar->Left() + bar->Width(), cell.Right - lw);
+    EXPECT_EQ(bar->Top(), cell.Top + lw);
+  }
+}
+
 TEST(ScrollBarsTest, TheCellScrollBarMovesTheCellsTextByLinesAndPages) {
   TShownGrid s(4, 6);
   TRavUvuzovOvaz* g = s.Grid;
