@@ -196,7 +196,8 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
       text += u',';
       AppendInt(text, r);
       text += u',';
-      if (t.find(u'\r') != String::npos) {
+      // A bare LF ends a line of the file as surely as CR LF does.
+      if (t.find_first_of(u"\r\n") != String::npos) {
         EncodeLineBreaks(t, e);
         text += e;
       } else {
