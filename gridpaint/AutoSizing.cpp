@@ -65,8 +65,12 @@ Integer NeededRowHeight(TRavUvuzovOvaz* G, Integer ARow) {
     if (G->IsIgnoredColumn(d)) continue;
     TCellGraphic* g = G->GetCellGraphic(rc, ARow);
     const String text = G->Cells(rc, ARow);
-    Integer t = text.empty() ? 0 : Integer(MeasureCellText(G, rc, d, ARow, false, G->WordWrap()).cy);
     Integer gh = G->GetCellGraphicSize(rc, ARow).Y;
+    // An empty cell still needs one line of its font, as a typed text will; beside a graphic it
+    // needs nothing more.
+    Integer t = 0;
+    if (!text.empty()) t = Integer(MeasureCellText(G, rc, d, ARow, false, G->WordWrap()).cy);
+    else if (gh == 0) t = Integer(MeasureCellText(G, rc, d, ARow, false, false).cy);
     if (g && g->CellVAlign() == vaFull) gh = text.empty() ? G->DefaultRowHeight() : 0;
     if (g && (g->CellType() == ctDataCheckBox || g->CellType() == ctVirtCheckBox) && gh > 0) t = 0;
     Integer h = t + gh;

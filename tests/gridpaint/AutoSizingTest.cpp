@@ -352,3 +352,37 @@ TEST(AutoSizing, AHeaderDoubleClickFitsTheColumnAsAutoSizeDoes) {
     EXPECT_EQ(ended, 2);
   }
 }
+
+// Word-wrapped rows sized to their cells keep one line of text where the cells are empty, as
+// tall as a row holding one line.
+TEST(AutoSizing, EmptyRowsKeepOneLineOfText) {
+  TInvoiceGrid ig(false, 3);
+  TRavUvuzovOvaz* G = Plain(ig, 3, 4);
+  G->SetWordWrap(true);
+  G->SetCells(1, 1, u"متن");
+  AutoSizeRows(G, false, 0);
+  G->Canvas()->Font()->Assign(G->Font());
+  const Integer line = G->Canvas()->TextHeight(u"gh");
+  for (Integer r = 1; r < 4; ++r) {
+    EXPECT_GE(G->RowHeights(r), line) << r;
+    EXPECT_EQ(G->RowHeights(r), G->RowHeights(1)) << r;
+  }
+}
+
+// Cells sized together are measured in the zoomed font they are painted in.
+TEST(AutoSizing, CellsAreMeasuredWithTheZoom) {
+  TInvoiceGrid ig(false, 3);
+  TRavUvuzovOvaz* G = Plain(ig, 3, 3);
+  G->SetCells(1, 1, u"خودکار آبی");
+  auto sized = [&](Integer Zoom) {
+    G->SetZoomFactor(Zoom);
+    G->SetColWidths(1, 5);
+    G->SetRowHeights(1, 5);
+    AutoSizeCells(G, false, 0, 0);
+    return TPoint(G->ColWidths(1), G->RowHeights(1));
+  };
+  const TPoint plain = sized(0), zoomed = sized(6);
+  EXPECT_GT(zoomed.X, plain.X);
+  EXPECT_GT(zoomed.Y, plain.Y);
+  EXPECT_EQ(zoomed.X, TextWidthIn(G, 1, 1) + G->XYOffset().X);
+}

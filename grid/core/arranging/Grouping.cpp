@@ -156,8 +156,8 @@ void TRavUvuzovOvaz::Group(Integer Colindex) {
     else if (IsSummary(r)) PaintGroupRow(r, false);
   }
   if (CellNode()->ExpandOne() && IsNode(first)) ExpandNode(DisplayToRealRow(first));
-  if (Row() >= RowCount() || Col() >= ColCount() || Row() < FixedRows())
-    FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), ColCount() - 1), std::min(FixedRows(), RowCount() - 1));
+  // The cursor starts on the first group, whatever row it stood on.
+  FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), ColCount() - 1), std::min(FixedRows(), RowCount() - 1));
 }
 
 void TRavUvuzovOvaz::UnGroup() {
@@ -305,14 +305,16 @@ void TRavUvuzovOvaz::GroupCalc(Integer ACol, Integer Method) {
     // Data rows only: headers of sub-groups hold results of their own. As in the column
     // calculations, an average divides by every data row, and a minimum or maximum starts
     // from the first data row, which must hold a number.
-    std::vector<double> numbers;
+    std::vector<double> numbers, rowValues;
     std::set<String> distinct;
     Integer rows = 0, first = -1;
     for (Integer r = from; r <= to; ++r) {
       if (IsNode(r) || IsSummary(r)) continue;
       ++rows;
       if (first < 0) first = r;
-      for (double v : ColumnNumbers(ACol, r, r)) numbers.push_back(v);
+      const std::vector<double> own = ColumnNumbers(ACol, r, r);
+      for (double v : own) numbers.push_back(v);
+      rowValues.push_back(own.empty() ? 0.0 : own.front());
       distinct.insert(AnsiUpperCase(Cells(ACol, r)));
     }
     double sum = 0;
@@ -337,9 +339,10 @@ void TRavUvuzovOvaz::GroupCalc(Integer ACol, Integer Method) {
         break;
       case 7: res = double(distinct.size()); break;
       case 8: {
+        // Over the rows its mean divides by, a row without a number counting as 0.
         double sq = 0;
-        for (double v : numbers) sq += (v - avg) * (v - avg);
-        res = numbers.empty() ? 0 : std::sqrt(sq / double(numbers.size()));
+        for (double v : rowValues) sq += (v - avg) * (v - avg);
+        res = rows == 0 ? 0 : std::sqrt(sq / double(rows));
         break;
       }
       default: throw EVurAzurError(u"Unknown group calculation");

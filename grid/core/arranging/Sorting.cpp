@@ -594,6 +594,18 @@ void TRavUvuzovOvaz::DropSortKeyCache() { FSortKeyCache.reset(); }
 
 namespace {
 
+// A sort by images: an image list cell by its index; a bitmap or icon by the picture object it
+// shows, so that the rows showing one picture come together; anything else before them all.
+double ImageSortKey(const TCellGraphic* G) {
+  if (!G) return -1;
+  switch (G->CellType()) {
+    case ctImageList: return G->CellIndex();
+    case ctBitmap: return G->CellBitmap() ? double(reinterpret_cast<uintptr_t>(G->CellBitmap())) : -1;
+    case ctIcon: return G->CellIcon() ? double(reinterpret_cast<uintptr_t>(G->CellIcon())) : -1;
+    default: return -1;
+  }
+}
+
 // Sets FixedScale where every number has at most four decimals: a count of hundredths, say,
 // orders amounts as their bits would, but in three bytes instead of eight.
 template <class TKeys>
@@ -841,7 +853,7 @@ std::unique_ptr<TRavUvuzovOvaz::TSortKeys> TRavUvuzovOvaz::BuildSortKeys(Integer
           v = GetCheckBoxState(ACol, Rows[i], state) && state ? 1 : 0;
         } else if (style == ssImages) {
           TCellGraphic* g = FindCellProperties(ACol, Rows[i]) ? GetCellGraphic(ACol, Rows[i]) : nullptr;
-          v = g && g->CellType() == ctImageList ? g->CellIndex() : -1;
+          v = ImageSortKey(g);
         } else {
           v = DateValue(String(textAgain(i)), style);
         }
@@ -1448,6 +1460,46 @@ void TRavUvuzovOvaz::QSortIndexed() {
   }
   if (!cols.empty() && !SortWithinGroups(cols, asc)) RunSort(cols, asc, true);
   SyncSortPaintState();
+}
+
+void TRavUvuzovOvaz::QuickSort(Integer ACol, Integer Left, Integer Right) {
+  if (ACol < 0 || ACol >= TotalColCount()) return;
+  Left = std::max(Left, 0);
+  Right = std::min(Right, RowCount() - 1);
+  if (Right <= Left) return;
+  std::vector<Integer> cols{ACol};
+  if (FSortSettings->Full())
+    for (Integer k = ACol + 1; k < TotalColCount(); ++k) cols.push_back(k);
+  const std::vector<bool> ascending(cols.size(), FSortSettings->Direction() == sdAscending);
+  ApplyRowOrder(Left, SortedOrder(Left, Right, cols, ascending));
+}
+
+void TRavUvuzovOvaz::QuickSortIndexed(Integer Left, Integer Right) {
+  Left = std::max(Left, 0);
+  Right = std::min(Right, RowCount() - 1);
+  if (Right <= Left) return;
+  std::vector<Integer> cols;
+  std::vector<bool> asc;
+  const Integer last = FSortSettings->Full() ? FSortIndexList->Count() : std::min(1, FSortIndexList->Count());
+  for (Integer i = 0; i < last; ++i) {
+    const Integer c = FSortIndexList->SortColumns(i);
+    if (c < 0 || c >= TotalColCount()) continue;
+    cols.push_back(c);
+    asc.push_back(FSortIndexList->SortDirections(i));
+  }
+  if (!cols.empty()) ApplyRowOrder(Left, SortedOrder(Left, Right, cols, asc));
+}
+
+bool TRavUvuzovOvaz::SortLine(Integer ACol, Integer ARow1, Integer ARow2) {
+  // Without a sort made there is no direction to put the rows in.
+  if (FSortDir == 0 || ACol < 0 || ARow1 == ARow2) return false;
+  if (ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return false;
+  const bool descending = FSortDir < 0;
+  Integer r = 0;
+  for (Integer c = ACol; c < TotalColCount() && r == 0; ++c) r = CompareCellsInColumn(c, ARow1, descending, ARow2);
+  if (r != FSortDir) return false;
+  SortSwapRows(ARow1, ARow2);
+  return true;
 }
 
 bool TRavUvuzovOvaz::QUnSort() {

@@ -131,7 +131,9 @@ bool TRavUvuzovOvaz::CanEditShow() {
     if (!IsDefaultEditorKind(FEditControl) && !HasSpecialControl(FEditControl) &&
         !(FEditControl == edCustom && FEditLink))
       FEditControl = edNormal;
-    if (FOldCol != Col() || FOldRow != Row()) StoreOldCellValue(Col(), Row());
+    // A new edit starts from what the cell holds now: the program may have written it since
+    // the cursor arrived.
+    if (!FEditing || FOldCol != Col() || FOldRow != Row()) StoreOldCellValue(Col(), Row());
     FEditMode = true;
     if (!IsDefaultEditorKind(FEditControl)) {
       const Integer dc = RealToDisplayCol(b.X);

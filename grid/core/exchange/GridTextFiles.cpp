@@ -17,6 +17,20 @@
 
 namespace {
 
+// The grid's own format carries a rich cell whole, as its markup on one line, whatever the
+// exports to other programs are set to: grids copy their cells to each other through it.
+class TKeepRichMarkup {
+ public:
+  explicit TKeepRichMarkup(TRavUvuzovOvaz* AGrid) : G(AGrid), Was(AGrid->SaveWithRTF()) { G->SetSaveWithRTF(true); }
+  ~TKeepRichMarkup() { G->SetSaveWithRTF(Was); }
+  TKeepRichMarkup(const TKeepRichMarkup&) = delete;
+  TKeepRichMarkup& operator=(const TKeepRichMarkup&) = delete;
+
+ private:
+  TRavUvuzovOvaz* G;
+  bool Was;
+};
+
 String EncodedCell(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow) {
   String t;
   Grid->SaveCell(ACol, ARow, t);
@@ -153,6 +167,7 @@ Integer ValToInt(const String& S) {
 }
 
 void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
+  const TKeepRichMarkup rich(Grid);
   // With the hidden columns saved, positions are real columns and the hidden ones come too;
   // otherwise the shown columns, each read from the real column behind it.
   const bool hidden = Grid->SaveHiddenCells();
@@ -196,7 +211,8 @@ void SaveToFile(TRavUvuzovOvaz* Grid, const String& FileName, bool Unicode) {
       text += u',';
       AppendInt(text, r);
       text += u',';
-      if (t.find(u'\r') != String::npos) {
+      // A bare LF ends a line of the file as surely as CR LF does.
+      if (t.find_first_of(u"\r\n") != String::npos) {
         EncodeLineBreaks(t, e);
         text += e;
       } else {
@@ -286,6 +302,7 @@ void LoadFromFile(TRavUvuzovOvaz* Grid, const String& FileName) {
 }
 
 void SaveToStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
+  const TKeepRichMarkup rich(Grid);
   const Integer c0 = SaveStartCol(Grid), c1 = SaveEndCol(Grid);
   const Integer r0 = SaveStartRow(Grid), r1 = SaveEndRow(Grid);
   String text = IntToStr(SaveColCount(Grid)) + u"," + IntToStr(SaveRowCount(Grid)) + u"\r\n";

@@ -35,7 +35,7 @@ void TRavUvuzovOvaz::WriteWordDocument(const String& FileName, const String& Boo
     try {
       Word = CreateAutomationObject(u"word.application");
     } catch (const Exception&) {
-      throw EInvalidGridOperation(u"Word OLE server not found");
+      throw EVurAzurError(u"Word OLE server not found");
     }
   }
   try {

@@ -93,10 +93,11 @@ struct TXmlReadState {
     const Variant kids = OleGet(N, u"childNodes");
     const Integer kidCount = Length(kids);
     if (kidCount > 1) {
-      // A new row starts at the level's column, so sibling subtrees line up.
+      // A new row starts at the element's own column, so sibling subtrees line up and a
+      // record of fields alone starts at the first column.
       if (LevelToRow && !advanced) {
         ++RowOfs;
-        ColOfs = Level;
+        ColOfs = Level - 1;
       }
       ++Level;
       for (Integer i = 0; i < kidCount; ++i) Read(Item(kids, i));
@@ -162,10 +163,11 @@ void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, 
   ExportNotification(2, -1);
   try {
     ReplaceFileBytes(FileName, UTF8Encode(text));
-  } catch (const EAbort&) {
-    throw;
-  } catch (const Exception& E) {
-    throw EInvalidGridOperation(E.Message());
+  } catch (const EFCreateError& E) {
+    // The grid's own words, and the system's reason after them.
+    const String m = E.Message();
+    const size_t at = m.find(u"\". ");
+    throw EVurAzurError(u"Cannot Create file " + FileName + (at == String::npos ? String() : u". " + m.substr(at + 3)));
   }
 }
 

@@ -123,6 +123,7 @@ void InitGridUnit() {
     r.Property(u"SelectionStyle", &G::SelectionStyle, &G::SetSelectionStyle).Default(ssDefault);
     r.Property(u"SaveWithHTML", &G::SaveWithHTML, &G::SetSaveWithHTML).Default(true);
     r.Property(u"SaveWithRTF", &G::SaveWithRTF, &G::SetSaveWithRTF).Default(false);
+    r.Property(u"Version", &G::Version, &G::SetVersion);
     r.Property(u"SearchFooter", &G::SearchFooter, &G::SetSearchFooter);
     r.Property(u"ShowModified", &G::ShowModified, &G::SetShowModified);
     r.Property(u"SortSettings", &G::SortSettings, &G::SetSortSettings);

@@ -91,6 +91,8 @@ HCURSOR ScreenCursor(TCursor Cursor) { return Screen ? Screen->Cursors(Cursor) :
 
 Integer TRavUvuzovOvaz::GetVersionNr() { return 100664324; }
 
+String TRavUvuzovOvaz::Version() { return VersionNumberText(Cardinal(GetVersionNr())); }
+
 String TRavUvuzovOvaz::GetVersionString() {
   return VersionNumberText(Cardinal(GetVersionNr())) + u" Mar, 2012";
 }

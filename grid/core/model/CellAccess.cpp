@@ -48,6 +48,22 @@ void TRavUvuzovOvaz::SetAllWideCells(Integer ACol, Integer ARow, const String& V
   SetAllCells(ACol, ARow, Value);
 }
 
+String TRavUvuzovOvaz::WideCells(Integer ACol, Integer ARow) {
+  String wide;
+  UnescapeWideText(Cells(ACol, ARow), wide);
+  return wide;
+}
+
+String TRavUvuzovOvaz::CtrlVal(Integer ACol, Integer ARow, const String& ID) {
+  String v;
+  return HTMLGetControlValue(Cells(ACol, ARow), ID, v) ? v : String();
+}
+
+void TRavUvuzovOvaz::SetCtrlVal(Integer ACol, Integer ARow, const String& ID, const String& Value) {
+  String s = Cells(ACol, ARow);
+  if (HTMLSetControlValue(s, ID, Value)) SetCells(ACol, ARow, s);
+}
+
 TObject* TRavUvuzovOvaz::AllObjects(Integer ACol, Integer ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
   if (TGridRowData* it = HiddenItem(ARow)) {
@@ -118,10 +134,14 @@ void TRavUvuzovOvaz::SetColumnOrder() {
 
 Integer TRavUvuzovOvaz::ColumnPosition(Integer ACol) {
   if (FColumnOrder->Count() == 0) return ACol;
-  const Integer n = std::min(FColumnOrder->Count(), ColCount() + NumHiddenColumns());
-  for (Integer i = 0; i < n; ++i)
-    if (FColumnOrder->Items(i) == ACol) return i;
-  return ACol;
+  const bool grouped = GroupColumn() != -1;
+  // The order still names the group column: the last column is one entry further.
+  const Integer n = std::min(FColumnOrder->Count(), ColCount() + NumHiddenColumns() + (grouped ? 1 : 0));
+  Integer i = 0;
+  while (i < n && FColumnOrder->Items(i) != ACol) ++i;
+  if (i == n) return ACol;
+  // The group column is out of the grid while grouped: the columns after it stand one left.
+  return grouped && ACol >= GroupColumn() ? i - 1 : i;
 }
 
 String TRavUvuzovOvaz::OriginalCells(Integer ACol, Integer ARow) {
@@ -302,7 +322,9 @@ TPoint TRavUvuzovOvaz::GetCellGraphicSize(Integer ACol, Integer ARow) {
       h = (g->CellIndex() >> 16) & 0xFFFF;
       if (withText) {
         if (ha == haCenter || overText) w = 0;
-        if (ha == haFull) w = textSize(g->CellText()).X + 4, ownFullWidth = true;
+        // Beside a text a full-width button still spans the cell: the caption only sizes a
+        // button that is alone in it.
+        if (ha == haFull) w = textSize(g->CellText()).X + 4;
         if (!overText) h = 0;
       } else if (ha == haFull && !g->CellText().empty()) {
         w = textSize(g->CellText()).X + 4;

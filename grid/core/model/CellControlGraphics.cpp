@@ -7,6 +7,7 @@
 
 #include "drawing/GridText.h"
 #include "drawing/MarkupText.h"
+#include "drawing/RichText.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Strings.h"
@@ -122,6 +123,14 @@ void TRavUvuzovOvaz::AddCheckBoxColumn(Integer ACol, bool DefaultState, bool Dat
       AddCheckBox(ACol, r, cbUnchecked);
     else
       AddCheckBox(ACol, r, DefaultState, DataCheckBox);
+  }
+}
+
+void TRavUvuzovOvaz::AddTriStateCheckBoxColumn(Integer ACol, TCheckBoxState State) {
+  const Integer first = FMouseActions->CheckAllCheck() ? 0 : FixedRows();
+  for (Integer r = first; r < RowCount(); ++r) {
+    if (GetCellType(0, r) == ctSummary) continue;
+    AddTriStateCheckBox(ACol, r, State);
   }
 }
 
@@ -578,6 +587,8 @@ void TRavUvuzovOvaz::SaveCell(Integer ACol, Integer ARow, String& Value) {
           one += (Value[i] == u'\r' || Value[i] == u'\n') ? u' ' : Value[i];
         }
         Value = one;
+      } else {
+        Value = ParseRichText(Value).PlainText();
       }
       break;
     default:

@@ -79,7 +79,8 @@ TCellCheckLink* FindCheckLink(TRavUvuzovOvaz* G) {
 
 bool CheckOne(TRavUvuzovOvaz* G, TRavUvuzovOvazCheck* K, Integer ACol, Integer ARow) {
   const String read = G->Cells(ACol, ARow);
-  if (K->GotoCell()) G->FocusCell(ACol, ARow);
+  // The user follows the check: each cell checked is shown.
+  if (K->GotoCell()) G->MoveToCell(ACol, ARow);
   String s = read;
   if (K->UseCorrect()) s = K->Correct(ACol, ARow, s);
   if (K->UseMarkError()) s = K->MarkError(ACol, ARow, s);
@@ -193,7 +194,7 @@ bool CheckCells(TRavUvuzovOvaz* G, Integer FromCol, Integer FromRow, Integer ToC
   bool ok = true;
   ForCells({FromCol, ToCol}, {FromRow, ToRow}, [&](Integer c, Integer r) { ok = CheckOne(G, k, c, r) && ok; });
   k->StopCheck();
-  if (k->GotoCell()) G->FocusCell(col, row);
+  if (k->GotoCell()) G->MoveToCell(col, row);
   return ok;
 }
 
@@ -276,9 +277,12 @@ void ResetColumnOrder(TRavUvuzovOvaz* G) {
 }
 
 Integer ColumnAtPosition(TRavUvuzovOvaz* G, Integer APos) {
-  for (Integer c = 0; c < G->ColCount() + G->NumHiddenColumns(); ++c)
-    if (G->ColumnPosition(c) == APos) return c;
-  return APos;
+  if (G->ColumnOrder()->Count() == 0) G->SetColumnOrder();
+  const TIntList* order = G->ColumnOrder();
+  if (APos < 0 || APos >= order->Count()) return APos;
+  const Integer c = order->Items(APos);
+  // While grouped the group column is out of the grid: positions from it on name the next one.
+  return G->GroupColumn() != -1 && c >= G->GroupColumn() ? c + 1 : c;
 }
 
 Integer ColumnByHeader(TRavUvuzovOvaz* G, const String& AValue) {

@@ -267,7 +267,9 @@ void TRavUvuzovOvaz::ClearRowHeaders() {
   for (Integer r = 0; r < RowCount(); ++r) SetGridCells(0, r, String());
 }
 
-void TRavUvuzovOvaz::SetLookupItems(TStringList* Value) { FLookupItems->Assign(Value); }
+void TRavUvuzovOvaz::SetLookupItems(TStringList* Value) {
+  if (Value) FLookupItems->Assign(Value);
+}
 
 // The lists' texts in the header row and column, while there are fixed ones to hold them. A
 // written "\n" in an entry breaks the header's line.

@@ -183,6 +183,13 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SetAllWideCells(Integer ACol, Integer ARow, const String& Value);
   String GetWideCellsEx(Integer ACol, Integer ARow) { return AllWideCells(ACol, ARow); }
   void SetWideCellsEx(Integer ACol, Integer ARow, const String& Value) { SetAllWideCells(ACol, ARow, Value); }
+  // Display rows: Cells with the escaped wide form decoded; written through Cells.
+  String WideCells(Integer ACol, Integer ARow);
+  void SetWideCells(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
+  // The value of the form control named ID in the cell's markup (empty without one); writing
+  // changes a control that is there and nothing else.
+  String CtrlVal(Integer ACol, Integer ARow, const String& ID);
+  void SetCtrlVal(Integer ACol, Integer ARow, const String& ID, const String& Value);
   // The user object of a cell of a real row; for a hidden row it is kept in the row's stored
   // cell properties (made when the row has none for the cell).
   TObject* AllObjects(Integer ACol, Integer ARow);
@@ -200,8 +207,10 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SetOriginalCells(Integer ACol, Integer ARow, const String& Value);
   // Records the present order of the columns (moves keep it up to date).
   void SetColumnOrder();
-  // Where the column that was ACol when the order was recorded stands now (ACol without one).
+  // Where the column that was ACol when the order was recorded stands now (ACol without one);
+  // while grouped, counted without the group column.
   Integer ColumnPosition(Integer ACol);
+  const TIntList* ColumnOrder() const { return FColumnOrder.get(); }
   String GetCurrentCell() { return CurrentCell(); }
   // Cells of the current cell; writing goes through the edit path of its base cell.
   String GetCurrentCellText();
@@ -308,6 +317,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void GotoCell(Integer ACol, Integer ARow);
   // Moves the current cell without the row events.
   void FocusCell(Integer ACol, Integer ARow);
+  // The platform's move of the current cell with its anchor, scrolled into view.
+  void MoveToCell(Integer ACol, Integer ARow) { MoveColRow(ACol, ARow, true, true); }
   // Selects the current cell again: whether it may be edited is asked anew (OnCanEditCell).
   void UpdateEditMode();
   void SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
@@ -492,6 +503,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool LockUpdate() const { return FUpdateCount > 0; }
   void SetLockUpdate(bool Value) { Value ? BeginUpdate() : EndUpdate(); }
   virtual Integer GetVersionNr();
+  // The number's parts joined by "."; writing it changes nothing.
+  String Version();
+  void SetVersion(const String&) {}
   virtual String GetVersionString();
 
   // Column stretching; Index -1 is the last column, an index beyond the columns raises.
@@ -787,6 +801,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data);
   void AddCheckBox(Integer ACol, Integer ARow, TCheckBoxState State) { AddTriStateCheckBox(ACol, ARow, State); }
   void AddCheckBoxColumn(Integer ACol, bool DefaultState = false, bool DataCheckBox = false);
+  // A three-state box in State in every row from the first normal one (0 with CheckAllCheck).
+  void AddTriStateCheckBoxColumn(Integer ACol, TCheckBoxState State);
+  static TCheckBoxState BoolToCheckBoxState(bool bChecked) { return bChecked ? cbChecked : cbUnchecked; }
   void RemoveCheckBoxColumn(Integer ACol);
   void RemoveCheckBox(Integer ACol, Integer ARow);
   bool HasCheckBox(Integer ACol, Integer ARow);
@@ -1498,6 +1515,13 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SortByColumn(Integer Col);
   // Raises EVurAzurError "No indexes specified for indexed sort" on an empty list.
   virtual void QSortIndexed();
+  // The rows Left..Right only, on ACol (ties on the following columns with Full) or on the
+  // index list; nothing else of a full sort: no update lock, no current row handling.
+  void QuickSort(Integer ACol, Integer Left, Integer Right);
+  void QuickSortIndexed(Integer Left, Integer Right);
+  // Swaps the two rows when they stand in the wrong order for the last sort's direction, ties
+  // broken by the following columns; False when they stay (always before any sort).
+  bool SortLine(Integer ACol, Integer ARow1, Integer ARow2);
   // Compare of two cells of a column in ascending sense (1, 0, -1), blanks placed as set.
   Integer CompareCellsInColumn(Integer ACol, Integer ARow1, bool Descending, Integer ARow2);
   // The sort header's painting takes the sort settings and order (and repaints).

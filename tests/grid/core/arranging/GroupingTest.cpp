@@ -468,3 +468,41 @@ TEST(GridGroupSort, HeaderClickSortsWithinGroups) {
   EXPECT_EQ(Shape(g), (V{u"H:x", u"t1", u"t5", u"t3", u"H:y", u"t2", u"t4"}));
   EXPECT_EQ(g->CheckIntegrity(), u"");
 }
+
+// Grouping puts the cursor on the first row whatever row it stood on; its column stays.
+TEST(GridGrouping, TheCursorStartsOnTheFirstRow) {
+  Owned<TRavUvuzovOvaz> g{Rows({u"B", u"A", u"B", u"A", u"C"})};
+  struct Case {
+    Integer Col, Row;
+  } cases[] = {{1, 4}, {3, 2}, {1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Col << "," << c.Row);
+    g->FocusCell(c.Col, c.Row);
+    g->Group(2);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), std::min(c.Col, g->ColCount() - 1));
+    g->UnGroup();
+  }
+}
+
+// A group's deviation is taken over the rows its mean divides by: a row without a number
+// counts as 0 in both.
+TEST(GridGrouping, DeviationAndMeanCountTheSameRows) {
+  struct Case {
+    const char* Name;
+    String Third, Mean, Deviation;
+  } cases[] = {
+      {"three numbers", u"0", u"2.00", u"1.63"},
+      {"a text that is no number", u"1.2.3", u"2.00", u"1.63"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Owned<TRavUvuzovOvaz> g{Rows({u"x", u"x", u"x"}, {u"2", u"4", c.Third})};
+    g->SortSettings()->SetFull(false);
+    g->Group(2);
+    g->GroupAvg(2);
+    EXPECT_EQ(g->GridCells(2, 1), c.Mean);
+    g->GroupStdDev(2);
+    EXPECT_EQ(g->GridCells(2, 1), c.Deviation);
+  }
+}

@@ -663,3 +663,95 @@ TEST(GridSorting, KeptKeysFollowRowsAcrossSortsAndIndexSorts) {
   EXPECT_GT(g->SortKeyCacheHits(), 10);
   EXPECT_EQ(fresh->SortKeyCacheHits(), 0);
 }
+
+// Sorting by images brings together the rows that show one picture, bitmaps and icons alike,
+// after the rows without one.
+TEST(GridSorting, RowsShowingOnePictureComeTogether) {
+  TBitmap a, b;
+  a.SetSize(8, 8);
+  b.SetSize(8, 8);
+  TIcon icon;
+  Owned<TRavUvuzovOvaz> g{Filled({u"", u"", u"", u"", u"", u"", u""})};
+  const char* layout = "aibaib-";
+  for (Integer r = 1; r <= 7; ++r) {
+    switch (layout[r - 1]) {
+      case 'a': g->AddBitmap(1, r, &a, false, haLeft, vaTop); break;
+      case 'b': g->AddBitmap(1, r, &b, false, haLeft, vaTop); break;
+      case 'i': g->AddIcon(1, r, &icon, haLeft, vaTop); break;
+      default: break;
+    }
+  }
+  g->OnGetFormat = [](TObject*, Integer, TSortStyle& s, String&, String&) { s = ssImages; };
+  g->Sort(1, sdAscending);
+  std::string shown;
+  for (Integer r = 1; r <= 7; ++r) {
+    TCellGraphic* p = g->GetCellGraphic(1, r);
+    const TObject* o = !p ? nullptr : p->CellType() == ctIcon ? p->CellIcon() : p->CellBitmap();
+    shown += o == &a ? 'a' : o == &b ? 'b' : o == &icon ? 'i' : '-';
+  }
+  ASSERT_EQ(shown.size(), 7u);
+  EXPECT_EQ(shown[0], '-');
+  // Each picture's rows stand together.
+  std::string runs(1, shown[1]);
+  for (size_t i = 2; i < shown.size(); ++i)
+    if (shown[i] != shown[i - 1]) runs += shown[i];
+  EXPECT_EQ(runs.size(), 3u) << shown;
+  EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+// A range sort moves only the rows of its range, on a column or on the index list.
+TEST(GridSorting, RangeSortsMoveOnlyTheirRows) {
+  struct Case {
+    const char* Name;
+    bool Indexed;
+    TSortDirection Direction;
+    V Sorted;
+  } cases[] = {
+      {"column ascending", false, sdAscending, {u"5", u"1", u"2", u"4", u"3"}},
+      {"column descending", false, sdDescending, {u"5", u"4", u"2", u"1", u"3"}},
+      {"index list", true, sdAscending, {u"5", u"4", u"2", u"1", u"3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Owned<TRavUvuzovOvaz> g{Filled({u"5", u"2", u"4", u"1", u"3"})};
+    g->SortSettings()->SetDirection(c.Direction);
+    g->SortIndexList()->AddIndex(1, false);  // the index list sorts descending
+    if (c.Indexed) g->QuickSortIndexed(2, 4);
+    else g->QuickSort(1, 2, 4);
+    EXPECT_EQ(Sorted(g.get()), c.Sorted);
+    EXPECT_EQ(g->CheckIntegrity(), u"");
+  }
+}
+
+// SortLine puts two rows in the last sort's order: swapped when they stand wrong, left as they
+// are otherwise, ties broken by the following columns; before any sort nothing moves.
+TEST(GridSorting, SortLinePutsTwoRowsInTheLastSortsOrder) {
+  struct Case {
+    const char* Name;
+    TSortDirection Last;  // the sort made before, or none
+    bool Sorted;
+    V In;
+    bool Swapped;
+  } cases[] = {
+      {"ascending, wrong order", sdAscending, true, {u"b", u"a"}, true},
+      {"ascending, right order", sdAscending, true, {u"a", u"b"}, false},
+      {"descending, wrong order", sdDescending, true, {u"a", u"b"}, true},
+      {"ties go to the next column", sdAscending, true, {u"a", u"a"}, false},
+      {"no sort made", sdAscending, false, {u"b", u"a"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Owned<TRavUvuzovOvaz> g{Filled(c.In)};
+    if (c.Sorted) g->Sort(3, c.Last);  // an empty column: the direction is recorded
+    const V before = Sorted(g.get());
+    EXPECT_EQ(g->SortLine(1, 1, 2), c.Swapped);
+    V expected = before;
+    if (c.Swapped) std::swap(expected[0], expected[1]);
+    EXPECT_EQ(Sorted(g.get()), expected);
+  }
+  // Equal texts in the column: the tags of column 2 decide (t1 before t2 when ascending).
+  Owned<TRavUvuzovOvaz> g{Filled({u"a", u"a"})};
+  g->Sort(3, sdDescending);
+  EXPECT_TRUE(g->SortLine(1, 1, 2));
+  EXPECT_EQ(Sorted(g.get(), 2), (V{u"t2", u"t1"}));
+}

@@ -92,6 +92,18 @@ TEST_F(EditingTest, ARefusedValueIsRestoredAndLeavesNoMark) {
   EXPECT_EQ(Grid->Cells(1, 1), u"old");
 }
 
+// What the program wrote into the cell under the cursor is what a refused value gives way to,
+// not the text the cell had when the cursor arrived.
+TEST_F(EditingTest, ARefusedValueGivesBackWhatTheProgramWroteUnderTheCursor) {
+  Grid->SetCells(1, 1, u"old");  // the cursor stands on the empty cell
+  TypeText(u"bad");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(Has(u"Validate bad"));
+  EXPECT_EQ(Grid->Cells(1, 1), u"old");
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Grid->Cells(1, 1), u"old");
+}
+
 TEST_F(EditingTest, EscapeRestoresTheTextTheCellHadWhenTheCursorArrived) {
   Grid->SetCells(1, 1, u"before");
   Grid->GotoCell(2, 1);

@@ -456,3 +456,25 @@ TEST(CsvFiles, LargeFilesReadAndWriteWholeAcrossBlocks) {
     }
   }
 }
+
+// A rich text cell is saved as the text it shows unless its markup is asked for.
+TEST(CsvFiles, RichCellsAreSavedAsTheirTextUnlessTheMarkupIsKept) {
+  struct Case {
+    const char* Name;
+    bool WithRtf;
+    std::string Line;
+  } cases[] = {
+      {"plain text", false, "Hello World,x\r\n"},
+      {"markup", true, "{\\rtf1 Hello World},x\r\n"},
+  };
+  TestSupport::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGrid g(2, 1, TGrid::NoFixed);
+    g->SetCells(0, 0, u"{\\rtf1 Hello World}");
+    g->SetCells(1, 0, u"x");
+    g->SetSaveWithRTF(c.WithRtf);
+    g->SaveToCSV(P(dir / "rich.csv"), false);
+    EXPECT_EQ(TestSupport::ReadFile(dir / "rich.csv"), c.Line);
+  }
+}

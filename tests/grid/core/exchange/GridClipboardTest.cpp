@@ -548,3 +548,45 @@ TEST(GridClipboard, RepeatedPastesGoToTheCurrentRowOrColumn) {
     EXPECT_EQ(pasted, (std::vector<std::pair<Integer, Integer>>{{2, 2}, {3, 3}}));
   }
 }
+
+// A paste or cut at a shown column past a hidden one is undone and redone at the very cell it
+// changed: the hidden cell keeps its text and the cut text comes back.
+TEST(GridClipboard, UndoAfterAHiddenColumnGoesBackToTheChangedCell) {
+  struct Case {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    std::vector<String> Done, Undone;
+  } cases[] = {
+      {"Ctrl+V", u'V', TShiftState{ssCtrl}, {u"a1", u"b1", u"X", u"d1"}, {u"a1", u"b1", u"c1", u"d1"}},
+      {"Ctrl+X", u'X', TShiftState{ssCtrl}, {u"a1", u"b1", u"", u"d1"}, {u"a1", u"b1", u"c1", u"d1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShownGrid s(5, 3);
+    TRavUvuzovOvaz* g = s.Grid;
+    TVurAzurUndoRedo undo(nullptr);
+    g->SetUndoRedo(&undo);
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    g->Navigation()->SetAllowClipboardShortCuts(true);
+    const std::vector<String> start{u"a1", u"b1", u"c1", u"d1"};
+    for (Integer i = 0; i < 4; ++i) g->SetCells(i + 1, 1, start[size_t(i)]);
+    g->HideColumn(2);
+    Clipboard()->SetAsText(u"X");
+    g->SetSelection(TGridRect{2, 1, 2, 1});  // shows real column 3
+    s.Focus();
+    PressKeys(c.Key, c.Shift);
+    auto real = [&] {
+      std::vector<String> v;
+      for (Integer i = 1; i <= 4; ++i) v.push_back(g->Cells(i, 1));
+      return v;
+    };
+    EXPECT_EQ(real(), c.Done);
+    undo.Undo();
+    EXPECT_EQ(real(), c.Undone);
+    EXPECT_EQ(g->Col(), 2);
+    undo.Redo();
+    EXPECT_EQ(real(), c.Done);
+    g->SetUndoRedo(nullptr);
+  }
+}

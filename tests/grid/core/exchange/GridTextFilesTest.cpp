@@ -342,3 +342,33 @@ TEST(GridTextFiles, HiddenColumnsNeitherDropNorShiftTheLastColumns) {
     }
   }
 }
+
+// Every kind of line break in a cell is escaped in a file, in either encoding: the cell comes
+// back whole and a text that looks like a cell line after a break writes no other cell.
+TEST(GridTextFiles, FilesEscapeEveryKindOfLineBreak) {
+  struct Case {
+    const char* Name;
+    String Text, Loaded;
+  } cases[] = {
+      {"CR LF", u"الف\r\nب", u"الف\r\nب"},
+      {"bare LF", u"الف\nب", u"الف\r\nب"},
+      {"bare CR", u"الف\rب", u"الف\r\nب"},
+      {"a cell line after a break", u"x\n2,1,evil", u"x\r\n2,1,evil"},
+  };
+  for (const bool unicode : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (unicode ? " unicode" : " ansi"));
+      TGrid src(3, 2);
+      src.G->SetSaveFixedCells(true);
+      src.G->SetCells(1, 1, c.Text);
+      const String file = TempFile("grid-breaks.txt");
+      SaveToFile(src.G, file, unicode);
+      TGrid dst(3, 2);
+      dst.G->SetSaveFixedCells(true);
+      dst.G->SetMultilinecells(true);
+      LoadFromFile(dst.G, file);
+      EXPECT_EQ(U8(dst.G->GridCells(1, 1)), U8(c.Loaded));
+      EXPECT_EQ(U8(dst.G->GridCells(2, 1)), "");
+    }
+  }
+}

@@ -209,3 +209,26 @@ TEST_F(WordExport, FailuresRestoreTheCursorAndQuitTheServerTheyStarted) {
   EXPECT_TRUE(VarIsEmpty(GetActiveWordApplication()));
 }
 
+// Without a word processor both exports fail with the grid's own error, which callers catch
+// like the grid's other failures.
+TEST_F(WordExport, NoServerIsTheGridsOwnError) {
+  TestSupport::TempDir Dir;
+  TWordGrid g;
+  DoneWordServer();
+  struct Case {
+    const char* Name;
+    std::function<void()> Export;
+  } cases[] = {
+      {"save", [&] { g->SaveToDOC(PathText(Dir / "a.docx"), true); }},
+      {"append", [&] { g->AppendToDoc(PathText(Dir / "a.docx"), u"X"); }},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.Export();
+      ADD_FAILURE() << c.Name;
+    } catch (const EVurAzurError& E) {
+      EXPECT_EQ(U8(E.Message()), "Word OLE server not found") << c.Name;
+    }
+  }
+  InitWordServer();
+}

@@ -74,16 +74,27 @@ TEST(XmlFiles, ReadsOtherShapesAndOldFiles) {
   } cases[] = {
       {"attributes only", "<l><r a=\"1\" b=\"ب\"/><r a=\"2\" b=\"پ\"/></l>", false, {{"1", "ب"}, {"2", "پ"}}},
       // Old files: "$amp;" for "&", code page 1256 text under an ISO-8859-1 declaration.
-      {"old escapes", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?><l><r><F0>A$amp;B</F0><F1>\xC8</F1></r></l>",
-       false, {{"A&B", "\xD8\xA8"}}},
+      {"old escapes",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?><l><r><F0>A$amp;B</F0><F1>\xC8</F1></r></l>",
+       false,
+       {{"A&B", "\xD8\xA8"}}},
       // In our own UTF-8 files "$amp;" is text.
-      {"new dollar", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><l><r><F0>$amp;</F0><F1>x</F1></r></l>", false,
+      {"new dollar",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><l><r><F0>$amp;</F0><F1>x</F1></r></l>",
+       false,
        {{"$amp;", "x"}}},
       // An empty element keeps the fields after it in their columns.
       {"empty field", "<l><r><F0/><F1>x</F1></r></l>", false, {{"", "x"}}},
       // Nested levels to rows: the level goes back on return, so sibling subtrees start alike.
-      {"levels", "<l><r k=\"1\"><s><t>a</t><t>b</t></s><s><t>c</t><t>d</t></s></r></l>", true,
-       {{"1", "", "", ""}, {"", "", "", ""}, {"", "", "a", "b"}, {"", "", "c", "d"}}},
+      {"levels",
+       "<l><r k=\"1\"><s><t>a</t><t>b</t></s><s><t>c</t><t>d</t></s></r></l>",
+       true,
+       {{"1", "", ""}, {"", "", ""}, {"", "a", "b"}, {"", "c", "d"}}},
+      // Records of fields only: one row each, from the first column.
+      {"levels without attributes",
+       "<l><r><F0>a</F0><F1>b</F1></r><r><F0>c</F0><F1>d</F1></r></l>",
+       true,
+       {{"a", "b"}, {"c", "d"}}},
   };
   for (const Case& c : cases) {
     WriteBytes(dir / "in.xml", c.Xml);
@@ -134,7 +145,14 @@ TEST(XmlFiles, BadFilesAreReported) {
   if (ext == "no error") {
     EXPECT_EQ(g->Cells(0, 0).find(u"root:"), String::npos);
   }
-  EXPECT_THROW(g->SaveToXML(P(dir / "no" / "such.xml"), u"l", u"r", nullptr, true), EInvalidGridOperation);
+  // A file that cannot be made: the grid's own error, naming the file.
+  const String noFile = P(dir / "no" / "such.xml");
+  try {
+    g->SaveToXML(noFile, u"l", u"r", nullptr, true);
+    ADD_FAILURE() << "no error";
+  } catch (const EVurAzurError& e) {
+    EXPECT_EQ(U8(e.Message()).rfind(U8(u"Cannot Create file " + noFile), 0), 0u) << U8(e.Message());
+  }
 }
 
 TEST(XmlFiles, RandomInput) {

@@ -6,6 +6,7 @@
 #include "drawing/RichText.h"
 #include "drawing/RichTextWriter.h"
 #include "grid/core/exchange/GridTextFiles.h"
+#include "grid/core/model/CellRangeOperations.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -600,4 +601,97 @@ TEST(CellAccessMore, GroupHeadersShowTheirDataRowCountInColumnOne) {
   copy.Assign(g->Grouping());
   EXPECT_TRUE(copy.ShowGroupCount());
   EXPECT_EQ(copy.GroupCountFormat(), u" [%d]");
+}
+
+// A full-width button spans its cell whether or not the cell has a text; only a button alone
+// in its cell with a caption takes the caption's width.
+TEST(CellAccessMore, AFullWidthButtonBesideATextSpansTheCell) {
+  TForm* form = nullptr;
+  TRavUvuzovOvaz* g = EditingGridOnForm(form, 4, 4);
+  Owned<TForm> owner(form);
+  g->SetColWidths(1, 150);
+  g->AddButton(1, 1, 30, 20, u"OK", haFull, vaTop);
+  g->AddButton(1, 2, 30, 20, u"OK", haFull, vaTop);
+  g->SetCells(1, 2, u"متن");
+  const Integer cell = g->CellRect(1, 1).Width();
+  // Alone, the caption's width; beside a text, the cell's.
+  EXPECT_LT(g->GetCellGraphicSize(1, 1).X, cell / 2);
+  EXPECT_EQ(g->GetCellGraphicSize(1, 2).X, cell);
+}
+
+// A column of three-state boxes from the first normal row, or from the header with the
+// check-all box; the state given as a Boolean.
+TEST(CellAccessMore, TriStateCheckBoxColumns) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "with the check-all box" : "normal rows");
+    Owned<TRavUvuzovOvaz> g(NewGrid(3, 4));
+    g->MouseActions()->SetCheckAllCheck(all);
+    g->AddTriStateCheckBoxColumn(2, TRavUvuzovOvaz::BoolToCheckBoxState(true));
+    for (Integer r = 0; r < 4; ++r) {
+      const bool expected = all || r >= 1;
+      EXPECT_EQ(g->CellTypes(2, r), expected ? ctTriStateCheckBox : ctEmpty) << r;
+      if (expected) EXPECT_EQ(g->GetCellGraphic(2, r)->CellCheckBoxState(), cbChecked) << r;
+    }
+    EXPECT_EQ(TRavUvuzovOvaz::BoolToCheckBoxState(false), cbUnchecked);
+  }
+}
+
+// While grouped, the recorded column order counts without the group column: each original
+// column is found where it now stands, the last one included.
+TEST(CellAccessMore, TheRecordedColumnOrderFollowsGrouping) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(5, 4));
+  for (Integer c = 1; c < 5; ++c) g->SetCells(c, 0, u"h" + IntToStr(c));
+  for (Integer r = 1; r < 4; ++r) {
+    g->SetCells(1, r, u"a");
+    g->SetCells(2, r, u"g");
+    g->SetCells(3, r, u"c" + IntToStr(r));
+    g->SetCells(4, r, u"d" + IntToStr(r));
+  }
+  g->SetColumnOrder();
+  g->Group(2);
+  ASSERT_EQ(g->ColCount(), 4);
+  struct Case {
+    Integer Original, Position;
+  } cases[] = {{0, 0}, {1, 1}, {3, 2}, {4, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Original);
+    EXPECT_EQ(g->ColumnPosition(c.Original), c.Position);
+    EXPECT_EQ(ColumnAtPosition(g.get(), c.Position), c.Original);
+    EXPECT_EQ(U8(g->OriginalCells(c.Original, 0)), U8(g->Cells(c.Position, 0)));
+  }
+  EXPECT_EQ(U8(g->OriginalCells(4, 0)), "h4");
+  g->UnGroup();
+  EXPECT_EQ(g->ColumnPosition(4), 4);
+  EXPECT_EQ(ColumnAtPosition(g.get(), 3), 3);
+}
+
+// The smaller accessors: a nil lookup list is ignored, a control's value in the markup, the
+// wide form of a shown row, and the version.
+TEST(CellAccessMore, LookupListsControlValuesWideCellsAndVersion) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 5));
+  TStringList items;
+  items.Add(u"الف");
+  g->SetLookupItems(&items);
+  EXPECT_NO_THROW(g->SetLookupItems(nullptr));
+  ASSERT_EQ(g->LookupItems()->Count(), 1);
+  EXPECT_EQ(U8(g->LookupItems()->Strings(0)), U8(u"الف"));
+
+  g->SetCells(1, 1, u"نام: <CONTROL TYPE=\"EDIT\" WIDTH=\"40\" VALUE=\"علی\" ID=\"n\">");
+  EXPECT_EQ(U8(g->CtrlVal(1, 1, u"n")), U8(u"علی"));
+  EXPECT_EQ(g->CtrlVal(1, 1, u"x"), u"");
+  g->SetCtrlVal(1, 1, u"n", u"رضا");
+  EXPECT_EQ(U8(g->CtrlVal(1, 1, u"n")), U8(u"رضا"));
+  const String before = g->Cells(1, 1);
+  g->SetCtrlVal(1, 1, u"x", u"هیچ");
+  EXPECT_EQ(U8(g->Cells(1, 1)), U8(before));
+
+  g->SetCells(2, 3, u"سوم");
+  g->HideRow(1);  // display row 2 now shows real row 3
+  EXPECT_EQ(U8(g->WideCells(2, 2)), U8(u"سوم"));
+  g->SetWideCells(2, 2, u"تازه");
+  EXPECT_EQ(U8(g->AllCells(2, 3)), U8(u"تازه"));
+
+  EXPECT_EQ(U8(g->Version()), "6.0.4.4");
+  g->SetVersion(u"1.0");
+  EXPECT_EQ(U8(g->Version()), "6.0.4.4");
 }

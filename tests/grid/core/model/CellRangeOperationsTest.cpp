@@ -1,5 +1,7 @@
 // Operations over ranges of cells: highlighting and marking, checking with a checker, fills,
 // dates, the recorded column order, merging runs, finding cells and the used range.
+#include <functional>
+
 #include "grid/core/cells/CellCheck.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "platform/rtl/DateTime.h"
@@ -322,4 +324,45 @@ TEST(CellRangeOperations, TheFilterListRowIsAFixedRow) {
     g->SetFilterDropDownRow(c.Set);
     EXPECT_EQ(g->FilterDropDownRow(), c.Kept) << c.Set;
   }
+}
+
+// With GotoCell the cursor goes to each cell checked and the user sees it there: the cell is
+// scrolled into view while it is checked, and the cell current before is shown again after.
+TEST(CellRangeOperations, CheckingShowsEachCheckedCell) {
+  TShownGrid s(4, 60);
+  TRavUvuzovOvaz* g = s.Grid;
+  struct TWatcher : TRavUvuzovOvazCheck {
+    using TRavUvuzovOvazCheck::TRavUvuzovOvazCheck;
+    TRavUvuzovOvaz* G = nullptr;
+    std::vector<Integer> Unseen;
+    String MarkError(Integer, Integer ARow, const String& S) override {
+      const bool seen = G->Row() == ARow && ARow >= G->TopRow() && ARow < G->TopRow() + G->VisibleRowCount();
+      if (!seen) Unseen.push_back(ARow);
+      return S;
+    }
+  } k(nullptr);
+  k.G = g;
+  k.SetUseMarkError(true);
+  k.SetGotoCell(true);
+  SetCellChecker(g, &k);
+  ASSERT_LT(g->VisibleRowCount(), 40);
+  struct Case {
+    const char* Name;
+    std::function<void()> Check;
+  } cases[] = {
+      {"one cell far down", [&] { CheckCell(g, 2, 50); }},
+      {"a column", [&] { CheckCol(g, false, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    k.Unseen.clear();
+    g->FocusCell(1, 1);
+    g->SetTopRow(1);
+    c.Check();
+    EXPECT_EQ(k.Unseen, std::vector<Integer>{});
+  }
+  // After a range the cell current before is current and shown again.
+  EXPECT_EQ(g->Row(), 1);
+  EXPECT_EQ(g->TopRow(), 1);
+  SetCellChecker(g, nullptr);
 }
