@@ -471,12 +471,13 @@ inline std::string OwnFormOfNestedPictures() {
   return OwnForm({0, 0, 866000, 866000}, records);
 }
 
-// Our own form, a few hundred bytes: a frame Width (0.01 mm) wide and next to no height, that
-// plays a small metafile over the whole of it. Saved as EMF or WMF, the played metafile is
+// Our own form, a few hundred bytes: a frame Width (0.01 mm) wide and a pixel high that plays a
+// small metafile over the whole of it. Saved as EMF or WMF, the played metafile is
 // drawn into pixels: at the frame's width it would be a picture of millions of pixels a row.
-inline std::string OwnFormOfLongFrame(int32_t Width = 200000000) {
+inline std::string OwnFormOfLongFrame(int32_t Width = 2000000000) {
   const std::string inner = OwnForm({0, 0, 2645, 2645}, {{EMR_RECTANGLE, {{10, 10, 90, 90}, ""}}});
-  return OwnForm({0, 0, Width, 1}, {{EMR_PLAYMETAFILE, {{0, 0, 100, 100}, inner}}});
+  const int32_t pixels = int32_t(int64_t(Width) * 96 / 2540);
+  return OwnForm({0, 0, Width, 20}, {{EMR_PLAYMETAFILE, {{0, 0, pixels, 1}, inner}}});
 }
 
 }  // namespace HostilePictures
