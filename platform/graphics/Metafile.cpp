@@ -546,7 +546,8 @@ struct TPlayer {
 bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
                  const std::function<bool(const TEnhMetaRecord&)>* Proc);
 
-// Records (and 64-byte pieces of played metafiles) a measure walks before it gives up.
+// Records (and 64-byte pieces of played metafiles) a measure walks before it gives up, beside
+// twice the metafile's own records: what played metafiles inside it add, however deep.
 constexpr Int64 MeasureMostSteps = Int64(1) << 20;
 // What a record costs beside the pixels it fills, in pixels of a measure's box.
 constexpr double MeasureStepPixels = 16;
@@ -622,7 +623,7 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
   bool completed = true;
   for (const auto& rec : Mf->Records()) {
     // A measure stops at a number of records no picture plays: it is past any budget already.
-    if (dc->Measure && ++dc->Measure->Steps > MeasureMostSteps) {
+    if (dc->Measure && ++dc->Measure->Steps > dc->Measure->MostSteps) {
       dc->Measure->Pixels = HUGE_VAL;
       return false;
     }
@@ -1055,6 +1056,7 @@ double MetafileDrawnFrames(const TEnhMetaFile& Mf) {
   if (!dc) return HUGE_VAL;
   TDeviceContext::TMeasure m;
   m.Box = QRectF(0, 0, w, hh);
+  m.MostSteps = MeasureMostSteps + 2 * Int64(Mf.Records().size());
   TDeviceContext* d = dc.Get();
   d->Measure = &m;
   const TRect r(0, 0, w, hh);

@@ -183,7 +183,7 @@ class TDeviceContext {
   struct TMeasure {
     QRectF Box;
     double Pixels = 0;
-    Int64 Steps = 0;
+    Int64 Steps = 0, MostSteps = 0;
   };
   TMeasure* Measure = nullptr;
 
