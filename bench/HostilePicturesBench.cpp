@@ -3,7 +3,10 @@
 // metafile and a TIFF file as GDI+ images, and a 20 MB WMF as the A4 invoice's logo shown in the
 // preview (the first page drawn as a paint draws it, again and again); metafiles whose few records
 // each cover the whole picture, a 1-bit PNG and a PackBits TIFF of 8192 by 8192 pixels in a few
-// kilobytes, as GDI+ images and (the PNG) as the logo. The fixtures are built by
+// kilobytes, as GDI+ images and (the PNG) as the logo; a GIF of 8192 by 8192 pixels, and the
+// PNG and TIFF padded with bytes that are no picture data, as GDI+ images and as the logo; one
+// record of thousands of glyphs, triangles or stretched pictures each as large as the picture,
+// as GDI+ images and as the logo; our own form of a long flat frame saved as EMF and WMF. The fixtures are built by
 // tests/support/HostilePictures.h. Each case reports the file's size, whether it was refused, and
 // the process's peak memory so far (run one case a process, --benchmark_filter, for its own
 // peak). A case that neither draws nor is refused with a message is an error.
@@ -176,6 +179,31 @@ void BM_Logo(benchmark::State& State, const std::string& Name, const std::string
   Report(State, Bytes.size(), refused);
 }
 
+// Our own form of a long, flat frame read as a metafile and saved as EMF or WMF (the form an
+// RTF export writes a metafile picture in): refused, or saved.
+void BM_SaveAs(benchmark::State& State, bool Enhanced) {
+  Setup();
+  const std::string bytes = HostilePictures::OwnFormOfLongFrame();
+  bool refused = false;
+  for (auto _ : State) {
+    TMemoryStream in;
+    in.WriteBuffer(bytes.data(), Int64(bytes.size()));
+    in.SetPosition(0);
+    TMetafile mf;
+    TMemoryStream out;
+    try {
+      mf.LoadFromStream(&in);
+      mf.SetEnhanced(Enhanced);
+      mf.SaveToStream(&out);
+    } catch (const Exception& e) {
+      refused = true;
+      if (e.Message().empty()) State.SkipWithError("refused without a message");
+    }
+    State.counters["saved_MB"] = double(out.Size()) / (1 << 20);
+  }
+  Report(State, bytes.size(), refused);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,17 +224,40 @@ int main(int argc, char** argv) {
       {"wmf_regions_9600px", [] { return HostilePictures::RegionPaintedOftenLarge(); }},
       {"png_1bit_8192", [] { return HostilePictures::OneBitPngOfRuns(8192); }},
       {"tiff_packbits_8192", [] { return HostilePictures::PackBitsTiff(8192); }},
+      {"gif_8192", [] { return HostilePictures::BlankGif(8192, 8192); }},
+      {"png_1bit_8192_padded_256KB", [] { return HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10); }},
+      {"tiff_packbits_8192_padded_256KB", [] { return HostilePictures::PackBitsTiffPadded(8192, 256 << 10); }},
+      {"emf_1000_glyphs_of_huge_font", [] { return HostilePictures::GlyphsOfHugeFont(1000); }},
+      {"emf_polypolygon_4000_triangles", [] { return HostilePictures::PolyPolygonOfFrameTriangles(4000); }},
+      {"emf_polypolygon_16000_triangles", [] { return HostilePictures::PolyPolygonOfFrameTriangles(16000); }},
+      {"wmf_polypolygon_4000_triangles", [] { return HostilePictures::WmfPolyPolygonOfFrameTriangles(4000); }},
+      {"emf_1000_pixels_stretched", [] { return HostilePictures::PixelStretchedOften(1000); }},
+  };
+  const auto extension = [](const std::string& Name) {
+    return Name.substr(0, 4) == "emf_"   ? ".emf"
+           : Name.substr(0, 4) == "wmf_" ? ".wmf"
+           : Name.substr(0, 4) == "gif_" ? ".gif"
+           : Name.substr(0, 4) == "png_" ? ".png"
+                                         : ".tif";
   };
   for (const auto& [name, make] : images) {
     const std::string bytes = make();
-    const char* ext = name[0] == 'e' ? ".emf" : name[0] == 'w' ? ".wmf" : name[0] == 'p' ? ".png" : ".tif";
-    const std::string file = std::string(name) + ext;
+    const std::string file = std::string(name) + extension(name);
     benchmark::RegisterBenchmark((std::string("BM_GdiPlusImage/") + name).c_str(), BM_GdiPlusImage, file, bytes)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
-  benchmark::RegisterBenchmark("BM_Logo/png_1bit_8192", BM_Logo, std::string("logo.png"),
-                               HostilePictures::OneBitPngOfRuns(8192))
+  for (const auto& [name, make] : images) {
+    const std::string n = name;
+    if (n == "wmf_regions_9600px" || n == "emf_glyphs_of_huge_font" || n == "tiff_packbits_8192") continue;
+    benchmark::RegisterBenchmark(("BM_Logo/" + n).c_str(), BM_Logo, "logo" + std::string(extension(n)), make())
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+  benchmark::RegisterBenchmark("BM_SaveAsEmf/own_form_long_frame", BM_SaveAs, true)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_SaveAsWmf/own_form_long_frame", BM_SaveAs, false)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("BM_LogoInPreview", BM_LogoInPreview)

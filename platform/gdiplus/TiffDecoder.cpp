@@ -471,6 +471,31 @@ QImage ToPixels(const std::vector<Byte>& Raw, const TTiffLayout& L, const std::v
   return img;
 }
 
+// The bytes of the file its strips or tiles hold, each byte counted once: what pays for the
+// pixels. Padding, other tags' data and pieces that share their bytes buy none. A lone strip
+// without a byte count runs to the end of the file.
+Int64 PieceBytes(const TTiffReader& R, const TTiffDirectory& Dir) {
+  const bool tiled = Dir.Find(TagTileWidth) != nullptr;
+  const std::vector<Cardinal> offsets = Dir.List(tiled ? TagTileOffsets : TagStripOffsets);
+  std::vector<Cardinal> counts = Dir.List(tiled ? TagTileByteCounts : TagStripByteCounts);
+  if (counts.empty() && offsets.size() == 1) counts.push_back(std::numeric_limits<Cardinal>::max());
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (size_t i = 0; i < std::min(offsets.size(), counts.size()); ++i) {
+    const size_t at = std::min<size_t>(offsets[i], R.N);
+    const size_t end = at + std::min<size_t>(counts[i], R.N - at);
+    if (end > at) spans.emplace_back(at, end);
+  }
+  std::sort(spans.begin(), spans.end());
+  Int64 bytes = 0;
+  size_t reached = 0;
+  for (const auto& [at, end] : spans) {
+    const size_t from = std::max(at, reached);
+    if (end > from) bytes += Int64(end - from);
+    reached = std::max(reached, end);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
@@ -478,9 +503,10 @@ TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
   TTiffReader r(Data, Size);
   TTiffDirectory dir(r, r.U32(4));
   const TTiffLayout layout = ReadLayout(dir);
-  if (Int64(layout.Width) * layout.Height > PicturePixelsPaidFor(Int64(Size)))
+  const Int64 paying = PieceBytes(r, dir);
+  if (Int64(layout.Width) * layout.Height > PicturePixelsPaidFor(paying))
     Fail(u"the picture is too large for its file (" + IntToStr(Int64(layout.Width)) + u" x " +
-         IntToStr(Int64(layout.Height)) + u" pixels in " + IntToStr(Int64(Size)) + u" bytes)");
+         IntToStr(Int64(layout.Height)) + u" pixels in " + IntToStr(paying) + u" bytes of picture data)");
   const std::vector<QRgb> palette = ReadPalette(dir, layout);
   const std::vector<Byte> raw = ReadRows(r, dir, layout);
   TTiffImage out;

@@ -46,6 +46,7 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
   if (Data[10] & 0x80) pos += size_t(3) << ((Data[10] & 7) + 1);
   if (pos > Size) GifFail();
   bool frame = false;
+  unsigned long long codeBytes = 0;  // the LZW codes of every frame: what pays for the pixels
   while (pos < Size) {
     const Byte kind = Data[pos++];
     if (kind == 0x3B) break;  // trailer
@@ -74,10 +75,13 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
     const unsigned long long most = MaxLzwPixels(bytes * 8 / (minCode + 1u));
     if (most < (unsigned long long)w * h) GifFail();
     framePixels += (unsigned long long)w * h;
+    codeBytes += bytes;
     frame = true;
   }
   if (!frame) GifFail();
   CheckGraphicSize(canvasW, canvasH, GifInvalid);
+  // Comments, application blocks and bytes after the trailer buy no pixels.
+  CheckPicturePaidFor(canvasW, canvasH, Int64(std::min<unsigned long long>(codeBytes, Size)), u"GIF image");
   // A canvas far larger than its frames is the mark of a file that claims more than it holds:
   // beyond a few million pixels, the frames must cover at least a quarter of it.
   constexpr unsigned long long FreeCanvasPixels = 1ull << 22;

@@ -1,7 +1,9 @@
 // Helpers shared by the picture classes.
 #include <QImageReader>
+#include <cstring>
 
 #include "platform/classes/Streams.h"
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
@@ -41,6 +43,16 @@ void DrawImage(TCanvas* Canvas, const TRect& R, const QImage& Img, bool Blend, D
 }
 
 }  // namespace GraphicsDetail
+
+void CheckPictureBytes(const Byte* Data, size_t Size) {
+  const Byte* p = Data;
+  if (!p) return;
+  if (Size >= 8 && p[0] == 0x89 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G') CheckPngBytes(p, Size);
+  else if (Size >= 2 && p[0] == 0xFF && p[1] == 0xD8) CheckJpegBytes(p, Size);
+  else if (Size >= 4 && std::memcmp(p, "GIF8", 4) == 0) CheckGifBytes(p, Size);
+  else if (Size >= 4 && p[0] == 0 && p[1] == 0 && (p[2] == 1 || p[2] == 2) && p[3] == 0) CheckIconBytes(p, Size);
+  else if (Size >= 2 && p[0] == 'B' && p[1] == 'M') DecodeBmp(p, Size);
+}
 
 // The backend's reader may take no more memory for one picture than our largest picture needs.
 void LimitImageReader(QImageReader& Reader) {

@@ -1,5 +1,6 @@
 // Recording metafiles: the recording DC, replay on any DC, enumeration and the stream form.
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
+#include "platform/graphics/MetafileWork.h"
 #include "platform/graphics/internal/ForeignMetafiles.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/MetafileFiles.h"
@@ -391,7 +393,97 @@ struct TPlayer {
                hasDx ? dx.data() : nullptr);
   }
 
+  // While the DC measures, a drawing record adds the device pixels it would fill instead of
+  // drawing: each shape of a record, each glyph and each picture with its own box, as each is
+  // filled on its own, and lines by their length. True for the records it measured.
+  bool Measured(const TEnhMetaRecord& R) {
+    TDeviceContext* dc = DC;
+    TDeviceContext::TMeasure& m = *dc->Measure;
+    const QRectF& box = m.Box;
+    auto area = [&](QRectF D) {
+      D = D.normalized();
+      const double w = std::min(D.right(), box.right()) - std::max(D.left(), box.left());
+      const double h = std::min(D.bottom(), box.bottom()) - std::max(D.top(), box.top());
+      return std::max(0.0, w + 1) * std::max(0.0, h + 1);
+    };
+    auto rectOf = [&](Int64 L, Int64 T, Int64 Rt, Int64 B) {
+      const QPointF a = dc->ToDevice(double(L), double(T)), b = dc->ToDevice(double(Rt), double(B));
+      return QRectF(a, b);
+    };
+    auto pointsBox = [&](size_t From, size_t Count) {
+      const auto& p = R.Params;
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      for (size_t k = 0; k < Count && From + 2 * k + 1 < p.size(); ++k) {
+        const QPointF d = dc->ToDevice(p[From + 2 * k], p[From + 2 * k + 1]);
+        if (k == 0) x0 = x1 = d.x(), y0 = y1 = d.y();
+        x0 = std::min(x0, d.x()), x1 = std::max(x1, d.x()), y0 = std::min(y0, d.y()), y1 = std::max(y1, d.y());
+      }
+      return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    };
+    auto length = [&](size_t From, size_t Count) {
+      const auto& p = R.Params;
+      double sum = 0;
+      for (size_t k = 1; k < Count && From + 2 * k + 1 < p.size(); ++k) {
+        const QPointF a = dc->ToDevice(p[From + 2 * k - 2], p[From + 2 * k - 1]);
+        const QPointF b = dc->ToDevice(p[From + 2 * k], p[From + 2 * k + 1]);
+        const QRectF seg = QRectF(a, b).normalized().intersected(box.adjusted(-1, -1, 1, 1));
+        sum += seg.width() + seg.height() + 1;
+      }
+      return sum;
+    };
+    const auto& p = R.Params;
+    switch (R.iType) {
+      case EMR_LINETO:
+      case EMR_SETPIXEL:
+      case EMR_SETPIXELV: m.Pixels += 1; return true;
+      case EMR_POLYLINE:
+      case EMR_POLYBEZIER: m.Pixels += 2 * length(0, p.size() / 2); return true;
+      case EMR_POLYGON: m.Pixels += area(pointsBox(0, p.size() / 2)); return true;
+      case EMR_POLYPOLYGON: {
+        const Int64 n = P(R, 0);
+        if (n <= 0 || size_t(n) + 1 > p.size()) return true;
+        size_t at = size_t(n) + 1;
+        for (Int64 k = 0; k < n; ++k) {
+          const size_t count = size_t(std::max<Integer>(0, p[size_t(k) + 1]));
+          if (count > (p.size() - std::min(p.size(), at)) / 2) break;
+          m.Pixels += area(pointsBox(at, count));
+          at += 2 * count;
+        }
+        return true;
+      }
+      case EMR_RECTANGLE:
+      case EMR_ROUNDRECT:
+      case EMR_ELLIPSE:
+      case EMR_PIE:
+      case EMR_CHORD:
+      case EMR_FILLRECT:
+      case EMR_INVERTRECT: m.Pixels += area(rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3))); return true;
+      case EMR_ARC:
+      case EMR_FRAMERECT: {
+        const QRectF r = rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3)).normalized().intersected(box);
+        m.Pixels += 2 * (r.width() + r.height()) + 1;
+        return true;
+      }
+      case EMR_PATBLT:
+      case EMR_STRETCHBLT:
+        m.Pixels += area(rectOf(P(R, 0), P(R, 1), Int64(P(R, 0)) + P(R, 2), Int64(P(R, 1)) + P(R, 3)));
+        return true;
+      case EMR_EXTTEXTOUT: {
+        // Each glyph is filled on its own over its em square, cut to the picture.
+        const double height = std::abs(double(dc->LogFont().lfHeight)) * dc->FontScale();
+        const double em = std::max(1.0, height > 0 ? height : 16.0);
+        const double glyph = std::min(em * em, (box.width() + 1) * (box.height() + 1));
+        m.Pixels += double(R.Text.size()) * glyph;
+        if (p.size() >= 8 && (P(R, 2) & ETO_OPAQUE)) m.Pixels += area(rectOf(p[4], p[5], p[6], p[7]));
+        return true;
+      }
+      case EMR_PLAYMETAFILE: m.Steps += Int64(R.Data.size() / 64); return false;
+      default: return false;
+    }
+  }
+
   void Play(const TEnhMetaRecord& R) {
+    if (DC->Measure && Measured(R)) return;
     switch (R.iType) {
       case EMR_SELECTFONT: Select(CreateFontIndirect(&R.Font)); break;
       case EMR_SELECTPEN: Select(PenOf(R)); break;
@@ -453,6 +545,12 @@ struct TPlayer {
 
 bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
                  const std::function<bool(const TEnhMetaRecord&)>* Proc);
+
+// Records (and 64-byte pieces of played metafiles) a measure walks before it gives up, beside
+// twice the metafile's own records: what played metafiles inside it add, however deep.
+constexpr Int64 MeasureMostSteps = Int64(1) << 20;
+// What a record costs beside the pixels it fills, in pixels of a measure's box.
+constexpr double MeasureStepPixels = 16;
 
 void TPlayer::PlayNested(TEnhMetaFile* Mf, const TRect& R) { PlayRecords(DC, Mf, &R, nullptr); }
 
@@ -524,6 +622,11 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
   s.PlayDy = a.y() - fy0 * sy;
   bool completed = true;
   for (const auto& rec : Mf->Records()) {
+    // A measure stops at a number of records no picture plays: it is past any budget already.
+    if (dc->Measure && ++dc->Measure->Steps > dc->Measure->MostSteps) {
+      dc->Measure->Pixels = HUGE_VAL;
+      return false;
+    }
     player.Play(rec);
     if (Proc && !(*Proc)(rec)) {
       completed = false;
@@ -535,8 +638,64 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
 
 }  // namespace
 
+namespace {
+
+// The picture drawn on a ground of one colour.
+QImage DrawnOn(const TEnhMetaFile& Mf, Integer W, Integer H, QRgb Ground) {
+  QImage ground(W, H, QImage::Format_RGB32);
+  ground.fill(Ground);
+  TDcHandle dc(CreateCompatibleDC(nullptr));
+  TGdiHandle<HBITMAP> bmp(CreateBitmapFromImage(ground));
+  if (!dc || !bmp) return QImage();
+  {
+    TSelectObject sel(dc, bmp);
+    const TRect r(0, 0, W, H);
+    PlayRecords(dc, &Mf, &r, nullptr);
+  }
+  const QImage* drawn = BitmapImage(bmp);
+  return drawn ? drawn->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+}  // namespace
+
+QImage MetafileImage(const TEnhMetaFile& Mf, Integer W, Integer H) {
+  const QImage white = DrawnOn(Mf, W, H, qRgb(255, 255, 255));
+  const QImage black = DrawnOn(Mf, W, H, qRgb(0, 0, 0));
+  if (white.isNull() || black.isNull()) return QImage();
+  // Where the grounds still show, the picture is clear; in between, partly covering.
+  QImage out(W, H, QImage::Format_ARGB32);
+  for (int y = 0; y < H; ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < W; ++x) {
+      const int alpha = std::clamp(255 - (qGray(a[x]) - qGray(b[x])), 0, 255);
+      auto channel = [&](int Black) { return alpha ? std::clamp(Black * 255 / alpha, 0, 255) : 0; };
+      o[x] = qRgba(channel(qRed(b[x])), channel(qGreen(b[x])), channel(qBlue(b[x])), alpha);
+    }
+  }
+  return out;
+}
+
 BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Mf, const TRect* R) {
   if (!IsLiveDC(DC)) return false;
+  TDeviceContext* dc = DC;
+  // On pixels, a picture whose records would fill more than one picture's work at R's size is
+  // drawn at fewer pixels, then stretched: each glyph, shape and picture of a record may cover
+  // the whole of it.
+  if (R && IsLiveMetaFile(Mf) && !dc->Measure && dc->PlayDepth == 0 && !RecorderOf(DC) && dc->RasterImage()) {
+    const QRectF dev = dc->DeviceRect(*R);
+    const QRectF shown = dev.intersected(QRectF(0, 0, dc->DeviceSize.cx, dc->DeviceSize.cy));
+    const double frames = MetafileDrawnFrames(*Mf);
+    if (frames * shown.width() * shown.height() > double(MetafileDrawWork) && dev.width() >= 1 && dev.height() >= 1) {
+      // Two grounds are drawn.
+      const double most = double(MetafilePixelsForWork(2 * frames));
+      const double k = std::min(1.0, std::sqrt(most / (dev.width() * dev.height())));
+      const Integer w = std::max(1, Integer(dev.width() * k)), h = std::max(1, Integer(dev.height() * k));
+      const QImage img = MetafileImage(*Mf, w, h);
+      return !img.isNull() && BlendImage(DC, *R, img);
+    }
+  }
   return PlayWith(DC, Mf, R, nullptr);
 }
 
@@ -876,6 +1035,42 @@ HENHMETAFILE GetEnhMetaFile(const Char* FileName) {
   } catch (const EInvalidImage&) {
     return nullptr;
   }
+}
+
+double MetafileDrawnFrames(const TEnhMetaFile& Mf) {
+  if (Mf.DrawnFrames >= 0) return Mf.DrawnFrames;
+  const TEnhMetaHeader& h = Mf.Header;
+  auto span = [](Integer a, Integer b) { return static_cast<double>(b) - static_cast<double>(a); };
+  double fw = span(h.rclFrame.Left, h.rclFrame.Right) * h.DpiX / 2540.0;
+  double fh = span(h.rclFrame.Top, h.rclFrame.Bottom) * h.DpiY / 2540.0;
+  if (!(fw > 0 && fh > 0)) {
+    fw = std::max(1.0, span(h.rclBounds.Left, h.rclBounds.Right));
+    fh = std::max(1.0, span(h.rclBounds.Top, h.rclBounds.Bottom));
+  }
+  // Measured on a box of the picture's shape, 1024 pixels on its longer side: what each record
+  // covers of the picture does not change with the size it is drawn at.
+  const double k = 1024 / std::max(fw, fh);
+  const Integer w = Integer(std::clamp(std::round(fw * k), 1.0, 1024.0));
+  const Integer hh = Integer(std::clamp(std::round(fh * k), 1.0, 1024.0));
+  TDcHandle dc(CreateCompatibleDC(nullptr));
+  if (!dc) return HUGE_VAL;
+  TDeviceContext::TMeasure m;
+  m.Box = QRectF(0, 0, w, hh);
+  m.MostSteps = MeasureMostSteps + 2 * Int64(Mf.Records().size());
+  TDeviceContext* d = dc.Get();
+  d->Measure = &m;
+  const TRect r(0, 0, w, hh);
+  PlayRecords(dc, &Mf, &r, nullptr);
+  d->Measure = nullptr;
+  Mf.DrawnFrames = (m.Pixels + double(m.Steps) * MeasureStepPixels) / (double(w) * hh);
+  return Mf.DrawnFrames;
+}
+
+double MetafileDrawnFrames(HENHMETAFILE Mf) { return IsLiveMetaFile(Mf) ? MetafileDrawnFrames(*Mf) : 0; }
+
+Int64 MetafilePixelsForWork(double Frames) {
+  if (!(Frames > 0)) return MetafileDrawWork;
+  return Int64(std::clamp(double(MetafileDrawWork) / Frames, 1.0, double(MetafileDrawWork)));
 }
 
 std::vector<Byte> MetaFileOwnBytes(const TEnhMetaFile& Mf) { return Serialize(Mf); }

@@ -4,6 +4,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/GdiGuards.h"
+#include "platform/graphics/MetafileWork.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
 
@@ -106,6 +107,12 @@ void TMetafile::LoadFromStream(TStream* Stream) {
     throw EInvalidGraphic(u"Metafile is not valid (" + e.Message() + u")");
   }
   if (!h) throw EInvalidGraphic(u"Metafile is not valid");
+  // Records no measure walks to their end (metafiles played inside played metafiles far past
+  // what any picture holds) are refused before anything draws them.
+  if (std::isinf(MetafileDrawnFrames(h))) {
+    DeleteEnhMetaFile(h);
+    throw EInvalidGraphic(u"Metafile is not valid (The metafile plays far more records than a picture holds)");
+  }
   // Saved in the form it was read in, so that another program's file is kept as it came.
   if (h->ReadFrom != TMetaFileForm::Own) FEnhanced = h->ReadFrom == TMetaFileForm::Enhanced;
   SetHandle(h);

@@ -208,7 +208,7 @@ QImage Rendered(const TEnhMetaFile& Mf, const TRect& Target, QRgb Ground) {
 
 }  // namespace
 
-TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index) {
+TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index, double& WorkLeft) {
   TDrawnRecord out;
   if (Index >= Mf.Records().size()) return out;
   TEnhMetaFile one;
@@ -226,9 +226,21 @@ TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index) {
   size_t bytes = 0;
   for (const TEnhMetaRecord& r : Mf.Records())
     bytes += 16 + r.Params.size() * sizeof(Integer) + r.Text.size() * sizeof(Char) + r.Data.size();
-  const double most = std::clamp(256.0 * double(bytes), 1e6, 16e6);
+  // Each pixel is filled on two grounds, then read and written a few times more; what the
+  // record fills costs its own share (a record of many glyphs or shapes, a played metafile).
+  // Together the records of one file drawn so cost no more than one picture's work.
+  const double perPixel = 2 * MetafileDrawnFrames(one) + 4;
+  const double most = std::min(std::clamp(256.0 * double(bytes), 1e6, 16e6), WorkLeft / perPixel);
+  if (most < 1) throw EInvalidImage(u"The metafile draws more than can be saved");
   const double scale = std::min(1.0, std::sqrt(most / (w * h)));
-  const TRect target(0, 0, std::max(1, int(w * scale)), std::max(1, int(h * scale)));
+  Integer tw = std::max(1, int(w * scale)), th = std::max(1, int(h * scale));
+  // A picture a pixel high stays within its pixels however long it is.
+  if (double(tw) * th > most) {
+    if (tw > th) tw = Integer(std::max(1.0, most / th));
+    else th = Integer(std::max(1.0, most / tw));
+  }
+  WorkLeft -= perPixel * tw * th;
+  const TRect target(0, 0, tw, th);
   const QImage white = Rendered(one, target, qRgb(255, 255, 255));
   const QImage black = Rendered(one, target, qRgb(0, 0, 0));
   if (white.isNull() || black.isNull()) return out;
@@ -404,7 +416,7 @@ void TRecordWriter::Masked(const TDrawnRecord& D, const TRect& Logical) {
 }
 
 void TRecordWriter::Drawn() {
-  const TDrawnRecord d = DrawRecord(FMf, FIndex);
+  const TDrawnRecord d = DrawRecord(FMf, FIndex, FDrawWorkLeft);
   Masked(d, FMap.ToLogical(d.Device));
 }
 

@@ -43,11 +43,7 @@ HRESULT OleLoadPicture(const void* Data, size_t Size, std::unique_ptr<IPicture>&
   // Formats the backend would read on its own are checked by ours first.
   const auto* p = static_cast<const Byte*>(Data);
   try {
-    if (Size >= 8 && p[0] == 0x89 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G') CheckPngBytes(p, Size);
-    else if (Size >= 2 && p[0] == 0xFF && p[1] == 0xD8) CheckJpegBytes(p, Size);
-    else if (Size >= 4 && std::memcmp(p, "GIF8", 4) == 0) CheckGifBytes(p, Size);
-    else if (Size >= 4 && p[0] == 0 && p[1] == 0 && (p[2] == 1 || p[2] == 2) && p[3] == 0) CheckIconBytes(p, Size);
-    else if (Size >= 2 && p[0] == 'B' && p[1] == 'M') DecodeBmp(p, Size);
+    CheckPictureBytes(p, Size);
   } catch (const Exception&) {
     return CTL_E_INVALIDPICTURE;
   }

@@ -2,6 +2,7 @@
 // (zlib), which can store a transparent colour as a tRNS key.
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 #include <zlib.h>
 
@@ -81,7 +82,6 @@ TPngInfo ScanChunks(const Byte* D, size_t Size) {
       if (!ValidHeader(info.BitDepth, info.ColorType, data[10], data[11], data[12]))
         throw EInvalidGraphic(PngInvalid);
       CheckGraphicSize(info.Width, info.Height, PngInvalid);
-      CheckPicturePaidFor(info.Width, info.Height, Int64(Size), u"PNG image");
       first = false;
     } else if (std::memcmp(type, "tRNS", 4) == 0) {
       auto sample = [&](int i) {
@@ -105,6 +105,8 @@ TPngInfo ScanChunks(const Byte* D, size_t Size) {
     pos += 12 + size_t(len);
   }
   if (!sawData || !sawEnd) throw EInvalidGraphic(PngInvalid);
+  // The compressed image data pays for the pixels: private chunks and padding buy none.
+  CheckPicturePaidFor(info.Width, info.Height, Int64(std::min<unsigned long long>(dataBytes, Size)), u"PNG image");
   const unsigned channels = info.ColorType == 2 ? 3 : info.ColorType == 4 ? 2 : info.ColorType == 6 ? 4 : 1;
   const unsigned long long pixelBytes =
       (unsigned long long)info.Width * info.Height * channels * info.BitDepth / 8;

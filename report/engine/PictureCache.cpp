@@ -7,6 +7,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "report/model/document/PictureView.h"
+#include "report/model/document/PictureRefusal.h"
 #include "report/model/document/ReportUtils.h"
 #include "report/model/base/XmlDocument.h"
 
@@ -225,8 +226,7 @@ void TfrxPictureCache::GetPicture(TfrxPictureView* Picture) {
   if (!refusal.empty()) {
     Picture->Picture()->SetGraphic(nullptr);
     // Said once: the page is read again at every paint, and the picture stays blank.
-    if (FRefused.insert(index).second)
-      throw EInvalidGraphic(u"The picture \"" + Picture->Name() + u"\" cannot be shown: " + refusal);
+    if (FRefused.insert(index).second) throw EInvalidGraphic(PictureRefusalText(Picture->Name(), String(), refusal));
     return;
   }
   if (TGraphic* read = Picture->Picture()->Graphic()) {

@@ -403,9 +403,29 @@ TEST_F(ReportBindingTest, ATiffLogoShowsAndADamagedOneSaysWhy) {
   r = Preview();
   const String errors = r->Errors()->Text();
   EXPECT_NE(errors.find(u"imgArm"), String::npos) << U8(errors);
-  EXPECT_NE(errors.find(u"Invalid TIFF image"), String::npos) << U8(errors);
+  EXPECT_NE(errors.find(u"پرونده تصویر آسیب دیده یا نامعتبر است."), String::npos) << U8(errors);
   EXPECT_EQ(errors.find(u"Code:"), String::npos) << U8(errors);
   EXPECT_EQ(W->Preview1->PageCount(), 1);
+
+  // A logo of more pixels than its data pays for is refused before it is decoded, and the
+  // refusal names it and says why in Persian.
+  for (const auto& [name, bytes] :
+       {std::pair<const char*, std::string>{"logo.gif", HostilePictures::BlankGif(8192, 8192)},
+        {"logo.png", HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10)}}) {
+    SCOPED_TRACE(name);
+    const auto big = Home->path() / name;
+    TestSupport::WriteFile(big, bytes);
+    W->txtimgArm->SetText(FromUtf8(big.string()));
+    W->acExitPreviewExecute(nullptr);
+    r = Preview();
+    const String said = r->Errors()->Text();
+    EXPECT_NE(said.find(u"تصویر «\u2066imgArm\u2069»"), String::npos) << U8(said);
+    EXPECT_NE(said.find(u"بیش از اندازهٔ پرونده‌اش بزرگ یا پرکار است"),
+              String::npos)
+        << U8(said);
+    EXPECT_EQ(said.find(u"pixels"), String::npos) << U8(said);
+    EXPECT_EQ(W->Preview1->PageCount(), 1);
+  }
 }
 
 TEST_F(ReportBindingTest, ZoomCommandsAndTheZoomBox) {

@@ -292,6 +292,137 @@ inline std::string OneBitPngOfRuns(uint32_t Side = 8192) {
   return OneBitPngOf(Side, Side, z + WhiteRowsAdler(Side, Side));
 }
 
+// A GIF of a Width by Height picture of its first colour (of two), its LZW codes as an encoder
+// makes them for one colour: each code one pixel longer than the one before until the table is
+// full, then the longest again and again. 8192 by 8192 pixels take some 28 KB. Comment blocks of
+// Padding bytes in all follow the picture.
+inline std::string BlankGif(uint16_t Width, uint16_t Height, size_t Padding = 0) {
+  std::string codes;
+  uint32_t bits = 0, count = 0;
+  unsigned width = 3, next = 6;
+  const auto put = [&](unsigned Code) {
+    bits |= Code << count;
+    count += width;
+    while (count >= 8) codes += char(bits & 0xFF), bits >>= 8, count -= 8;
+  };
+  put(4);  // clear
+  for (uint64_t left = uint64_t(Width) * Height; left > 0;) {
+    const uint64_t longest = next - 6 + 1;
+    const uint64_t n = std::min(left, longest);
+    put(n == 1 ? 0 : unsigned(6 + n - 2));
+    left -= n;
+    if (next < 4096) {
+      ++next;
+      if (next > (1u << width) && width < 12) ++width;
+    }
+  }
+  put(5);  // end of information
+  if (count) codes += char(bits & 0xFF);
+  TBytes f;
+  f.Raw("GIF89a").U16(Width).U16(Height).U8(0x80).U8(0).U8(0);
+  f.U8(0xFF).U8(0xFF).U8(0xFF).U8(0).U8(0).U8(0);  // white, black
+  f.U8(0x2C).U16(0).U16(0).U16(Width).U16(Height).U8(0).U8(2);
+  for (size_t at = 0; at < codes.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, codes.size() - at);
+    f.U8(unsigned(n)).Raw(codes.substr(at, n));
+  }
+  f.U8(0);
+  for (size_t left = Padding; left > 0;) {
+    f.U8(0x21).U8(0xFE);  // a comment
+    for (int block = 0; block < 255 && left > 0; ++block) {
+      const size_t n = std::min<size_t>(255, left);
+      f.U8(unsigned(n)).Raw(std::string(n, ' '));
+      left -= n;
+    }
+    f.U8(0);
+  }
+  f.U8(0x3B);
+  return f.B;
+}
+
+// The PNG of OneBitPngOfRuns with a private chunk of Padding bytes before its image data: the
+// file is large enough to claim the picture, its image data is not.
+inline std::string OneBitPngOfRunsPadded(uint32_t Side, size_t Padding) {
+  const std::string png = OneBitPngOfRuns(Side);
+  // The signature and the header chunk take 33 bytes; the private chunk's CRC is not checked
+  // by readers of chunks they do not know, but is written right all the same.
+  uint32_t crcTable[256];
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    crcTable[n] = c;
+  }
+  std::string chunk;
+  for (int i = 3; i >= 0; --i) chunk += char((Padding >> (8 * i)) & 0xFF);
+  const std::string body = "prVt" + std::string(Padding, '\0');
+  chunk += body;
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char ch : body) crc = crcTable[(crc ^ ch) & 0xFF] ^ (crc >> 8);
+  crc ^= 0xFFFFFFFFu;
+  for (int i = 3; i >= 0; --i) chunk += char((crc >> (8 * i)) & 0xFF);
+  return png.substr(0, 33) + chunk + png.substr(33);
+}
+
+// The TIFF of PackBitsTiff with Padding bytes after its strip that no tag points at.
+inline std::string PackBitsTiffPadded(uint32_t Side, size_t Padding) {
+  return PackBitsTiff(Side) + std::string(Padding, '\0');
+}
+
+// The EMF of Made (drawn in pixels), its header claiming Side by Side pixels.
+inline std::string EmfOfFrame(const TEmf& Made, uint32_t Side) {
+  std::string b = Made.Bytes();
+  const auto put = [&](size_t At, uint32_t V) {
+    for (int i = 0; i < 4; ++i) b[At + size_t(i)] = char((V >> (8 * i)) & 0xFF);
+  };
+  put(16, Side - 1);  // bounds, pixels
+  put(20, Side - 1);
+  put(32, uint32_t(Side * 2645ull / 100));  // frame, 0.01 mm
+  put(36, uint32_t(Side * 2645ull / 100));
+  return b;
+}
+
+// An EMF of 2000 by 2000 pixels: one POLYPOLYGON16 record of Shapes triangles, each as large as
+// the picture (16 bytes a triangle: 64 KB for 4,000).
+inline std::string PolyPolygonOfFrameTriangles(int Shapes = 4000) {
+  TEmf f;
+  f.Fill(Blue).Ints(19, {2});  // filled where any triangle is (winding)
+  TBytes b;
+  b.Ints({0, 0, 100, 100}).U32(uint32_t(Shapes)).U32(uint32_t(Shapes * 3));
+  for (int i = 0; i < Shapes; ++i) b.U32(3);
+  for (int i = 0; i < Shapes; ++i) b.I16(i % 2).I16(0).I16(1999).I16(i % 3).I16(i % 5).I16(1999);
+  f.Add(91, b.B);
+  return EmfOfFrame(f, 2000);
+}
+
+// A placeable WMF of 9600 by 9600 pixels (one unit an inch): one META_POLYPOLYGON of Shapes
+// triangles as large as the picture.
+inline std::string WmfPolyPolygonOfFrameTriangles(int Shapes = 4000) {
+  TWmf f;
+  f.Brush(Blue).Select(0).NullPen().Select(1);
+  TBytes b;
+  b.U16(unsigned(Shapes));
+  for (int i = 0; i < Shapes; ++i) b.U16(3);
+  for (int i = 0; i < Shapes; ++i) b.I16(i % 2).I16(0).I16(100).I16(i % 3).I16(i % 5).I16(100);
+  f.Add(0x0538, b.B);
+  std::string w = f.Bytes();
+  w[14] = 1, w[15] = 0;
+  unsigned sum = 0;
+  for (int i = 0; i < 10; ++i)
+    sum ^= unsigned(uint8_t(w[size_t(2 * i)])) | unsigned(uint8_t(w[size_t(2 * i + 1)])) << 8;
+  w[20] = char(sum & 0xFF), w[21] = char(sum >> 8);
+  return w;
+}
+
+// An EMF of 2000 by 2000 pixels: Times a 1 by 1 picture stretched over the whole picture.
+inline std::string PixelStretchedOften(int Times = 1000) {
+  TBytes bmi;
+  bmi.U32(40).I32(1).I32(1).U16(1).U16(24).U32(0).U32(4).I32(3780).I32(3780).U32(0).U32(0);
+  const std::pair<std::string, std::string> dib{bmi.B, TBytes().U8(0x80).U8(0x40).U8(0x20).U8(0).B};
+  TEmf f;
+  for (int i = 0; i < Times; ++i) f.StretchDib(dib, 0, 0, 2000, 2000, {0, 0, 1, 1});
+  return EmfOfFrame(f, 2000);
+}
+
 // A placeable WMF of about Bytes bytes drawing small triangles in a grid in four colours, as a
 // large legitimate drawing does: the size of its records, not its claims, makes it costly.
 inline std::string LargeDrawing(size_t Bytes) {
@@ -338,6 +469,15 @@ inline std::string OwnFormOfNestedPictures() {
   std::vector<std::pair<TEmrType, std::pair<std::vector<int32_t>, std::string>>> records;
   for (int i = 0; i < 5; ++i) records.push_back({EMR_PLAYMETAFILE, {{i * 100, 0, i * 100 + 100, 100}, inner}});
   return OwnForm({0, 0, 866000, 866000}, records);
+}
+
+// Our own form, a few hundred bytes: a frame Width (0.01 mm) wide and a pixel high that plays a
+// small metafile over the whole of it. Saved as EMF or WMF, the played metafile is
+// drawn into pixels: at the frame's width it would be a picture of millions of pixels a row.
+inline std::string OwnFormOfLongFrame(int32_t Width = 2000000000) {
+  const std::string inner = OwnForm({0, 0, 2645, 2645}, {{EMR_RECTANGLE, {{10, 10, 90, 90}, ""}}});
+  const int32_t pixels = int32_t(int64_t(Width) * 96 / 2540);
+  return OwnForm({0, 0, Width, 20}, {{EMR_PLAYMETAFILE, {{0, 0, pixels, 1}, inner}}});
 }
 
 }  // namespace HostilePictures

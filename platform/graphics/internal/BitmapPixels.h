@@ -44,6 +44,9 @@ void CheckPngBytes(const Byte* Data, size_t Size);
 void CheckJpegBytes(const Byte* Data, size_t Size);
 void CheckGifBytes(const Byte* Data, size_t Size);
 void CheckIconBytes(const Byte* Data, size_t Size);
+// The check above of the file's kind, told by its first bytes (BMP files are decoded by ours);
+// bytes of another kind pass.
+void CheckPictureBytes(const Byte* Data, size_t Size);
 // Caps what the backend's reader may allocate for one picture.
 void LimitImageReader(QImageReader& Reader);
 // Pixels a compressed picture file of FileBytes bytes may decode to: a page scanned at 300 dpi

@@ -114,17 +114,24 @@ class TEnhMetaFile {
   const std::vector<TEnhMetaRecord>& Records() const;
   void SetRecords(std::vector<TEnhMetaRecord> Records) {
     FRecords = std::make_shared<const std::vector<TEnhMetaRecord>>(std::move(Records));
+    DrawnFrames = -1;
   }
   // The form of the file it was read from (Own: recorded here, or read from our stream form).
   TMetaFileForm ReadFrom = TMetaFileForm::Own;
   // Another program's file as it was read, written back as it stands when saved in its own
   // form: encoding the records again costs more than reading them and loses what we skip.
   std::shared_ptr<const std::vector<Byte>> ForeignFile;
+  // MetafileDrawnFrames once measured (< 0: not yet).
+  mutable double DrawnFrames = -1;
 
  private:
   std::shared_ptr<const std::vector<TEnhMetaRecord>> FRecords;
 };
 bool IsLiveMetaFile(HENHMETAFILE Mf);
+// MetafileDrawnFrames of a metafile that need not be registered.
+double MetafileDrawnFrames(const TEnhMetaFile& Mf);
+// The metafile drawn at W by H, transparent where it draws nothing (ARGB32, straight alpha).
+QImage MetafileImage(const TEnhMetaFile& Mf, Integer W, Integer H);
 
 struct TDcState {
   HFONT Font = nullptr;
@@ -170,6 +177,15 @@ class TDeviceContext {
   std::vector<TDcState> Saved;
   std::unique_ptr<TMetaRecorder> Recorder;
   Integer PlayDepth = 0;
+  // While a metafile is measured on this DC (MetafileDrawnFrames): the device pixels its
+  // drawing records would fill inside MeasureBox, and its records played, are added up instead
+  // of drawn.
+  struct TMeasure {
+    QRectF Box;
+    double Pixels = 0;
+    Int64 Steps = 0, MostSteps = 0;
+  };
+  TMeasure* Measure = nullptr;
 
   // Printer.
   TPrinterPage Page;

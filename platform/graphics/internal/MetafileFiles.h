@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/MetafileWork.h"
 #include "platform/graphics/internal/GdiInternal.h"
 
 // Our own stream form of a recording, and a recording read back from it (raises EInvalidImage).
@@ -76,8 +77,10 @@ struct TDrawnRecord {
   TRect Device;
   bool Empty() const { return Picture.isNull(); }
 };
-// Draws record Index of Mf alone, with the state the records before it set up.
-TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index);
+// Draws record Index of Mf alone, with the state the records before it set up, at no more
+// pixels than WorkLeft (pixel fills) pays for, and takes them from it; raises EInvalidImage
+// when it is spent.
+TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index, double& WorkLeft);
 // The same for a blended picture: covered where its alpha is at least half.
 TDrawnRecord SplitBlended(const QImage& Argb);
 
@@ -158,6 +161,7 @@ class TRecordWriter {
   const TEnhMetaFile& FMf;
   std::vector<std::vector<Integer>> FAdvances;
   size_t FIndex = 0;
+  double FDrawWorkLeft = double(MetafileDrawWork);  // what the records drawn into pixels may cost
   TMapping FMap;
 
   static Integer P(const TEnhMetaRecord& R, size_t i) { return i < R.Params.size() ? R.Params[i] : 0; }

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/os/ChildProcess.h"
 #include "platform/os/SharedLibrary.h"
 #include "platform/rtl/CodePages.h"
@@ -504,6 +505,13 @@ class THelpBrowser : public QTextBrowser {
   qint64 FPagePixels = 0;
 
   QImage Decode(const QByteArray& Bytes) {
+    // Checked by our readers' rules first: a small file that claims a huge picture is refused
+    // before the backend's reader takes its memory.
+    try {
+      CheckPictureBytes(reinterpret_cast<const Byte*>(Bytes.constData()), size_t(Bytes.size()));
+    } catch (const Exception&) {
+      return QImage();
+    }
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -1,4 +1,5 @@
 #include "report/model/document/PictureView.h"
+#include "report/model/document/PictureRefusal.h"
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/Graphics.h"
@@ -131,12 +132,37 @@ void TfrxPictureView::LoadPictureFromFile(const String& FileName) {
     throw EInvalidGraphic(why.empty() ? String(u"The file holds no picture of a known kind") : why);
 }
 
+namespace {
+
+bool Says(const String& Reason, std::initializer_list<const char16_t*> Words) {
+  for (const char16_t* w : Words)
+    if (Reason.find(w) != String::npos) return true;
+  return false;
+}
+
+String LeftToRight(const String& Text) { return u"\u2066" + Text + u"\u2069"; }
+
+}  // namespace
+
+String PictureRefusalText(const String& Picture, const String& Source, const String& Reason) {
+  String why = u"پرونده تصویر آسیب دیده یا نامعتبر است.";
+  if (Says(Reason, {u"pixels in", u"too large", u"more than", u"far more", u"draws more", u"too little data"}))
+    why = u"تصویر بیش از اندازهٔ پرونده‌اش بزرگ یا پرکار است.";
+  else if (Says(Reason, {u"known kind", u"of a kind", u"not supported", u"no picture"}))
+    why = u"نوع این تصویر برای برنامه شناخته نیست.";
+  else if (Says(Reason, {u"Cannot open file", u"Cannot read file", u"No such file", u"Permission denied"}))
+    why = u"پرونده تصویر باز نشد.";
+  const String name = u"«" + LeftToRight(Picture) + u"»";
+  if (Source.empty()) return u"تصویر " + name + u" نشان داده نمی‌شود: " + why;
+  return u"تصویر " + name + u" از «" + LeftToRight(Source) + u"» خوانده نشد: " + why;
+}
+
 void TfrxPictureView::GetData() {
   TfrxView::GetData();
   TfrxReport* report = Report();
-  auto fail = [&](const String& What, const Exception& E) {
+  auto fail = [&](const String& Source, const Exception& E) {
     FPicture->SetGraphic(nullptr);
-    if (report) report->Errors()->Add(Name() + u": " + What + u": " + E.Message());
+    if (report) report->Errors()->Add(PictureRefusalText(Name(), Source, E.Message()));
   };
   if (!FFileLink.empty()) {
     String name = FFileLink;
@@ -148,7 +174,7 @@ void TfrxPictureView::GetData() {
     try {
       LoadPictureFromFile(name);
     } catch (const Exception& e) {
-      fail(u"cannot read the picture file \"" + name + u"\"", e);
+      fail(name, e);
     }
   } else if (IsDataField() && DataSet()->IsBlobField(DataField())) {
     TMemoryStream stream;
@@ -157,7 +183,7 @@ void TfrxPictureView::GetData() {
       if (LoadPictureFromStream(&stream, true) != 0 && stream.Size() > 0)
         throw EInvalidGraphic(u"the data holds no picture of a known kind");
     } catch (const Exception& e) {
-      fail(u"cannot read the picture of field \"" + DataField() + u"\"", e);
+      fail(DataField(), e);
     }
   }
 }

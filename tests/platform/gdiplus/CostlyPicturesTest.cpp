@@ -10,9 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/classes/Streams.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/classes/Streams.h"
+#include "platform/graphics/OlePicture.h"
 #include "platform/os/GlobalMemory.h"
 #include "platform/rtl/System.h"
 #include "tests/platform/gdiplus/GdiPlusSession.h"
@@ -68,6 +69,15 @@ TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
       {"PackBits TIFF of 8192 by 8192", HostilePictures::PackBitsTiff(8192), false, u"too large for its file"},
       {"page scanned at 300 dpi", MonoPng(2480, 3508), true, u""},
       {"PackBits TIFF of 1024 by 1024", HostilePictures::PackBitsTiff(1024), true, u""},
+      {"GIF of 8192 by 8192", HostilePictures::BlankGif(8192, 8192), false, u"8192 x 8192 pixels"},
+      {"GIF of 1024 by 1024", HostilePictures::BlankGif(1024, 1024), true, u""},
+      // Padding buys no pixels: only the compressed picture data pays for them.
+      {"1-bit PNG of 8192 by 8192 and a private chunk of 256 KB",
+       HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10), false, u"8192 x 8192 pixels"},
+      {"PackBits TIFF of 8192 by 8192 and 256 KB nothing points at",
+       HostilePictures::PackBitsTiffPadded(8192, 256 << 10), false, u"too large for its file"},
+      {"GIF of 8192 by 8192 and 256 KB of comments", HostilePictures::BlankGif(8192, 8192, 256 << 10), false,
+       u"8192 x 8192 pixels"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -82,6 +92,18 @@ TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
       EXPECT_EQ(st, UnknownImageFormat);
       EXPECT_NE(why.find(c.Says), String::npos) << ToUtf8(why);
     }
+  }
+  // The OLE picture refuses them too.
+  for (const std::string& bytes :
+       {HostilePictures::BlankGif(8192, 8192), HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10)}) {
+    std::unique_ptr<IPicture> picture;
+    EXPECT_EQ(OleLoadPicture(bytes.data(), bytes.size(), picture), CTL_E_INVALIDPICTURE);
+    EXPECT_FALSE(picture);
+  }
+  {
+    const std::string gif = HostilePictures::BlankGif(1024, 1024);
+    std::unique_ptr<IPicture> picture;
+    EXPECT_EQ(OleLoadPicture(gif.data(), gif.size(), picture), S_OK);
   }
   // The picture classes refuse the PNG the same way.
   const std::string png = MonoPng(8192, 8192);

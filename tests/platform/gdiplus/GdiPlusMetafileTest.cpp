@@ -7,7 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/classes/Streams.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/MetafileWork.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/gdiplus/internal/GdiPlusMetafiles.h"
 #include "tests/platform/gdiplus/GdiPlusSession.h"
@@ -117,9 +120,16 @@ TEST_F(GdiPlusMetafile, AFewRecordsCoveringThePictureCostNoMoreThanTheFilePaysFo
   struct TCase {
     const char* Name;
     std::string Bytes;
+    double Covered;  // times the picture is covered, at least
   } cases[] = {
-      {"glyphs.emf", HostilePictures::GlyphsOfHugeFont()},
-      {"regions.wmf", HostilePictures::RegionPaintedOftenLarge()},
+      {"glyphs.emf", HostilePictures::GlyphsOfHugeFont(), 250},
+      {"1000 glyphs.emf", HostilePictures::GlyphsOfHugeFont(1000), 900},
+      {"4000 triangles in one record.emf", HostilePictures::PolyPolygonOfFrameTriangles(4000), 3000},
+      {"16000 triangles in one record.emf", HostilePictures::PolyPolygonOfFrameTriangles(16000), 12000},
+      {"4000 triangles in one record.wmf", HostilePictures::WmfPolyPolygonOfFrameTriangles(4000), 3000},
+      {"1000 pixels stretched.emf", HostilePictures::PixelStretchedOften(1000), 900},
+      // Region fills of a few small squares cover little of the picture, however many.
+      {"regions.wmf", HostilePictures::RegionPaintedOftenLarge(), 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -131,9 +141,17 @@ TEST_F(GdiPlusMetafile, AFewRecordsCoveringThePictureCostNoMoreThanTheFilePaysFo
     UINT w = 0, h = 0;
     GdipGetImageWidth(img, &w);
     GdipGetImageHeight(img, &h);
-    // Hundreds of whole-picture steps: a few hundred thousand pixels, not millions.
-    EXPECT_LE(Int64(w) * h, MetafileImageWork(c.Bytes.size()) / 250);
-    EXPECT_GT(w, 50u);
+    // Hundreds or thousands of glyphs, shapes or pictures each as large as the picture: the
+    // image is drawn at pixels that many fills of it pay for, however few records hold them.
+    if (c.Covered > 0) EXPECT_LE(Int64(w) * h, Int64(MetafileDrawWork / (2 * c.Covered)));
+    EXPECT_GT(w, 4u);
+    // The measure the image was drawn by.
+    TMemoryStream s;
+    s.WriteBuffer(c.Bytes.data(), Int64(c.Bytes.size()));
+    s.SetPosition(0);
+    TMetafile mf;
+    mf.LoadFromStream(&s);
+    EXPECT_GE(MetafileDrawnFrames(mf.Handle()), c.Covered);
     int drawn = 0;
     for (UINT y = 0; y < h; y += 4)
       for (UINT x = 0; x < w; x += 4) {

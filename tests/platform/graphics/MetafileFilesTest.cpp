@@ -15,6 +15,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace GraphicsTestSupport;
@@ -444,6 +445,27 @@ TEST_F(MetafileFilesTest, FilesWithoutTheirRecordingDrawTheSamePicture) {
       TMetafile back;
       EXPECT_THROW(back.LoadFromStream(&cut), EInvalidGraphic) << keep;
     }
+  }
+}
+
+// A metafile of our own form whose frame is long and all but flat plays another one over the
+// whole of it: saved as EMF or WMF, the played metafile is drawn into pixels at the size one
+// picture's work pays for, not at the frame's millions of pixels a row.
+TEST_F(MetafileFilesTest, ARecordDrawnIntoPixelsOnSavingCostsNoMoreThanOnePicture) {
+  const std::string own = HostilePictures::OwnFormOfLongFrame();
+  for (bool enhanced : {true, false}) {
+    SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+    TMemoryStream in;
+    in.WriteBuffer(own.data(), Int64(own.size()));
+    in.SetPosition(0);
+    TMetafile mf;
+    mf.LoadFromStream(&in);
+    mf.SetEnhanced(enhanced);
+    TMemoryStream out;
+    mf.SaveToStream(&out);
+    EXPECT_GT(out.Size(), 0);
+    // Its picture and mask at a million pixels each at most, four bytes a pixel.
+    EXPECT_LT(out.Size(), Int64(12) << 20);
   }
 }
 

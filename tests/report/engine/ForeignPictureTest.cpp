@@ -10,6 +10,7 @@
 #include "report/model/base/XmlDocument.h"
 #include "report/engine/PictureCache.h"
 #include "tests/report/engine/StoreFixtures.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace ForeignPictureTests {
@@ -209,8 +210,10 @@ TEST(ForeignPicture, APictureThatCannotBeReadIsSaidOnceAndLeftBlank) {
     std::string Bytes;
     const char16_t* Says;
   } cases[] = {
-      {"damaged PNG", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\x07'), u"cannot be shown"},
-      {"unknown kind", std::string(64, 'Q'), u"of a kind this program cannot read"},
+      {"damaged PNG", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\x07'), u"آسیب دیده یا نامعتبر"},
+      {"unknown kind", std::string(64, 'Q'), u"نوع این تصویر برای برنامه شناخته نیست"},
+      {"PNG of more pixels than its data pays for", HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10),
+       u"بیش از اندازهٔ پرونده‌اش بزرگ یا پرکار است"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -232,7 +235,8 @@ TEST(ForeignPicture, APictureThatCannotBeReadIsSaidOnceAndLeftBlank) {
         cache.GetPicture(&view);
       } catch (const EInvalidGraphic& e) {
         ++raised;
-        EXPECT_NE(e.Message().find(u"\"Logo\""), String::npos) << ToUtf8(e.Message());
+        EXPECT_NE(e.Message().find(u"«\u2066Logo\u2069»"), String::npos) << ToUtf8(e.Message());
+        EXPECT_NE(e.Message().find(u"نشان داده نمی‌شود"), String::npos) << ToUtf8(e.Message());
         EXPECT_NE(e.Message().find(c.Says), String::npos) << ToUtf8(e.Message());
       }
       EXPECT_EQ(view.Picture()->Graphic(), nullptr);
