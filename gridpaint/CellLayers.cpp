@@ -4,6 +4,7 @@
 #include "drawing/CellDrawing.h"
 #include "drawing/ControlPainters.h"
 #include "gridpaint/CellPaintRecord.h"
+#include "gridpaint/GridLooks.h"
 #include "gridpaint/GridPainting.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/window/Themes.h"
@@ -76,7 +77,11 @@ void FillGradientLookCell(TCellPaint& P, TRect& R) {
   TRavUvuzovOvaz* G = P.Grid;
   TCanvas* C = P.Canvas;
   const Integer ACol = P.ACol, ARow = P.ARow;
-  const bool hovered = (ACol == G->HoverFixedX && ARow == G->HoverFixedY) && G->GridState() != gsColMoving;
+  // The hovered header, or the header of the column being moved (drawn pressed below).
+  const bool moving = G->GridState() == gsColMoving;
+  const bool hovered =
+      !G->ComponentState().Contains(csDesigning) && (moving ? ACol == G->HeaderMoveCell() && ARow < G->FixedRows()
+                                                            : ACol == G->HoverFixedX && ARow == G->HoverFixedY);
   if (hovered) {
     TRect hr = R;
     hr.Bottom += 1;
@@ -120,9 +125,9 @@ void FillGradientLookCell(TCellPaint& P, TRect& R) {
     else
       FillGradient(C, G->ActiveCellColor(), G->ActiveCellColorTo(), 128, R, false);
   } else if (G->PaintSortColumn() != -1 && G->PaintSortColumn() == P.RCol &&
-             G->SortIndicatorLook()->HeaderColor() != clNone && ARow == G->FixedRows() - 1 &&
+             G->SortSettings()->HeaderColor() != clNone && ARow == G->FixedRows() - 1 &&
              (ACol >= G->FixedCols() || G->SortSettings()->SortFixedCols())) {
-    TSortIndicatorLook* sl = G->SortIndicatorLook();
+    TSortSettings* sl = G->SortSettings();
     FillMirrorGradient(C, R, sl->HeaderColor(), sl->HeaderColorTo(), sl->HeaderMirrorColor(), sl->HeaderMirrorColorTo(),
                        true, clNone, false, true);
   } else if (!G->Flat()) {
@@ -182,8 +187,12 @@ void DrawEditorButtons(TCellPaint& P, TRect& R) {
   TRavUvuzovOvaz* G = P.Grid;
   TCanvas* C = P.Canvas;
   TControlLook* cl = G->ControlLook();
-  // The themed look falls back to the classic one where no visual style can be drawn.
-  const Integer look = cl->FlatButton() ? clkFlat : clkThemed;
+  // The themed look falls back to the classic one where no visual style can be drawn; a flat
+  // grid with colour tones draws its buttons in the tones.
+  Integer look = cl->FlatButton() ? clkFlat : clkThemed;
+  const TColorTones& tones = GridLookState(G)->ColorTones;
+  if (G->Flat() && tones.Background.BrushColor != clNone) look = clkOffice;
+  const TColorTones& shown = look == clkOffice ? tones : TColorTones{};
   bool canEdit = true;
   G->CheckCanEdit(P.RCol, P.ARow, canEdit);
   const Integer state = canEdit ? cpsNormal : cpsDisabled;
@@ -192,12 +201,12 @@ void DrawEditorButtons(TCellPaint& P, TRect& R) {
   // the trailing part of the rectangle given (the drop-down button 2 pixels in from its edge).
   if (cl->DropDownAlwaysVisible() && G->DoHasComboBox(P.RCol, P.ARow)) {
     P.O.DrawRect(TRect(R.Right - 18, R.Top - 1, R.Right + 1, R.Bottom),
-                 [&](const TRect& r) { DrawComboDropButton(C, wnd, r, look, state, {}); });
+                 [&](const TRect& r) { DrawComboDropButton(C, wnd, r, look, state, shown); });
     R.Right -= 19;
   }
   if (cl->SpinButtonsAlwaysVisible() && G->DoHasSpinEdit(P.RCol, P.ARow)) {
     P.O.DrawRect(TRect(R.Right - 16, R.Top, R.Right + 1, R.Bottom + 1),
-                 [&](const TRect& r) { DrawSpinButtons(C, wnd, r, look, state, {}); });
+                 [&](const TRect& r) { DrawSpinButtons(C, wnd, r, look, state, shown); });
     R.Right -= 16;
   }
   C->Brush()->SetColor(P.BrushColor);

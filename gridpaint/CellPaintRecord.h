@@ -84,6 +84,10 @@ struct TCellPaint {
 void DrawClipped(TCanvas* Canvas, const TRect& R, const std::function<void()>& Draw);
 // The bitmap repeated over R, from one pixel above and left of its corner.
 void TileBitmap(TCanvas* Canvas, TBitmap* Bitmap, const TRect& R);
+// The rectangle to tile the grid's background picture over so that it covers Area (window
+// co-ordinates) and runs on across cells: its tiles fall on the same lines in every cell and
+// behind them, from the first (unscrolled) cell the background is for.
+TRect BackgroundTiles(TRavUvuzovOvaz* Grid, const TRect& Area);
 // Markup drawing parameters with the grid's canvas, images and pictures.
 THTMLDrawParams GridHTMLParams(TRavUvuzovOvaz* Grid, TCanvas* Canvas);
 

@@ -106,7 +106,7 @@ void ApplyFixedLook(TRavUvuzovOvaz* G, bool Print, const TCellLooks& L) {
     L.Font->Assign(G->FixedFont());
     L.State.Include(gdFixed);
   }
-  if (G->Look() >= glVIZ && G->Look() != glListView && G->Look() != glCustom) {
+  if (G->Look() >= glVIZ) {
     L.Brush->SetColor(G->VIZGradientFrom());
     L.ColorTo = G->VIZGradientTo();
     L.MirrorColor = G->VIZGradientMirrorFrom();
@@ -228,7 +228,7 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
       ((!fixedLike && ARow >= G->FixedRows() && ARow < G->RowCount() && !G->RowEnabled(ARow)) || !G->Enabled()))
     AFont->SetColor(G->DisabledFontColor());
   // 15. Wrapping and alignment.
-  if (G->OnGetWordWrap) G->OnGetWordWrap(G, RCol, ARow, WW);
+  G->DoGetWordWrap(RCol, ARow, WW);
   G->GetCellAlignment(RCol, ARow, HA, VA);
 }
 
@@ -317,11 +317,11 @@ bool ShowsSortIndicator(TRavUvuzovOvaz* G, Integer ACol, Integer RCol, Integer A
   for (size_t i = 0; i < idx.size() && pos < 0; ++i)
     if (std::abs(idx[i]) - 1 == RCol) pos = Integer(i);
   if (RCol != G->PaintSortColumn() && pos < 0) return false;
-  return pos < 1 || G->SortIndicatorLook()->IndexShow();
+  return pos < 1 || G->SortSettings()->IndexShow();
 }
 
 void DrawSortIndicator(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer X, Integer Y) {
-  TSortIndicatorLook* sl = G->SortIndicatorLook();
+  TSortSettings* sl = G->SortSettings();
   auto& idx = G->SortIndexes();
   Integer pos = -1;
   bool ascending = !G->PaintSortDescending();
@@ -409,6 +409,39 @@ void TileBitmap(TCanvas* C, TBitmap* B, const TRect& R) {
     for (Integer x = R.Left - 1; x < R.Right; x += B->Width()) C->Draw(x, y, B);
 }
 
+TRect BackgroundTiles(TRavUvuzovOvaz* G, const TRect& Area) {
+  TBackGround* bg = G->BackGround();
+  const Integer lw = G->GridLineWidth();
+  const bool normal = bg->Cells() == bcNormal;
+  const Integer c0 = normal ? G->FixedCols() : 0, r0 = normal ? G->FixedRows() : 0;
+  const bool rtl = G->UseRightToLeftAlignment();
+  // Where the first cell the background is for would stand unscrolled, moved by the text offset.
+  Integer x = 0, y = 0;
+  if (c0 < G->FixedCols() || G->LeftCol() <= c0) {
+    x = G->CellRect(std::min(c0, G->ColCount() - 1), G->TopRow()).Left;
+  } else {
+    const TRect first = G->CellRect(G->LeftCol(), G->TopRow());
+    Integer scrolled = 0;
+    for (Integer c = c0; c < G->LeftCol(); ++c) scrolled += G->ColWidths(rtl ? c + 1 : c) + lw;
+    x = rtl ? first.Left + scrolled : first.Left - scrolled;
+  }
+  if (r0 < G->FixedRows() || G->TopRow() <= r0) {
+    y = G->CellRect(G->LeftCol(), std::min(r0, G->RowCount() - 1)).Top;
+  } else {
+    y = G->CellRect(G->LeftCol(), G->TopRow()).Top;
+    for (Integer r = r0; r < G->TopRow(); ++r) y -= G->RowHeights(r) + lw;
+  }
+  x += G->XYOffset().X;
+  y += G->XYOffset().Y;
+  const Integer bw = std::max(1, bg->Bitmap()->Width()), bh = std::max(1, bg->Bitmap()->Height());
+  // The last tile edge at or before the area's edge (TileBitmap starts one pixel before it).
+  auto edge = [](Integer v, Integer origin, Integer step) {
+    const Integer d = v - origin;
+    return origin + (d >= 0 ? d / step : -((-d + step - 1) / step)) * step;
+  };
+  return TRect(edge(Area.Left, x, bw) + 1, edge(Area.Top, y, bh) + 1, Area.Right, Area.Bottom);
+}
+
 THTMLDrawParams GridHTMLParams(TRavUvuzovOvaz* G, TCanvas* C) {
   THTMLDrawParams hp;
   hp.Canvas = C;
@@ -449,8 +482,8 @@ String ShownCellText(TRavUvuzovOvaz* G, Integer RCol, Integer ARow, Integer& Kin
   String text = G->GetFormattedCell(RCol, ARow);
   Kind = CellTextKind(text, G->EnableHTML());
   if (Kind == 3) {
-    // The grid has no formula engine of its own: a formula shows the cell's text.
-    text = G->Cells(RCol, ARow);
+    // A formula shows its calculated text (a descendant's calculation; the cell's text without).
+    G->GetCellCalcText(RCol, ARow, text);
     Kind = CellTextKind(text, G->EnableHTML());
     if (Kind == 3) Kind = 0;  // an uncalculated formula shows as its text
   }
@@ -483,25 +516,23 @@ void DrawCellBackground(TCellPaint& P, const TRect& TR) {
   TCanvas* C = P.Canvas;
   const Integer lw = G->GridLineWidth();
   TBackGround* bg = G->BackGround();
-  const bool cellOwnColour = G->Colors(P.RCol, P.ARow) == clNone;
   const bool fixedState = P.State.Contains(gdFixed);
   const bool cellsMatch = bg->Cells() == bcAll || (bg->Cells() == bcNormal && !fixedState) ||
                           (bg->Cells() == bcFixed && fixedState);
-  if (!cellOwnColour || !cellsMatch) return;
+  if (!cellsMatch || G->Colors(P.RCol, P.ARow) != clNone) return;
   const bool gradient = bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert;
-  if (!bg->Bitmap()->Empty() && !gradient && !(P.State.Contains(gdSelected) && G->ShowSelection())) {
+  const bool selected = P.State.Contains(gdSelected), focused = P.State.Contains(gdFocused);
+  if (!bg->Bitmap()->Empty() && !gradient && !(selected && G->ShowSelection())) {
     TRect area(TR.Left - lw + 1, TR.Top - lw + 1, TR.Right, TR.Bottom);
     P.O.DrawRect(area, [&](const TRect& r) {
       DrawClipped(C, r, [&] {
         TBitmap* b = bg->Bitmap();
-        if (bg->Display() == bdTile)
-          TileBitmap(C, b, r);
+        if (bg->Display() == bdTile) TileBitmap(C, b, BackgroundTiles(G, r));
         else
           C->Draw(bg->Left(), bg->Top(), b);
       });
     });
-  } else if (gradient && !(P.State.Contains(gdSelected) && G->ShowSelection() && !P.State.Contains(gdFocused)) &&
-             bg->ColorTo() != clNone) {
+  } else if (gradient && !(selected && G->ShowSelection() && !focused) && bg->ColorTo() != clNone) {
     TRect area(TR.Left - 1, TR.Top - lw, TR.Right, TR.Bottom + lw - 1);
     const bool horz = bg->Display() == bdGradientHorz;
     const Integer extent = horz ? G->ClientWidth() : G->ClientHeight();
@@ -708,7 +739,19 @@ void DrawCellText(TCellPaint& P) {
   TCanvas* C = P.Canvas;
   const bool fixedQ = G->IsFixed(P.RCol, P.ARow);
   // 1. Selection colours.
-  const TColor linkColor = ApplySelectionColours(P, fixedQ);
+  TColor linkColor = ApplySelectionColours(P, fixedQ);
+  // 6. Rows or columns marked one by one: a cell of the range selection whose row or column is
+  // not marked shows unselected (its text is not left in the selection's colour on a plain
+  // background).
+  if (!fixedQ && GetAsyncKeyState(VK_LBUTTON) >= 0 && P.State.Contains(gdSelected)) {
+    TMouseActions* ma = G->MouseActions();
+    if ((ma->DisjunctRowSelect() && !G->RowSelect(P.SelRow)) || (ma->DisjunctColSelect() && !G->ColSelect(P.ACol))) {
+      linkColor = G->URLColor();
+      C->Brush()->SetColor(G->Color());
+      C->Font()->SetColor(G->Font()->Color());
+      G->DoGetCellColor(P.RCol, P.ARow, P.State, C->Brush(), C->Font());
+    }
+  }
   // 2. Text and kind.
   Integer kind = 0;
   String text = ShownCellText(G, P.RCol, P.ARow, kind);
@@ -750,6 +793,9 @@ void DrawCellText(TCellPaint& P) {
   L.Left += G->XYOffset().X;
   L.Top += G->XYOffset().Y;
   if (!G->XYOffsetTopLeftOnly()) L.Right -= G->XYOffset().X;
+  // The floating footer hands over cells it mirrored itself, without the grid line the platform
+  // grid leaves on their leading side: their text keeps a further offset from both edges.
+  if (G->NoRTLOrientation() && P.O.Rtl) L.Left += G->XYOffset().X, L.Right -= G->XYOffset().X;
   const Integer gw = P.Layout.Width, gh = P.Layout.Height;
   Integer sortShift = 0;
   if (P.Layout.Graphic) {

@@ -56,7 +56,7 @@ bool Designing(TRavUvuzovOvaz* G) { return G->ComponentState().Contains(csDesign
 TColor Rgb(TColor C) { return C == clNone ? clNone : TColor(ColorToRGB(C)); }
 
 void SortHeader(TRavUvuzovOvaz* G, TColor C, TColor CTo, TColor M, TColor MTo) {
-  TSortIndicatorLook* s = G->SortIndicatorLook();
+  TSortSettings* s = G->SortSettings();
   s->SetHeaderColor(C);
   s->SetHeaderColorTo(CTo);
   s->SetHeaderMirrorColor(M);
@@ -106,12 +106,14 @@ void Lines(TRavUvuzovOvaz* G, TColor Line, TColor Fixed) {
   G->SetGridFixedLineColor(Fixed);
 }
 
-// The search footer ends with the grid gradient's start colour and its mirror end colour.
-void SearchFooterFromGradient(TRavUvuzovOvaz* G) {
-  TGridLookState* s = GridLookState(G);
-  s->SearchFooterColor = G->VIZGradientFrom();
-  s->SearchFooterColorTo = G->VIZGradientMirrorTo();
+// The search bar's colours, where the bar paints from.
+void SearchBar(TRavUvuzovOvaz* G, TColor C, TColor CTo) {
+  G->SearchFooter()->SetColor(C);
+  G->SearchFooter()->SetColorTo(CTo);
 }
+
+// The search footer ends with the grid gradient's start colour and its mirror end colour.
+void SearchFooterFromGradient(TRavUvuzovOvaz* G) { SearchBar(G, G->VIZGradientFrom(), G->VIZGradientMirrorTo()); }
 
 void LoadGlyph(TBitmap* Into, const Char* Name) {
   TBitmap b;
@@ -135,7 +137,7 @@ void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
     cl->SetFixedGradientFrom(clNone);
     cl->SetFixedGradientTo(clNone);
     GridGradient(G, clNone, clNone, clNone, clNone);
-    G->SortIndicatorLook()->SetHeaderColor(clNone);
+    G->SortSettings()->SetHeaderColor(clNone);
   }
   switch (Value) {
     case glVista:
@@ -177,8 +179,7 @@ void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
         G->SetSelectionColor(TColor(15387318));
         G->SetSelectionColorTo(clNone);
         G->SetSelectionTextColor(clBlack);
-        st->SearchFooterColor = G->VIZGradientFrom();
-        st->SearchFooterColorTo = G->VIZGradientTo();
+        SearchBar(G, G->VIZGradientFrom(), G->VIZGradientTo());
         cl->SetFixedGradientFrom(clWhite);
         cl->SetFixedGradientTo(Value == glXP ? clBtnFace : TColor(12632256));
         cl->SetFixedGradientHoverFrom(TColor(13619409));
@@ -193,8 +194,7 @@ void SetLook(TRavUvuzovOvaz* G, TGridLook Value) {
         ActiveCell(G, TColor(8421504), clNone);
         G->SetSelectionColor(clHighlight);
         G->SetSelectionTextColor(clHighlightText);
-        st->SearchFooterColor = clBtnFace;
-        st->SearchFooterColorTo = clBtnFace;
+        SearchBar(G, clBtnFace, clBtnFace);
       }
     }
   }
@@ -407,9 +407,8 @@ void SetColorTones(TRavUvuzovOvaz* G, const TColorTones& ATones) {
   LoadGlyph(cl->RadioOffGlyph(), u"metroradiooff");
   LoadGlyph(cl->RadioOnGlyph(), u"metroradioon");
   cl->SetFlatButton(true);
-  st->FloatingFooterColor = ATones.Foreground.BrushColor;
-  st->SearchFooterColor = ATones.Foreground.BrushColor;
-  st->SearchFooterColorTo = ATones.Foreground.BrushColor;
+  G->FloatingFooter()->SetColor(ATones.Foreground.BrushColor);
+  SearchBar(G, ATones.Foreground.BrushColor, ATones.Foreground.BrushColor);
   G->CellNode()->SetNodeType(cnFlat);
   if (!Designing(G))
     for (TAdvCustomDropDown* e : st->DropDownEditors)
@@ -418,15 +417,13 @@ void SetColorTones(TRavUvuzovOvaz* G, const TColorTones& ATones) {
 }
 
 void SetTheme(TRavUvuzovOvaz* G, TXPColorScheme Scheme) {
-  TGridLookState* st = GridLookState(G);
   TControlLook* cl = G->ControlLook();
   if (Scheme == xpNone) {
     ActiveCell(G, clWhite, TColor(16767411));
     GridGradient(G, clWhite, clBtnFace, clNone, clNone);
     cl->SetFixedGradientFrom(clNone);
     cl->SetFixedGradientTo(clNone);
-    st->SearchFooterColor = clWhite;
-    st->SearchFooterColorTo = TColor(16767411);
+    SearchBar(G, clWhite, TColor(16767411));
     G->Invalidate();
     return;
   }
@@ -441,8 +438,7 @@ void SetTheme(TRavUvuzovOvaz* G, TXPColorScheme Scheme) {
   ActiveCell(G, TColor(9758459), TColor(1414638));
   cl->SetFixedGradientFrom(from);
   cl->SetFixedGradientTo(to);
-  st->SearchFooterColor = Scheme == vistaAero ? TColor(15524577) : from;
-  st->SearchFooterColorTo = Scheme == vistaAero ? TColor(11769496) : to;
+  SearchBar(G, Scheme == vistaAero ? TColor(15524577) : from, Scheme == vistaAero ? TColor(11769496) : to);
   G->Invalidate();
 }
 
@@ -471,17 +467,16 @@ void FollowOfficeTheme(TRavUvuzovOvaz* G) {
   st->LastOfficeTheme = t;
 }
 
-void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
+void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) { G->SetAutoThemeAdapt(Value); }
+
+void AdaptGridToTheme(TRavUvuzovOvaz* G, bool Value) {
+  if (G->ComponentState().Contains(csLoading)) return;
   TGridLookState* st = GridLookState(G);
-  if (st->AutoThemeAdapt == Value) return;
-  st->AutoThemeAdapt = Value;
-  // The search bar's buttons follow the theme with the grid.
-  G->SearchFooter()->SetAutoThemeAdapt(Value);
   if (Value) {
     FollowOfficeTheme(G);
     G->Invalidate();
   }
-  if (Designing(G) || G->ComponentState().Contains(csLoading)) return;
+  if (Designing(G)) return;
   if (!Value) {
     if (st->ThemeListener) {
       if (TThemeNotifier* n = CurrentThemeNotifier(); n && st->ThemeListener->HandleAllocated())
@@ -493,7 +488,7 @@ void SetAutoThemeAdapt(TRavUvuzovOvaz* G, bool Value) {
     return;
   }
   // The notifier speaks to windows: a hidden one beside the grid hears it for the grid.
-  if (!G->Parent() || !G->HandleAllocated()) return;
+  if (st->ThemeListener || !G->Parent() || !G->HandleAllocated()) return;
   st->ThemeListener = new TThemeNotifierWindow(st);
   st->ThemeListener->SetParent(G);
   st->ThemeListener->OnOfficeThemeChange = [G](TObject*) { FollowOfficeTheme(G); };

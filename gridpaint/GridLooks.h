@@ -46,10 +46,6 @@ class TGridLookState : public TComponent, public IVIZStyle, public IVIZTones {
   Integer StyleNr = 6;
   TColorTones ColorTones;
   TOfficeTheme LastOfficeTheme = otUnknown;
-  bool AutoThemeAdapt = false;
-  TColor SearchFooterColor = clWhite;
-  TColor SearchFooterColorTo = clBtnFace;
-  TColor FloatingFooterColor = clBtnFace;
   // The drop-down editors the grid has made (null where none); forgotten when freed.
   TAdvCustomDropDown* DropDownEditors[gdeGridList + 1] = {};
 
@@ -80,6 +76,11 @@ void FollowOfficeTheme(TRavUvuzovOvaz* Grid);
 // Switching it on follows the office theme now and, while it stays on, on every change the
 // theme notifier reports (when the grid has a window).
 void SetAutoThemeAdapt(TRavUvuzovOvaz* Grid, bool Value);
+// What the grid's AutoThemeAdapt switch does (installed by the painting unit): its
+// style follows the office theme now and, while a window of its own hears the theme notifier,
+// on every change. A grid being loaded waits for Loaded, so the style is not overwritten by what
+// is read after it.
+void AdaptGridToTheme(TRavUvuzovOvaz* Grid, bool Adapt);
 // The style an office theme stands for (tsCustom for otUnknown).
 TVIZStyle StyleOfOfficeTheme(TOfficeTheme Theme);
 

@@ -4,21 +4,22 @@
 #include <cmath>
 #include <functional>
 
-#include "dropdown/edit/DropDownDrawing.h"
 #include "drawing/GridText.h"
 #include "drawing/MiniHtml.h"
 #include "drawing/RichText.h"
+#include "dropdown/edit/DropDownDrawing.h"
+#include "grid/core/exchange/GridDragDrop.h"
+#include "gridpaint/AutoSizing.h"
 #include "gridpaint/CellPaintRecord.h"
 #include "gridpaint/FocusWindow.h"
-#include "gridpaint/AutoSizing.h"
+#include "gridpaint/GridLooks.h"
 #include "gridpaint/GridPainting.h"
 #include "gridpaint/HintWindow.h"
 #include "gridpaint/ScrollIndicator.h"
-#include "grid/core/exchange/GridDragDrop.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
+#include "platform/rtl/ScopeGuards.h"
 
 // ---- Whole control
 
@@ -50,22 +51,11 @@ void PaintBackgroundOutsideCells(TRavUvuzovOvaz* G, TCanvas* C) {
   TRect area(0, 0, cw, ch);
   if (G->SearchFooter()->Visible()) area.Bottom -= 32;
   if (G->FloatingFooter()->Visible() && G->FooterPanel()) area.Bottom -= G->FooterPanel()->Height();
-  // Tiles behind the normal cells line up with the first of them (as the tiles inside the cells
-  // do), the others with the area's corner.
+  // Tiles behind the normal cells run on from those inside them; the others start at the area's
+  // corner.
   TRect tiles = area;
-  if (bg->Cells() == bcNormal && G->FixedCols() < G->ColCount() && G->FixedRows() < G->RowCount()) {
-    const TRect first = G->CellRect(G->LeftCol(), G->TopRow());
-    const Integer lw = G->GridLineWidth();
-    Integer x = first.Left, y = first.Top;
-    for (Integer c = G->FixedCols(); c < G->LeftCol(); ++c) x -= G->ColWidths(c) + lw;
-    for (Integer r = G->FixedRows(); r < G->TopRow(); ++r) y -= G->RowHeights(r) + lw;
-    x += G->XYOffset().X;
-    y += G->XYOffset().Y;
-    const Integer bw = std::max(1, bg->Bitmap()->Width()), bh = std::max(1, bg->Bitmap()->Height());
-    // The same tiles, from a corner at or before the area's (TileBitmap starts one pixel before it).
-    tiles.Left = x + 1 - ((x - area.Left) / bw + 1) * bw;
-    tiles.Top = y + 1 - ((y - area.Top) / bh + 1) * bh;
-  }
+  if (bg->Cells() == bcNormal && G->FixedCols() < G->ColCount() && G->FixedRows() < G->RowCount())
+    tiles = BackgroundTiles(G, area);
   for (const TRect& s : strips) {
     TRect r(std::max(s.Left, area.Left), std::max(s.Top, area.Top), std::min(s.Right, area.Right),
             std::min(s.Bottom, area.Bottom));
@@ -605,6 +595,7 @@ TVurAzurGridPainter GPainter;
 
 void InitGridPaintUnit() {
   SetGridPainter(&GPainter);
+  SetGridThemeAdapter(&AdaptGridToTheme);
   InstallFocusWindowHook();
   InitGridPrintCellPainter();
   // The grid's own hints (the sizing hint's bold value) show their markup.
@@ -634,6 +625,7 @@ void DoneGridPaintUnit() {
   SetGridColumnSizer(nullptr);
   DoneGridPrintCellPainter();
   SetGridPainter(nullptr);
+  SetGridThemeAdapter(nullptr);
   SetMoveButtonHooks({});
   RemoveFocusWindowHook();
   GPainter.Release();

@@ -157,7 +157,7 @@ TEST_P(TextKindsPaint, MatchesItsGoldenPicture) {
   pic->Bitmap()->Canvas()->FillRect(TRect(0, 0, 16, 16));
   G->SetPaintSortShow(true);
   G->SetPaintSortColumn(3);
-  G->SortIndicatorLook()->SetHeaderColor(0xF0E0D0);
+  G->SortSettings()->SetHeaderColor(0xF0E0D0);
   G->FocusCell(4, 4);
   auto b = Render(G);
   std::string problem = CheckGolden(b.get(), rtl ? "texts-rtl" : "texts-ltr");

@@ -4,6 +4,8 @@
 // grid draws no lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "grid/core/model/SearchFooter.h"
@@ -113,6 +115,91 @@ TEST(GridBackgroundPaint, TheEditFrameTakesTheGridsColourWithoutGridLines) {
       const Integer border = (g->Width() - g->ClientWidth()) / 2;  // the picture is the whole window
       EXPECT_EQ(PixelAt(pic.get(), r.Right - 8 + border, r.Top + border), lines ? clRed : clYellow);
       EXPECT_EQ(PixelAt(pic.get(), r.Left + border, r.Bottom - 4 + border), lines ? clRed : clYellow);
+    }
+  }
+}
+
+namespace {
+
+TPoint PictureOrigin(TRavUvuzovOvaz* G) {
+  const TPoint client = G->ClientToScreen(TPoint(0, 0));
+  const TPoint window = G->Parent()->ClientToScreen(TPoint(G->Left(), G->Top()));
+  return TPoint(client.X - window.X, client.Y - window.Y);
+}
+
+}  // namespace
+
+// A tiled background runs on across the cells: along a row of pixels through two normal cells
+// the picture's columns follow one another as in one picture laid under the grid.
+TEST(GridBackgroundPaint, TiledBackgroundRunsOnAcrossCells) {
+  // Seven columns of seven greys: the column's grey tells where in the picture a pixel lies.
+  TBitmap tile;
+  tile.SetPixelFormat(pf24bit);
+  tile.SetSize(7, 5);
+  for (Integer x = 0; x < 7; ++x) {
+    tile.Canvas()->Brush()->SetColor(TColor(RGB(100 + 20 * x, 100 + 20 * x, 100 + 20 * x)));
+    tile.Canvas()->FillRect(TRect(x, 0, x + 1, 5));
+  }
+  auto index = [](TColor C) -> Integer {
+    const COLORREF c = ColorToRGB(C);
+    const Integer v = GetRValue(c);
+    if (v != GetGValue(c) || v != GetBValue(c) || v < 100 || (v - 100) % 20 != 0 || v > 220) return -1;
+    return (v - 100) / 20;
+  };
+  {
+    const bool rtl = false;
+    TSmallGrid t(rtl);
+    TRavUvuzovOvaz* g = t.Grid;
+    g->BackGround()->SetBitmap(&tile);
+    g->BackGround()->SetCells(bcNormal);
+    g->BackGround()->SetDisplay(bdTile);
+    auto pic = Render(g);
+    SavePng(
+        pic.get(),
+        TestSupport::OutputPath(std::string("gridpaint/background-run-") + (rtl ? "rtl" : "ltr") + ".png").string());
+    const TPoint o = PictureOrigin(g);
+    const TRect a = g->CellRect(1, 2), b = g->CellRect(2, 2);
+    const Integer y = o.Y + a.Top + a.Height() / 2;
+    Integer lastX = -1, lastI = -1, checked = 0;
+    const Integer from = std::min({a.Left, a.Right, b.Left, b.Right}),
+                  to = std::max({a.Left, a.Right, b.Left, b.Right});
+    for (Integer x = o.X + from; x < o.X + to; ++x) {
+      const Integer i = index(PixelAt(pic.get(), x, y));
+      if (i < 0) continue;
+      if (lastI >= 0) {
+        EXPECT_EQ(i, (lastI + (x - lastX)) % 7) << "at " << x;
+        ++checked;
+      }
+      lastX = x, lastI = i;
+    }
+    EXPECT_GT(checked, 80);
+  }
+}
+
+// Columns marked one by one: a cell of the range selection whose column is not marked keeps its
+// text readable (not in the selection's text colour on the plain background).
+TEST(GridBackgroundPaint, AnUnmarkedColumnsCellOfTheRangeSelectionShowsUnselected) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TSmallGrid t(rtl);
+    TRavUvuzovOvaz* g = t.Grid;
+    g->MouseActions()->SetDisjunctColSelect(true);
+    g->SetSelectionTextColor(clWhite);
+    for (Integer c = 1; c < 4; ++c) g->SetCells(c, 2, u"WWW");
+    g->SetColSelect(2, true);
+    g->SetSelection(TGridRect{1, 1, 3, 3});
+    auto pic = Render(g);
+    const TPoint o = PictureOrigin(g);
+    for (Integer c : {1, 3}) {
+      TRect r = g->CellRect(c, 2);
+      OffsetRect(&r, o.X, o.Y);
+      Integer dark = 0;
+      for (Integer y = r.Top; y < r.Bottom; ++y)
+        for (Integer x = r.Left; x < r.Right; ++x) {
+          const COLORREF p = ColorToRGB(PixelAt(pic.get(), x, y));
+          dark += GetRValue(p) < 90 && GetGValue(p) < 90 && GetBValue(p) < 90;
+        }
+      EXPECT_GT(dark, 10) << "column " << c;
     }
   }
 }

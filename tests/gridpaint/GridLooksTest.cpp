@@ -5,14 +5,16 @@
 
 #include <memory>
 
+#include "chrome/ThemeNotifier.h"
 #include "drawing/GridNumbers.h"
 #include "grid/core/input/SearchControls.h"
 #include "gridpaint/GridLooks.h"
-#include "chrome/ThemeNotifier.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/SyncObjs.h"
 #include "platform/os/Registry.h"
-#include "tests/gridpaint/GridPaintSupport.h"
+#include "platform/rtl/Strings.h"
 #include "tests/grid/support/GridUnits.h"
+#include "tests/gridpaint/GridPaintSupport.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ TEST(GridLooksTest, TheOffice2007LookAppliesLuna) {
   EXPECT_EQ(g->GridFixedLineColor(), TColor(13745060));
   EXPECT_EQ(g->ActiveCellColor(), TColor(10344697));
   EXPECT_EQ(g->SelectionColor(), TColor(6210033));
-  EXPECT_EQ(GridLookState(g.get())->SearchFooterColor, TColor(16513526));
+  EXPECT_EQ(g->SearchFooter()->Color(), TColor(16513526));
   EXPECT_EQ(g->BorderColor(), TColor(12164479));
 }
 
@@ -163,21 +165,21 @@ TEST(GridLooksTest, TheSixteenStyles) {
     EXPECT_EQ(g->ActiveCellColorTo(), c.ActiveTo);
     EXPECT_EQ(g->GridLineColor(), c.Line);
     EXPECT_EQ(g->GridFixedLineColor(), c.FixedLine);
-    EXPECT_EQ(GridLookState(g.get())->SearchFooterColor, c.Search);
-    EXPECT_EQ(GridLookState(g.get())->SearchFooterColorTo, c.SearchTo);
+    EXPECT_EQ(g->SearchFooter()->Color(), c.Search);
+    EXPECT_EQ(g->SearchFooter()->ColorTo(), c.SearchTo);
   }
   // Windows 7: the sort header and a hover border on the painted copy only.
   Owned<TRavUvuzovOvaz> g(NewGrid(4, 4));
   SetComponentStyle(g.get(), tsWindows7);
-  EXPECT_EQ(g->SortIndicatorLook()->HeaderColor(), TColor(16579058));
-  EXPECT_EQ(g->SortIndicatorLook()->HeaderMirrorColorTo(), TColor(16182488));
+  EXPECT_EQ(g->SortSettings()->HeaderColor(), TColor(16579058));
+  EXPECT_EQ(g->SortSettings()->HeaderMirrorColorTo(), TColor(16182488));
   EXPECT_EQ(g->VIZGradientHoverBorder(), TColor(15657187));
   EXPECT_EQ(g->ControlLook()->FixedGradientHoverBorder(), TColor(12632256));
   EXPECT_EQ(g->SelectionStyle(), ssWin7);
   EXPECT_EQ(g->SelectionColor(), TColor(15387318));
   // Office 2010 Black: all four sort header colours.
   SetComponentStyle(g.get(), tsOffice2010Black);
-  EXPECT_EQ(g->SortIndicatorLook()->HeaderColorTo(), TColor(12237498));
+  EXPECT_EQ(g->SortSettings()->HeaderColorTo(), TColor(12237498));
   EXPECT_EQ(g->SelectionStyle(), ssDefault);
 }
 
@@ -262,7 +264,7 @@ TEST(GridLooksTest, ColourTonesMakeAFlatLook) {
   EXPECT_EQ(g->ControlLook()->CheckedGlyph()->Width(), 16);
   EXPECT_EQ(g->ControlLook()->RadioOffGlyph()->Height(), 16);
   EXPECT_TRUE(g->ControlLook()->FlatButton());
-  EXPECT_EQ(s->FloatingFooterColor, TColor(0x7A4F2B));
+  EXPECT_EQ(g->FloatingFooter()->Color(), TColor(0x7A4F2B));
   EXPECT_EQ(g->CellNode()->NodeType(), cnFlat);
 }
 
@@ -274,7 +276,7 @@ TEST(GridLooksTest, OlderColourSchemes) {
   EXPECT_EQ(g->ActiveCellColor(), TColor(9758459));
   SetTheme(g.get(), vistaAero);
   EXPECT_EQ(g->VIZGradientMirrorFrom(), TColor(16447735));
-  EXPECT_EQ(GridLookState(g.get())->SearchFooterColor, TColor(15524577));
+  EXPECT_EQ(g->SearchFooter()->Color(), TColor(15524577));
   SetTheme(g.get(), xpNone);
   EXPECT_EQ(g->ActiveCellColorTo(), TColor(16767411));
   EXPECT_EQ(g->ControlLook()->FixedGradientFrom(), clNone);
@@ -426,4 +428,103 @@ TEST(GridLooksTest, LinkSettingsRepaintOnChange) {
     EXPECT_EQ(paints, 0);
     c.Set(false);
   }
+}
+
+namespace {
+
+using namespace GridPaintTest;
+
+TPoint ClientOriginOf(TRavUvuzovOvaz* G) {
+  const TPoint client = G->ClientToScreen(TPoint(0, 0));
+  const TPoint window = G->Parent()->ClientToScreen(TPoint(G->Left(), G->Top()));
+  return TPoint(client.X - window.X, client.Y - window.Y);
+}
+
+Integer CountColour(TBitmap* B, const TRect& R, TColor C) {
+  Integer n = 0;
+  for (Integer y = std::max(0, R.Top); y < std::min(B->Height(), R.Bottom); ++y)
+    for (Integer x = std::max(0, R.Left); x < std::min(B->Width(), R.Right); ++x)
+      if (PixelAt(B, x, y) == C) ++n;
+  return n;
+}
+
+TColorTones BrownTones() {
+  TColorTones t;
+  InitColorTones(t);
+  t.Background = {TColor(0xF8F8F8), TColor(0xFF00FF), TColor(0x202020)};
+  t.Foreground = {TColor(0x1F4F7A), TColor(0x1F4F7A), TColor(0xFFFFFF)};
+  t.Selected = {TColor(0xE0A050), TColor(0xE0A050), TColor(0x000000)};
+  t.Hover = {TColor(0xD0D0D0), TColor(0xD0D0D0), TColor(0x000000)};
+  return t;
+}
+
+}  // namespace
+
+// A style gives the search bar its colours, and the bar paints in them.
+TEST(GridLooksTest, AStyleColoursTheSearchBar) {
+  TInvoiceGrid ig(true, 2, 500, 160);
+  TRavUvuzovOvaz* g = ig.Grid;
+  g->SearchFooter()->SetVisible(true);
+  Application->ProcessMessages();
+  SetComponentStyle(g, tsOffice2010Black);
+  ASSERT_NE(g->SearchPanel(), nullptr);
+  EXPECT_EQ(g->SearchPanel()->Color(), TColor(6974058));
+  auto b = Render(g);
+  const TPoint o = ClientOriginOf(g);
+  const TControl* bar = g->SearchPanel();
+  const TRect area(o.X + bar->Left(), o.Y + bar->Top(), o.X + bar->Left() + bar->Width(),
+                   o.Y + bar->Top() + bar->Height());
+  EXPECT_GT(CountColour(b.get(), area, TColor(6974058)), 100);
+}
+
+// Colour tones colour the floating footer's strip as they colour the headers (the strip shows
+// them where no cell is drawn), and the editor buttons shown in every cell take the tones.
+TEST(GridLooksTest, ColourTonesReachTheFooterStripAndTheEditorButtons) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 2, 720, 160);
+    TRavUvuzovOvaz* g = ig.Grid;
+    g->ControlLook()->SetDropDownAlwaysVisible(true);
+    g->OnHasComboBox = [](TObject*, Integer ACol, Integer ARow, bool& Has) { Has = ACol == 3 && ARow == 1; };
+    SetColorTones(g, BrownTones());
+    auto b = Render(g);
+    const TPoint o = ClientOriginOf(g);
+    const TControl* panel = g->FooterPanel();
+    const TRect strip(o.X, o.Y + panel->Top(), o.X + g->ClientWidth(), o.Y + panel->Top() + panel->Height());
+    EXPECT_EQ(CountColour(b.get(), strip, TColor(ColorToRGB(clBtnFace))), 0);
+    EXPECT_GT(CountColour(b.get(), strip, TColor(0x1F4F7A)), 100);
+    TRect cell = g->CellRect(3, 1);
+    OffsetRect(&cell, o.X, o.Y);
+    // The button's edge line is the tones' background border colour.
+    EXPECT_GT(CountColour(b.get(), cell, TColor(0xFF00FF)), 5);
+  }
+}
+
+// The grid's AutoThemeAdapt is stored with it, and a grid loaded following the office theme
+// takes the theme's style once it is read.
+TEST(GridLooksTest, AGridStoredFollowingTheOfficeThemeFollowsItWhenLoaded) {
+  ScopedRegistry reg;
+  SetDesktopThemeSource([] { return TDesktopTheme{true, true, u"NormalColor"}; });
+  TForm* f = new TForm(nullptr);
+  auto* g = new TRavUvuzovOvaz(f);
+  g->SetName(u"Grid1");
+  g->SetAutoThemeAdapt(true);
+  EXPECT_TRUE(g->SearchFooter()->AutoThemeAdapt());
+  const String text = WriteComponentToText(g);
+  EXPECT_NE(text.find(u"AutoThemeAdapt = True"), String::npos) << ToUtf8(text);
+  TForm* other = new TForm(nullptr);
+  auto* back = new TRavUvuzovOvaz(other);
+  ReadComponentFromText(text, back);
+  EXPECT_TRUE(back->AutoThemeAdapt());
+  EXPECT_TRUE(back->SearchFooter()->AutoThemeAdapt());
+  EXPECT_EQ(GridLookState(back)->LastOfficeTheme, ot2003Blue);
+  EXPECT_EQ(back->VIZGradientFrom(), TColor(16572875));
+  // Assign hands the flag on.
+  Owned<TRavUvuzovOvaz> copy(NewGrid(3, 3));
+  copy->Assign(back);
+  EXPECT_TRUE(copy->AutoThemeAdapt());
+  SetDesktopThemeSource(nullptr);
+  TObject::Free(other);
+  TObject::Free(f);
+  delete CurrentThemeNotifier();
 }

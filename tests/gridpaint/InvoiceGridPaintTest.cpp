@@ -2,6 +2,8 @@
 // with Persian items, a changed row and the current cell, right to left and turned left to right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "tests/gridpaint/GridPaintSupport.h"
@@ -160,6 +162,47 @@ TEST(FloatingFooter, TheColumnPreviewDrawsItsTextBlack) {
       }
     EXPECT_GT(dark, 30);
     EXPECT_EQ(g->SelectionTextColor(), clWhite);
+  }
+}
+
+// The totals text keeps the body text's distance from the column's edge: the footer's strip
+// hands its cells over already mirrored, and the text is inset as in the cells above it.
+TEST(FloatingFooter, TotalsTextStartsWhereTheBodyTextStarts) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 2);
+    TRavUvuzovOvaz* g = ig.Grid;
+    g->Font()->Assign(g->FixedFont());
+    g->SetVAlignment(vtaCenter);
+    g->SetCells(1, 1, u"WWW");
+    g->SetCells(1, g->RowCount() - 1, u"WWW");
+    auto pic = Render(g);
+    const TPoint o = [&] {
+      const TPoint client = g->ClientToScreen(TPoint(0, 0));
+      const TPoint window = g->Parent()->ClientToScreen(TPoint(g->Left(), g->Top()));
+      return TPoint(client.X - window.X, client.Y - window.Y);
+    }();
+    const Integer cw = g->ClientWidth();
+    // Column 1 spans 40..200 from the strip's start.
+    const Integer x0 = o.X + (rtl ? cw - 200 : 40), x1 = o.X + (rtl ? cw - 40 : 200);
+    auto leading = [&](Integer y0, Integer y1) {
+      Integer edge = -1;
+      for (Integer y = y0; y < y1; ++y)
+        for (Integer x = x0; x < x1; ++x) {
+          const COLORREF c = ColorToRGB(PixelAt(pic.get(), x, y));
+          if (GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90)
+            edge = edge < 0 ? x : rtl ? std::max(edge, x) : std::min(edge, x);
+        }
+      return edge;
+    };
+    const TRect body = g->CellRect(1, 1);
+    ASSERT_LE(x1, pic->Width());
+    const Integer bodyEdge = leading(o.Y + body.Top, o.Y + body.Bottom);
+    const TControl* panel = g->FooterPanel();
+    const Integer footEdge = leading(o.Y + panel->Top(), std::min(o.Y + panel->Top() + panel->Height(), pic->Height()));
+    ASSERT_GE(bodyEdge, 0);
+    ASSERT_GE(footEdge, 0);
+    EXPECT_EQ(footEdge, bodyEdge);
   }
 }
 

@@ -3,7 +3,9 @@
 // in order. The picture goes to test-output to be looked at.
 #include <gtest/gtest.h>
 
+#include "platform/classes/FormText.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 
 using namespace GridPaintTest;
@@ -37,4 +39,103 @@ TEST(SortFilterPaint, SortedFilteredPersianGridRightToLeft) {
   // The sorted header differs from an unsorted one of the same width (its glyph).
   EXPECT_EQ(G->PaintSortColumn(), 1);
   EXPECT_EQ(G->CheckIntegrity(), u"");
+}
+
+namespace {
+
+TPoint ClientOrigin(TRavUvuzovOvaz* G) {
+  const TPoint client = G->ClientToScreen(TPoint(0, 0));
+  const TPoint window = G->Parent()->ClientToScreen(TPoint(G->Left(), G->Top()));
+  return TPoint(client.X - window.X, client.Y - window.Y);
+}
+
+void HeaderClick(TRavUvuzovOvaz* G, Integer ACol, WPARAM Keys = 0) {
+  const TRect r = G->CellRect(ACol, 0);
+  const LPARAM at = MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  SendMessage(G->Handle(), WM_MOUSEMOVE, Keys, at);
+  SendMessage(G->Handle(), WM_LBUTTONDOWN, MK_LBUTTON | Keys, at);
+  SendMessage(G->Handle(), WM_LBUTTONUP, Keys, at);
+  Application->ProcessMessages();
+}
+
+Integer PixelsOf(TBitmap* B, TRect R, TColor C) {
+  Integer n = 0;
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x)
+      if (PixelAt(B, x, y) == C) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A sort of several columns built by header clicks (Shift adds a column) shows each column's
+// place in the order on the index colour, in the second column's header as in the first.
+TEST(SortFilterPaint, EachHeaderOfAMultiColumnSortShowsItsPlace) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 5);
+    TRavUvuzovOvaz* G = ig.Grid;
+    G->FloatingFooter()->SetVisible(false);
+    const char16_t* goods[] = {u"چای", u"پسته", u"چای", u"بادام", u"پسته"};
+    for (Integer r = 1; r <= 5; ++r) {
+      G->SetCells(1, r, goods[r - 1]);
+      G->SetCells(2, r, IntToStr(6 - r));
+    }
+    G->SortSettings()->SetShow(true);
+    G->SortSettings()->SetIndexShow(true);
+    G->SortSettings()->SetIndexColor(clLime);
+    HeaderClick(G, 1);
+    HeaderClick(G, 2, MK_SHIFT);
+    ASSERT_EQ(G->SortIndexList()->SaveToString(), u"u1;u2");
+    auto b = Render(G);
+    const TPoint o = ClientOrigin(G);
+    for (Integer c : {1, 2}) {
+      TRect r = G->CellRect(c, 0);
+      OffsetRect(&r, o.X, o.Y);
+      EXPECT_GT(PixelsOf(b.get(), r, clLime), 4) << "header of column " << c;
+    }
+    TRect unsorted = G->CellRect(3, 0);
+    OffsetRect(&unsorted, o.X, o.Y);
+    EXPECT_EQ(PixelsOf(b.get(), unsorted, clLime), 0);
+  }
+}
+
+// The sort header's colours, the index colour and the glyphs belong to the sort settings: a
+// form description keeps them and Assign copies them, the glyphs as pictures.
+TEST(SortFilterPaint, TheSortHeadersLooksTravelWithTheSortSettings) {
+  TInvoiceGrid ig(true, 2);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->SetName(u"Grid1");
+  TSortSettings* s = G->SortSettings();
+  s->SetHeaderColor(0x102030);
+  s->SetHeaderColorTo(0x203040);
+  s->SetHeaderMirrorColor(0x304050);
+  s->SetHeaderMirrorColorTo(0x405060);
+  s->SetIndexColor(clAqua);
+  TBitmap up;
+  up.SetSize(9, 7);
+  up.Canvas()->Brush()->SetColor(clRed);
+  up.Canvas()->FillRect(TRect(0, 0, 9, 7));
+  s->SetIndexUpGlyph(&up);
+  s->SetUpGlyph(&up);
+  auto expectLooks = [](TSortSettings* t) {
+    EXPECT_EQ(t->HeaderColor(), TColor(0x102030));
+    EXPECT_EQ(t->HeaderColorTo(), TColor(0x203040));
+    EXPECT_EQ(t->HeaderMirrorColor(), TColor(0x304050));
+    EXPECT_EQ(t->HeaderMirrorColorTo(), TColor(0x405060));
+    EXPECT_EQ(t->IndexColor(), clAqua);
+    EXPECT_EQ(t->IndexUpGlyph()->Width(), 9);
+    EXPECT_EQ(t->UpGlyph()->Height(), 7);
+    EXPECT_TRUE(t->DownGlyph()->Empty());
+  };
+  TSortSettings copy;
+  copy.Assign(s);
+  expectLooks(&copy);
+  const String text = WriteComponentToText(G);
+  EXPECT_NE(text.find(u"IndexColor = clAqua"), String::npos) << ToUtf8(text);
+  TForm* other = new TForm(nullptr);
+  auto* back = new TRavUvuzovOvaz(other);
+  ReadComponentFromText(text, back);
+  expectLooks(back->SortSettings());
+  TObject::Free(other);
 }

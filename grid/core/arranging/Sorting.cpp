@@ -104,6 +104,31 @@ void TSortSettings::SetRow(Integer Value) {
   FRow = Value;
 }
 
+void TSortSettings::SetHeaderLook(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (FGrid && FGrid->FixedRows() > 0) RepaintRow(FGrid, FGrid->FixedRows() - 1);
+}
+
+void TSortSettings::SetHeaderColor(TColor Value) { SetHeaderLook(FHeaderColor, Value); }
+void TSortSettings::SetHeaderColorTo(TColor Value) { SetHeaderLook(FHeaderColorTo, Value); }
+void TSortSettings::SetHeaderMirrorColor(TColor Value) { SetHeaderLook(FHeaderMirrorColor, Value); }
+void TSortSettings::SetHeaderMirrorColorTo(TColor Value) { SetHeaderLook(FHeaderMirrorColorTo, Value); }
+
+void TSortSettings::SetIndexColor(TColor Value) {
+  FIndexColor = Value;
+  GlyphsChanged();
+}
+
+void TSortSettings::GlyphsChanged() {
+  if (FGrid && FGrid->FixedRows() > 0) RepaintRow(FGrid, FGrid->FixedRows() - 1);
+}
+
+void TSortSettings::SetUpGlyph(TBitmap* Value) { FUpGlyph->Assign(Value), GlyphsChanged(); }
+void TSortSettings::SetDownGlyph(TBitmap* Value) { FDownGlyph->Assign(Value), GlyphsChanged(); }
+void TSortSettings::SetIndexUpGlyph(TBitmap* Value) { FIndexUpGlyph->Assign(Value), GlyphsChanged(); }
+void TSortSettings::SetIndexDownGlyph(TBitmap* Value) { FIndexDownGlyph->Assign(Value), GlyphsChanged(); }
+
 void TSortSettings::Remove() {
   FColumn = -1;
   if (!FGrid) return;

@@ -222,7 +222,7 @@ void THtmlBuilder::Looks(Integer ACol, Integer ARow, TBrush* Brush, TFont* Font,
   }
   if (Brush->Color() == clNone) Brush->SetColor(fixed ? G->FixedColor() : G->Color());
   G->DoGetCellColor(rc, ARow, state, Brush, Font);
-  if (G->OnGetWordWrap) G->OnGetWordWrap(G, rc, ARow, WW);
+  G->DoGetWordWrap(rc, ARow, WW);
   G->GetCellAlignment(rc, ARow, HA, VA);
 }
 

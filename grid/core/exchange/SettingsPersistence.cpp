@@ -411,7 +411,7 @@ void TRavUvuzovOvaz::SaveVisualProps(const String& FileName) {
   auto line = [&](const String& k, const String& v) { text += k + u"=" + v + u"\r\n"; };
   for (const TVisualKey& e : VisualKeys) {
     if (e.Kind == vkSortIndex) {
-      line(e.Key, ColorToString(SortIndicatorLook()->IndexColor()));
+      line(e.Key, ColorToString(SortSettings()->IndexColor()));
       continue;
     }
     auto [obj, name] = Resolve(this, e.Key);
@@ -457,7 +457,7 @@ void TRavUvuzovOvaz::LoadVisualProps(const String& FileName) {
     if (e.Kind == vkSortIndex) {
       if (value(e.Key, v)) {
         TColor c = v.empty() ? clNone : StringToColor(v);
-        apply.push_back([this, c] { SortIndicatorLook()->SetIndexColor(c); });
+        apply.push_back([this, c] { SortSettings()->SetIndexColor(c); });
       }
       continue;
     }

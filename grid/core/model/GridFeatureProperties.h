@@ -121,6 +121,8 @@ class TGridFeatureProperties : public TGridProperties {
   bool HotFixedCellPressed() const { return FMouseKeepDown && FHotFixedCell.X >= 0 && FHotFixedCell == FHotPressCell; }
   // Whether the left button went down in the grid and is still held (a pressed header's face).
   bool MouseDownMove() const { return FMouseDownMove; }
+  // The header cell (display column, or row) pressed for a drag that may move it.
+  Integer HeaderMoveCell() const { return Movecell; }
   // The markup cell under the pointer whose links follow it (URLUnderlineOnHover; display
   // column, (-1, -1) none), and the number of the link under the pointer there (from 1; -1 none).
   TGridCoord HoverCell() const { return FHoverCell; }

@@ -13,7 +13,6 @@ TESSOR_IMPLEMENT_CLASS(TControlLook, TGridLookSettings)
 TESSOR_IMPLEMENT_CLASS(TCellNode, TGridLookSettings)
 TESSOR_IMPLEMENT_CLASS(TFilterDropDown, TGridLookSettings)
 TESSOR_IMPLEMENT_CLASS(TBackGround, TGridLookSettings)
-TESSOR_IMPLEMENT_CLASS(TSortIndicatorLook, TGridLookSettings)
 TESSOR_IMPLEMENT_CLASS(TGridProgressAppearance, TPersistent)
 TESSOR_IMPLEMENT_CLASS(TFooterPanel, TCustomPanel)
 
@@ -35,6 +34,21 @@ namespace {
 TGridLookSetter GLookSetter = nullptr;
 }
 void SetGridLookSetter(TGridLookSetter Setter) { GLookSetter = Setter; }
+
+namespace {
+TGridThemeAdapter GThemeAdapter = nullptr;
+}
+void SetGridThemeAdapter(TGridThemeAdapter Adapter) { GThemeAdapter = Adapter; }
+TGridThemeAdapter GridThemeAdapter() { return GThemeAdapter; }
+
+void TGridProperties::SetAutoThemeAdapt(bool Value) {
+  if (FAutoThemeAdapt == Value) return;
+  FAutoThemeAdapt = Value;
+  auto* g = static_cast<TRavUvuzovOvaz*>(this);
+  // The search bar's buttons follow the theme with the grid.
+  g->SearchFooter()->SetAutoThemeAdapt(Value);
+  if (GThemeAdapter) GThemeAdapter(g, Value);
+}
 TGridLookSetter GridLookSetter() { return GLookSetter; }
 
 namespace {
@@ -165,29 +179,6 @@ void TBackGround::Assign(TPersistent* Source) {
 
 void TBackGround::SetBitmap(TBitmap* Value) { CopyBitmap(FBitmap, Value), Changed(); }
 
-// ---- TSortIndicatorLook
-
-TSortIndicatorLook::TSortIndicatorLook(TRavUvuzovOvaz* AGrid)
-    : TGridLookSettings(AGrid),
-      FIndexUpGlyph(std::make_unique<TBitmap>()),
-      FIndexDownGlyph(std::make_unique<TBitmap>()),
-      FUpGlyph(std::make_unique<TBitmap>()),
-      FDownGlyph(std::make_unique<TBitmap>()) {}
-TSortIndicatorLook::~TSortIndicatorLook() = default;
-
-void TSortIndicatorLook::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TSortIndicatorLook*>(Source);
-  if (!s) return;
-  FHeaderColor = s->FHeaderColor, FHeaderColorTo = s->FHeaderColorTo;
-  FHeaderMirrorColor = s->FHeaderMirrorColor, FHeaderMirrorColorTo = s->FHeaderMirrorColorTo;
-  FIndexShow = s->FIndexShow, FIndexColor = s->FIndexColor;
-  FIndexUpGlyph->Assign(s->FIndexUpGlyph.get());
-  FIndexDownGlyph->Assign(s->FIndexDownGlyph.get());
-  FUpGlyph->Assign(s->FUpGlyph.get());
-  FDownGlyph->Assign(s->FDownGlyph.get());
-  Changed();
-}
-
 // ---- TGridProgressAppearance
 
 void TGridProgressAppearance::Assign(TPersistent* Source) {
@@ -270,6 +261,8 @@ void TFooterPanel::CMMouseLeave(TMessage& Message) {
 
 void TRavUvuzovOvaz::CreatePaintSettings() {
   FFixedFont = std::make_unique<TFont>();
+  FFixedFont->SetName(u"Tahoma");
+  FFixedFont->SetStyle(TFontStyles{fsBold});
   FActiveCellFont = std::make_unique<TFont>();
   FActiveCellFont->SetStyle(TFontStyles{fsBold});
   FRowIndicator = std::make_unique<TBitmap>();
@@ -277,7 +270,6 @@ void TRavUvuzovOvaz::CreatePaintSettings() {
   FCellNode = std::make_unique<TCellNode>(this);
   FFilterDropDown = std::make_unique<TFilterDropDown>(this);
   FBackGround = std::make_unique<TBackGround>(this);
-  FSortIndicatorLook = std::make_unique<TSortIndicatorLook>(this);
   FProgressAppearance = std::make_unique<TGridProgressAppearance>();
   FImageCache = std::make_unique<THTMLPictureCache>();
   FProgressAppearance->OnChange = [this](TObject*) { Invalidate(); };
@@ -428,6 +420,10 @@ void TRavUvuzovOvaz::DoGetAlignment(Integer ACol, Integer ARow, TAlignment& HAli
   if (OnGetAlignment) OnGetAlignment(this, ARow, ACol, HAlign, VAlign);
 }
 
+void TRavUvuzovOvaz::DoGetWordWrap(Integer ACol, Integer ARow, bool& WordWrap) {
+  if (OnGetWordWrap) OnGetWordWrap(this, ACol, ARow, WordWrap);
+}
+
 void TRavUvuzovOvaz::DoGetCellBorder(Integer ACol, Integer ARow, TPen* APen, TCellBorders& Borders) {
   // Group headers are underlined and summary rows lined above, column 0 (the node glyphs) aside.
   const TGrouping& g = *FGrouping;
@@ -553,8 +549,7 @@ void RegisterGridPaintSettingsProps() {
     r.Property(u"Steps", &C::Steps, &C::SetSteps).Default(11);
   });
   RegisterClasses({TControlLook::StaticClass(), TCellNode::StaticClass(), TFilterDropDown::StaticClass(),
-                   TBackGround::StaticClass(), TSortIndicatorLook::StaticClass(),
-                   TGridProgressAppearance::StaticClass(), TFooterPanel::StaticClass()});
+                   TBackGround::StaticClass(), TGridProgressAppearance::StaticClass(), TFooterPanel::StaticClass()});
 }
 
 void RegisterGridPaintProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
@@ -566,6 +561,7 @@ void RegisterGridPaintProps(TPropRegistrar<TRavUvuzovOvaz>& r) {
       .Default(clNone);
   r.Property(u"ActiveCellFont", &G::ActiveCellFont, &G::SetActiveCellFont);
   r.Property(u"BackGround", &G::BackGround, &G::SetBackGround);
+  r.Property(u"AutoThemeAdapt", &G::AutoThemeAdapt, &G::SetAutoThemeAdapt).Default(false);
   r.Property(u"BorderColor", &G::BorderColor, &G::SetBorderColor).Type(ColorTypeInfo()).Default(12164479);
   r.Property(u"CellNode", &G::CellNode, &G::SetCellNode);
   r.Property(u"ControlLook", &G::ControlLook, &G::SetControlLook);

@@ -1,7 +1,6 @@
 // Settings objects of the string grid's looks that painting reads: TGridLook, TControlStyle and
 // TNodeType; TControlLook (cell controls and the fixed-cell gradient colours), TCellNode (tree
-// rows), TFilterDropDown (the filter glyphs), TBackGround (background picture or gradient),
-// TSortIndicatorLook (the sort header's colours, glyphs and index display) and
+// rows), TFilterDropDown (the filter glyphs), TBackGround (background picture or gradient) and
 // TGridProgressAppearance (styled progress cells). The grid owns one of each.
 //
 // Painting itself lives with the grid's rendering; the grid core forwards its cell painting to
@@ -207,29 +206,6 @@ class TBackGround : public TGridLookSettings {
   std::unique_ptr<TBitmap> FBitmap;
 };
 
-// The sort header's painting: the header colours, the index display of a multi-column sort and
-// the glyphs that replace the drawn arrows.
-class TSortIndicatorLook : public TGridLookSettings {
-  TESSOR_CLASS(TSortIndicatorLook, TGridLookSettings)
-  TESSOR_LOOK_PROP(TColor, HeaderColor, clNone)
-  TESSOR_LOOK_PROP(TColor, HeaderColorTo, clNone)
-  TESSOR_LOOK_PROP(TColor, HeaderMirrorColor, clNone)
-  TESSOR_LOOK_PROP(TColor, HeaderMirrorColorTo, clNone)
-  TESSOR_LOOK_PROP(bool, IndexShow, false)
-  TESSOR_LOOK_PROP(TColor, IndexColor, clYellow)
- public:
-  explicit TSortIndicatorLook(TRavUvuzovOvaz* AGrid = nullptr);
-  ~TSortIndicatorLook() override;
-  void Assign(TPersistent* Source) override;
-  TBitmap* IndexUpGlyph() const { return FIndexUpGlyph.get(); }
-  TBitmap* IndexDownGlyph() const { return FIndexDownGlyph.get(); }
-  TBitmap* UpGlyph() const { return FUpGlyph.get(); }
-  TBitmap* DownGlyph() const { return FDownGlyph.get(); }
-
- private:
-  std::unique_ptr<TBitmap> FIndexUpGlyph, FIndexDownGlyph, FUpGlyph, FDownGlyph;
-};
-
 class TGridProgressAppearance : public TPersistent {
   TESSOR_CLASS(TGridProgressAppearance, TPersistent)
   TESSOR_LOOK_PROP(TColor, CompleteColor, 0x0000FF)
@@ -301,6 +277,11 @@ TGridLookSetter GridLookSetter();
 // The grid's style interfaces (IVIZStyle, IVIZTones), answered by the looks unit: the interface
 // for IID, or null.
 using TGridInterfaceQuery = void* (*)(TRavUvuzovOvaz* Grid, const TGUID& IID);
+// What switching the grid's AutoThemeAdapt does (the looks unit follows the office theme and
+// listens for its changes); also asked by Loaded for a grid that was stored following it.
+using TGridThemeAdapter = void (*)(TRavUvuzovOvaz* Grid, bool Adapt);
+void SetGridThemeAdapter(TGridThemeAdapter Adapter);
+TGridThemeAdapter GridThemeAdapter();
 void SetGridInterfaceQuery(TGridInterfaceQuery Query);
 TGridInterfaceQuery GridInterfaceQuery();
 

@@ -212,14 +212,15 @@ class TGridProperties : public TBaseGrid {
   TColor HighlightTextColor() const { return FHighlightTextColor; }
   void SetHighlightTextColor(TColor Value);
   // The fixed cells' gradient, set by the looks (ControlLook's FixedGradient setters forward here).
+  // The first four keep plain RGB values: a system colour is resolved when it is set.
   TColor VIZGradientFrom() const { return FVIZGradientFrom; }
-  void SetVIZGradientFrom(TColor Value) { StoreAndRepaint(FVIZGradientFrom, Value); }
+  void SetVIZGradientFrom(TColor Value) { StoreAndRepaint(FVIZGradientFrom, PlainRgb(Value)); }
   TColor VIZGradientTo() const { return FVIZGradientTo; }
-  void SetVIZGradientTo(TColor Value) { StoreAndRepaint(FVIZGradientTo, Value); }
+  void SetVIZGradientTo(TColor Value) { StoreAndRepaint(FVIZGradientTo, PlainRgb(Value)); }
   TColor VIZGradientMirrorFrom() const { return FVIZGradientMirrorFrom; }
-  void SetVIZGradientMirrorFrom(TColor Value) { StoreAndRepaint(FVIZGradientMirrorFrom, Value); }
+  void SetVIZGradientMirrorFrom(TColor Value) { StoreAndRepaint(FVIZGradientMirrorFrom, PlainRgb(Value)); }
   TColor VIZGradientMirrorTo() const { return FVIZGradientMirrorTo; }
-  void SetVIZGradientMirrorTo(TColor Value) { StoreAndRepaint(FVIZGradientMirrorTo, Value); }
+  void SetVIZGradientMirrorTo(TColor Value) { StoreAndRepaint(FVIZGradientMirrorTo, PlainRgb(Value)); }
   TColor VIZGradientHoverFrom() const { return FVIZGradientHoverFrom; }
   void SetVIZGradientHoverFrom(TColor Value) { StoreAndRepaint(FVIZGradientHoverFrom, Value); }
   TColor VIZGradientHoverTo() const { return FVIZGradientHoverTo; }
@@ -271,9 +272,11 @@ class TGridProperties : public TBaseGrid {
   void SetFilterDropDown(TFilterDropDown* Value) { FFilterDropDown->Assign(Value); }
   TBackGround* BackGround() const { return FBackGround.get(); }
   void SetBackGround(TBackGround* Value) { FBackGround->Assign(Value); }
-  TSortIndicatorLook* SortIndicatorLook() const { return FSortIndicatorLook.get(); }
   TGridProgressAppearance* ProgressAppearance() const { return FProgressAppearance.get(); }
   void SetProgressAppearance(TGridProgressAppearance* Value) { FProgressAppearance->Assign(Value); }
+  // Follows the office theme: the grid's style and its search bar's buttons.
+  bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+  void SetAutoThemeAdapt(bool Value);
   // Set by the floating footer while it paints cells on its own canvas.
   bool NoRTLOrientation() const { return FNoRTLOrientation; }
   void SetNoRTLOrientation(bool Value) { FNoRTLOrientation = Value; }
@@ -572,6 +575,7 @@ class TGridProperties : public TBaseGrid {
  private:
   // The grid's own code reads and writes these fields directly.
   friend class TRavUvuzovOvaz;
+  static TColor PlainRgb(TColor C) { return C == clNone ? clNone : TColor(ColorToRGB(C)); }
   template <class T>
   void StoreAndRepaint(T& Field, const T& Value) {
     if (Field == Value) return;
@@ -643,11 +647,11 @@ class TGridProperties : public TBaseGrid {
   std::unique_ptr<TCellNode> FCellNode;
   std::unique_ptr<TFilterDropDown> FFilterDropDown;
   std::unique_ptr<TBackGround> FBackGround;
-  std::unique_ptr<TSortIndicatorLook> FSortIndicatorLook;
   std::unique_ptr<TGridProgressAppearance> FProgressAppearance;
   std::unique_ptr<THTMLPictureCache> FImageCache;
   TCustomPanel* FFooterPanel = nullptr;
   bool FNoRTLOrientation = false;
+  bool FAutoThemeAdapt = false;
   Integer FPaintSortColumn = -1;
   bool FPaintSortDescending = false;
   bool FPaintSortShow = false;

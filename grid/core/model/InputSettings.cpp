@@ -61,9 +61,26 @@ void TColumnSize::SetStretchColumn(Integer Value) {
   if (OnChange) OnChange(this);
 }
 
+TSortSettings::TSortSettings()
+    : FUpGlyph(std::make_unique<TBitmap>()),
+      FDownGlyph(std::make_unique<TBitmap>()),
+      FIndexUpGlyph(std::make_unique<TBitmap>()),
+      FIndexDownGlyph(std::make_unique<TBitmap>()) {}
+
+TSortSettings::~TSortSettings() = default;
+
 void TSortSettings::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TSortSettings*>(Source);
   if (!s) return;
+  FHeaderColor = s->FHeaderColor;
+  FHeaderColorTo = s->FHeaderColorTo;
+  FHeaderMirrorColor = s->FHeaderMirrorColor;
+  FHeaderMirrorColorTo = s->FHeaderMirrorColorTo;
+  FIndexColor = s->FIndexColor;
+  FUpGlyph->Assign(s->FUpGlyph.get());
+  FDownGlyph->Assign(s->FDownGlyph.get());
+  FIndexUpGlyph->Assign(s->FIndexUpGlyph.get());
+  FIndexDownGlyph->Assign(s->FIndexDownGlyph.get());
   FShow = s->FShow;
   FRow = s->FRow;
   FColumn = s->FColumn;
@@ -167,6 +184,25 @@ void RegisterInputSettingsProps() {
         .Default(false);
     r.Property(u"AutoSortForGrouping", &TSortSettings::AutoSortForGrouping, &TSortSettings::SetAutoSortForGrouping)
         .Default(true);
+    r.Property(u"IndexColor", &TSortSettings::IndexColor, &TSortSettings::SetIndexColor)
+        .Type(ColorTypeInfo())
+        .Default(clYellow);
+    r.Property(u"HeaderColor", &TSortSettings::HeaderColor, &TSortSettings::SetHeaderColor)
+        .Type(ColorTypeInfo())
+        .Default(clNone);
+    r.Property(u"HeaderColorTo", &TSortSettings::HeaderColorTo, &TSortSettings::SetHeaderColorTo)
+        .Type(ColorTypeInfo())
+        .Default(clNone);
+    r.Property(u"HeaderMirrorColor", &TSortSettings::HeaderMirrorColor, &TSortSettings::SetHeaderMirrorColor)
+        .Type(ColorTypeInfo())
+        .Default(clNone);
+    r.Property(u"HeaderMirrorColorTo", &TSortSettings::HeaderMirrorColorTo, &TSortSettings::SetHeaderMirrorColorTo)
+        .Type(ColorTypeInfo())
+        .Default(clNone);
+    r.Property(u"UpGlyph", &TSortSettings::UpGlyph, &TSortSettings::SetUpGlyph);
+    r.Property(u"DownGlyph", &TSortSettings::DownGlyph, &TSortSettings::SetDownGlyph);
+    r.Property(u"IndexUpGlyph", &TSortSettings::IndexUpGlyph, &TSortSettings::SetIndexUpGlyph);
+    r.Property(u"IndexDownGlyph", &TSortSettings::IndexDownGlyph, &TSortSettings::SetIndexDownGlyph);
   });
   RegisterClassProps<TBalloonSettings>([](TPropRegistrar<TBalloonSettings>& r) {
     r.Property(u"BackgroundColor", &TBalloonSettings::BackgroundColor, &TBalloonSettings::SetBackgroundColor)

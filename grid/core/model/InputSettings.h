@@ -106,11 +106,13 @@ class TColumnSize : public TPersistent {
 };
 
 class TRavUvuzovOvaz;
+class TBitmap;
 
 class TSortSettings : public TPersistent {
   TESSOR_CLASS(TSortSettings, TPersistent)
  public:
-  TSortSettings() = default;
+  TSortSettings();
+  ~TSortSettings() override;
   // The grid that LoadFromString sorts (set by the grid that creates the settings).
   void SetOwnerGrid(TRavUvuzovOvaz* Grid) { FGrid = Grid; }
   void Assign(TPersistent* Source) override;
@@ -170,9 +172,35 @@ class TSortSettings : public TPersistent {
   // MergedColumns again after.
   bool AutoColumnMerge() const { return FAutoColumnMerge; }
   void SetAutoColumnMerge(bool Value) { FAutoColumnMerge = Value; }
+  // The sorted column's header face; a change repaints the header row.
+  TColor HeaderColor() const { return FHeaderColor; }
+  void SetHeaderColor(TColor Value);
+  TColor HeaderColorTo() const { return FHeaderColorTo; }
+  void SetHeaderColorTo(TColor Value);
+  TColor HeaderMirrorColor() const { return FHeaderMirrorColor; }
+  void SetHeaderMirrorColor(TColor Value);
+  TColor HeaderMirrorColorTo() const { return FHeaderMirrorColorTo; }
+  void SetHeaderMirrorColorTo(TColor Value);
+  // The background of the sort order's number in the headers of a multi-column sort.
+  TColor IndexColor() const { return FIndexColor; }
+  void SetIndexColor(TColor Value);
+  // Pictures that replace the drawn arrows (copied; empty ones leave the arrows).
+  TBitmap* UpGlyph() const { return FUpGlyph.get(); }
+  void SetUpGlyph(TBitmap* Value);
+  TBitmap* DownGlyph() const { return FDownGlyph.get(); }
+  void SetDownGlyph(TBitmap* Value);
+  TBitmap* IndexUpGlyph() const { return FIndexUpGlyph.get(); }
+  void SetIndexUpGlyph(TBitmap* Value);
+  TBitmap* IndexDownGlyph() const { return FIndexDownGlyph.get(); }
+  void SetIndexDownGlyph(TBitmap* Value);
 
  private:
+  void SetHeaderLook(TColor& Field, TColor Value);
+  void GlyphsChanged();
   TRavUvuzovOvaz* FGrid = nullptr;
+  TColor FHeaderColor = clNone, FHeaderColorTo = clNone, FHeaderMirrorColor = clNone, FHeaderMirrorColorTo = clNone;
+  TColor FIndexColor = clYellow;
+  std::unique_ptr<TBitmap> FUpGlyph, FDownGlyph, FIndexUpGlyph, FIndexDownGlyph;
   bool FAutoColumnMerge = false;
   bool FFull = true;
   bool FIgnoreBlanks = false;

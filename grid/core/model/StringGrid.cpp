@@ -110,6 +110,7 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   FNavigation->Assign(s->FNavigation.get());
   FGrouping->Assign(s->FGrouping.get());
   FSearchFooter->Assign(s->FSearchFooter.get());
+  SetAutoThemeAdapt(s->AutoThemeAdapt());
   FSearchFooter->SetAutoThemeAdapt(s->FSearchFooter->AutoThemeAdapt());
   FPrintSettings->Assign(s->FPrintSettings.get());
   FFilter->Assign(s->FFilter.get());
@@ -196,12 +197,19 @@ void TRavUvuzovOvaz::Loaded() {
   // Themed cell controls need the visual styles; without them they are drawn the classic way.
   if (!ComponentState().Contains(csDesigning) && !IsThemeActive() && FControlLook->ControlStyle() == csTheme)
     FControlLook->SetControlStyle(csClassic);
-  // The search bar takes the settings read while loading held them back.
+  // The search bar takes the settings read while loading held them back, and follows the theme
+  // with the grid.
+  FSearchFooter->SetAutoThemeAdapt(AutoThemeAdapt());
   UpdateSearchPanel();
   FOldRowSel = Row();
-  // The widths proportional columns keep to.
+  // The widths proportional columns keep to, and the order the columns were read in: a column
+  // moved later (also by the platform grid's own drag) is found by where it came from.
   InitOrigColSizes();
+  SetColumnOrder();
   UpdateOleDropTarget(false);
+  // A grid stored following the office theme takes the theme's style now that it is read.
+  if (AutoThemeAdapt() && !ComponentState().Contains(csDesigning))
+    if (TGridThemeAdapter adapt = GridThemeAdapter()) adapt(this, true);
 }
 
 void TRavUvuzovOvaz::Invalidate() {

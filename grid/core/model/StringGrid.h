@@ -693,6 +693,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The row check boxes of hotmail-style selection stand centred; then OnGetAlignment.
   virtual void DoGetAlignment(Integer ACol, Integer ARow, TAlignment& HAlign, TVAlignment& VAlign);
   virtual void DoGetCellBorder(Integer ACol, Integer ARow, TPen* APen, TCellBorders& Borders);
+  // Whether a cell's text wraps as painted: OnGetWordWrap, or what a descendant answers.
+  virtual void DoGetWordWrap(Integer ACol, Integer ARow, bool& WordWrap);
 
  private:
   void CreatePaintSettings();

@@ -468,7 +468,9 @@ Integer TGridPrintEngine::HeadersAndFooters() {
   // of them ends where a single footer line would, on the page.
   const bool plainLines = PS->Title() != TPrintPosition::ppNone && PS->TitleText().empty() && !MarkupTitle;
   const Integer extra = plainLines ? std::max(0, PS->TitleLines()->Count() - 1) : 0;
-  const Integer bottomY = H + Fh + P8 + PS->FooterSize() + (AtBottom(PS->Title()) ? extra * Fh : 0);
+  // A markup title at the bottom goes below the footer line, which it lifts by its height.
+  const Integer bottomTitle = MarkupTitle && AtBottom(PS->Title()) ? TitleHeight : 0;
+  const Integer bottomY = H + Fh + P8 + PS->FooterSize() + (AtBottom(PS->Title()) ? extra * Fh : 0) + bottomTitle;
   TFont savedFont;
   savedFont.Assign(C->Font());
   TBrush savedBrush;
@@ -551,8 +553,9 @@ void TGridPrintEngine::PageHeights() {
   D = top ? P8 + Hh + PS->HeaderSize() + (AtTop(PS->Title()) ? extraLines * Hh : 0) : PS->HeaderSize();
   F = bottom ? 2 * (P8 + Fh) + PS->FooterSize() + (AtBottom(PS->Title()) ? extraLines * Fh : 0)
              : P8 + Fh + PS->FooterSize();
-  // A markup title at the bottom is drawn above the footer margin: the rows end above it.
-  if (MarkupTitle && AtBottom(PS->Title())) F = std::max(F, PS->FooterSize() + 2 * P8 + TitleHeight);
+  // A markup title at the bottom is drawn below the footer line, above the footer margin: the
+  // band grows by its height, and the rows end above both.
+  if (MarkupTitle && AtBottom(PS->Title())) F += TitleHeight;
 }
 
 void TGridPrintEngine::RecordLayout(Integer Cs, Integer Ce) {

@@ -581,6 +581,44 @@ TEST(GridPrinting, FurtherBottomTitleLinesStayOnThePage) {
   EXPECT_LT(bands.back().second, page->Height() - 2);
 }
 
+// A markup title at the bottom goes below the footer's text line, the footer band grown by its
+// height: right aligned in a right-to-left grid it keeps clear of the page number, and the rows
+// stay clear of both.
+TEST(GridPrinting, ABottomMarkupTitleGoesBelowTheFooterLine) {
+  for (const bool rtl : {true, false}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Owned<TRavUvuzovOvaz> g(PersianGrid(10));
+    if (!rtl) g->SetBiDiMode(bdLeftToRight);
+    g->SetEnableHTML(true);
+    TPrintSettings* p = g->PrintSettings();
+    p->SetTitleText(u"");
+    p->SetTitle(TPrintPosition::ppBottomRight);
+    p->SetPageNr(TPrintPosition::ppBottomRight);
+    p->SetBorderColor(clBlue);
+    p->SetBorders(pbSingle);
+    p->TitleLines()->Add(u"<p align=\"right\"><font color=\"clred\">WWWWWWWWWWWWWWWWWWWWWWWWWWWW</font></p>");
+    auto page = PreviewPicture(g.get(), 1, std::string("bottom-markup-title-") + (rtl ? "rtl" : "ltr"));
+    auto red = [](COLORREF C) { return GetRValue(C) > 160 && GetGValue(C) < 100 && GetBValue(C) < 100; };
+    const auto title = InkRows(page.get(), red);
+    const Integer tableEnd = InkRows(page.get(), Blue).second;
+    ASSERT_GE(title.first, 0) << "no title on the page";
+    ASSERT_GE(tableEnd, 0);
+    // The page number: dark ink between the table and the page's bottom.
+    Integer numberTop = -1, numberBottom = -1;
+    for (Integer y = tableEnd + 2; y < page->Height(); ++y)
+      for (Integer x = 0; x < page->Width(); ++x)
+        if (Dark(PagePixel(page.get(), x, y))) {
+          if (numberTop < 0) numberTop = y;
+          numberBottom = y;
+          break;
+        }
+    ASSERT_GE(numberTop, 0) << "no page number";
+    EXPECT_GT(title.first, tableEnd);
+    EXPECT_GT(title.first, numberBottom);
+    EXPECT_LT(title.second, page->Height() - 1);
+  }
+}
+
 TEST(GridPrinting, RangesAndGridsOfAnySizeStayWithinTheirCells) {
   // More than 512 columns, and a range reaching past the grid: laid out without overruns.
   Owned<TRavUvuzovOvaz> wide(NewGrid(600, 2));
