@@ -439,8 +439,9 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     piece.Advances.reserve(piece.Advances.size() + n);
     piece.Spaces.reserve(piece.Spaces.size() + n);
     piece.Slivers.reserve(piece.Slivers.size() + n);
+    piece.AddedMarks.reserve(piece.AddedMarks.size() + n);
     // Appends a glyph standing for Chars with its advance here, recorded Width wide.
-    auto add = [&](Word G, Integer Adv, Integer Width, const String& Chars, bool Sliver) {
+    auto add = [&](Word G, Integer Adv, Integer Width, const String& Chars, bool Sliver, bool Added = false) {
       bool known = true;
       piece.Codes.push_back(font->AddGlyph(G, Width, Chars, known));
       if (!known) Line.NeedsActualText = true;
@@ -448,9 +449,10 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       piece.Advances.push_back(Adv);
       piece.Spaces.push_back(Chars.size() == 1 && (Chars[0] == u' ' || Chars[0] == u'\u00A0'));
       piece.Slivers.push_back(Sliver);
+      piece.AddedMarks.push_back(Added);
     };
     // Marks of the paragraph's direction at the ends of a stretch against it, where they stand.
-    if (marksAt[r] & 1) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true);
+    if (marksAt[r] & 1) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true, true);
     const int code = plan.CodeOfRun[r];
     if (code >= 0 && plan.Codes[size_t(code)].First == r)
       piece.Spans.push_back({piece.Glyphs.size(), 0, ActualTextOperator(plan.Codes[size_t(code)].Typed)});
@@ -467,12 +469,12 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       // characters by where they are drawn takes one of no width for a break between words.
       const bool joiner = blank != 0 && adv == 0 && text.size() == 1 && (text[0] == u'\u200C' || text[0] == u'\u200D');
       const bool kept = ExtractorMarksAround(plan, *shaped, r, text);
-      if (kept) add(blank, 0, SliverWidth, markText[1], true);
+      if (kept) add(blank, 0, SliverWidth, markText[1], true, true);
       add(g, adv, joiner ? SliverWidth : adv, text, joiner);
-      if (kept) add(blank, 0, SliverWidth, markText[1], true);
+      if (kept) add(blank, 0, SliverWidth, markText[1], true, true);
     }
     if (code >= 0 && plan.Codes[size_t(code)].Last == r) piece.Spans.back().To = piece.Glyphs.size();
-    if (marksAt[r] & 2) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true);
+    if (marksAt[r] & 2) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true, true);
   }
 }
 

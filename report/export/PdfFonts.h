@@ -47,6 +47,9 @@ struct TfrxPDFGlyphPiece {
   // they are drawn find them inside the word. A joiner is one, and so is the second letter of a
   // right-to-left ligature, which a sliver of its own carries, and a direction mark.
   std::vector<bool> Slivers;
+  // Which slivers stand for no character of the text: the direction marks added for readers.
+  // The text's measure gives them no character spacing, so the page gives them none either.
+  std::vector<bool> AddedMarks;
   // Stretches of the glyphs (From to To, not included) written in a span that gives the text
   // they stand for: a number or code shown in another order than typed. Open is the span's
   // operator line.

@@ -326,8 +326,12 @@ char* PutMove(char* To, Extended V) {
 // the end of what it wrote. Glyphs whose advance here differs from their recorded width
 // (kerning) are moved into place, each space moves the rest of the line on by SpaceShift
 // (thousandths of an em: a justified line's room spread over its spaces), and a sliver is drawn
-// ending where it stands. Strings and numbers need no blank between them.
-char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceShift, size_t From, size_t End) {
+// ending where it stands. SliverBack (thousandths of an em) is the character spacing, taken back
+// after each direction mark added for readers: the line's measure counts the text's characters
+// only, and a right-aligned line would otherwise run past its frame. Strings and numbers need no
+// blank between them.
+char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceShift, Extended SliverBack, size_t From,
+                       size_t End) {
   char* p = To;
   *p++ = '[';
   size_t from = From;
@@ -348,7 +352,8 @@ char* PutGlyphShowLine(char* To, const TfrxPDFGlyphPiece& Piece, Extended SpaceS
     const Integer recorded = Piece.Font->WidthOf(Piece.Glyphs[k], Piece.Codes[k]);
     if (k < Piece.Slivers.size() && Piece.Slivers[k]) {
       // Its width back to the left first; after it the pen is where it stands.
-      move(k, recorded, true);
+      const bool added = SliverBack != 0 && k < Piece.AddedMarks.size() && Piece.AddedMarks[k];
+      move(k, added ? recorded + SliverBack : Extended(recorded), !added);
       number = false;
       continue;
     }
@@ -613,7 +618,7 @@ void TfrxPDFExport::PlaceMemoLines(TMemoBox& Box) {
       const Extended room = Box.BW - 2 * Memo->GapX() - (i == 0 ? Memo->ParagraphGap() : 0);
       size_t glyphs = 0;
       for (const TfrxPDFGlyphPiece& piece : placed.Shaped->Pieces)
-        glyphs += piece.Glyphs.size() - size_t(std::count(piece.Slivers.begin(), piece.Slivers.end(), true));
+        glyphs += piece.Glyphs.size() - size_t(std::count(piece.AddedMarks.begin(), piece.AddedMarks.end(), true));
       placed.Extra = room * 0.75L - (placed.Shaped->Width() * Extended(size) / 1000 + spacing * Extended(glyphs));
     }
     Box.M->Lines.push_back(std::move(placed));
@@ -780,6 +785,8 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
   const TTextFont* face = PdfFont->TextFont();
   const Integer spaces = Shaped.SpaceCount();
   const Extended shift = spaces > 0 && Size > 0 ? Extra / spaces * 1000 / Size : 0;
+  // The Tc in force, which the show operator adds after the added marks too.
+  const Extended sliverBack = Size > 0 ? Extended(FState.CharSpacing) / 100 * 1000 / Size : 0;
   if (face && face->SyntheticItalic())
     WriteLine(s, u"1 0 " + PDFNumber(SyntheticItalicShear) + u" 1 " + Pt(X, Y) + u" Tm");
   else
@@ -801,7 +808,7 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
     if (End <= From) return;
     const size_t room = ShowRoom(End - From);
     if (FShow.size() < room) FShow.resize(room);
-    const char* end = PutGlyphShowLine(FShow.data(), Piece, shift, From, End);
+    const char* end = PutGlyphShowLine(FShow.data(), Piece, shift, sliverBack, From, End);
     s->WriteBuffer(FShow.data(), Int64(end - FShow.data()));
   };
   for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
