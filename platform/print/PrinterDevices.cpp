@@ -216,14 +216,20 @@ HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
     if (st->Job) st->Job->TextLine(Text, RightToLeft, Line, Drawn);
   };
   h.Reset = [st](const void* DevMode, TPrinterPage& Page) {
-    if (st->Job) {
-      Fail(u"The page setup cannot change while a document is printing");
-      return false;
-    }
     DEVMODE m = Merge(st->Printer, static_cast<const DEVMODE*>(DevMode));
+    if (st->Job) {
+      // Between the pages of a job only the sheet changes: the pages drawn so far keep the
+      // job's resolution.
+      m.dmPrintQuality = st->Mode.dmPrintQuality;
+      m.dmYResolution = st->Mode.dmYResolution;
+    }
     TJobPage job;
     TPrinterPage geo;
     if (!Resolve(st->Printer, m, job, geo)) return false;
+    if (st->Job && !st->Job->SetNextPage(job)) {
+      Fail(u"The printer cannot change the paper in the middle of a document");
+      return false;
+    }
     st->Mode = m;
     st->Page = job;
     Page = geo;

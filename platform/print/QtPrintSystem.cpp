@@ -71,6 +71,11 @@ class TPainterJob : public TPrintJob {
     if (FPainter.isActive()) FPainter.end();
     FDevice = nullptr;
   }
+  bool SetNextPage(const TJobPage& Page) override {
+    return FDevice && FDevice->setPageLayout(
+                          QPageLayout(PageSizeOf(Page), Page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+  }
   bool Begin(QPagedPaintDevice* Device) {
     FDevice = Device;
     return FPainter.begin(Device);

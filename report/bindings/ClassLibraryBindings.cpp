@@ -232,6 +232,7 @@ Variant XmlDocumentMethods(TObject* I, TClass, const String& M, TfsMethodHelper*
 }
 
 Variant ReadClassProp(TObject* I, TClass C, const String& N) {
+  if (!I) return Null();  // no object: nothing to read
   if (C == TCollection::StaticClass()) {
     if (N == u"COUNT") return Variant(static_cast<TCollection*>(I)->Count());
   } else if (C == TList::StaticClass()) {
@@ -265,6 +266,7 @@ Variant ReadClassProp(TObject* I, TClass C, const String& N) {
 }
 
 void WriteClassProp(TObject* I, TClass C, const String& N, const Variant& V) {
+  if (!I) throw EfsScriptError(u"Object reference is nil when writing " + N);
   if (C == TStrings::StaticClass()) {
     auto* S = static_cast<TStrings*>(I);
     if (N == u"COMMATEXT") S->SetCommaText(VarToStr(V));

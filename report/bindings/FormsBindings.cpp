@@ -67,6 +67,7 @@ Variant ApplicationMethods(TObject* I, TClass, const String& M, TfsMethodHelper*
 }
 
 Variant ReadFormsProp(TObject* I, TClass C, const String& N) {
+  if (!I) return Null();  // no object: nothing to read
   if (C == TControl::StaticClass()) {
     if (N == u"PARENT") return Obj(static_cast<TControl*>(I)->Parent());
   } else if (C == TCustomComboBox::StaticClass()) {
@@ -88,6 +89,7 @@ Variant ReadFormsProp(TObject* I, TClass C, const String& N) {
 }
 
 void WriteFormsProp(TObject* I, TClass C, const String& N, const Variant& V) {
+  if (!I) throw EfsScriptError(u"Object reference is nil when writing " + N);
   if (C == TControl::StaticClass()) {
     if (N == u"PARENT")
       static_cast<TControl*>(I)->SetParent(

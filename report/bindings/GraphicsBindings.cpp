@@ -77,6 +77,7 @@ Variant MetafileCanvasMethods(TObject*, TClass, const String& M, TfsMethodHelper
 }
 
 Variant ReadGraphicsProp(TObject* I, TClass C, const String& N) {
+  if (!I) return Null();  // no object: nothing to read
   if (C == TGraphic::StaticClass()) {
     auto* G = static_cast<TGraphic*>(I);
     if (N == u"HEIGHT") return Variant(G->Height());
@@ -92,6 +93,7 @@ Variant ReadGraphicsProp(TObject* I, TClass C, const String& N) {
 }
 
 void WriteGraphicsProp(TObject* I, TClass C, const String& N, const Variant& V) {
+  if (!I) throw EfsScriptError(u"Object reference is nil when writing " + N);
   if (C != TGraphic::StaticClass()) return;
   auto* G = static_cast<TGraphic*>(I);
   if (N == u"HEIGHT") G->SetHeight(V.AsInteger());

@@ -112,6 +112,7 @@ Variant IniMethods(TObject* I, TClass C, const String& M, TfsMethodHelper* Calle
 }
 
 Variant ReadIniProp(TObject* I, TClass, const String& N) {
+  if (!I) return Null();  // no object: nothing to read
   if (N == u"FILENAME") return Variant(static_cast<TCustomIniFile*>(I)->FileName());
   return Variant(0);
 }

@@ -11,8 +11,10 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/controls/DialogTexts.h"
 #include "report/engine/PreparedPages.h"
+#include "report/model/base/StringTable.h"
 #include "report/model/document/Bands.h"
 #include "report/model/document/MemoViews.h"
 #include "report/model/document/PictureView.h"
@@ -20,7 +22,6 @@
 #include "report/model/document/ReportPages.h"
 #include "report/model/document/ReportServices.h"
 #include "report/model/document/ReportUtils.h"
-#include "report/model/base/StringTable.h"
 
 namespace {
 
@@ -193,6 +194,17 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
                                        u" درست نیست: شماره یا محدوده صفحه‌ها را "
                                        u"با کاما جدا کنید، مانند 1,3,5-12."
                                  : u"\"" + Filter->PageNumbers() + u"\": " + e.Message());
+    return false;
+  }
+  // A list that names no page of this report exports nothing, not every page.
+  if (run.PageList.Count() == 0 && !Trim(Filter->PageNumbers()).empty()) {
+    const String pagesText = IntToStr(Count());
+    reportError(PersianDialogs()
+                    ? u"در محدوده صفحه‌های " + IsolateLeftToRight(Filter->PageNumbers()) +
+                          u" هیچ صفحه‌ای از گزارش نیست؛ گزارش " + pagesText +
+                          u" صفحه دارد. چیزی صادر نشد."
+                    : u"The page range \"" + Filter->PageNumbers() + u"\" names no page of the report (it has " +
+                          pagesText + u" pages); nothing was exported.");
     return false;
   }
 

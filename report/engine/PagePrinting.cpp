@@ -63,6 +63,11 @@ void RequirePrinting(TfrxCustomPrinter* Printer) {
     throw EPrintDeviceError(Printer->LastError().empty() ? String(InvalidPrinterText) : Printer->LastError());
 }
 
+// A sheet the printer did not take stops the print: its pages would come out on the last one.
+void RequireSheet(TfrxCustomPrinter* Printer, bool Taken) {
+  if (!Taken) throw EPrintDeviceError(Printer->LastError().empty() ? String(InvalidPrinterText) : Printer->LastError());
+}
+
 // One print: the state its steps share.
 class TfrxPrintJob {
  public:
@@ -279,15 +284,15 @@ bool TfrxPrintJob::PrintPreparedPage(Integer Position) {
   Extended kx = 1, ky = 1;
   if (FOptions->PrintMode() == pmScale) {
     if (!FDocBegun || bin != FLastBin || page->Orientation() != FLastOrientation || duplex != FLastDuplex) {
-      FPrinter->SetPrintParams(FOptions->PrintOnSheet(), FSheetWidth, FSheetHeight, page->Orientation(), bin,
-                               Integer(duplex), copies);
+      RequireSheet(FPrinter, FPrinter->SetPrintParams(FOptions->PrintOnSheet(), FSheetWidth, FSheetHeight,
+                                                      page->Orientation(), bin, Integer(duplex), copies));
       FSheetWidth = FPrinter->PaperWidth();
       FSheetHeight = FPrinter->PaperHeight();
     }
   } else if (!FDocBegun || page->PaperSize() != FLastPaper || width != FLastWidth || height != FLastHeight ||
              bin != FLastBin || page->Orientation() != FLastOrientation || duplex != FLastDuplex) {
-    FPrinter->SetPrintParams(page->PaperSize(), page->PaperWidth(), page->PaperHeight(), page->Orientation(), bin,
-                             Integer(duplex), copies);
+    RequireSheet(FPrinter, FPrinter->SetPrintParams(page->PaperSize(), page->PaperWidth(), page->PaperHeight(),
+                                                    page->Orientation(), bin, Integer(duplex), copies));
   }
   if (!FDocBegun) {
     FPrinter->BeginDoc();
@@ -338,8 +343,8 @@ bool TfrxPrintJob::PrintPageOnSheets(Integer Position) {
 
   const TPrinterOrientation sheetOrientation = rotate ? poLandscape : poPortrait;
   if (!FDocBegun || sheetOrientation != FLastOrientation)
-    FPrinter->SetPrintParams(FOptions->PrintOnSheet(), FSheetWidth, FSheetHeight, sheetOrientation, bin,
-                             Integer(duplex), copies);
+    RequireSheet(FPrinter, FPrinter->SetPrintParams(FOptions->PrintOnSheet(), FSheetWidth, FSheetHeight,
+                                                    sheetOrientation, bin, Integer(duplex), copies));
   if (!FDocBegun) {
     FPrinter->BeginDoc();
     RequirePrinting(FPrinter);
@@ -398,8 +403,8 @@ void TfrxPrintJob::PrintJoinedSheets() {
   ChooseSplitOrientation(x, y, rotate, FSheetWidth, FSheetHeight, pageWidth, pageHeight);
   if (rotate) std::swap(x, y);
   const TfrxDuplexMode duplex = FDialogDuplex != dmNone ? FDialogDuplex : page->Duplex();
-  FPrinter->SetPrintParams(FOptions->PrintOnSheet(), FSheetWidth, FSheetHeight, rotate ? poLandscape : poPortrait,
-                           firstBin, Integer(duplex), 1);
+  RequireSheet(FPrinter, FPrinter->SetPrintParams(FOptions->PrintOnSheet(), FSheetWidth, FSheetHeight,
+                                                  rotate ? poLandscape : poPortrait, firstBin, Integer(duplex), 1));
   if (!FPrinter->Printing()) FPrinter->BeginDoc();
   RequirePrinting(FPrinter);
   FDocBegun = true;

@@ -137,15 +137,20 @@ void TfrxPrinter::RecreateDC() {
 
 // Inside a job the printing context takes the new settings for the next page; outside one a
 // fresh information context measures them.
-void TfrxPrinter::ResetDeviceContext() {
+bool TfrxPrinter::ResetDeviceContext() {
   if (FPrinting && FDC) {
-    if (!ResetDC(FDC, FMode.get())) FLastError = PrintErrorMessage();
+    const bool ok = ResetDC(FDC, FMode.get()) != nullptr;
+    if (!ok) {
+      FLastError = PrintErrorMessage();
+      if (FLastError.empty()) FLastError = InvalidPrinterText;
+    }
     FCanvas->SetHandle(nullptr);
     FCanvas->SetHandle(FDC);
     FCanvas->UpdateFont();
-  } else {
-    RecreateDC();
+    return ok;
   }
+  RecreateDC();
+  return true;
 }
 
 bool TfrxPrinter::UpdateDeviceCaps() {
@@ -219,11 +224,14 @@ void TfrxPrinter::Init() {
 
 bool TfrxPrinter::TakeModeOrRevert(const DEVMODE& Saved, bool NewDC) {
   auto apply = [&] {
-    if (NewDC) RecreateDC();
-    else ResetDeviceContext();
+    if (NewDC) {
+      RecreateDC();
+      return true;
+    }
+    return ResetDeviceContext();
   };
-  apply();
-  if (UpdateDeviceCaps()) return true;
+  // A context that kept its old sheet still answers its capabilities: that is no success.
+  if (apply() && UpdateDeviceCaps()) return true;
   // The device refused the settings: go back to what worked, keeping the reason.
   const String why = FLastError;
   *FMode = Saved;

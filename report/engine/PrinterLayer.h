@@ -150,7 +150,7 @@ class TfrxPrinter : public TfrxCustomPrinter {
   void OpenDevModeBlock();
   void CloseDevModeBlock();
   void EnsureDC();
-  void ResetDeviceContext();
+  bool ResetDeviceContext();
 
   std::unique_ptr<DEVMODE> FMode;
   TDcHandle FDC;

@@ -5,6 +5,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiGuards.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/lists/ListMessages.h"
 #include "platform/ui/window/Messages.h"
@@ -206,6 +207,13 @@ bool TfrxCustomComboBox::IsActive() {
   return HandleAllocated() && (GetFocus() == Handle() || Focused());
 }
 
+void TfrxCustomComboBox::CreateParams(TCreateParams& Params) {
+  TCustomComboBox::CreateParams(Params);
+  // An edit with a list of fixed rows of ItemHeight, whatever Style says.
+  Params.Style = (Params.Style & ~DWORD(CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED)) |
+                 CBS_DROPDOWN | CBS_OWNERDRAWFIXED;
+}
+
 void TfrxCustomComboBox::CreateWnd() {
   TCustomComboBox::CreateWnd();
   SendMessage(Handle(), EM_SETREADONLY, WPARAM(FReadOnly), 0);
@@ -316,6 +324,14 @@ void TfrxCustomComboBox::WndProc(TMessage& Message) {
         Message.Result = 1;
       }
       return;
+    case CM_EDITPARTPOS:
+      // The edit part sits inside the flat frame, left of the drop button.
+      if (auto* r = reinterpret_cast<TRect*>(Message.LParam)) {
+        *r = TRect(FEditOffset + 3, 3, FEditOffset + 3 + std::max(0, Width() - FButtonWidth - FEditOffset - 8),
+                   3 + std::max(0, Height() - 6));
+        Message.Result = 1;
+      }
+      return;
     case CM_DROPDOWNLISTTOP:
       // The list keeps its first item on top while the chosen one is among the first rows.
       Message.Result = ItemIndex() <= DropDownCount() ? 1 : 0;
@@ -342,6 +358,21 @@ void TfrxCustomComboBox::KeyPress(Char& Key) {
   TCustomComboBox::KeyPress(Key);
   if (FReadOnly) {
     Key = 0;
+    return;
+  }
+  if (Key >= 32 && Key != 127) {
+    // Typing completes to the first item the typed text begins; the rest stays selected.
+    const String typed = Text().substr(0, size_t(std::max<Integer>(SelStart(), 0))) + Key;
+    for (Integer i = 0; i < Items()->Count(); ++i) {
+      const String item = Items()->Strings(i);
+      if (item.size() < typed.size() || !AnsiSameText(item.substr(0, typed.size()), typed)) continue;
+      SetItemIndex(i);
+      SetText(item);
+      SetSelStart(Integer(typed.size()));
+      SetSelLength(Integer(item.size() - typed.size()));
+      Key = 0;
+      return;
+    }
     return;
   }
   const Integer index = ItemIndex();

@@ -56,7 +56,7 @@ class TfrxScrollWin : public TCustomControl {
   void UpdateBar(Integer Bar, Integer Range, Integer Page, Integer Position);
   void ScrollMessage(Integer Bar, TMessage& Message);
 
-  TBorderStyle FBorderStyle = bsSingle;
+  TBorderStyle FBorderStyle = bsNone;
   Integer FHorzPage = 0;
   Integer FHorzPosition = 0;
   Integer FHorzRange = 0;
@@ -85,6 +85,7 @@ class TfrxCustomComboBox : public TCustomComboBox {
   bool FSolidBorder = false;
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void KeyPress(Char& Key) override;

@@ -362,13 +362,15 @@ void TfrxIEMatrix::DrawPicture(TfrxView* Obj, TfrxIEMObject* Item, Extended Orig
   Item->SetImage(std::move(bitmap));
 }
 
-void TfrxIEMatrix::AddExtents(TfrxIEMObject* Item) {
+void TfrxIEMatrix::AddExtents(TfrxIEMObject* Item, bool LeftTop) {
   FMaxHeight = std::max(FMaxHeight, Item->Top + Item->Height);
   FMaxWidth = std::max(FMaxWidth, Item->Left + Item->Width);
   FMinLeft = std::min(FMinLeft, Item->Left);
   FMinTop = std::min(FMinTop, Item->Top);
-  if (Item->Left < FLeft || FLeft == 0) FLeft = Item->Left;
-  if (Item->Top < FTop || FTop == 0) FTop = Item->Top;
+  if (LeftTop) {
+    if (Item->Left < FLeft || FLeft == 0) FLeft = Item->Left;
+    if (Item->Top < FTop || FTop == 0) FTop = Item->Top;
+  }
   AddGridPosition(FXPos, Item->Left);
   AddGridPosition(FXPos, Item->Left + Item->Width);
   AddGridPosition(FYPos, Item->Top);
@@ -421,7 +423,8 @@ void TfrxIEMatrix::AddDialogObject(TfrxReportComponent* Obj) {
   item->IsText = false;
   item->IsRichText = false;
   item->Link = control;
-  AddExtents(item.get());
+  // A dialog control does not move the report's Left and Top.
+  AddExtents(item.get(), false);
   AddPlacement(std::move(item), 0, 0, 1, 1);
 }
 
@@ -501,4 +504,48 @@ TfrxIEMPage* TfrxIEMatrix::GetIEPages(Integer Index) const {
 Extended TfrxIEMatrix::GetPageBreak(Integer Page) const {
   if (Page >= GetPagesCount()) return 0;
   return FPages.at(size_t(Page))->Value;
+}
+
+Extended TfrxIEMatrix::GetPageWidth(Integer Page) const {
+  if (Page >= GetPagesCount()) return 0;
+  return FPages.at(size_t(Page))->Width;
+}
+
+Extended TfrxIEMatrix::GetPageHeight(Integer Page) const {
+  if (Page >= GetPagesCount()) return 0;
+  return FPages.at(size_t(Page))->Height;
+}
+
+Extended TfrxIEMatrix::GetPageLMargin(Integer Page) const {
+  if (Page < 0 || Page >= GetPagesCount()) return 0;
+  return FPages[size_t(Page)]->LeftMargin;
+}
+
+Extended TfrxIEMatrix::GetPageTMargin(Integer Page) const {
+  if (Page >= GetPagesCount()) return 0;
+  return FPages.at(size_t(Page))->TopMargin;
+}
+
+Extended TfrxIEMatrix::GetPageRMargin(Integer Page) const {
+  if (Page >= GetPagesCount()) return 0;
+  return FPages.at(size_t(Page))->RightMargin;
+}
+
+Extended TfrxIEMatrix::GetPageBMargin(Integer Page) const {
+  if (Page >= GetPagesCount()) return 0;
+  return FPages.at(size_t(Page))->BottomMargin;
+}
+
+TPrinterOrientation TfrxIEMatrix::GetPageOrientation(Integer Page) const {
+  if (Page >= GetPagesCount()) return poPortrait;
+  return FPages.at(size_t(Page))->Orientation;
+}
+
+bool TfrxIEMatrix::GetPageMirrorMargin(Integer Page) const {
+  if (Page < 0 || Page >= GetPagesCount()) return false;
+  return FPages[size_t(Page)]->MirrorMargin;
+}
+
+TfrxRect TfrxIEMatrix::GetObjectBounds(const TfrxIEMObject* Obj) {
+  return TfrxRect{Obj->Left, Obj->Top, Obj->Left + Obj->Width, Obj->Top + Obj->Height};
 }

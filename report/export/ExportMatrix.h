@@ -11,9 +11,10 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/print/Printers.h"
-#include "report/model/document/MemoViews.h"
-#include "report/model/document/Views.h"
 #include "report/model/base/WideStrings.h"
+#include "report/model/document/MemoViews.h"
+#include "report/model/document/ReportUtils.h"
+#include "report/model/document/Views.h"
 
 class TfrxProgress;
 
@@ -155,6 +156,18 @@ class TfrxIEMatrix {
   // The page record or nil outside 0..PagesCount - 1.
   TfrxIEMPage* GetIEPages(Integer Index) const;
   Extended GetPageBreak(Integer Page) const;
+  // A page's settings: 0 (portrait, false) at or past PagesCount; the left margin and the
+  // mirror flag also for a negative index, which the others refuse.
+  Extended GetPageWidth(Integer Page) const;
+  Extended GetPageHeight(Integer Page) const;
+  Extended GetPageLMargin(Integer Page) const;
+  Extended GetPageTMargin(Integer Page) const;
+  Extended GetPageRMargin(Integer Page) const;
+  Extended GetPageBMargin(Integer Page) const;
+  TPrinterOrientation GetPageOrientation(Integer Page) const;
+  bool GetPageMirrorMargin(Integer Page) const;
+  // The object's rectangle: left, top, left + width, top + height.
+  static TfrxRect GetObjectBounds(const TfrxIEMObject* Obj);
   Integer GetObjectsCount() const { return Integer(FIEMObjectList.size()); }
   Integer GetStylesCount() const { return Integer(FIEMStyleList.size()); }
   Integer GetPagesCount() const { return Integer(FPages.size()); }
@@ -206,7 +219,8 @@ class TfrxIEMatrix {
   void AddRectangle(TfrxView* Obj);
   void SetContent(TfrxView* Obj, TfrxIEMObject* Item);
   void DrawPicture(TfrxView* Obj, TfrxIEMObject* Item, Extended OriginX, Extended OriginY);
-  void AddExtents(TfrxIEMObject* Item);
+  // The matrix extents and grid edges of Item; with LeftTop also the Left and Top properties.
+  void AddExtents(TfrxIEMObject* Item, bool LeftTop = true);
 
   // Grid building.
   void AddAreaFill();

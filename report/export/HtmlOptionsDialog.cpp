@@ -127,7 +127,7 @@ TModalResult TfrxHTMLExport::ShowModal() {
     FMultipage = d->MultipageCB->Checked();
     FBackground = d->BackgrCB->Checked();
     FExportPictures = d->PicturesChosen();
-    if (FExportPictures) FPictureType = d->ChosenPictureType();
+    FPictureType = d->ChosenPictureType();  // "none" gives PNG
     if (!AskExportFileName(this, d->SaveDialog1)) result = mrCancel;
   }
   return result;

@@ -11,14 +11,15 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/controls/DialogTexts.h"
 #include "report/export/BitmapLimits.h"
 #include "report/export/ExportFileName.h"
 #include "report/export/GifEncoder.h"
+#include "report/model/base/StringTable.h"
 #include "report/model/document/Report.h"
 #include "report/model/document/ReportPages.h"
 #include "report/model/document/ReportUtils.h"
-#include "report/model/base/StringTable.h"
 #include "report/model/document/Views.h"
 
 TESSOR_IMPLEMENT_CLASS(TfrxCustomImageExport, TfrxCustomExportFilter)
@@ -101,8 +102,9 @@ void TfrxCustomImageExport::NewStackedImage() {
   ParsePageRange(PageNumbers(), &range, pages->GetCount());
   Extended width = 0;
   Int64 height = 0;
+  const bool listGiven = !Trim(PageNumbers()).empty();  // then an empty range means no page
   for (Integer i = 0; i < pages->GetCount(); ++i) {
-    if (range.Count() > 0 && range.IndexOf(IntToStr(i + 1)) < 0) continue;
+    if (listGiven && range.IndexOf(IntToStr(i + 1)) < 0) continue;
     TfrxReportPage* page = pages->GetPage(i);
     if (!page) continue;
     const Extended w = std::max(width, ImagePageWidth(page) * FDiv), h = ImagePageHeight(page) * FDiv;

@@ -469,6 +469,8 @@ void TfsILParser::IncludeUnits(TWalkState& S, size_t StartLine) {
         const String File = Folder.empty() ? Name : IncludeTrailingPathDelimiter(Folder) + Name;
         if (FileExists(File)) Found = File;
       }
+      // No folders at all: the name as given (relative to the working folder, or a full path).
+      if (Path->Count() == 0 && FileExists(Name)) Found = Name;
       if (Found.empty()) {
         S.HasError = true;
         S.ErrorMsg = u"File not found: '" + Name + u"'";

@@ -257,6 +257,8 @@ Variant TfsPropertyHelper::GetValue() {
           break;
       }
     }
+  } else if (!Inst && ClassRef) {
+    // No object: the registered reader is never handed one; the read gives Null.
   } else if (OnGetValue) {
     Result = OnGetValue(Inst, ClassRef, UppercaseName);
   } else if (OnGetValueNew) {
@@ -271,8 +273,8 @@ Variant TfsPropertyHelper::GetValue() {
 void TfsPropertyHelper::SetValue(const Variant& AValue) {
   if (IsReadOnly) return;
   TObject* Inst = VarToObject(ParentValue, ClassRef);
+  if (!Inst && (IsPublished || ClassRef)) throw EfsScriptError(u"Object reference is nil when writing " + Name);
   if (IsPublished) {
-    if (!Inst) throw EfsScriptError(u"Object reference is nil when writing " + Name);
     const TPropInfo* Prop = GetPropInfo(Inst, Name);
     if (!Prop) return;
     switch (Prop->Kind()) {

@@ -181,7 +181,8 @@ TObject* TfsMethodHelper::Instance(TClass& ClassType) const {
     else if (TObject* Obj = VarToObject(ParentValue, ClassRef)) ClassType = Obj->ClassType();
     return nullptr;
   }
-  if (VarIsNull(ParentValue) || VarIsEmpty(ParentValue)) return nullptr;
+  // A method of a host class on no object (a variable never assigned) is the nil error too.
+  if ((VarIsNull(ParentValue) || VarIsEmpty(ParentValue)) && !ClassRef) return nullptr;
   TObject* Obj = VarToObject(ParentValue, ClassRef);
   if (!Obj && ClassRef)
     throw EfsScriptError(u"Object reference is nil when calling " + Name);

@@ -35,22 +35,6 @@ struct TPrinterInfo {
   Integer MarginTenths = 0;          // unprintable edge on each side, tenths of a millimetre
 };
 
-// A job in progress on one printer.
-class TPrintJob {
- public:
-  virtual ~TPrintJob() = default;
-  virtual QPainter* Painter() = 0;
-  virtual bool NewPage() = 0;
-  virtual bool End() = 0;    // false when the output could not be finished
-  virtual void Abort() = 0;  // nothing of the job is kept
-  // Why End or NewPage failed, when the system said ("" otherwise).
-  virtual String LastError() const { return String(); }
-  // A line of text drawn on the current page (see TPrinterHooks::TextLine).
-  virtual void TextLine(StringView Text, bool RightToLeft, const TShapedLine& Line, std::span<const Integer> Drawn) {
-    (void)Text, (void)RightToLeft, (void)Line, (void)Drawn;
-  }
-};
-
 // The page of a job: sheet size in tenths of a millimetre as printed (orientation applied).
 struct TJobPage {
   Integer WidthTenths = 0, HeightTenths = 0;
@@ -60,6 +44,28 @@ struct TJobPage {
   bool Collate = false;
   SHORT Duplex = DMDUP_SIMPLEX;
   SHORT Bin = DMBIN_AUTO;
+};
+
+// A job in progress on one printer.
+class TPrintJob {
+ public:
+  virtual ~TPrintJob() = default;
+  virtual QPainter* Painter() = 0;
+  virtual bool NewPage() = 0;
+  virtual bool End() = 0;    // false when the output could not be finished
+  virtual void Abort() = 0;  // nothing of the job is kept
+  // The sheet (size and orientation) of the pages started after this; false when the device
+  // cannot change it inside the job.
+  virtual bool SetNextPage(const TJobPage& Page) {
+    (void)Page;
+    return false;
+  }
+  // Why End or NewPage failed, when the system said ("" otherwise).
+  virtual String LastError() const { return String(); }
+  // A line of text drawn on the current page (see TPrinterHooks::TextLine).
+  virtual void TextLine(StringView Text, bool RightToLeft, const TShapedLine& Line, std::span<const Integer> Drawn) {
+    (void)Text, (void)RightToLeft, (void)Line, (void)Drawn;
+  }
 };
 
 class TPrintSystem {

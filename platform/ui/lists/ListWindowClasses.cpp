@@ -525,6 +525,7 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
     // The box places its edit in its whole height now and then: a simple box's edit stays on top.
     if (SimpleList && Object == lineEdit() && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize))
       LayOutSimple();
+    else if (Object == lineEdit() && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize)) PlaceEdit();
     if (Object == lineEdit() && IsKey(Event->type()) && !FRoutingEdit) {
       FRoutingEdit = true;
       bool r = RouteWidgetEvent(this, this, Event);
@@ -538,14 +539,31 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
   void resizeEvent(QResizeEvent* Event) override {
     QComboBox::resizeEvent(Event);
     LayOutSimple();
+    PlaceEdit();
   }
   void showEvent(QShowEvent* Event) override {
     QComboBox::showEvent(Event);
     LayOutSimple();
+    PlaceEdit();
   }
   void changeEvent(QEvent* Event) override {
     QComboBox::changeEvent(Event);
     LayOutSimple();
+    PlaceEdit();
+  }
+
+  // The box may place its edit part itself: it is asked with the place the edit has now.
+  void PlaceEdit() {
+    QLineEdit* e = lineEdit();
+    if (!e || SimpleList || FPlacingEdit) return;
+    const QRect g = e->geometry();
+    TRect r(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+    if (!SendMessage(FWnd, CM_EDITPARTPOS, 0, reinterpret_cast<LPARAM>(&r)) || !LiveWindow(FWnd)) return;
+    const QRect want(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top));
+    if (want == g) return;
+    FPlacingEdit = true;
+    e->setGeometry(want);
+    FPlacingEdit = false;
   }
 
   void paintEvent(QPaintEvent* Event) override {
@@ -587,6 +605,7 @@ class TComboWidget : public TBridgedWidget<QComboBox> {
   }
   HWND FWnd;
   bool FRoutingEdit = false;
+  bool FPlacingEdit = false;
 };
 
 TComboWidget* ComboOf(TWindowHandle* h) { return static_cast<TComboWidget*>(h->Widget); }

@@ -461,6 +461,9 @@ constexpr UINT CM_DROPDOWNLISTPOS = CM_BASE + 69;
 // To a combo box whose list has just dropped down: wParam the chosen item, which the list is about
 // to scroll into view. A combo that keeps the list's first item on top answers 1.
 constexpr UINT CM_DROPDOWNLISTTOP = CM_BASE + 70;
+// To a combo box whose edit part is being laid out: lParam TRect* with the edit's place in the
+// box. A combo that places its edit itself changes it and answers 1.
+constexpr UINT CM_EDITPARTPOS = CM_BASE + 71;
 
 // Reflections: a parent sends a child control's notification back to it as CN_BASE + message.
 constexpr UINT CN_BASE = 0xBC00;

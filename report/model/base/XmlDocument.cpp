@@ -454,6 +454,7 @@ void TfrxXMLWriter::WriteItem(TfrxXMLItem* Item, Integer Level) {
     String name = Item->Name(), text = Item->Text();
     {
       TfrxXMLReader reader(FTempStream);
+      reader.SetOldFormat(Item->Offset() < FTempOldFormatEnd);
       reader.SetPosition(Item->Offset());
       reader.ReadRootItem(Item, true);
     }
@@ -513,12 +514,14 @@ void TfrxXMLDocument::LoadFromStream(TStream* Stream, bool AllowPartialLoading) 
   TfrxXMLReader reader(Stream);
   reader.ReadHeader();
   FOldVersion = reader.OldFormat();
+  FOldFormatEnd = FOldVersion && AllowPartialLoading ? Stream->Size() : 0;
   reader.ReadRootItem(FRoot.get(), !AllowPartialLoading);
 }
 
 void TfrxXMLDocument::SaveToStream(TStream* Stream) {
   TfrxXMLWriter writer(Stream);
   writer.SetTempStream(FTempStream.get());
+  writer.SetTempOldFormatEnd(FOldFormatEnd);
   writer.SetAutoIndent(FAutoIndent);
   writer.WriteHeader();
   writer.WriteRootItem(FRoot.get());
@@ -543,6 +546,7 @@ void TfrxXMLDocument::SaveToFile(const String& FileName) {
 void TfrxXMLDocument::LoadItem(TfrxXMLItem* Item) {
   if (!FTempStream || !Item->Unloadable() || Item->Loaded()) return;
   TfrxXMLReader reader(FTempStream.get());
+  reader.SetOldFormat(Item->Offset() < FOldFormatEnd);
   reader.SetPosition(Item->Offset());
   String text = Item->Text();
   reader.ReadRootItem(Item, true);
@@ -600,6 +604,7 @@ void TfrxXMLDocument::OpenPagingFile() {
 
 void TfrxXMLDocument::ClosePagingFile() {
   FTempStream.reset();
+  FOldFormatEnd = 0;
   if (FTempFileCreated) {
     DeleteFile(FTempFile);
     FTempFile.clear();

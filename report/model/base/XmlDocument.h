@@ -137,6 +137,8 @@ class TfrxXMLReader : public TObject {
   void SetPosition(Int64 Value);
   Int64 Size() const { return FSize; }
   bool OldFormat() const { return FOldFormat; }
+  // For reading an element at an offset of a stream whose header was read before.
+  void SetOldFormat(bool V) { FOldFormat = V; }
 
  private:
   // Reads the next tag outside comments; false at the end of the stream.
@@ -167,6 +169,8 @@ class TfrxXMLWriter : public TObject {
 
   TStream* TempStream() const { return FTempStream; }
   void SetTempStream(TStream* V) { FTempStream = V; }
+  // Elements of the temporary stream before this offset are in the old (ANSI) format.
+  void SetTempOldFormatEnd(Int64 V) { FTempOldFormatEnd = V; }
   bool AutoIndent() const { return FAutoIndent; }
   void SetAutoIndent(bool V) { FAutoIndent = V; }
 
@@ -179,6 +183,7 @@ class TfrxXMLWriter : public TObject {
   std::string FBuffer;
   TStream* FStream = nullptr;
   TStream* FTempStream = nullptr;
+  Int64 FTempOldFormatEnd = 0;
 };
 
 class TfrxXMLDocument : public TObject {
@@ -223,4 +228,7 @@ class TfrxXMLDocument : public TObject {
   std::unique_ptr<TStream> FTempStream;
   bool FTempFileCreated = false;
   bool FOldVersion = false;
+  // The paging stream holds the loaded file up to here: its elements are read in the file's
+  // format, those paged out later in UTF-8.
+  Int64 FOldFormatEnd = 0;
 };

@@ -204,6 +204,7 @@ Variant CallReportMethod(TObject* I, TClass C, const String& M, TfsMethodHelper*
 }
 
 Variant GetReportProperty(TObject* I, TClass C, const String& N) {
+  if (!I) return Null();  // no object: nothing to read
   if (Is(C, TfrxWideStrings::StaticClass())) {
     auto* W = static_cast<TfrxWideStrings*>(I);
     if (N == u"COUNT") return Variant(W->Count());
@@ -242,6 +243,7 @@ Variant GetReportProperty(TObject* I, TClass C, const String& N) {
 }
 
 void SetReportProperty(TObject* I, TClass C, const String& N, const Variant& V) {
+  if (!I) throw EfsScriptError(u"Object reference is nil when writing " + N);
   if (Is(C, TfrxWideStrings::StaticClass())) {
     if (N == u"TEXT") static_cast<TfrxWideStrings*>(I)->SetText(VarToStr(V));
   } else if (Is(C, TfrxComponent::StaticClass())) {

@@ -240,3 +240,32 @@ TEST(ExportDriver, BadPageListIsAClearErrorBeforeAnythingStarts) {
     EXPECT_NE(r.Report->Errors()->Strings(0).find(list), String::npos);
   }
 }
+
+// A list naming only pages past the last exports nothing (not every page) and says why.
+TEST(ExportDriver, PageListPastTheLastPageExportsNothingAndSaysSo) {
+  struct TCase {
+    Integer Rows;  // one page per row
+    const Char* List;
+  } Cases[] = {{1, u"2"}, {3, u"5"}, {3, u"4-6"}, {3, u"4-"}, {3, u"9,12"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(Utf8(C.List));
+    TStoreReport r;
+    PrepareRows(r, C.Rows, 1);
+    ASSERT_EQ(r.Pages()->Count(), C.Rows);
+    TRecordingFilter f(nullptr);
+    f.SetPageNumbers(C.List);
+    EXPECT_FALSE(r.Pages()->Export(&f));
+    EXPECT_TRUE(f.Calls.empty());
+    ASSERT_EQ(r.Report->Errors()->Count(), 1);
+    const String Error = r.Report->Errors()->Strings(0);
+    EXPECT_NE(Error.find(C.List), String::npos) << Utf8(Error);
+    EXPECT_NE(Error.find(u"nothing was exported"), String::npos) << Utf8(Error);
+  }
+  // A list naming a page that exists still exports just that one.
+  TStoreReport r;
+  PrepareRows(r, 3, 1);
+  TRecordingFilter f(nullptr);
+  f.SetPageNumbers(u"3-6");
+  EXPECT_TRUE(r.Pages()->Export(&f));
+  EXPECT_EQ(f.Pages(), (Calls{"page 2"}));
+}

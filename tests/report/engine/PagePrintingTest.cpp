@@ -428,3 +428,44 @@ TEST_F(PagePrintingTest, AFullDiskLeavesTheOldFileAndSaysSoInPersian) {
   EXPECT_TRUE(R->Report->Print());
   EXPECT_EQ(TestSupport::ReadFile(file).substr(0, 5), "%PDF-");
 }
+
+// A job whose pages have papers of their own: each sheet comes out with its page's paper.
+TEST_F(PagePrintingTest, EachPageOfAJobGetsItsOwnPaper) {
+  REQUIRE_TOOLS("pdfinfo", "pdftotext");
+  auto* second = new TfrxReportPage(R->Report.get());
+  second->SetName(u"Page2");
+  second->SetPaperSize(DMPAPER_A5);
+  second->SetOrientation(poLandscape);
+  auto* note = new TfrxMemoView(second);
+  note->SetName(u"Note");
+  note->SetBounds(10, 10, 300, 20);
+  note->SetText(u"Page 2");
+  TfrxPreviewPages* pages = R->Pages();
+  pages->Initialize();
+  pages->AddSourcePage(R->Page);
+  pages->AddSourcePage(second);
+  pages->BeginPass();
+  pages->AddPage(R->Page);
+  R->PageNo->SetText(u"Page 1");
+  pages->AddObject(R->Footer);
+  pages->AddPage(second);
+  pages->AddObject(note);
+  pages->AddPage(R->Page);
+  R->PageNo->SetText(u"Page 3");
+  pages->AddObject(R->Footer);
+  pages->Finish();
+
+  const auto file = Output("papers.pdf");
+  EXPECT_TRUE(R->Report->Print()) << Utf8(R->Report->Errors()->Text());
+  const TPdf pdf = ReadPdf(file);
+  ASSERT_EQ(pdf.Pages, 3);
+  ASSERT_GE(pdf.Sizes.size(), 3u);  // (the file's size follows the pages')
+  EXPECT_EQ(FooterOrder(pdf), (std::vector<int>{1, 2, 3}));
+  // A4 portrait, A5 landscape, A4 portrait again.
+  const std::pair<double, double> sizes[] = {{595.3, 841.9}, {595.3, 419.5}, {595.3, 841.9}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(pdf.Sizes[i].first, sizes[i].first, 1);
+    EXPECT_NEAR(pdf.Sizes[i].second, sizes[i].second, 1);
+  }
+}

@@ -302,3 +302,37 @@ TEST_F(PrinterLayerTest, PaperDimensionsComeFromTheSharedTable) {
   EXPECT_FALSE(PaperDimensionsById(DMPAPER_USER, w, h));
   EXPECT_EQ(w, 210);
 }
+
+// Between the pages of a job the paper can change; a paper the device refuses is no success.
+TEST_F(PrinterLayerTest, PrintParamsChangeThePaperBetweenPagesOfAJob) {
+  TTestPrinterScope system({OfficePrinter()}, u"Office", NativeName(Tmp.path()));
+  TfrxPrinters list;
+  auto* p = dynamic_cast<TfrxPrinter*>(list.Printer());
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->SetPrintParams(DMPAPER_A4, 0, 0, poPortrait, DMBIN_AUTO, 0, 1));
+  p->SetFileName(NativeName(Tmp / "papers.pdf"));
+  p->BeginDoc();
+  ASSERT_TRUE(p->Printing()) << Utf8(p->LastError());
+  p->BeginPage();
+  p->EndPage();
+  struct TCase {
+    Integer Paper;
+    TPrinterOrientation Orientation;
+    bool Taken;
+    Extended W, H;  // the sheet afterwards
+  } Cases[] = {
+      {DMPAPER_A5, poLandscape, true, 210, 148},
+      {300, poPortrait, false, 210, 148},  // refused: the sheet stays
+      {DMPAPER_A4, poPortrait, true, 210, 297},
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(c.Paper);
+    EXPECT_EQ(p->SetPrintParams(c.Paper, 0, 0, c.Orientation, DMBIN_AUTO, 0, 1), c.Taken) << Utf8(p->LastError());
+    if (!c.Taken) EXPECT_FALSE(p->LastError().empty());
+    EXPECT_EQ(p->PaperWidth(), c.W);
+    EXPECT_EQ(p->PaperHeight(), c.H);
+    p->BeginPage();
+    p->EndPage();
+  }
+  EXPECT_TRUE(p->EndDoc()) << Utf8(p->LastError());
+}

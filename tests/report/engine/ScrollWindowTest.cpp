@@ -159,3 +159,77 @@ TEST(FlatComboBox, TheListKeepsItsTopWhileTheChosenItemIsNearIt) {
   }
 }
 
+// The scroll window has no border of its own unless one is asked for.
+TEST(ScrollWindow, HasNoBorderUnlessAsked) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  auto* w = new TCountingScrollWin(form.get());
+  w->SetParent(form.get());
+  w->SetBounds(0, 0, 200, 100);
+  EXPECT_EQ(w->BorderStyle(), bsNone);
+  const auto bordered = [&] {
+    return (GetWindowLong(w->Handle(), GWL_STYLE) & WS_BORDER) != 0 ||
+           (GetWindowLong(w->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+  };
+  EXPECT_FALSE(bordered());
+  w->SetBorderStyle(bsSingle);
+  EXPECT_TRUE(bordered());
+}
+
+// The zoom box's list has rows of ItemHeight, and typing completes to an item in its own case
+// with the completed rest selected.
+TEST(FlatComboBox, RowsOfItemHeightAndTypingCompletesToAnItem) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(20, 20, 300, 200);
+  auto* box = new TfrxComboBox(form.get());
+  box->SetParent(form.get());
+  box->SetBounds(10, 10, 120, 21);
+  box->SetItemHeight(13);
+  for (const Char* z : {u"25%", u"50%", u"100%", u"150%", u"Page width", u"Whole page"}) box->Items()->Add(z);
+  TestInput::ShowAndActivate(form.get());
+  EXPECT_EQ(SendMessage(box->Handle(), CB_GETITEMHEIGHT, 0, 0), 13);
+  struct TCase {
+    const Char* Typed;
+    const char* Text;
+    Integer Index, SelStart, SelLength;
+  } Cases[] = {
+      {u"1", "100%", 2, 1, 3},       {u"15", "150%", 3, 2, 2}, {u"pa", "Page width", 4, 2, 8},
+      {u"w", "Whole page", 5, 1, 9}, {u"7", "7", -1, 1, 0},  // no item begins so: the text as typed
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(ToUtf8(c.Typed));
+    box->SetText(u"");
+    box->SetItemIndex(-1);
+    box->SetFocus();
+    TestInput::Pump();
+    TestInput::TypeText(c.Typed);
+    TestInput::Pump();
+    EXPECT_EQ(ToUtf8(box->Text()), c.Text);
+    EXPECT_EQ(box->ItemIndex(), c.Index);
+    EXPECT_EQ(box->SelStart(), c.SelStart);
+    EXPECT_EQ(box->SelLength(), c.SelLength);
+  }
+}
+
+// The edit part fills the flat frame up to the drop button: a click just left of the button
+// goes into the edit and does not open the list; a click on the button does.
+TEST(FlatComboBox, TheEditPartReachesTheDropButton) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(20, 20, 300, 200);
+  auto* box = new TfrxComboBox(form.get());
+  box->SetParent(form.get());
+  box->SetBounds(10, 10, 120, 21);
+  for (const Char* z : {u"25%", u"50%", u"100%"}) box->Items()->Add(z);
+  TestInput::ShowAndActivate(form.get());
+  // The edit ends at 120 - 11 - 8 + 3 = 104; the button starts at 120 - 11 - 3 = 106.
+  TestInput::ClickAt(box, TPoint(102, 10));
+  TestInput::Pump();
+  EXPECT_FALSE(box->DroppedDown());
+  TestInput::ClickAt(box, TPoint(112, 10));
+  TestInput::Pump();
+  EXPECT_TRUE(box->DroppedDown());
+  SendMessage(box->Handle(), CB_SHOWDROPDOWN, 0, 0);
+  TestInput::Pump();
+}

@@ -662,3 +662,65 @@ TEST_F(ExportMatrix, ThousandPagesOfRowsMakeOneGrid) {
   EXPECT_EQ(m.GetPagesCount(), 1000);
   ExpectInvariants(m);
 }
+
+// The page getters read each page's settings; past the last page they give 0, and the left
+// margin and the mirror flag give that also for a negative page.
+TEST_F(ExportMatrix, PageGettersGiveEachPagesSettings) {
+  TfrxIEMatrix m;
+  m.AddObject(Memo(10, 10, 50, 20));
+  m.AddPage(poPortrait, 210, 297, 10, 11, 12, 13, false, 0);
+  m.AddObject(Memo(10, 10, 50, 20));
+  m.AddPage(poLandscape, 297, 210, 5, 6, 7, 8, true, 1);
+  struct TRow {
+    Integer Page;
+    Extended W, H, L, T, R, B;
+    TPrinterOrientation O;
+    bool Mirror;
+  } Rows[] = {
+      {0, 210, 297, 10, 11, 12, 13, poPortrait, false},
+      // Mirrored: the odd page has left and right exchanged.
+      {1, 297, 210, 7, 6, 5, 8, poLandscape, true},
+      {2, 0, 0, 0, 0, 0, 0, poPortrait, false},
+      {9, 0, 0, 0, 0, 0, 0, poPortrait, false},
+  };
+  for (const TRow& r : Rows) {
+    SCOPED_TRACE(r.Page);
+    EXPECT_EQ(m.GetPageWidth(r.Page), r.W);
+    EXPECT_EQ(m.GetPageHeight(r.Page), r.H);
+    EXPECT_EQ(m.GetPageLMargin(r.Page), r.L);
+    EXPECT_EQ(m.GetPageTMargin(r.Page), r.T);
+    EXPECT_EQ(m.GetPageRMargin(r.Page), r.R);
+    EXPECT_EQ(m.GetPageBMargin(r.Page), r.B);
+    EXPECT_EQ(m.GetPageOrientation(r.Page), r.O);
+    EXPECT_EQ(m.GetPageMirrorMargin(r.Page), r.Mirror);
+  }
+  EXPECT_EQ(m.GetPageLMargin(-1), 0);
+  EXPECT_FALSE(m.GetPageMirrorMargin(-1));
+  EXPECT_ANY_THROW(m.GetPageWidth(-1));
+  EXPECT_ANY_THROW(m.GetPageOrientation(-1));
+}
+
+TEST_F(ExportMatrix, ObjectBoundsAreLeftTopRightBottom) {
+  TfrxIEMatrix m;
+  m.AddObject(Memo(15, 25, 50, 20, clNone, u"x"));
+  const TfrxRect r = TfrxIEMatrix::GetObjectBounds(m.GetObjectById(0));
+  EXPECT_EQ(r.Left, 15);
+  EXPECT_EQ(r.Top, 25);
+  EXPECT_EQ(r.Right, 65);
+  EXPECT_EQ(r.Bottom, 45);
+}
+
+// A dialog control takes part in the grid and the extents but not in Left and Top.
+TEST_F(ExportMatrix, ADialogControlLeavesLeftAndTop) {
+  TfrxIEMatrix m;
+  TfrxDialogControl control(nullptr);
+  control.SetBounds(4, 6, 40, 20);
+  m.AddDialogObject(&control);
+  EXPECT_EQ(m.Left(), 0);
+  EXPECT_EQ(m.Top(), 0);
+  EXPECT_EQ(m.MinLeft(), 4);
+  EXPECT_EQ(m.MaxWidth(), 44);
+  m.AddObject(Memo(30, 50, 10, 10, clNone, u"x"));
+  EXPECT_EQ(m.Left(), 30);
+  EXPECT_EQ(m.Top(), 50);
+}

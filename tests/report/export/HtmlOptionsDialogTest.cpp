@@ -124,6 +124,28 @@ TEST(HtmlOptionsDialog, NoPicturesAndCancelledFileDialog) {
   EXPECT_EQ(f.PictureType(), gpPNG);
 }
 
+// The "none" item turns pictures off and the type to PNG, whatever type was set before.
+TEST(HtmlOptionsDialog, ChoosingNoPicturesSetsThePictureTypeToPng) {
+  TInvoiceReport r;
+  InitHtmlExportUnit();
+  for (TfrxPictureType before : {gpGIF, gpBMP, gpJPG, gpPNG}) {
+    SCOPED_TRACE(ToUtf8(PictureTypeExtension(before)));
+    TfrxHTMLExport f(nullptr);
+    f.SetReport(r.Report.get());
+    f.SetPictureType(before);
+    f.SetFileName(u"/tmp/out.html");
+    THtmlDialogDriven driven(
+        [](TfrxHTMLExportDialog* d) {
+          d->PicturesCB->SetItemIndex(0);
+          d->SetModalResult(mrOk);
+        },
+        [](TSaveDialog*) { return true; });
+    EXPECT_EQ(f.ShowModal(), mrOk);
+    EXPECT_FALSE(f.ExportPictures());
+    EXPECT_EQ(f.PictureType(), gpPNG);
+  }
+}
+
 TEST(HtmlOptionsDialog, SlaveExportForcesOneFolderAndNoFrames) {
   TInvoiceReport r;
   InitHtmlExportUnit();

@@ -173,6 +173,25 @@ TEST(ImageExport, EachPageHasItsNumberedFileInTheFormatsExtension) {
   EXPECT_EQ(ImageFilesIn(range.path()), (std::vector<std::string>{"R.1.bmp", "R.2.bmp"}));
 }
 
+// Pages past the last one: no image at all, not an image of every page.
+TEST(ImageExport, APageListPastTheLastPageWritesNoImage) {
+  TBoxReport r;
+  r.Prepare(3);
+  for (bool separate : {true, false}) {
+    for (const Char* list : {u"5", u"4-6"}) {
+      SCOPED_TRACE(Utf8(list) + (separate ? " separate" : " stacked"));
+      TestSupport::TempDir dir;
+      TfrxBMPExport bmp(nullptr);
+      bmp.SetSeparateFiles(separate);
+      bmp.SetPageNumbers(list);
+      r.Report->Errors()->Clear();
+      EXPECT_FALSE(ExportImage(r.Report.get(), bmp, dir / "R.bmp"));
+      EXPECT_EQ(ImageFilesIn(dir.path()), std::vector<std::string>{});
+      EXPECT_NE(ErrorsOf(r.Report.get()).find("names no page"), std::string::npos) << ErrorsOf(r.Report.get());
+    }
+  }
+}
+
 TEST(ImageExport, DescriptionsAndFiltersComeFromTheStringTable) {
   EnsureImageUnits();
   TfrxBMPExport bmp(nullptr);

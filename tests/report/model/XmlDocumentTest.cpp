@@ -699,3 +699,50 @@ TEST(XMLDocument, LoadFromFileRaisesForAMissingFile) {
   TfrxXMLDocument doc;
   EXPECT_THROW(doc.LoadFromFile(u"/nonexistent/folder/report.fr3"), EFOpenError);
 }
+
+// An old-format (ANSI) file loaded partly: the children of its paged-out elements are read in
+// the file's code page, when loaded, when saved straight from the file, and after paging.
+TEST(XMLPagingOldFormat, ChildrenOfPagedOutElementsAreReadInTheFilesCodePage) {
+  // "دنيا" and "ريال" in code page 1256.
+  const std::string Bytes =
+      "<?xml version=\"1.0\" encoding=\"windows-1256\"?>"
+      "<Pages><Page No=\"0\" ld=\"0\"><Obj Text=\"\xcf\xe4\xed\xc7\"/></Page>"
+      "<Page No=\"1\" ld=\"0\"><Obj Text=\"\xd1\xed\xc7\xe1\"/></Page></Pages>";
+  const String First = u"دنيا", Second = u"ريال";
+  TestSupport::TempDir pagingDir;
+  auto open = [&](TfrxXMLDocument& Doc) {
+    Doc.SetTempDir(FromUtf8(pagingDir.path().string()));
+    Doc.LoadFromStream(StreamOf(Bytes).release(), true);
+    ASSERT_TRUE(Doc.OldVersion());
+    ASSERT_EQ(Doc.Root()->Count(), 2);
+  };
+  {
+    // Saved without loading a page: the writer reads them from the file.
+    TfrxXMLDocument doc;
+    open(doc);
+    const std::string saved = Save(doc);
+    EXPECT_NE(saved.find(ToUtf8(First)), std::string::npos) << saved;
+    EXPECT_NE(saved.find(ToUtf8(Second)), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\xef\xbf\xbd"), std::string::npos) << saved;
+  }
+  {
+    TfrxXMLDocument doc;
+    open(doc);
+    TfrxXMLItem* page = doc.Root()->Items(0);
+    doc.LoadItem(page);
+    ASSERT_EQ(page->Count(), 1);
+    EXPECT_EQ(page->Items(0)->GetProp(u"Text"), First);
+    // Changed and paged out, it is written in UTF-8 and read back so.
+    page->Items(0)->SetProp(u"Text", u"تغيير");
+    doc.UnloadItem(page);
+    doc.LoadItem(page);
+    EXPECT_EQ(page->Items(0)->GetProp(u"Text"), u"تغيير");
+    // The other page is still read from the file's part of the paging file.
+    doc.LoadItem(doc.Root()->Items(1));
+    EXPECT_EQ(doc.Root()->Items(1)->Items(0)->GetProp(u"Text"), Second);
+    doc.UnloadItem(page);
+    const std::string saved = Save(doc);
+    EXPECT_NE(saved.find(ToUtf8(u"تغيير")), std::string::npos) << saved;
+    EXPECT_NE(saved.find(ToUtf8(Second)), std::string::npos) << saved;
+  }
+}

@@ -602,6 +602,15 @@ TEST(ScriptUnits, UnitsFromTheIncludeFoldersAndAClearErrorForAMissingOne) {
   EXPECT_EQ(ToUtf8(H.Output()), "3\n");
   EXPECT_FALSE(H.Compile(u"uses 'missing.pas'; begin end."));
   EXPECT_EQ(ToUtf8(H.Script()->ErrorMsg), "File not found: 'missing.pas'");
+
+  // No include folders at all: the unit is found by the name as given.
+  TScriptTestHost Bare(u"ZoraduZivede");
+  Bare.Script()->IncludePath()->Clear();
+  const std::string Full = (Dir / "helpers.pas").string();
+  ASSERT_TRUE(Bare.Run(FromUtf8("uses '" + Full + "'; begin Print(Three); end."))) << ToUtf8(Bare.Script()->ErrorMsg);
+  EXPECT_EQ(ToUtf8(Bare.Output()), "3\n");
+  EXPECT_FALSE(Bare.Compile(u"uses 'missing.pas'; begin end."));
+  EXPECT_EQ(ToUtf8(Bare.Script()->ErrorMsg), "File not found: 'missing.pas'");
   std::filesystem::remove_all(Dir);
 }
 
