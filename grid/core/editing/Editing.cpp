@@ -534,7 +534,7 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
   FStartEditChar = 0;
   const Integer startCol = ACol, startRow = ARow;
   Integer lastCol = ColCount() - FFixedRightCols - 1;
-  const Integer lastNormalRow = RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1);
+  const Integer lastNormalRow = LastNormalRow();
   // One pass over the grid at most: a walk that finds no editable cell stops where it began.
   const Integer maxSteps = std::max(1, (ColCount() + 1) * (RowCount() + 1));
   for (Integer step = 0; step < maxSteps; ++step) {
@@ -554,7 +554,7 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
             }
             AddRow();
             ++ARow;
-            if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 2 : 1));
+            if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow());
             // A new row with nothing to edit ends the walk: walking on would append row after row.
             bool editable = false;
             for (Integer c = TBaseGrid::FixedCols(); c < ColCount() && !editable; ++c) editable = IsEditable(c, ARow);

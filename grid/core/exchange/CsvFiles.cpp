@@ -578,7 +578,8 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
     const std::vector<String> two = blocks.FirstLines(2);
     rules.Delimiter = DetectCsvDelimiter(two[0], two.size() > 1 ? two[1] : String());
   }
-  const Integer tail = FixedFooters() + (footer ? 1 : 0);
+  // The floating totals row is the fixed footer: counted once.
+  const Integer tail = std::max(FixedFooters(), footer ? 1 : 0);
   const size_t first = FLoadFirstRow ? 0 : 1;
   const size_t counted = lineCount - first;
   TFileProgress progress{this};

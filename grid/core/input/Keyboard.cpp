@@ -334,7 +334,7 @@ void TRavUvuzovOvaz::TabAdvance(bool Backward) {
     // Down the column; from its end to the next column's top.
     const Integer lastCol = ColCount() - VisibleFixedRightCols() - 1;
     const Integer span = std::max(CellSpan(DisplayToRealCol(Col()), Row()).Y, 0);
-    if (Row() + span + 1 < RowCount() - FFixedFooters - (FFloatingFooter->Visible() ? 1 : 0)) {
+    if (Row() + span + 1 <= LastNormalRow()) {
       TabMoveTo(Col(), Row() + span + 1);
     } else {
       GotoFirstRow();

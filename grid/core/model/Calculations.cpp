@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 
 void TRavUvuzovOvaz::DefaultRange(Integer& FromRow, Integer& ToRow) {
@@ -54,7 +56,7 @@ void ForCountingRows(TRavUvuzovOvaz* G, Integer ACol, Integer FromRow, Integer T
 std::vector<double> TRavUvuzovOvaz::ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow) {
   if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
-  const bool allRows = CalcAllRows(this, ToRow);
+  const bool allRows = FFooterRealRows || CalcAllRows(this, ToRow);
   std::vector<double> numbers;
   ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
     double v;
@@ -66,7 +68,7 @@ std::vector<double> TRavUvuzovOvaz::ColumnNumbers(Integer ACol, Integer FromRow,
 double TRavUvuzovOvaz::ColumnSum(Integer ACol, Integer FromRow, Integer ToRow) {
   if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
-  const bool allRows = CalcAllRows(this, ToRow);
+  const bool allRows = FFooterRealRows || CalcAllRows(this, ToRow);
   ExportNotification(0, FromRow);
   double sum = 0;
   ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
@@ -90,7 +92,7 @@ double TRavUvuzovOvaz::ColumnExtreme(Integer ACol, Integer FromRow, Integer ToRo
   DefaultRange(FromRow, ToRow);
   // An empty range (a grid without rows under its footer) has nothing to start from.
   if (ToRow < FromRow || FromRow < 0 || FromRow >= RowCount()) return 0;
-  const bool allRows = CalcAllRows(this, ToRow);
+  const bool allRows = FFooterRealRows || CalcAllRows(this, ToRow);
   // The first cell must hold a number: it raises when it does not.
   double best = Floats(ACol, FromRow);
   ExportNotification(0, FromRow);
@@ -206,11 +208,18 @@ void TRavUvuzovOvaz::DoCalcFooter(Integer ACol) {
     const Integer h = FFloatingFooter->CalculateHiddenRows() ? NumHiddenRows() : 0;
     const Integer first = TBaseGrid::FixedRows(), end = h + RowCount() - 2;
     auto put = [&](double v) { SetCells(c, last, Format(FFloatFormat, {v})); };
+    // With hidden rows counted the range is of real rows; its end may be the footer's own shown
+    // index, which must not be read as a shown row (the footer would add its own total).
+    auto over = [&](double (TRavUvuzovOvaz::*Fn)(Integer, Integer, Integer)) {
+      const bool was = std::exchange(FFooterRealRows, h > 0);
+      TScopeExit restore([&] { FFooterRealRows = was; });
+      return (this->*Fn)(c, first, end);
+    };
     switch (TColumnCalcType(p->CalcType() & 0x7F)) {
-      case acSUM: put(ColumnSum(c, first, end)); break;
-      case acAVG: put(ColumnAvg(c, first, end)); break;
-      case acMIN: put(ColumnMin(c, first, end)); break;
-      case acMAX: put(ColumnMax(c, first, end)); break;
+      case acSUM: put(over(&TRavUvuzovOvaz::ColumnSum)); break;
+      case acAVG: put(over(&TRavUvuzovOvaz::ColumnAvg)); break;
+      case acMIN: put(over(&TRavUvuzovOvaz::ColumnMin)); break;
+      case acMAX: put(over(&TRavUvuzovOvaz::ColumnMax)); break;
       case acDISTINCT: put(ColumnDistinct(c, first, std::min(end, RowCount() - 2))); break;
       case acSTDDEV: put(ColumnStdDev(c, first, std::min(end, RowCount() - 2))); break;
       case acCOUNT: SetCells(c, last, IntToStr(h + RowCount() - TBaseGrid::FixedRows() - 1)); break;

@@ -255,6 +255,9 @@ void TFloatingFooter::SetVisible(bool Value) {
   if (FVisible == Value) return;
   FVisible = Value;
   if (FOwner) {
+    // The totals row shown in the strip is the grid's fixed footer: whatever counts the normal
+    // rows leaves it out.
+    FOwner->SetFixedFooters(FVisible && FFooterStyle == fsFixedLastRow ? 1 : 0);
     FOwner->SetHideLastRow(false);
     FOwner->UpdateFooter();
   }

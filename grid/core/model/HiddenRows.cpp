@@ -236,6 +236,8 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
   }
   FGridItems.Merge(std::move(added));
   DeleteDisplayRows(d, n, false);
+  // The hidden rows' controls go out of sight, those below come up with their rows.
+  if (FNumCellControls > 0) CellControlsUpdate(true);
 }
 
 void TRavUvuzovOvaz::HideRowsEx(Integer FromRow, Integer ToRow) {
@@ -339,6 +341,7 @@ void TRavUvuzovOvaz::HideDisplayRows(std::vector<Integer> List, Integer Level, b
   });
   SetRowCountRaw(std::max(kept, 1));
   if (customHeights) SetRowHeightList(std::move(keptHeights));
+  if (FNumCellControls > 0) CellControlsUpdate(true);
 }
 
 void TRavUvuzovOvaz::ShowHiddenItems(THiddenRowList& Back) {
@@ -417,6 +420,8 @@ void TRavUvuzovOvaz::ShowHiddenItems(THiddenRowList& Back) {
   });
   SetRowCountRaw(total);
   if (customHeights) SetRowHeightList(std::move(heights));
+  // The returning rows' controls are shown on their cells again, those below move down.
+  if (FNumCellControls > 0) CellControlsUpdate(true);
 }
 
 void TRavUvuzovOvaz::UnHideRows(Integer FromRow, Integer ToRow) {
@@ -545,7 +550,8 @@ void TRavUvuzovOvaz::HideColumns(Integer FromCol, Integer ToCol) {
     ++FNumHidden;
     FVisibleCol[size_t(c)] = false;
     if (Col() == ColCount() - 1 && Col() > 0) FocusCell(Col() - 1, Row());
-    TBaseGrid::SetColCount(ColCount() - 1);
+    // The grid's own setter: footer, whole-row height and scroll bars follow the narrower grid.
+    SetColCount(ColCount() - 1);
   }
   Invalidate();
 }
@@ -556,7 +562,7 @@ void TRavUvuzovOvaz::UnHideColumns(Integer FromCol, Integer ToCol) {
     if (FVisibleCol[size_t(c)]) continue;
     --FNumHidden;
     FVisibleCol[size_t(c)] = true;
-    TBaseGrid::SetColCount(ColCount() + 1);
+    SetColCount(ColCount() + 1);
     Integer d = RealToDisplayCol(c);
     InsertColWidths(d, 1);
     SetColWidths(d, FAllColWidths[size_t(c)]);

@@ -443,6 +443,18 @@ void TRavUvuzovOvaz::MoveRow(Integer FromIndex, Integer ToIndex) {
 }
 
 void TRavUvuzovOvaz::RowMoved(Integer FromIndex, Integer ToIndex) {
+  // A row dragged onto the floating totals row stays where it was (the platform's drag moved
+  // the row heights already: they go back).
+  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ToIndex == RowCount() - 1 &&
+      FromIndex != ToIndex) {
+    const Integer lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+    std::vector<Integer> h;
+    for (Integer r = lo; r <= hi; ++r) h.push_back(RowHeights(r));
+    std::rotate(h.begin(), h.end() - 1, h.end());
+    for (Integer r = lo; r <= hi; ++r)
+      if (RowHeights(r) != h[size_t(r - lo)]) SetRowHeights(r, h[size_t(r - lo)]);
+    return;
+  }
   // Blocks along the way would be torn apart: they are split first.
   SplitBlocksInRows(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex));
   // Side lists follow the row: the shown rows of the range change places, hidden rows keep

@@ -414,13 +414,20 @@ void TRavUvuzovOvaz::SetWordWrap(bool Value) {
 
 void TRavUvuzovOvaz::BeginUpdate() {
   // Counted whether or not the grid is showing, so a bracket always closes.
-  if (FUpdateCount++ == 0 && HandleAllocated()) SendMessage(Handle(), WM_SETREDRAW, 0, 0);
+  if (FUpdateCount++ == 0 && HandleAllocated()) {
+    SendMessage(Handle(), WM_SETREDRAW, 0, 0);
+    FRedrawOff = true;
+  }
 }
 
 void TRavUvuzovOvaz::EndUpdate() {
-  if (FUpdateCount <= 0) return;
-  if (--FUpdateCount == 0 && HandleAllocated()) {
+  // A quiet lock reset inside the bracket leaves the count at 0 with redrawing still off: the
+  // bracket's end switches it on all the same.
+  if (FUpdateCount <= 0 && !FRedrawOff) return;
+  if (FUpdateCount > 0) --FUpdateCount;
+  if (FUpdateCount == 0 && HandleAllocated()) {
     SendMessage(Handle(), WM_SETREDRAW, 1, 0);
+    FRedrawOff = false;
     UpdateHeldScrollRange();
     Invalidate();
   }
@@ -689,13 +696,15 @@ void TRavUvuzovOvaz::DoIsFixedCell(Integer ACol, Integer ARow, bool& IsFixedCell
   if (!IsFixedCell && OnIsFixedCell) OnIsFixedCell(this, ARow, ACol, IsFixedCell);
 }
 
-// A merged block is fixed or not as a whole, by its base cell.
+// A merged block is fixed or not as a whole, by its base cell. ACol is a real column; the fixed
+// columns are counted in shown columns.
 bool TRavUvuzovOvaz::IsFixed(Integer ACol, Integer ARow) {
   if (InGrid(ACol, ARow)) {
     const TPoint b = BaseCell(ACol, ARow);
     ACol = b.X;
     ARow = b.Y;
   }
+  ACol = RealToDisplayCol(ACol);
   bool f = ACol < TBaseGrid::FixedCols() || ARow < TBaseGrid::FixedRows() ||
            ARow >= RowCount() - FFixedFooters || ACol >= ColCount() - FFixedRightCols;
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow && ARow == RowCount() - 1)

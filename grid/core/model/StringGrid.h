@@ -299,6 +299,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer NumHiddenColumns() const { return FNumHidden; }
   Integer TotalColCount() override { return ColCount() + FNumHidden; }
   Integer RealRowIndex(Integer ARow) const { return DisplayToRealRow(ARow); }
+  // The current cell's real row and column.
+  Integer RealRow() const { return DisplayToRealRow(Row()); }
+  Integer RealCol() const { return DisplayToRealCol(Col()); }
   Integer DisplRowIndex(Integer ARow) const;
   Integer RealColIndex(Integer ACol) const override { return DisplayToRealCol(ACol); }
   Integer DisplColIndex(Integer ACol) override { return RealToDisplayCol(ACol); }
@@ -1870,6 +1873,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer FFixedRowsMin = 1, FFixedColsMin = 1;
   Integer FMaxRowCount = 0, FMaxColCount = 0;
   Integer FFixedFooters = 0, FFixedRightCols = 0;
+  // Set while the footer totals a range of real rows (hidden rows among them).
+  bool FFooterRealRows = false;
   Char FDelimiter = 0;
   bool FAlwaysQuotes = false, FQuoteEmptyCells = true, FJavaCSV = false, FOemConvert = false;
   bool FLoadFirstRow = true, FSaveHiddenCells = false;
@@ -1885,6 +1890,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool FWordWrapEx = true;
   String FFloatFormat = u"%.2f";
   Integer FUpdateCount = 0;
+  bool FRedrawOff = false;  // WM_SETREDRAW off sent by BeginUpdate, not yet back on
   bool FLoadedGrid = false;
 
   TGridRect FOldSelection{};

@@ -71,6 +71,8 @@ TEST_F(EditCycleRules, DownOutOfAnEditorOnTheLastRowAppendsAboveTheFooters) {
   ASSERT_EQ(Grid->RowCount(), 6);
   EXPECT_EQ(Grid->Row(), 4);
   EXPECT_EQ(Grid->GridCells(2, 5), u"7.00");
+  // The new row is named, not the totals row below it.
+  EXPECT_EQ(added, (std::vector<Integer>{4, 4}));
   EXPECT_EQ(Grid->CheckIntegrity(), u"");
 }
 

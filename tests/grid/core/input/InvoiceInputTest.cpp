@@ -297,3 +297,35 @@ TEST_F(InvoiceInput, InsertFromAnOpenEditorTypesIntoTheNewRow) {
     EXPECT_EQ(G->Cells(1, kept), u"اول") << (at == pInsertAfter ? "after" : "before");
   }
 }
+
+// Deleting the last item row, by Ctrl+Delete or as the window's Delete command removes rows:
+// the cursor goes to the new last item row, and typing there goes into its cell.
+TEST_F(InvoiceInput, DeletingTheLastItemRowLeavesTheCursorOnAnItemRow) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TRavUvuzovOvaz*)> Delete;
+  };
+  const std::vector<TCase> cases = {
+      {"Ctrl+Delete", [](TRavUvuzovOvaz*) { PressKeys(VK_DELETE, TShiftState{ssCtrl}); }},
+      {"the Delete command", [](TRavUvuzovOvaz* g) { g->RemoveRows(3, 1); }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    G->SetRowCount(5);
+    for (Integer r = 1; r <= 3; ++r) G->SetCells(1, r, u"r" + IntToStr(r));
+    G->GotoCell(2, 3);
+    G->ShowInplaceEdit();
+    Pump();
+    k.Delete(G);
+    Pump();
+    ASSERT_EQ(G->RowCount(), 4);
+    EXPECT_EQ(G->Row(), 2);
+    EXPECT_EQ(G->Cells(1, 3), u"مجموع");
+    // Typing reaches the cell.
+    TypeText(u"7");
+    PressKeys(VK_RETURN);
+    EXPECT_EQ(G->Cells(2, 2), u"7");
+    EXPECT_EQ(G->Cells(2, 3), u"");
+    EXPECT_EQ(G->CheckIntegrity(), u"");
+  }
+}

@@ -110,7 +110,7 @@ const std::vector<TKeyCase>& KeyCases() {
          g->Navigation()->SetAppendOnArrowDown(true);
          g->FloatingFooter()->SetVisible(true);
        },
-       6, {2, 4}, VK_DOWN, None, {2, 5}, 7, {u"AutoAddRow 6"}, {}},
+       6, {2, 4}, VK_DOWN, None, {2, 5}, 7, {u"AutoAddRow 5"}, {}},
       {"DownOnLastRowWithoutAppendStays", nullptr, 6, {2, 5}, VK_DOWN, None, {2, 5}, 6, {}, {u"AutoAddRow 6"}},
       {"InsertBeforeTheCurrentRow", [](TRavUvuzovOvaz* g) { g->Navigation()->SetAllowInsertRow(true); }, 6, {2, 3},
        VK_INSERT, None, {2, 3}, 7, {u"AutoInsertRow 3"}, {}},

@@ -98,6 +98,7 @@ TEST(InvoiceGrid, StreamedFromItsDescription) {
   EXPECT_TRUE(g->UseRightToLeftAlignment());
   EXPECT_TRUE(g->FloatingFooter()->Visible());
   EXPECT_EQ(g->FloatingFooter()->FooterStyle(), fsFixedLastRow);
+  EXPECT_EQ(g->FixedFooters(), 1);                        // the totals row is no item row
   EXPECT_TRUE(g->FloatingFooter()->EnableCalculation());  // a default the description left alone
   EXPECT_TRUE(g->Navigation()->AdvanceOnEnter());
   EXPECT_TRUE(g->Navigation()->AppendOnArrowDown());
@@ -147,6 +148,7 @@ TEST(InvoiceGrid, TheOperationsAndEventsTheInvoiceUses) {
   inv.CalcAll();
   EXPECT_EQ(g->Cells(4, 1), u"3000");
   EXPECT_DOUBLE_EQ(g->ColumnSum(4, 1, g->RowCount() - 2), 9000);  // "x" is skipped
+  EXPECT_DOUBLE_EQ(g->ColumnSum(4, -1, -1), 9000);                // the default range: the items only
   EXPECT_EQ(g->Cells(4, 4), u"9000");
   EXPECT_EQ(g->Cells(0, 3), u"3");  // row headers follow
 
