@@ -566,17 +566,96 @@ void InitMenuAppearanceUnit() {
     r.Property(u"Margin", &TSeparator::Margin, &TSeparator::SetMargin).Default(2);
     r.Property(u"Width", &TSeparator::Width, &TSeparator::SetWidth).Default(1);
   });
+  RegisterClassProps<TRootItem>([](TPropRegistrar<TRootItem>& r) {
+    using R = TRootItem;
+    r.Property(u"Font", &R::Font, &R::SetFont);
+    r.Property(u"UseSystemFont", &R::UseSystemFont, &R::SetUseSystemFont).Default(true);
+    const char16_t* selected[] = {u"SelectedColor", u"SelectedColorTo", u"SelectedColorMirror",
+                                  u"SelectedColorMirrorTo"};
+    const char16_t* hover[] = {u"HoverColor", u"HoverColorTo", u"HoverColorMirror", u"HoverColorMirrorTo"};
+    for (Integer i = 0; i < 4; ++i) {
+      r.Property(selected[i], [i](R* o) { return o->GetSelectedColor(i); },
+                 [i](R* o, TColor v) { o->SetSelectedColor(i, v); })
+          .Type(ColorTypeInfo());
+      r.Property(hover[i], [i](R* o) { return o->GetHoverColor(i); }, [i](R* o, TColor v) { o->SetHoverColor(i, v); })
+          .Type(ColorTypeInfo());
+    }
+    r.Property(u"SelectedBorderColor", &R::SelectedBorderColor, &R::SetSelectedBorderColor).Type(ColorTypeInfo());
+    r.Property(u"SelectedTextColor", &R::SelectedTextColor, &R::SetSelectedTextColor).Type(ColorTypeInfo());
+    r.Property(u"SelectedGradientDirection", &R::SelectedGradientDirection, &R::SetSelectedGradientDirection);
+    r.Property(u"HoverBorderColor", &R::HoverBorderColor, &R::SetHoverBorderColor).Type(ColorTypeInfo());
+    r.Property(u"HoverTextColor", &R::HoverTextColor, &R::SetHoverTextColor).Type(ColorTypeInfo());
+    r.Property(u"HoverGradientDirection", &R::HoverGradientDirection, &R::SetHoverGradientDirection);
+  });
+  RegisterClassProps<TBackground>([](TPropRegistrar<TBackground>& r) {
+    using B = TBackground;
+    r.Property(u"Image", &B::Image, &B::SetImage);
+    r.Property(u"Position", &B::Position, &B::SetPosition).Default(bpCenter);
+    r.Property(u"OffsetX", &B::OffsetX, &B::SetOffsetX).Default(0);
+    r.Property(u"OffsetY", &B::OffsetY, &B::SetOffsetY).Default(0);
+  });
+  RegisterClassProps<TMenuGlyphs>([](TPropRegistrar<TMenuGlyphs>& r) {
+    using G = TMenuGlyphs;
+    r.Property(u"SubMenu", &G::SubMenu, &G::SetSubMenu);
+    r.Property(u"Check", &G::Check, &G::SetCheck);
+    r.Property(u"Radio", &G::Radio, &G::SetRadio);
+  });
+  RegisterClassProps<TBarCaption>([](TPropRegistrar<TBarCaption>& r) {
+    using C = TBarCaption;
+    r.Property(u"Alignment", &C::Alignment, &C::SetAlignment).Default(taLeftJustify);
+    r.Property(u"Caption", &C::Caption, &C::SetCaption);
+    r.Property(u"Font", &C::Font, &C::SetFont);
+    r.Property(u"ShadowColor", &C::ShadowColor, &C::SetShadowColor).Type(ColorTypeInfo()).Default(clNone);
+    r.Property(u"Depth", &C::Depth, &C::SetDepth).Default(1);
+    r.Property(u"Direction", &C::Direction, &C::SetDirection).Default(dDownToUp);
+    r.Property(u"HighlightColor", &C::HighlightColor, &C::SetHighlightColor).Type(ColorTypeInfo()).Default(clNone);
+  });
+  RegisterClassProps<TSideBar>([](TPropRegistrar<TSideBar>& r) {
+    using B = TSideBar;
+    r.Property(u"Visible", &B::Visible, &B::SetVisible).Default(false);
+    r.Property(u"VisibleIn", &B::VisibleIn, &B::SetVisibleIn).Default(viFirstVisible);
+    r.Property(u"Image", &B::Image, &B::SetImage);
+    r.Property(u"Background", &B::Background, &B::SetBackground);
+    r.Property(u"Size", &B::Size, &B::SetSize).Default(24);
+    r.Property(u"SplitterColor", &B::SplitterColor, &B::SetSplitterColor).Type(ColorTypeInfo());
+    r.Property(u"SplitterColorTo", &B::SplitterColorTo, &B::SetSplitterColorTo).Type(ColorTypeInfo());
+    r.Property(u"SplitterWidth", &B::SplitterWidth, &B::SetSplitterWidth).Default(1);
+    r.Property(u"SplitterMargin", &B::SplitterMargin, &B::SetSplitterMargin).Default(0);
+    r.Property(u"SplitterGradientWidth", &B::SplitterGradientWidth, &B::SetSplitterGradientWidth).Default(0);
+    r.Property(u"SplitterGradientType", &B::SplitterGradientType, &B::SetSplitterGradientType).Default(gtBoth);
+    r.Property(u"BorderColor", &B::BorderColor, &B::SetBorderColor).Type(ColorTypeInfo());
+  });
+  RegisterClassProps<TButtonAppearance>([](TPropRegistrar<TButtonAppearance>& r) {
+    using A = TButtonAppearance;
+    r.Property(u"Color", &A::Color, &A::SetColor).Type(ColorTypeInfo());
+    r.Property(u"ColorTo", &A::ColorTo, &A::SetColorTo).Type(ColorTypeInfo());
+    r.Property(u"HoverColor", &A::HoverColor, &A::SetHoverColor).Type(ColorTypeInfo());
+    r.Property(u"HoverColorTo", &A::HoverColorTo, &A::SetHoverColorTo).Type(ColorTypeInfo());
+    r.Property(u"DownColor", &A::DownColor, &A::SetDownColor).Type(ColorTypeInfo());
+    r.Property(u"DownColorTo", &A::DownColorTo, &A::SetDownColorTo).Type(ColorTypeInfo());
+    r.Property(u"BorderColor", &A::BorderColor, &A::SetBorderColor).Type(ColorTypeInfo());
+    r.Property(u"HoverBorderColor", &A::HoverBorderColor, &A::SetHoverBorderColor).Type(ColorTypeInfo());
+    r.Property(u"DownBorderColor", &A::DownBorderColor, &A::SetDownBorderColor).Type(ColorTypeInfo());
+    r.Property(u"GradientDirection", &A::GradientDirection, &A::SetGradientDirection).Default(gdVertical);
+    r.Property(u"CaptionFont", &A::CaptionFont, &A::SetCaptionFont);
+    r.Property(u"GlyphPosition", &A::GlyphPosition, &A::SetGlyphPosition).Default(gpLeft);
+    r.Property(u"UseSystemFont", &A::UseSystemFont, &A::SetUseSystemFont).Default(true);
+  });
   RegisterClassProps<TCustomAdvMenuStyler>([](TPropRegistrar<TCustomAdvMenuStyler>& r) {
     using S = TCustomAdvMenuStyler;
     r.Property(u"AntiAlias", &S::AntiAlias, &S::SetAntiAlias).Default(aaNone);
     r.Property(u"Background", &S::Background, &S::SetBackground);
     r.Property(u"IconBar", &S::IconBar, &S::SetIconBar);
     r.Property(u"SelectedItem", &S::SelectedItem, &S::SetSelectedItem);
+    r.Property(u"RootItem", &S::RootItem, &S::SetRootItem);
+    r.Property(u"Glyphs", &S::Glyphs, &S::SetGlyphs);
+    r.Property(u"SideBar", &S::SideBar, &S::SetSideBar);
     r.Property(u"Separator", &S::Separator, &S::SetSeparator);
     r.Property(u"Font", &S::Font, &S::SetFont);
     r.Property(u"NotesFont", &S::NotesFont, &S::SetNotesFont);
     r.Property(u"UseSystemFont", &S::UseSystemFont, &S::SetUseSystemFont).Default(true);
     r.Property(u"MenuBorderColor", &S::MenuBorderColor, &S::SetMenuBorderColor).Type(ColorTypeInfo());
+    r.Property(u"ButtonAppearance", &S::ButtonAppearance, &S::SetButtonAppearance);
   });
   RegisterClasses({TCustomAdvMenuStyler::StaticClass()});
 }

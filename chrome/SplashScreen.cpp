@@ -1,5 +1,7 @@
 #include "chrome/SplashScreen.h"
 
+#include <algorithm>
+
 #include "drawing/ComponentVersion.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GdiGuards.h"
@@ -482,14 +484,20 @@ void TAdvSmoothSplashScreen::FadeTimerTick() {
   }
 }
 
+// A fade asked for while the show's or the hide's fade runs takes over its end too: the close
+// timer is still armed after a fade-in, the window still goes after a fade-out. Opacity is a
+// byte: limits outside 0..255 would wrap and never be reached.
 void TAdvSmoothSplashScreen::FadeIn(Integer Step, Integer Wait, Integer Max) {
   if (Step <= 0 || !FSplashWindow || !FSplashWindow->Visible()) return;
-  StartFade(true, Step, Max, 3 * Wait, TFadeEnd::Nothing);
+  const TFadeEnd end = FFadeTimer->Enabled() ? FFadeEnd : TFadeEnd::Nothing;
+  StartFade(true, Step, std::clamp<Integer>(Max, 0, 255), 3 * Wait, end);
 }
 
 void TAdvSmoothSplashScreen::FadeOut(Integer Step, Integer Wait, Integer Min) {
   if (Step <= 0 || !FSplashWindow || !FSplashWindow->Visible()) return;
-  StartFade(false, Step, Min, FSplashWindow->ForcedTransparent() ? Wait : 3 * Wait, TFadeEnd::Nothing);
+  const TFadeEnd end = FFadeTimer->Enabled() ? FFadeEnd : TFadeEnd::Nothing;
+  StartFade(false, Step, std::clamp<Integer>(Min, 0, 255), FSplashWindow->ForcedTransparent() ? Wait : 3 * Wait,
+            end);
 }
 
 void TAdvSmoothSplashScreen::Hide() {

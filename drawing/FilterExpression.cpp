@@ -309,6 +309,8 @@ bool MatchFilterExpression(const String& Expr, const String& Value, bool CaseSen
       const bool closed = c >= 0 && size_t(c) < f.End;
       frames.push_back({closed ? size_t(c) : f.End, closed, true, 0});
       ++pos;
+      // A group reads as an expression of its own: a leading "=" is dropped there too.
+      if (pos < frames.back().End && s[pos] == u'=') ++pos;
       continue;
     }
     // The next operator of this level outside quotes (quotes counted from here).

@@ -275,13 +275,13 @@ class TGPBrush : public TGdiplusBase {
 class TGPSolidBrush : public TGPBrush {
  public:
   explicit TGPSolidBrush(ARGB Color);
-  TGPSolidBrush() = default;  // empty, filled by TGPPen::GetBrush
+  TGPSolidBrush() : TGPBrush(nullptr, Ok) {}  // empty, filled by TGPPen::GetBrush
 };
 
 class TGPHatchBrush : public TGPBrush {
  public:
   TGPHatchBrush(HatchStyle Style, ARGB ForeColor, ARGB BackColor = 0xFF000000);
-  TGPHatchBrush() = default;
+  TGPHatchBrush() : TGPBrush(nullptr, Ok) {}
   HatchStyle GetHatchStyle();
   Status GetForegroundColor(ARGB& Color);
   Status GetBackgroundColor(ARGB& Color);
@@ -296,7 +296,7 @@ class TGPTextureBrush : public TGPBrush {
   TGPTextureBrush(TGPImage* Image, WrapMode Wrap, Integer DstX, Integer DstY, Integer DstWidth, Integer DstHeight);
   TGPTextureBrush(TGPImage* Image, const TGPRectF& DstRect, TGPImageAttributes* ImageAttributes = nullptr);
   TGPTextureBrush(TGPImage* Image, const TGPRect& DstRect, TGPImageAttributes* ImageAttributes = nullptr);
-  TGPTextureBrush() = default;
+  TGPTextureBrush() : TGPBrush(nullptr, Ok) {}
   Status ResetTransform();
   Status TranslateTransform(REAL Dx, REAL Dy, MatrixOrder Order = MatrixOrderPrepend);
   Status ScaleTransform(REAL Sx, REAL Sy, MatrixOrder Order = MatrixOrderPrepend);

@@ -579,7 +579,10 @@ void TAdvCustomDropDown::Notification(TComponent* AComponent, TOperation Operati
   if (Operation != opRemove) return;
   if (AComponent == FControl) FControl = nullptr;
   if (AComponent == FFocusControl) FFocusControl = nullptr;
-  if (AComponent == FDropDownForm) FDropDownForm = nullptr;
+  if (AComponent == FDropDownForm) {
+    FDropDownForm = nullptr;
+    if (!ComponentState().Contains(csDestroying)) DropDownFormDestroyed();
+  }
   if (AComponent == FButton) FButton = nullptr;
   if (AComponent == FLabel) FLabel = nullptr;
   if (reinterpret_cast<TComponent*>(FImages) == AComponent) FImages = nullptr;
@@ -885,20 +888,36 @@ void TAdvCustomDropDown::WMKeyDown(TMessage& Message) {
     TCustomMaskEdit::WMKeyDown(Message);
     return;
   }
+  if (ClipboardOrUndoKey(key, shift)) {
+    // The key handlers hear it; what it does is the control's own (its character follows, or
+    // the insert keys act here), never the native edit's, which would bypass the clipboard
+    // events and the type rule.
+    Word k = key;
+    KeyDown(k, shift);
+    if (k == 0 || !ControlExists(this)) return;
+    if (key == VK_INSERT) Perform(shift.Contains(ssShift) ? WM_PASTE : WM_COPY, 0, 0);
+    return;
+  }
   if (key == VK_RETURN && ReturnIsTab && HandleAllocated() && IsWindowVisible(Handle()))
     PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
   const bool editing = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END || key == VK_DELETE ||
                        key == VK_BACK;
   if (editing) {
     TTypedValue& v = SyncedValue();
-    Word k = key;
-    KeyDown(k, shift);
-    if (k == 0) return;
-    if (!v.KeyDown(key, TypedState(shift))) {
-      Message.Result = 0;
-      return;
-    }
+    const String before = v.EditText();
+    FTypingRun = false;
+    // The key handlers hear only a key the caret guards let through.
+    bool gone = false;
+    const bool passed = v.KeyDown(key, TypedState(shift), [&] {
+      Word k = key;
+      KeyDown(k, shift);
+      gone = !ControlExists(this);
+      return k != 0 && !gone;
+    });
+    if (gone) return;
+    if (!passed) Message.Result = 0;
     ShowValue();
+    NoteEdit(before, false);
     return;
   }
   TCustomMaskEdit::WMKeyDown(Message);
@@ -944,6 +963,11 @@ void TAdvCustomDropDown::WMChar(TMessage& Message) {
   const bool taken = DoKeyPress(Message);
   if (!ControlExists(this)) return;
   TTypedValue& v = SyncedValue();
+  if (!taken && ctrl && typed < 0x20 && typed != 8 && typed != 9 && typed != 13 && typed != 27) {
+    // A Ctrl+letter is a command, never a character of the value.
+    ControlCharCommand(typed);
+    return;
+  }
   if (!taken) {
     TTypedKeyState state = TypedState(KeyboardShift());
     // Bit 24 of the key data: an extended key, which the keypad's decimal key is not; the
@@ -952,7 +976,51 @@ void TAdvCustomDropDown::WMChar(TMessage& Message) {
     v.KeyPress(Char(Message.WParam), state);
     ShowValue();
   }
-  if (v.EditText() != before) ValueChanged();
+  if (v.EditText() != before) {
+    NoteEdit(before, true);
+    ValueChanged();
+  }
+}
+
+void TAdvCustomDropDown::ControlCharCommand(Char C) {
+  switch (C) {
+    case 1: SelectAll(); break;
+    case 3: Perform(WM_COPY, 0, 0); break;
+    case 22: Perform(WM_PASTE, 0, 0); break;
+    case 24: Perform(WM_CUT, 0, 0); break;
+    case 26: UndoLastEdit(); break;
+    default: break;
+  }
+}
+
+bool TAdvCustomDropDown::ClipboardOrUndoKey(Word Key, TShiftState Shift) {
+  if (Shift.Contains(ssAlt)) return false;
+  if (Key == VK_INSERT) return Shift.Contains(ssCtrl) != Shift.Contains(ssShift);
+  return Shift.Contains(ssCtrl) && (Key == 'A' || Key == 'C' || Key == 'V' || Key == 'X' || Key == 'Z' || Key == 'Y');
+}
+
+void TAdvCustomDropDown::NoteEdit(const String& Before, bool Typing) {
+  if (FValue.EditText() == Before) return;
+  // A run of typed characters is one step to undo, as the platform's edit keeps it.
+  if (!(Typing && FTypingRun && FHasUndo)) {
+    FUndoText = Before;
+    FHasUndo = true;
+  }
+  FTypingRun = Typing;
+}
+
+void TAdvCustomDropDown::UndoLastEdit() {
+  if (!CanUndo() || !FHasUndo || ReadOnly() || !EditorEnabled()) return;
+  TTypedValue& v = SyncedValue();
+  const String now = v.EditText();
+  // A second undo takes the undone edit back.
+  v.SetEditText(FUndoText);
+  FUndoText = now;
+  FTypingRun = false;
+  v.SetSel(Integer(v.EditText().size() - std::min(v.EditText().size(), v.Suffix().size())), 0);
+  v.SetIsModified(true);
+  ShowValue();
+  if (v.EditText() != now) ValueChanged();
 }
 
 bool TAdvCustomDropDown::PressKeepsSelection(TMessage& Message) {
@@ -1024,10 +1092,12 @@ void TAdvCustomDropDown::WMPaste(TMessage& Message) {
   Message.Result = 0;
   if (!Clipboard()->HasFormat(CF_UNICODETEXT) && !Clipboard()->HasFormat(CF_TEXT)) return;
   TTypedValue& v = SyncedValue();
+  const String before = v.EditText();
   v.Paste(Clipboard()->AsText(), [this](String& V, bool& Allow) {
     if (OnClipboardPaste) OnClipboardPaste(this, V, Allow);
   });
   ShowValue();
+  NoteEdit(before, false);
   ValueChanged();
 }
 
@@ -1045,7 +1115,14 @@ void TAdvCustomDropDown::Dispatch(TMessage& Message) {
       bool allow = true;
       const auto& event = cut ? OnClipboardCut : OnClipboardCopy;
       if (event) event(this, selected, allow);
-      if (allow) TCustomMaskEdit::Dispatch(Message);
+      if (!allow) return;
+      const String before = v.EditText();
+      TCustomMaskEdit::Dispatch(Message);
+      if (cut && SyncedValue().EditText() != before) {
+        SetIsModified(true);
+        NoteEdit(before, false);
+        ValueChanged();
+      }
       return;
     }
     case WM_SYSKEYDOWN:
@@ -1256,15 +1333,21 @@ TTypedValue& TAdvCustomDropDown::SyncedValue() {
   FValue.ReadOnly = ReadOnly();
   FValue.Loading = ComponentState().Contains(csLoading);
   FValue.MaxLength = MaxLength();
-  if (HandleAllocated()) FValue.SetSel(SelStart(), SelLength());
+  // The model keeps which end of the selection the caret is at while the control agrees.
+  if (HandleAllocated()) {
+    const Integer start = SelStart(), length = SelLength();
+    if (start != FValue.SelStart() || length != FValue.SelLength()) FValue.SetSel(start, length);
+  }
   return FValue;
 }
 
 void TAdvCustomDropDown::ShowValue() {
   if (Text() != FValue.EditText()) TControl::SetText(FValue.EditText());
   if (HandleAllocated()) {
-    SetSelStart(FValue.SelStart());
-    SetSelLength(FValue.SelLength());
+    const Integer start = FValue.SelStart(), end = start + FValue.SelLength();
+    if (FValue.CaretAtStart()) SendMessage(Handle(), EM_SETSEL, WPARAM(end), LPARAM(start));
+    else SendMessage(Handle(), EM_SETSEL, WPARAM(start), LPARAM(end));
+    SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
   }
   SetModified(FValue.ControlModified());
 }
@@ -1272,11 +1355,13 @@ void TAdvCustomDropDown::ShowValue() {
 String TAdvCustomDropDown::GetText() { return SyncedValue().GetText(); }
 
 void TAdvCustomDropDown::SetText(const String& Value) {
+  FHasUndo = false;
   SyncedValue().SetText(Value);
   ShowValue();
 }
 
 void TAdvCustomDropDown::SetEditText(const String& Value) {
+  FHasUndo = false;
   SyncedValue().SetEditText(Value);
   ShowValue();
 }
@@ -1443,7 +1528,12 @@ void PublishDropDownProps(TClassInfo& Info, const TDropDownPublished& What) {
   r.Property(u"DropDownButtonWidth", &D::DropDownButtonWidth, &D::SetDropDownButtonWidth).Default(17);
   r.Property(u"DropDownButtonHint", &D::DropDownButtonHint, &D::SetDropDownButtonHint);
   r.Property(u"DropDownButtonGlyph", &D::DropDownButtonGlyph, &D::SetDropDownButtonGlyph);
-  r.Property(u"DropDownSizeable", &D::DropDownSizeable, &D::DropDownSizeable).Default(true);
+  if (What.DropDownSizeable)
+    r.Property(u"DropDownSizeable", &D::DropDownSizeable, &D::DropDownSizeable).Default(true);
+  if (What.SelectionColors) {
+    r.Property(u"SelectionColor", &D::SelectionColor, &D::SelectionColor).Type(ColorTypeInfo());
+    r.Property(u"SelectionColorTo", &D::SelectionColorTo, &D::SelectionColorTo).Type(ColorTypeInfo());
+  }
   if (What.EditorEnabled)
     r.Property(u"EditorEnabled", &D::EditorEnabled, &D::SetEditorEnabled).Default(What.EditorEnabledDefault);
   r.Property(u"Images", &D::Images, &D::SetImages);

@@ -335,6 +335,8 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   virtual void DoShowDropDown();
   virtual void DoHideDropDown(bool Cancelled);
   virtual void AfterHideDropDown();
+  // The popup form went (freed from outside); the editors let go of what they held on it.
+  virtual void DropDownFormDestroyed() {}
   void SetControl(TControl* AControl);
   void SetFocusControl(TWinControl* AControl) { FFocusControl = AControl; }
   virtual void DropDownFormKeyPress(Char& Key);
@@ -397,6 +399,12 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   void WMChar(TMessage& Message);
   void WMKeyDown(TMessage& Message) override;
   void WMPaste(TMessage& Message);
+  // Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z typed: select, the clipboard messages, undo.
+  void ControlCharCommand(Char C);
+  static bool ClipboardOrUndoKey(Word Key, TShiftState Shift);
+  // Keeps what the text was before a user's edit, for Ctrl+Z.
+  void NoteEdit(const String& Before, bool Typing);
+  void UndoLastEdit();
   void CMWantSpecialKey(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   // A left press inside the selection of the focused edit keeps the selection (true: swallowed).
@@ -441,6 +449,10 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   TColor FBorderColor = clNone;
   bool FDisabledBorder = true;
   bool FMouseInControl = false;
+  // One step of undo, as the platform's edit keeps it; text set by code forgets it.
+  String FUndoText;
+  bool FHasUndo = false;
+  bool FTypingRun = false;
 };
 
 
@@ -448,8 +460,10 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
 struct TDropDownPublished {
   bool DropDownColor = true;   // not the memo and track bar
   bool Label = true;           // the label and border settings, not the calculator
-  bool EditorEnabled = true;
+  bool EditorEnabled = true;   // not the colour, image and grid pickers
   bool EditorEnabledDefault = true;
+  bool DropDownSizeable = true;  // not the detail picker
+  bool SelectionColors = false;  // the multi-column and grid pickers
 };
 // Registers the edit's published properties and events into an editor's class (call it inside
 // the editor's RegisterClassProps, before the editor's own properties).

@@ -267,6 +267,33 @@ void TTypedValue::SetSel(Integer Start, Integer Length) {
   const Integer n = Integer(FText.size());
   FSelStart = std::clamp<Integer>(Start, 0, n);
   FSelLength = std::clamp<Integer>(Length, 0, n - FSelStart);
+  FCaretAtStart = false;
+}
+
+void TTypedValue::SelectTo(Integer Anchor, Integer Caret) {
+  SetSel(std::min(Anchor, Caret), std::abs(Caret - Anchor));
+  FCaretAtStart = Caret < Anchor && FSelLength > 0;
+}
+
+namespace {
+
+bool IsWordGap(Char C) { return C == u' ' || C == u'\t'; }
+
+}  // namespace
+
+Integer TTypedValue::WordLeft(Integer Pos) const {
+  Integer p = std::clamp<Integer>(Pos, 0, Integer(FText.size()));
+  while (p > 0 && IsWordGap(FText[size_t(p - 1)])) --p;
+  while (p > 0 && !IsWordGap(FText[size_t(p - 1)])) --p;
+  return p;
+}
+
+Integer TTypedValue::WordRight(Integer Pos) const {
+  const Integer n = Integer(FText.size());
+  Integer p = std::clamp<Integer>(Pos, 0, n);
+  while (p < n && !IsWordGap(FText[size_t(p)])) ++p;
+  while (p < n && IsWordGap(FText[size_t(p)])) ++p;
+  return p;
 }
 
 void TTypedValue::SelectAll() {
@@ -362,18 +389,29 @@ void TTypedValue::Backspace() {
 void TTypedValue::PlatformKeyDown(Word Key, const TTypedKeyState& State) {
   const Integer n = Integer(FText.size());
   const Integer selEnd = FSelStart + FSelLength;
+  // Shift moves the caret's end of the selection; the other end stays where it was anchored.
+  const Integer caret = FCaretAtStart ? FSelStart : selEnd, anchor = FCaretAtStart ? selEnd : FSelStart;
   switch (Key) {
-    case VK_LEFT:
-      if (State.Shift) SetSel(FSelStart - 1, FSelLength + (FSelStart > 0 ? 1 : 0));
-      else SetSel(FSelLength > 0 ? FSelStart : FSelStart - 1, 0);
+    case VK_LEFT: {
+      const Integer to = State.Ctrl ? WordLeft(caret) : caret - 1;
+      if (State.Shift) SelectTo(anchor, std::max<Integer>(to, 0));
+      else if (FSelLength > 0 && !State.Ctrl) SetSel(FSelStart, 0);
+      else SetSel(to, 0);
       break;
-    case VK_RIGHT:
-      if (State.Shift) SetSel(FSelStart, FSelLength + 1);
-      else SetSel(FSelLength > 0 ? selEnd : FSelStart + 1, 0);
+    }
+    case VK_RIGHT: {
+      const Integer to = State.Ctrl ? WordRight(caret) : caret + 1;
+      if (State.Shift) SelectTo(anchor, std::min(to, n));
+      else if (FSelLength > 0 && !State.Ctrl) SetSel(selEnd, 0);
+      else SetSel(to, 0);
       break;
-    case VK_HOME: SetSel(0, State.Shift ? selEnd : 0); break;
+    }
+    case VK_HOME:
+      if (State.Shift) SelectTo(anchor, 0);
+      else SetSel(0, 0);
+      break;
     case VK_END:
-      if (State.Shift) SetSel(FSelStart, n - FSelStart);
+      if (State.Shift) SelectTo(anchor, n);
       else SetSel(n, 0);
       break;
     case VK_DELETE:
@@ -573,7 +611,7 @@ void TTypedValue::KeyPress(Char AKey, const TTypedKeyState& State) {
 
 // ---- Editing keys --------------------------------------------------------------------------
 
-bool TTypedValue::KeyDown(Word Key, const TTypedKeyState& State) {
+bool TTypedValue::KeyDown(Word Key, const TTypedKeyState& State, const std::function<bool()>& Passed) {
   const Integer pre = PrefixLength(), e = ValueEnd(), selEnd = FSelStart + FSelLength;
   const bool hasSuffix = !FSuffix.empty(), hasPrefix = !FPrefix.empty();
   if (Key == VK_RIGHT && hasSuffix && selEnd >= e) return false;
@@ -606,6 +644,7 @@ bool TTypedValue::KeyDown(Word Key, const TTypedKeyState& State) {
     SetIsModified(true);
   }
   if (Key == VK_DELETE && (!EditorEnabled || ReadOnly)) return false;
+  if (Passed && !Passed()) return false;
   PlatformKeyDown(Key, State);
   if (Key == VK_DELETE && FEditType == etMoney) FormatMoneyText();
   if (hasPrefix && FSelStart < pre) SetSel(pre, 0);

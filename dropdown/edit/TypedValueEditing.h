@@ -82,6 +82,10 @@ class TTypedValue {
   Integer SelStart() const { return FSelStart; }
   Integer SelLength() const { return FSelLength; }
   void SetSel(Integer Start, Integer Length);
+  // The selection from Anchor to Caret, either way round.
+  void SelectTo(Integer Anchor, Integer Caret);
+  // Whether the caret is at the start of the selection (Shift+Left made it).
+  bool CaretAtStart() const { return FCaretAtStart; }
   void SelectAll();
   void SelectAfterDecimal();
   void SelectBeforeDecimal();
@@ -94,8 +98,9 @@ class TTypedValue {
   // ---- Input
   // A typed character, after the filter of the edit type.
   void KeyPress(Char Key, const TTypedKeyState& State = {});
-  // An editing key (arrows, Home, End, Delete, Backspace). False when a guard refused it.
-  bool KeyDown(Word Key, const TTypedKeyState& State = {});
+  // An editing key (arrows, Home, End, Delete, Backspace). False when a guard refused it, or
+  // when Passed, asked once the guards let the key through, says it is taken.
+  bool KeyDown(Word Key, const TTypedKeyState& State = {}, const std::function<bool()>& Passed = {});
   // After a left-button release: keeps the caret between prefix and suffix.
   void MouseUpGuard();
   // A paste of clipboard text. Allow is asked of the paste event, if given.
@@ -130,6 +135,9 @@ class TTypedValue {
   void Backspace();
   void PlatformKeyDown(Word Key, const TTypedKeyState& State);
   void ToggleSign();
+  // Where Ctrl+Left and Ctrl+Right take the caret: the start of the word before, after.
+  Integer WordLeft(Integer Pos) const;
+  Integer WordRight(Integer Pos) const;
   void FloatOrMoneyChar(Char Key, bool& Stop);
   void NumericChar(Char Key, bool& Stop);
   void RangeChar(Char Key, bool& Stop);
@@ -143,5 +151,6 @@ class TTypedValue {
   Integer FSelStart = 0;
   Integer FSelLength = 0;
   bool FControlModified = false;
+  bool FCaretAtStart = false;
   bool FIsModified = false;
 };

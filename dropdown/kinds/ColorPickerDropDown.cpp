@@ -563,7 +563,7 @@ void InitColorPickerDropDownUnit() {
   RegisterClassProps<TAdvColorPickerDropDown>([](TPropRegistrar<TAdvColorPickerDropDown>& r) {
     using P = TAdvColorPickerDropDown;
     TDropDownPublished what;
-    what.EditorEnabledDefault = false;
+    what.EditorEnabled = false;
     PublishDropDownProps(r.ClassInfo(), what);
     r.Property(u"Colors", &P::Colors, &P::SetColors);
     r.Property(u"Columns", &P::Columns, &P::Columns).Default(1);

@@ -436,7 +436,9 @@ void InitDetailDropDownUnit() {
   });
   RegisterClassProps<TAdvDetailDropDown>([](TPropRegistrar<TAdvDetailDropDown>& r) {
     using D = TAdvDetailDropDown;
-    PublishDropDownProps(r.ClassInfo(), TDropDownPublished());
+    TDropDownPublished what;
+    what.DropDownSizeable = false;
+    PublishDropDownProps(r.ClassInfo(), what);
     r.Property(u"CaptionFont", &D::CaptionFont, &D::SetCaptionFont);
     r.Property(u"NotesFont", &D::NotesFont, &D::SetNotesFont);
     r.Property(u"ItemAppearance", &D::ItemAppearance, &D::SetItemAppearance);

@@ -744,7 +744,10 @@ void InitGridDropDownUnit() {
   DropDownLists::RegisterDropDownColumns();
   RegisterClassProps<TCustomVurAzurDropDown>([](TPropRegistrar<TCustomVurAzurDropDown>& r) {
     using D = TCustomVurAzurDropDown;
-    PublishDropDownProps(r.ClassInfo(), TDropDownPublished());
+    TDropDownPublished what;
+    what.EditorEnabled = false;
+    what.SelectionColors = true;
+    PublishDropDownProps(r.ClassInfo(), what);
     r.Property(u"Columns", &D::Columns, &D::SetColumns);
     r.Property(u"Items", &D::Items, &D::SetItems);
     r.Property(u"ItemIndex", &D::ItemIndex, &D::SetItemIndex).Default(-1);

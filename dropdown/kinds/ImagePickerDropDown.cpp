@@ -408,7 +408,7 @@ void InitImagePickerDropDownUnit() {
   RegisterClassProps<TAdvImagePickerDropDown>([](TPropRegistrar<TAdvImagePickerDropDown>& r) {
     using P = TAdvImagePickerDropDown;
     TDropDownPublished what;
-    what.EditorEnabledDefault = false;
+    what.EditorEnabled = false;
     PublishDropDownProps(r.ClassInfo(), what);
     r.Property(u"Items", &P::Items, &P::SetItems);
     r.Property(u"ItemIndex", &P::ItemIndex, &P::SetItemIndex).Default(-1);

@@ -550,7 +550,9 @@ void InitMultiColumnDropDownUnit() {
   DropDownLists::RegisterDropDownColumns();
   RegisterClassProps<TAdvMultiColumnDropDown>([](TPropRegistrar<TAdvMultiColumnDropDown>& r) {
     using D = TAdvMultiColumnDropDown;
-    PublishDropDownProps(r.ClassInfo(), TDropDownPublished());
+    TDropDownPublished what;
+    what.SelectionColors = true;
+    PublishDropDownProps(r.ClassInfo(), what);
     r.Property(u"CaseSensitive", &D::CaseSensitive, &D::CaseSensitive).Default(false);
     r.Property(u"Columns", &D::Columns, &D::SetColumns);
     r.Property(u"ColumnSizing", &D::ColumnSizing, &D::ColumnSizing).Default(false);

@@ -73,7 +73,13 @@ QPainterPath PolyPath(const QPolygonF& Poly, bool Close, GpFillMode Mode = FillM
 }
 
 QPainterPath ArcPath(const QRectF& R, double Start, double Sweep, bool Pie) {
+  // The path calls take only live paths: the temporary one is registered while it is built.
   GpPath path;
+  GpRegister(&path);
+  struct TUnregister {
+    GpPath* P;
+    ~TUnregister() { GpUnregister(P); }
+  } unregister{&path};
   if (Pie) {
     GdipAddPathPie(&path, REAL(R.x()), REAL(R.y()), REAL(R.width()), REAL(R.height()), REAL(Start), REAL(Sweep));
   } else {
@@ -482,7 +488,9 @@ GpStatus GdipIsClipEmpty(GpGraphics* Graphics, BOOL* Result) {
 GpStatus GdipIsVisibleRect(GpGraphics* Graphics, REAL X, REAL Y, REAL Width, REAL Height, BOOL* Result) {
   if (GpStatus s = Usable(Graphics)) return s;
   if (!Result) return InvalidParameter;
-  const QRectF dev = Graphics->Device().mapRect(RectOf(X, Y, Width, Height).normalized());
+  // In the device units the graphics were made with, as its size and clips are; the painter's
+  // own offset (a control inside its parent's window) is not part of them.
+  const QRectF dev = Graphics->S.World.mapRect(RectOf(X, Y, Width, Height).normalized());
   QRectF visible(QPointF(0, 0), Graphics->DeviceSize);
   if (Graphics->BaseClip) {
     bool ok = false;

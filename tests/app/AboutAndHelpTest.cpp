@@ -60,6 +60,33 @@ TEST_F(AboutBoxTest, ShowsThePictureAndTheVersionOfTheProgram) {
   EXPECT_FALSE(a->lblContact->Visible());
 }
 
+// The logo is painted where the image sits, well inside the panel from its left edge.
+TEST_F(AboutBoxTest, TheLogoIsPainted) {
+  std::unique_ptr<TfrmAbout> a(new TfrmAbout(nullptr));
+  ShowAndActivate(a.get());
+  auto* logo = dynamic_cast<TImage*>(a->FindComponent(u"imgLogo"));
+  ASSERT_NE(logo, nullptr);
+  auto* panel = dynamic_cast<TWinControl*>(logo->Parent());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_GE(logo->Left(), 40);
+  auto paint = [&] {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetPixelFormat(pf32bit);
+    bmp->SetSize(panel->Width(), panel->Height());
+    panel->PaintTo(bmp->Canvas(), 0, 0);
+    return bmp;
+  };
+  const auto with = paint();
+  logo->SetVisible(false);
+  const auto without = paint();
+  Integer differ = 0;
+  const TRect r = logo->BoundsRect();
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x)
+      if (with->Canvas()->Pixels(x, y) != without->Canvas()->Pixels(x, y)) ++differ;
+  EXPECT_GT(differ, 100) << "pixels of the logo";
+}
+
 TEST_F(AboutBoxTest, TheLinksOpenTheirAddressesThroughTheDesktop) {
   std::unique_ptr<TfrmAbout> a(new TfrmAbout(nullptr));
   struct TCase {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "chrome/MenuPainting.h"
+#include "platform/classes/FormText.h"
 #include "platform/ui/controls/Forms.h"
 #include "tests/chrome/ChromeTestSupport.h"
 
@@ -51,6 +52,46 @@ TEST(MenuStylerTest, DefaultsOfANewStyler) {
   EXPECT_TRUE(s.Glyphs()->Check()->Transparent());
   EXPECT_EQ(s.SideBar()->Font()->Name(), u"Tahoma");
   EXPECT_EQ(s.SideBar()->Font()->Size(), 14);
+}
+
+// A styler with a side bar and its caption, the menu-bar entries and the button looks comes
+// from a form description and is written back with them.
+TEST(MenuStylerTest, TheSideBarAndTheOtherSettingsComeFromAFormDescription) {
+  const String text = u"object Styler1: TCustomAdvMenuStyler\n"
+                      u"  SideBar.Visible = True\n"
+                      u"  SideBar.Caption = 'فاکتور'\n"
+                      u"  SideBar.Direction = dUpToDown\n"
+                      u"  SideBar.Font.Color = clRed\n"
+                      u"  SideBar.Size = 30\n"
+                      u"  SideBar.SplitterColor = clBlue\n"
+                      u"  SideBar.Background.Color = clNavy\n"
+                      u"  SideBar.Background.Position = bpTiled\n"
+                      u"  RootItem.HoverColor = clYellow\n"
+                      u"  RootItem.SelectedColorMirror = clGreen\n"
+                      u"  ButtonAppearance.DownColor = clLime\n"
+                      u"  ButtonAppearance.GlyphPosition = gpRight\n"
+                      u"end\n";
+  TCustomAdvMenuStyler s(nullptr);
+  ReadComponentFromText(text, &s);
+  EXPECT_TRUE(s.SideBar()->Visible());
+  EXPECT_EQ(s.SideBar()->Caption(), u"فاکتور");
+  EXPECT_EQ(s.SideBar()->Direction(), AdvMenus::dUpToDown);
+  EXPECT_EQ(s.SideBar()->Font()->Color(), clRed);
+  EXPECT_EQ(s.SideBar()->Size(), 30);
+  EXPECT_EQ(s.SideBar()->SplitterColor(), clBlue);
+  EXPECT_EQ(s.SideBar()->Background()->Color(), clNavy);
+  EXPECT_EQ(s.SideBar()->Background()->Position(), AdvMenus::bpTiled);
+  EXPECT_EQ(s.RootItem()->GetHoverColor(0), clYellow);
+  EXPECT_EQ(s.RootItem()->GetSelectedColor(2), clGreen);
+  EXPECT_EQ(s.ButtonAppearance()->DownColor(), clLime);
+  EXPECT_EQ(s.ButtonAppearance()->GlyphPosition(), AdvMenus::gpRight);
+  TCustomAdvMenuStyler back(nullptr);
+  ReadComponentFromText(WriteComponentToText(&s), &back);
+  EXPECT_TRUE(back.SideBar()->Visible());
+  EXPECT_EQ(back.SideBar()->Caption(), u"فاکتور");
+  EXPECT_EQ(back.RootItem()->GetHoverColor(0), clYellow);
+  EXPECT_EQ(back.ButtonAppearance()->DownColor(), clLime);
+  EXPECT_EQ(back.Glyphs()->Check()->Width(), 16);
 }
 
 TEST(MenuStylerTest, IconBarSizeIsAtLeastSixteen) {

@@ -214,6 +214,69 @@ TEST_F(Splash, FadesOnRequestAndOnHiding) {
   EXPECT_EQ(s->SplashWindow(), nullptr);
 }
 
+// A fade asked for while the show's or the hide's fade runs ends as that one would: the close
+// timer is armed after the fade-in, the window goes after the fade-out.
+TEST_F(Splash, AFadeAskedForDuringShowOrHideEndsTheSameWay) {
+  struct Case {
+    const char* Name;
+    bool Hiding;  // asked for during Hide's fade, else during Show's
+    bool In;
+  };
+  const Case cases[] = {
+      {"fade-out during the show", false, false},
+      {"fade-in during the show", false, true},
+      {"fade-in during the hide", true, true},
+      {"fade-out during the hide", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto s = InvoiceSplash();
+    s->SetDisplayStyle(dsFadeInOut);
+    s->Show();
+    if (c.Hiding) {
+      while (s->Fading()) s->FadeTimerTick();
+      s->Hide();
+      ASSERT_TRUE(s->Fading());
+    }
+    if (c.In) s->FadeIn(20, 5, 240);
+    else s->FadeOut(20, 5, 100);
+    for (int i = 0; i < 100 && s->Fading(); ++i) s->FadeTimerTick();
+    ASSERT_FALSE(s->Fading());
+    if (c.Hiding) {
+      EXPECT_EQ(s->SplashWindow(), nullptr) << "the hidden splash went";
+      EXPECT_FALSE(s->Showing());
+    } else {
+      EXPECT_TRUE(s->Showing());
+      EXPECT_TRUE(s->CloseTimer()->Enabled()) << "the time-out still closes it";
+      s->CloseTimerTick();
+      for (int i = 0; i < 100 && s->Fading(); ++i) s->FadeTimerTick();
+      EXPECT_EQ(s->SplashWindow(), nullptr);
+    }
+  }
+}
+
+// Opacity is a byte: limits past 0..255 are the ends of the range, and the fade ends.
+TEST_F(Splash, FadeLimitsOutsideAByteEndAtTheEnds) {
+  for (const bool layered : {true, false}) {
+    SCOPED_TRACE(layered ? "layered" : "alpha-blended");
+    auto s = layered ? InvoiceSplash() : std::make_unique<TAdvSmoothSplashScreen>(nullptr);
+    s->Show();
+    while (s->Fading()) s->FadeTimerTick();
+    TSplashScreenWindow* w = s->SplashWindow();
+    ASSERT_NE(w, nullptr);
+    auto opacity = [&] { return layered ? Integer(w->Opacity()) : Integer(w->AlphaBlendValue()); };
+    s->FadeOut(20, 5, -40);
+    int ticks = 0;
+    for (; ticks < 100 && s->Fading(); ++ticks) s->FadeTimerTick();
+    EXPECT_LT(ticks, 100) << "the fade-out ends";
+    EXPECT_EQ(opacity(), 0);
+    s->FadeIn(20, 5, 300);
+    for (ticks = 0; ticks < 100 && s->Fading(); ++ticks) s->FadeTimerTick();
+    EXPECT_LT(ticks, 100) << "the fade-in ends";
+    EXPECT_EQ(opacity(), 255);
+  }
+}
+
 TEST_F(Splash, TheMainFormsFirstShowingClosesItAndChainsTheHandler) {
   TForm main(nullptr);
   Integer shown = 0;

@@ -68,6 +68,10 @@ TEST(FilterExpression, WildcardsNegationQuotesCase) {
       {u"\"\"", u"", true, true},
       {u">=\"5\"\"\"&<=\"5\"\"\"", u"5\"", true, true},
       {u"=abc", u"abc", true, true},
+      {u"(=abc)", u"abc", true, true},  // a group drops its own leading "="
+      {u"(=abc)", u"xyz", true, false},
+      {u"x*|(=abc)", u"abc", true, true},
+      {u"(=a*&*c)", u"abc", true, true},
       {u"abc", u"abc", true, true},
       {u"abc*", u"ABCD", false, true},
       {u"abc*", u"ABCD", true, false},

@@ -101,6 +101,38 @@ TEST(GdiPlusWrappers, FailuresAreRecordedNotRaised) {
   ARGB got = 0;
   GdipGetSolidFillColor(b->nativeBrush, &got);
   EXPECT_EQ(got, 0xFF112233u);
+  EXPECT_EQ(b->GetLastStatus(), Ok);
+
+  // The pen's brush comes back as a wrapper of its kind with no failure recorded; the kinds the
+  // wrapper makes without a brush of their own answer NotImplemented.
+  {
+    TGPHatchBrush hatch(HatchStyleCross, 0xFF0000FF, 0xFFFFFFFF);
+    TGPBitmap tile(4, 4, PixelFormat32bppARGB);
+    TGPTextureBrush texture(&tile);
+    TGPLinearGradientBrush linear(TGPPointF{0, 0}, TGPPointF{10, 0}, 0xFF000000, 0xFFFFFFFF);
+    struct Case {
+      const char* Name;
+      TGPBrush* Brush;
+      Status Want;
+    };
+    const Case cases[] = {
+        {"hatch", &hatch, Ok},
+        {"texture", &texture, Ok},
+        {"linear", &linear, NotImplemented},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      TGPPen filled(c.Brush, 3);
+      std::unique_ptr<TGPBrush> got(filled.GetBrush());
+      ASSERT_NE(got, nullptr);
+      EXPECT_NE(got->nativeBrush, nullptr);
+      EXPECT_EQ(got->GetLastStatus(), c.Want);
+    }
+    std::unique_ptr<TGPBrush> h(TGPPen(&hatch, 3).GetBrush());
+    auto* asHatch = dynamic_cast<TGPHatchBrush*>(h.get());
+    ASSERT_NE(asHatch, nullptr);
+    EXPECT_EQ(asHatch->GetHatchStyle(), HatchStyleCross);
+  }
 
   TGPMatrix rot;
   rot.RotateAt(90, TGPPointF{10, 10});

@@ -10,14 +10,20 @@
 #include <thread>
 
 #include "dropdown/kinds/CalculatorDropDown.h"
+#include "dropdown/kinds/ColorPickerDropDown.h"
+#include "dropdown/kinds/DetailDropDown.h"
+#include "dropdown/kinds/ImagePickerDropDown.h"
 #include "dropdown/edit/DropDownEdit.h"
 #include "dropdown/kinds/MemoDropDown.h"
+#include "dropdown/kinds/MultiColumnDropDown.h"
 #include "dropdown/kinds/TrackBarDropDown.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/standard/MemoControl.h"
+#include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/common/RangeControls.h"
 #include "platform/ui/window/WindowFunctions.h"
@@ -573,6 +579,81 @@ TEST(MemoDropDown, DisplayTextOfTheLines) {
   EXPECT_TRUE(MemoDisplayText({u"one"}, fits, shorten).Whole);
   EXPECT_EQ(MemoDisplayText({u"one", u"two"}, fits, shorten).Text, u"one...");
   EXPECT_FALSE(MemoDisplayText({u"a long first line"}, fits, shorten).Whole);
+}
+
+// ---- Ctrl+letters: commands, never characters of the value
+
+// Ctrl+A selects, typing replaces, Ctrl+Z brings the text back, a second Ctrl+Z the typing.
+template <class T>
+void CtrlLettersKeepTheText() {
+  Host<T> h;
+  h.Edit->SetText(u"keep me");
+  TestInput::PressKey('A', TShiftState{ssCtrl});
+  EXPECT_EQ(h.Edit->GetText(), u"keep me");
+  EXPECT_EQ(h.Edit->SelStart(), 0);
+  EXPECT_EQ(h.Edit->SelLength(), 7);
+  TestInput::TypeText(u"new");
+  EXPECT_EQ(h.Edit->GetText(), u"new");
+  TestInput::PressKey('Z', TShiftState{ssCtrl});
+  EXPECT_EQ(h.Edit->GetText(), u"keep me");
+  TestInput::PressKey('Z', TShiftState{ssCtrl});
+  EXPECT_EQ(h.Edit->GetText(), u"new");
+  for (Word letter : {Word('B'), Word('J'), Word('Y')}) TestInput::PressKey(letter, TShiftState{ssCtrl});
+  EXPECT_EQ(h.Edit->GetText(), u"new");
+}
+
+TEST(DropDownCtrlKeys, SelectAllAndUndoLeaveTheTextWhole) { CtrlLettersKeepTheText<TAdvCustomDropDown>(); }
+TEST(DropDownCtrlKeys, SelectAllAndUndoInTheMultiColumnPicker) { CtrlLettersKeepTheText<TAdvMultiColumnDropDown>(); }
+
+// Ctrl+C, Ctrl+X and Ctrl+V from the keyboard go through the control's clipboard events and
+// the paste through the rule of the edit type.
+struct ClipboardKeyCase {
+  const char* Name;
+  TDropDownEditType Type;
+  const char16_t* Value;
+  const char16_t* Clip;
+  Word Key;
+  const char16_t* Want;      // the value afterwards
+  const char* WantEvent;     // the event that fired
+};
+
+TEST(DropDownCtrlKeys, ClipboardKeysGoThroughTheControl) {
+  const ClipboardKeyCase cases[] = {
+      {"copy", etString, u"abc", u"", 'C', u"abc", "copy abc"},
+      {"cut", etString, u"abc", u"", 'X', u"", "cut abc"},
+      {"paste text", etString, u"abc", u"xy", 'V', u"xy", "paste xy"},
+      {"paste letters into a number", etNumeric, u"5", u"12a", 'V', u"5", "paste 12a"},
+      {"paste digits into a number", etNumeric, u"5", u"12", 'V', u"12", "paste 12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Host<TAdvCustomDropDown> h;
+    std::string event;
+    auto note = [&](const char* what) {
+      return [&event, what](TObject*, String& V, bool&) { event = std::string(what) + " " + ToUtf8(V); };
+    };
+    h.Edit->OnClipboardCopy = note("copy");
+    h.Edit->OnClipboardCut = note("cut");
+    h.Edit->OnClipboardPaste = note("paste");
+    h.Edit->SetEditType(c.Type);
+    h.Edit->SetText(c.Value);
+    Clipboard()->SetAsText(c.Clip);
+    h.Edit->SelectAll();
+    TestInput::PressKey(c.Key, TShiftState{ssCtrl});
+    EXPECT_EQ(h.Edit->GetText(), String(c.Want));
+    EXPECT_EQ(event, c.WantEvent);
+    if (c.Key == 'C' || c.Key == 'X') EXPECT_EQ(Clipboard()->AsText(), String(c.Value));
+  }
+}
+
+TEST(DropDownCtrlKeys, TheCalculatorRefusesAPastedWord) {
+  Host<TAdvCalculatorDropdown> h;
+  h.Edit->SetText(u"7");
+  const String shown = h.Edit->GetText();
+  Clipboard()->SetAsText(u"abc");
+  h.Edit->SelectAll();
+  TestInput::PressKey('V', TShiftState{ssCtrl});
+  EXPECT_EQ(h.Edit->GetText(), shown);
 }
 
 }  // namespace

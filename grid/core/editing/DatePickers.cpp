@@ -7,10 +7,11 @@
 #include "drawing/GridNumbers.h"
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/GdiGuards.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
-#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/ControlRegistration.h"
 #include "platform/ui/window/Themes.h"
@@ -359,6 +360,8 @@ void TGridDatePicker::LoadCellDate(TDateTime Value) {
 
 String TGridDatePicker::CellText() const {
   if (!FHasValue) return String();
+  // A format the application gave the picker is the text it shows and the cell keeps.
+  if (!Format().empty()) return DisplayText();
   return Kind() == dtkTime ? TimeToStr(DateTime()) : DateToStr(DateTime());
 }
 
@@ -655,7 +658,8 @@ String TGridDateTimePicker::CellText() const {
     case dkTime: return TimeToStr(DateTime());
     case dkDateTime: break;
   }
-  return DateToStr(DateTime()) + u" " + TimeToStr(DateTime());
+  // The short time, as the cell held it: a moment without seconds keeps none.
+  return DateToStr(DateTime()) + u" " + FormatDateTime(FormatSettings.ShortTimeFormat, DateTime());
 }
 
 void TGridDateTimePicker::Change() {

@@ -230,6 +230,8 @@ TWinControl* TRavUvuzovOvaz::OpenComboEditor(const TRect& Rect, TColor Color, In
   cb->SetVisible(true);
   FEditMode = true;
   if (FNavigation->AutoComboDropSize()) cb->SizeDropDownWidth();
+  // A width the application set before the combo had its window reaches the list now.
+  else if (cb->DropWidth() > 0) cb->Perform(CB_SETDROPPEDWIDTH, WPARAM(cb->DropWidth()), 0);
   FocusSpecialEditor(cb);
   if (FMouseActions->DirectComboDrop() || ControlLook()->DropDownAlwaysVisible()) cb->SetDroppedDown(true);
   if (FMouseActions->DirectEdit() && FMouseActions->DirectComboDrop()) {

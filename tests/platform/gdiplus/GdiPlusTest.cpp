@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 
 #include "platform/gdiplus/GdiPlus.h"
@@ -145,6 +146,40 @@ TEST_F(GdiPlus, FillsOnADcFollowTheTransformAndTheClip) {
   EXPECT_EQ(m.Ink(), QRect(10, 5, 40, 10)) << "the clip was put at (40, 5) in device units";
   GdipDeleteBrush(red);
   GdipDeleteGraphics(g);
+}
+
+// Pies and arcs draw where their ellipse lies.
+TEST_F(GdiPlus, PiesAndArcsDraw) {
+  struct Case {
+    const char* Name;
+    std::function<GpStatus(GpGraphics*, GpPen*, GpBrush*)> Draw;
+  };
+  const Case cases[] = {
+      {"pie outline", [](GpGraphics* g, GpPen* p, GpBrush*) { return GdipDrawPie(g, p, 10, 10, 40, 40, 0, 90); }},
+      {"pie filled", [](GpGraphics* g, GpPen*, GpBrush* b) { return GdipFillPie(g, b, 10, 10, 40, 40, 0, 90); }},
+      {"arc", [](GpGraphics* g, GpPen* p, GpBrush*) { return GdipDrawArc(g, p, 10, 10, 40, 40, 0, 90); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemDC m(60, 60);
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipCreateFromHDC(m.DC, &g), Ok);
+    GpPen* pen = nullptr;
+    GdipCreatePen1(0xFF000000, 1, UnitPixel, &pen);
+    GpSolidFill* brush = nullptr;
+    GdipCreateSolidFill(0xFF000000, &brush);
+    EXPECT_EQ(c.Draw(g, pen, brush), Ok);
+    // A quarter from 3 o'clock to 6 o'clock: the lower right of the ellipse (30..50, 30..50).
+    const QRect ink = m.Ink();
+    EXPECT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 29);
+    EXPECT_GE(ink.top(), 29);
+    EXPECT_LE(ink.right(), 51);
+    EXPECT_LE(ink.bottom(), 51);
+    GdipDeleteBrush(brush);
+    GdipDeletePen(pen);
+    GdipDeleteGraphics(g);
+  }
 }
 
 TEST_F(GdiPlus, LinearGradientsRunAlongTheirModeAndTile) {

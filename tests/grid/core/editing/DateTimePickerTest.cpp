@@ -388,12 +388,27 @@ TEST_F(GridDateTimePickerTest, KeysStoreValidateOrPutTheCellBack) {
     Integer WantCol;
   };
   const std::vector<Case> cases = {
-      {"Enter on a moment stores it and advances", u"2024/02/28 10:30:00", {VK_UP, VK_RETURN}, false,
-       u"2024/02/29 10:30:00", false, 2},
-      {"Enter in the time stores it too", u"2024/02/28 23:30:00", {VK_UP, VK_RETURN}, true, u"2024/02/28 00:30:00",
-       false, 2},
-      {"Esc puts the cell's text back", u"2024/02/28 10:30:00", {VK_UP, VK_ESCAPE}, false, u"2024/02/28 10:30:00",
-       false, 1},
+      {"Enter on a moment stores it and advances",
+       u"2024/02/28 10:30:00",
+       {VK_UP, VK_RETURN},
+       false,
+       u"2024/02/29 10:30",
+       false,
+       2},
+      {"Enter in the time stores it too",
+       u"2024/02/28 23:30:00",
+       {VK_UP, VK_RETURN},
+       true,
+       u"2024/02/28 00:30",
+       false,
+       2},
+      {"Esc puts the cell's text back",
+       u"2024/02/28 10:30:00",
+       {VK_UP, VK_ESCAPE},
+       false,
+       u"2024/02/28 10:30:00",
+       false,
+       1},
       {"Esc from the time", u"2024/02/28 10:30:00", {VK_DOWN, VK_ESCAPE}, true, u"2024/02/28 10:30:00", false, 1},
       {"an empty cell left alone stores nothing", u"", {VK_RETURN}, false, u"", false, 2},
       {"an unreadable cell left alone keeps its text", u"soon", {VK_ESCAPE}, false, u"soon", false, 1},
@@ -422,20 +437,20 @@ TEST_F(GridDateTimePickerTest, KeysStoreValidateOrPutTheCellBack) {
 
 TEST_F(GridDateTimePickerTest, ARefusedValueKeepsThePickerOpenOnTheValidatedText) {
   Begin(u"2024/02/28 10:30:00");
-  Refused = u"2024/02/29 10:30:00";
+  Refused = u"2024/02/29 10:30";
   PressKey(VK_UP);
   PressKey(VK_RETURN);
   Pump();
   ASSERT_FALSE(Validated.empty());
-  EXPECT_EQ(Validated.back(), u"2024/02/29 10:30:00");
+  EXPECT_EQ(Validated.back(), u"2024/02/29 10:30");
   EXPECT_TRUE(Picker->Focused());
   EXPECT_EQ(Grid->Col(), 1);
-  EXPECT_EQ(Picker->CellText(), u"2000/01/01 00:00:00");
+  EXPECT_EQ(Picker->CellText(), u"2000/01/01 00:00");
   // Another value goes through.
   PressKey(VK_UP);
   PressKey(VK_RETURN);
   Pump();
-  EXPECT_EQ(Grid->Cells(1, 1), u"2000/01/02 00:00:00");
+  EXPECT_EQ(Grid->Cells(1, 1), u"2000/01/02 00:00");
   EXPECT_EQ(Grid->Col(), 2);
 }
 
@@ -447,7 +462,7 @@ TEST_F(GridDateTimePickerTest, TabStoresAndStepsWithTheGridsTabs) {
   PressKey(VK_DOWN);
   PressKey(VK_TAB);
   Pump();
-  EXPECT_EQ(Grid->Cells(1, 1), u"2024/03/31 00:00:00");
+  EXPECT_EQ(Grid->Cells(1, 1), u"2024/03/31 00:00");
   EXPECT_EQ(Grid->Col(), 2);
   EXPECT_FALSE(Picker->Focused());
 }

@@ -373,6 +373,47 @@ TEST_F(SpecialEditorsTest, ATimePickersFormatShapesTheTextAndLeavesTheProcessFor
   EXPECT_EQ(Grid->Cells(1, 2), u"");
 }
 
+// The date-and-time editor keeps the cell's short time (no seconds appear); the date editor
+// stores the text of a format the application gave it.
+TEST_F(SpecialEditorsTest, DatePickersStoreTheTextTheCellHeld) {
+  Kind = edDateTimeEdit;
+  Grid->SetCells(1, 1, u"2024/05/06 10:30");
+  Open();
+  ASSERT_TRUE(Grid->DateAndTimePicker()->Visible());
+  PressKey(VK_UP);
+  PressKey(VK_RETURN);
+  const String moved = Grid->Cells(1, 1);
+  EXPECT_NE(moved, u"2024/05/06 10:30");
+  EXPECT_EQ(moved.size(), 16u) << ToUtf8(moved);
+  EXPECT_EQ(std::count(moved.begin(), moved.end(), u':'), 1) << ToUtf8(moved);
+
+  Kind = edDateEdit;
+  Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
+    Grid->DateTimePicker()->SetFormat(u"dd.MM.yyyy");
+  };
+  Grid->SetCells(1, 2, u"2024/03/01");
+  Grid->GotoCell(1, 2);
+  Open();
+  TGridDatePicker* p = Grid->DateTimePicker();
+  PressKey(VK_UP);
+  const String want = FormatDateTime(u"dd.mm.yyyy", p->DateTime());
+  Grid->HideInplaceEdit();
+  EXPECT_EQ(Grid->Cells(1, 2), want);
+}
+
+// A drop width the application sets is the list's width from the first opening on.
+TEST_F(SpecialEditorsTest, AComboListsDropWidthHoldsFromTheFirstShow) {
+  Kind = edComboEdit;
+  Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
+    Grid->Combobox()->Items()->SetCommaText(u"Apple,Apricot,Banana");
+    Grid->Combobox()->SetDropWidth(300);
+  };
+  Open();
+  TGridCombo* cb = Grid->Combobox();
+  ASSERT_TRUE(cb->Visible());
+  EXPECT_EQ(cb->Perform(CB_GETDROPPEDWIDTH, 0, 0), 300);
+}
+
 TEST_F(SpecialEditorsTest, DateChangesRaiseOnDateTimeChange) {
   std::vector<std::pair<Integer, TDateTime>> seen;
   Grid->OnDateTimeChange = [&](TObject* Sender, Integer ACol, Integer ARow, TDateTime D) {
