@@ -342,8 +342,10 @@ Integer DarkRows(TBitmap* B, TRect R) {
 TEST(HeaderStatesPaint, ADescendantsWordWrapHookDecidesTheWrapping) {
   TShown<TRavUvuzovOvaz> wraps;
   TShown<TNoWrapGrid> single;
-  for (TRavUvuzovOvaz* g : {static_cast<TRavUvuzovOvaz*>(wraps.Grid), static_cast<TRavUvuzovOvaz*>(single.Grid)})
+  for (TRavUvuzovOvaz* g : {static_cast<TRavUvuzovOvaz*>(wraps.Grid), static_cast<TRavUvuzovOvaz*>(single.Grid)}) {
     g->SetCells(1, 1, u"WWW WWW WWW WWW");
+    g->SetHideFocusRect(true);  // only the text's rows count
+  }
   auto a = Render(wraps.Grid);
   auto b = Render(single.Grid);
   const Integer wrapped = DarkRows(a.get(), CellOnPicture(wraps.Grid, 1, 1));
@@ -356,11 +358,11 @@ TEST(HeaderStatesPaint, ADescendantsWordWrapHookDecidesTheWrapping) {
 TEST(HeaderStatesPaint, AFormulaCellShowsItsCalculatedText) {
   TShown<TCalcGrid> calc;
   TShown<TRavUvuzovOvaz> plain;
-  calc.Grid->SetCells(1, 1, u"=1+2");
-  plain.Grid->SetCells(1, 1, u"42");
+  calc.Grid->SetCells(2, 2, u"=1+2");  // not the current cell: no focus rectangle
+  plain.Grid->SetCells(2, 2, u"42");
   auto a = Render(calc.Grid);
   auto b = Render(plain.Grid);
-  const TRect r = CellOnPicture(calc.Grid, 1, 1);
+  const TRect r = CellOnPicture(calc.Grid, 2, 2);
   EXPECT_GT(DarkIn(a.get(), r), 5);
   EXPECT_EQ(Differing(a.get(), b.get(), r), 0);
 }

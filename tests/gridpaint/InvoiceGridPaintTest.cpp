@@ -176,6 +176,7 @@ TEST(FloatingFooter, TotalsTextStartsWhereTheBodyTextStarts) {
     g->SetVAlignment(vtaCenter);
     g->SetCells(1, 1, u"WWW");
     g->SetCells(1, g->RowCount() - 1, u"WWW");
+    g->SetHideFocusRect(true);  // the current cell's focus rectangle is not its text
     auto pic = Render(g);
     const TPoint o = [&] {
       const TPoint client = g->ClientToScreen(TPoint(0, 0));
