@@ -13,7 +13,8 @@
 namespace {
 
 bool IsFixedLike(TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
-  return G->IsFixed(ACol, ARow) || ACol < G->FixedCols() || ARow < G->FixedRows();
+  // IsFixed takes the real column; the painters walk shown ones.
+  return G->IsFixed(G->RealColIndex(ACol), ARow) || ACol < G->FixedCols() || ARow < G->FixedRows();
 }
 
 TColor Halve(TColor c) {

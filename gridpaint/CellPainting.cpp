@@ -175,7 +175,7 @@ void ApplySelection(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, Integer SelRo
 
 void GetFontProperties(TRavUvuzovOvaz* G, Integer ACol, Integer RCol, Integer ARow, TGridDrawState& AState,
                        TFont* AFont, TBrush* ABrush, bool Remap) {
-  const bool fixed = G->IsFixed(ACol, ARow) || ACol < G->FixedCols() || ARow < G->FixedRows();
+  const bool fixed = G->IsFixed(G->RealColIndex(ACol), ARow) || ACol < G->FixedCols() || ARow < G->FixedRows();
   AFont->Assign(fixed ? G->FixedFont() : G->Font());
   const Integer c = Remap ? RCol : ACol;
   if (TCellProperties* p = G->FindCellProperties(c, ARow)) p->ApplyFont(AFont);
@@ -207,7 +207,7 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
   // 6. Plain colour, bands, fixed colour.
   if (ABrush->Color() == clNone) ApplyPlainColour(G, ACol, ARow, Print, fixedPos, ABrush);
   // 7. Fixed-like cells.
-  const bool fixedLike = G->IsFixed(ACol, ARow) || fixedPos;
+  const bool fixedLike = G->IsFixed(G->RealColIndex(ACol), ARow) || fixedPos;
   if (fixedLike && !ownColor) ApplyFixedLook(G, Print, looks);
   // 8. Colour hook.
   if (Print)

@@ -27,6 +27,19 @@ TLooks Resolve(TRavUvuzovOvaz* G, Integer c, Integer r, bool Select = true) {
   return {brush.Color(), st};
 }
 
+// A right-hand fixed column past a hidden one is still painted as fixed.
+TEST(CellLooks, ARightFixedColumnPastAHiddenOneKeepsTheFixedColour) {
+  TInvoiceGrid ig(false, 4);
+  TRavUvuzovOvaz* G = ig.Grid;
+  G->SetLook(glStandard);
+  G->FocusCell(0, 0);
+  G->SetFixedRightCols(1);
+  G->HideColumn(2);
+  const Integer last = G->ColCount() - 1;
+  EXPECT_EQ(Resolve(G, last, 2, false).Brush, G->FixedColor());
+  EXPECT_NE(Resolve(G, last - 1, 2, false).Brush, G->FixedColor());
+}
+
 TEST(CellLooks, BandsAlternateOverNormalRowsAndFixedCellsKeepTheirColour) {
   TInvoiceGrid ig(true, 4);
   TRavUvuzovOvaz* G = ig.Grid;

@@ -562,7 +562,7 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
     }
     return;
   }
-  if (UseBlockRect && IsFixed(ACol, ARow)) {
+  if (UseBlockRect && IsFixed(RealColIndex(ACol), ARow)) {
     State.Exclude(gdSelected);
     State.Include(gdFixed);
   }

@@ -281,8 +281,13 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
     GrowRowForNewLine();
   // Ctrl+Enter breaks the line in cells that hold several lines, where allowed; else it does
   // nothing (it neither stores nor leaves the cell).
+  // A break goes only into texts (not numbers or passwords) and only where it still fits.
+  const auto breakFits = [&] {
+    return TakesLineFeeds(g->EditControl()) &&
+           !(FLengthLimit > 0 && Integer(Text().size()) - SelLength() + 2 > FLengthLimit);
+  };
   if (Key == VK_RETURN && Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
-    if (g->Navigation()->AllowCtrlEnter() && (g->WordWrap() || g->Multilinecells())) SetSelText(u"\r\n");
+    if (g->Navigation()->AllowCtrlEnter() && (g->WordWrap() || g->Multilinecells()) && breakFits()) SetSelText(u"\r\n");
     Key = 0;
     FSwallowChar = true;
     return;
@@ -290,7 +295,7 @@ void VUzeVizozazOzav::KeyDown(Word& Key, TShiftState Shift) {
   // With line feeds on Enter, the editors of texts break the line and keep the cell (the value
   // is validated when the cursor leaves it).
   if (Key == VK_RETURN && g->Navigation()->LineFeedOnEnter() && TakesLineFeeds(g->EditControl())) {
-    SetSelText(u"\r\n");
+    if (breakFits()) SetSelText(u"\r\n");
     Key = 0;
     FSwallowChar = true;
     return;

@@ -459,7 +459,7 @@ void TRavUvuzovOvaz::CutSelectionToClipboard() {
       for (Integer c = s.Left; c <= s.Right; ++c) {
         const Integer rc = RealColIndex(c);
         if (!InGrid(rc, r) || !(FNavigation->AllowClipboardAlways() || IsEditable(c, r))) continue;
-        if (UndoRedo()) UndoRedo()->RegisterChange(rc, DisplayToRealRow(r), Cells(rc, r), String());
+        if (UndoRedo()) UndoRedo()->RegisterChange(rc, DisplayToRealRow(r), GridCells(rc, r), String());
         SetCellEx(rc, r, String());
       }
       if (modified) SetRowModified(r, true);
@@ -489,8 +489,9 @@ void TRavUvuzovOvaz::PasteFromClipboard() {
 
 void TRavUvuzovOvaz::PasteCell(Integer ACol, Integer ARow, const String& Value) {
   const Integer rc = DisplayToRealCol(ACol);
-  // The history holds real columns, as edits do: undo must find this cell past hidden columns.
-  if (UndoRedo()) UndoRedo()->RegisterChange(rc, DisplayToRealRow(ARow), Cells(rc, ARow), Value);
+  // The history holds real columns and stored texts, as edits do: undo must find this cell past
+  // hidden columns and put back what it held, not what it showed.
+  if (UndoRedo()) UndoRedo()->RegisterChange(rc, DisplayToRealRow(ARow), GridCells(rc, ARow), Value);
   if (HasCheckBox(rc, ARow))
     SetCheckBoxStateEx(rc, ARow, Value == DoGetCheckTrue(rc, ARow));
   else

@@ -212,7 +212,7 @@ void THtmlBuilder::Looks(Integer ACol, Integer ARow, TBrush* Brush, TFont* Font,
   }
   // Without the painter (a grid that is never painted): the cell's own looks over the grid's.
   const Integer rc = G->DisplayToRealCol(ACol);
-  const bool fixed = ACol < G->FixedCols() || ARow < G->FixedRows() || G->IsFixed(ACol, ARow);
+  const bool fixed = ACol < G->FixedCols() || ARow < G->FixedRows() || G->IsFixed(rc, ARow);
   Font->Assign(fixed ? G->FixedFont() : G->Font());
   Brush->SetColor(clNone);
   if (TCellProperties* cp = G->FindCellProperties(rc, ARow)) {

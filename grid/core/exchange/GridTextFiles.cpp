@@ -312,7 +312,8 @@ void SaveToStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
   for (Integer r = r0; r <= r1; ++r) {
     Grid->ExportNotification(5, r);
     for (Integer c = c0; c <= c1; ++c) {
-      const String t = EncodedCell(Grid, c, r);
+      // Cells are read by their real column; the record keeps the shown position.
+      const String t = EncodedCell(Grid, Grid->DisplayToRealCol(c), r);
       if (!t.empty()) text += IntToStr(c - c0) + u"," + IntToStr(r - r0) + u"," + t + u"\r\n";
     }
   }

@@ -845,7 +845,7 @@ void TRavUvuzovOvaz::WMLButtonUp(TMessage& Message) {
   // R17. A click on the sort row sorts by the column.
   const TGridCoord press = MouseCoord(Clickposx, Clickposy);
   if (ARow == FSortSettings->Row() && press.Y == ARow && TBaseGrid::FixedRows() > 0 && FSortSettings->Show() &&
-      RowCount() > 2 && !HasCheckBox(realCol, ARow) &&
+      RowCount() > 2 && !(HasCheckBox(realCol, ARow) && IsInCheckBox(realCol, ARow, X, Y)) &&
       (ACol >= TBaseGrid::FixedCols() || FSortSettings->SortFixedCols())) {
     const WPARAM key = FSortSettings->IndexSortKey() == ikCtrl ? MK_CONTROL : MK_SHIFT;
     ClickSort(realCol, (Message.WParam & key) != 0);

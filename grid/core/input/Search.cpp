@@ -338,15 +338,15 @@ Integer TRavUvuzovOvaz::Replace(const String& OrigStr, const String& NewStr, TFi
 
 Integer TRavUvuzovOvaz::Search(const String& s) {
   if (RowCount() < 2) return -1;
-  Integer col = FirstNormalCol();
+  // The sort settings hold real columns.
+  Integer realCol = DisplayToRealCol(FirstNormalCol());
   if (FSortSettings->Show() && FSortSettings->IndexShow()) {
     // The first column of the sort order (the first normal column without one).
-    if (FSortIndexList->Count() > 0) col = RealToDisplayCol(FSortIndexList->SortColumns(0));
+    if (FSortIndexList->Count() > 0) realCol = FSortIndexList->SortColumns(0);
   } else if (FSortSettings->Show()) {
-    col = FSortSettings->Column();
-    if (col < 0) return -1;
+    realCol = FSortSettings->Column();
+    if (realCol < 0) return -1;
   }
-  const Integer realCol = DisplayToRealCol(col);
   for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r) {
     String plain;
     HTMLToPlainText(Cells(realCol, r), plain);

@@ -62,6 +62,47 @@ TEST_F(CtrlEnter, BreaksALineOnlyWhereTheSettingsAllowIt) {
   }
 }
 
+// A break is a character of a text: numbers and passwords take none, and a full text takes
+// no more.
+TEST_F(CtrlEnter, NumbersPasswordsAndFullTextsTakeNoBreak) {
+  struct TCase {
+    const char* Name;
+    TEditorType Kind;
+    Integer Limit;
+    const char16_t* Shown;
+  };
+  const TCase cases[] = {
+      {"number", edNumeric, 0, u"12"},
+      {"password", edPassword, 0, u"abcd"},
+      {"full text", edNormal, 3, u"abc"},
+      {"text with room", edNormal, 0, u"ab\r\ncd"},
+  };
+  Grid->Navigation()->SetAllowCtrlEnter(true);
+  Grid->SetMultilinecells(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TEditorType kind = c.Kind;
+    Grid->OnGetEditorType = [kind](TObject*, Integer, Integer, TEditorType& e) { e = kind; };
+    Grid->SetMaxEditLength(c.Limit);
+    if (kind == edNumeric) {
+      Grid->SetFocus();
+      Pump();
+      TypeText(u"1");
+      PressKey(VK_RETURN, TShiftState{ssCtrl});
+      TypeText(u"2");
+      Pump();
+      VUzeVizozazOzav* e = Grid->NormalEdit();
+      EXPECT_EQ(e ? e->Text() : String(), String(c.Shown));
+      PressKey(VK_ESCAPE);
+      Pump();
+      continue;
+    }
+    EXPECT_EQ(TypeAcross(TShiftState{ssCtrl}), String(c.Shown));
+  }
+  Grid->OnGetEditorType = nullptr;
+  Grid->SetMaxEditLength(0);
+}
+
 TEST_F(CtrlEnter, TheRowGrowsForTheNewLineAsItIsTyped) {
   Grid->SetMultilinecells(true);
   Grid->SizeWhileTyping()->SetHeight(true);

@@ -590,3 +590,25 @@ TEST(GridClipboard, UndoAfterAHiddenColumnGoesBackToTheChangedCell) {
     g->SetUndoRedo(nullptr);
   }
 }
+
+// Undo puts back the text a cell held, not the text a display handler made of it.
+TEST(GridClipboard, UndoOfAPastePutsBackTheStoredText) {
+  TShownGrid s(3, 3);
+  TRavUvuzovOvaz* g = s.Grid;
+  TVurAzurUndoRedo undo(nullptr);
+  g->SetUndoRedo(&undo);
+  g->SetOptions(g->Options() + TGridOptions{goEditing});
+  g->Navigation()->SetAllowClipboardShortCuts(true);
+  g->SetCells(1, 1, u"1000");
+  g->OnGetDisplText = [](TObject*, Integer, Integer, String& v) {
+    if (!v.empty()) v += u" ریال";
+  };
+  Clipboard()->SetAsText(u"2000");
+  g->SetSelection(TGridRect{1, 1, 1, 1});
+  s.Focus();
+  PressKeys(u'V', TShiftState{ssCtrl});
+  EXPECT_EQ(g->Cells(1, 1), u"2000 ریال");
+  undo.Undo();
+  EXPECT_EQ(g->Cells(1, 1), u"1000 ریال");
+  g->SetUndoRedo(nullptr);
+}

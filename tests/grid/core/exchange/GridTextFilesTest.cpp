@@ -101,6 +101,25 @@ TEST(GridTextFiles, LineBreakEscaping) {
   }
 }
 
+// A hidden column is left out of the stream and the shown ones are all written, each in its
+// shown place: a grid copied this way gets what the source shows.
+TEST(GridTextFiles, StreamsSkipAHiddenColumnAndKeepTheLastOne) {
+  TGrid src(5, 2);
+  src.G->SetSaveFixedCells(true);
+  const std::vector<String> row{u"c0", u"c1", u"c2", u"c3", u"c4"};
+  for (Integer c = 0; c < 5; ++c) src.G->SetCells(c, 1, row[size_t(c)]);
+  src.G->HideColumn(2);
+  TMemoryStream m;
+  SaveToStream(src.G, &m);
+  m.SetPosition(0);
+  TGrid dst(4, 2);
+  dst.G->SetSaveFixedCells(true);
+  LoadFromStream(dst.G, &m);
+  std::vector<std::string> got;
+  for (Integer c = 0; c < 4; ++c) got.push_back(U8(dst.G->GridCells(c, 1)));
+  EXPECT_EQ(got, (std::vector<std::string>{"c0", "c1", "c3", "c4"}));
+}
+
 TEST(GridTextFiles, StreamPositionsAreRelativeAndReadingStopsAtForeignData) {
   TGrid src(3, 3);  // one fixed column and row: the save range starts at (1, 1)
   src.G->SetFixedCols(1);

@@ -246,6 +246,23 @@ TEST_P(MouseTest, HeaderClicksSortFromTheThirdRowOn) {
   EXPECT_EQ(sorts.size(), 2u);
 }
 
+// A header holding a check box still sorts when the click lands beside the box.
+TEST_P(MouseTest, AHeaderWithACheckBoxSortsWhenClickedBesideTheBox) {
+  G->SortSettings()->SetShow(true);
+  G->MouseActions()->SetPreciseCheckBoxCheck(true);
+  G->SetColWidths(3, 200);
+  G->AddCheckBox(3, 0, false, false);
+  std::vector<Integer> sorts;
+  G->OnClickSort = [&](TObject*, Integer c) { sorts.push_back(c); };
+  const TRect r = G->CellRect(3, 0);
+  const Integer y = (r.Top + r.Bottom) / 2;
+  // The box stands at one end of the wide header; the click at the other end is beside it.
+  LeftClick(G, TPoint(r.Left + 10, y));
+  LeftClick(G, TPoint(r.Right - 10, y));
+  ASSERT_FALSE(sorts.empty());
+  EXPECT_EQ(sorts[0], 3);
+}
+
 TEST_P(MouseTest, DraggingAColumnHeaderMovesTheColumnAndTheSortColumn) {
   G->SetOptions(With(G->Options(), {goColMoving}));
   G->SortSettings()->SetShow(true);

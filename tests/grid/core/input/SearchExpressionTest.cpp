@@ -122,6 +122,17 @@ TEST(GridFindOptions, EachOptionWalksItsHits) {
   EXPECT_EQ(g->FindFirst(u"ab", Options({fnSelectedCells})), TPoint(2, 3));
 }
 
+// The sort column is a real column: hiding one before it does not move the search elsewhere.
+TEST(GridFindOptions, PrefixSearchKeepsTheSortColumnWithAColumnHidden) {
+  Owned<TRavUvuzovOvaz> g{NewGrid(4, 4)};
+  g->SetCells(3, 1, u"Dast");
+  g->SetCells(2, 3, u"Dar");
+  g->HideColumn(1);
+  g->SortSettings()->SetShow(true);
+  g->SortSettings()->SetColumn(2);
+  EXPECT_EQ(g->Search(u"D"), 3);
+}
+
 TEST(GridFindOptions, HiddenRowsAndColumns) {
   Owned<TRavUvuzovOvaz> g{NewGrid(4, 5)};
   g->SetCells(2, 3, u"needle");
