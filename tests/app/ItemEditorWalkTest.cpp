@@ -127,3 +127,42 @@ TEST_F(ItemEditorWalkTest, TypedTextCompletesFromEarlierEntriesOfItsOwnColumnOnl
   EXPECT_EQ(EditorText(), u"ب");
   PressKey(VK_ESCAPE);
 }
+
+// The last item row deleted with Ctrl+Delete or the Delete command: the cursor stays on an item
+// row, F2 opens its editor and what is typed is stored there, not in the totals row.
+TEST_F(ItemEditorWalkTest, DeletingTheLastItemRowLeavesTheCursorWhereTypingWorks) {
+  for (const bool command : {false, true}) {
+    SCOPED_TRACE(command ? "the Delete command" : "Ctrl+Delete");
+    ScopedBoxes boxes({mrYes, mrYes});
+    // Three item rows, the last two appended with Down as a user does.
+    const std::vector<String> items{u"دفتر", u"قلم", u"کاغذ"};
+    for (Integer r = 1; r <= 3; ++r) {
+      if (r > G()->RowCount() - 2) {
+        G()->GotoCell(Description, G()->RowCount() - 2);
+        Pump(1);
+        PressKey(VK_DOWN);
+        Pump(1);
+      }
+      ASSERT_GT(G()->RowCount() - 1, r);
+      TypeCell(Description, r, items[size_t(r - 1)]);
+    }
+    const Integer totals = G()->RowCount() - 1;
+    G()->GotoCell(Quantity, totals - 1);
+    Pump(1);
+    if (command) W->mnuDeleteClick(nullptr);
+    else PressKey(VK_DELETE, TShiftState{ssCtrl});
+    Pump();
+    ASSERT_EQ(G()->RowCount(), totals);
+    EXPECT_LT(G()->Row(), G()->RowCount() - 1) << "the cursor left on the totals row";
+    PressKey(VK_F2);
+    Pump(1);
+    EXPECT_TRUE(G()->EditorMode());
+    TypeText(u"7");
+    PressKey(VK_RETURN);
+    Pump(1);
+    EXPECT_EQ(G()->Cells(Quantity, G()->RowCount() - 2), u"7");
+    // The totals row still names itself and sums the quantity typed.
+    EXPECT_EQ(G()->Cells(Description, G()->RowCount() - 1), u"مجموع");
+    EXPECT_EQ(G()->Cells(Quantity, G()->RowCount() - 1), u"7");
+  }
+}

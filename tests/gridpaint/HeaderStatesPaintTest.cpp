@@ -303,7 +303,7 @@ class TNoWrapGrid : public TRavUvuzovOvaz {
 };
 
 // A grid whose formulas come out as 42.
-class TCalcGrid : public TRavUvuzovOvaz {
+class TFormulaGrid : public TRavUvuzovOvaz {
  public:
   using TRavUvuzovOvaz::TRavUvuzovOvaz;
   void GetCellCalcText(Integer, Integer, String& Value) override { Value = u"42"; }
@@ -356,7 +356,7 @@ TEST(HeaderStatesPaint, ADescendantsWordWrapHookDecidesTheWrapping) {
 
 // A formula cell shows the text the grid calculates for it, as it is measured and printed.
 TEST(HeaderStatesPaint, AFormulaCellShowsItsCalculatedText) {
-  TShown<TCalcGrid> calc;
+  TShown<TFormulaGrid> calc;
   TShown<TRavUvuzovOvaz> plain;
   calc.Grid->SetCells(2, 2, u"=1+2");  // not the current cell: no focus rectangle
   plain.Grid->SetCells(2, 2, u"42");

@@ -80,4 +80,11 @@ void DoubleClickIn(TWinControl* C, TPoint P);
 // editor open over a grid's cell.
 std::vector<TPoint> CellsDoubleClickedIn(TRavUvuzovOvaz* Grid, TWinControl* Editor);
 
+// A control's rectangle in its parent.
+inline TRect ControlBounds(TControl* C) {
+  return TRect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height());
+}
+// A cell control covers its cell and the grid lines before it.
+inline TRect GrownCell(TRect r) { return TRect(r.Left - 1, r.Top - 1, r.Right, r.Bottom); }
+
 }  // namespace GridTest

@@ -9,14 +9,6 @@
 
 using namespace GridTest;
 
-namespace {
-
-TRect Bounds(TControl* C) { return TRect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height()); }
-
-TRect Grown(TRect r) { return TRect(r.Left - 1, r.Top - 1, r.Right, r.Bottom); }
-
-}  // namespace
-
 TEST(GridCellControls, FollowTheirCellsAsTheGridScrolls) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "rtl" : "ltr");
@@ -52,7 +44,7 @@ TEST(GridCellControls, FollowTheirCellsAsTheGridScrolls) {
       g->CellControlsUpdate(false);
       EXPECT_EQ(edit->Visible(), k.Visible);
       if (k.Visible) {
-        EXPECT_EQ(Bounds(edit), Grown(g->CellRect(k.DisplayCol, 5)));
+        EXPECT_EQ(ControlBounds(edit), GrownCell(g->CellRect(k.DisplayCol, 5)));
       }
     }
     // The control's own column hidden: it is hidden with it.
@@ -87,7 +79,7 @@ TEST(GridCellControls, RowsRemovedOrHiddenTakeTheirControlAlong) {
   g->CellControlsUpdate(false);
   EXPECT_FALSE(a->Visible());
   EXPECT_TRUE(b->Visible());
-  EXPECT_EQ(Bounds(b), Grown(g->CellRect(2, 5)));
+  EXPECT_EQ(ControlBounds(b), GrownCell(g->CellRect(2, 5)));
   // Detached: it stays hidden.
   g->SetCellControls(2, 5, nullptr);
   EXPECT_FALSE(b->Visible());

@@ -6,14 +6,6 @@
 
 using namespace GridTest;
 
-namespace {
-
-TRect Bounds(TControl* C) { return TRect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height()); }
-// A cell control covers its cell and the grid lines before it.
-TRect Grown(TRect r) { return TRect(r.Left - 1, r.Top - 1, r.Right, r.Bottom); }
-
-}  // namespace
-
 TEST(HiddenLines, TheLastShownColumnBehindAHiddenOneIsClickedReachedAndEdited) {
   for (bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
@@ -59,25 +51,25 @@ TEST(HiddenLines, CellControlsFollowRowsHiddenAndShownAgain) {
   Pump();
   EXPECT_FALSE(a->Visible());
   EXPECT_TRUE(b->Visible());
-  EXPECT_EQ(Bounds(b), Grown(g->CellRect(2, 5)));
+  EXPECT_EQ(ControlBounds(b), GrownCell(g->CellRect(2, 5)));
   // Shown again: both on their cells.
   g->UnHideRow(3);
   Pump();
   EXPECT_TRUE(a->Visible());
-  EXPECT_EQ(Bounds(a), Grown(g->CellRect(2, 3)));
-  EXPECT_EQ(Bounds(b), Grown(g->CellRect(2, 6)));
+  EXPECT_EQ(ControlBounds(a), GrownCell(g->CellRect(2, 3)));
+  EXPECT_EQ(ControlBounds(b), GrownCell(g->CellRect(2, 6)));
   // Hidden as a filter hides rows, and shown again.
   TIntList rows;
   rows.Add(1);
   rows.Add(2);
   g->HideRowList(rows);
   Pump();
-  EXPECT_EQ(Bounds(a), Grown(g->CellRect(2, 1)));
-  EXPECT_EQ(Bounds(b), Grown(g->CellRect(2, 4)));
+  EXPECT_EQ(ControlBounds(a), GrownCell(g->CellRect(2, 1)));
+  EXPECT_EQ(ControlBounds(b), GrownCell(g->CellRect(2, 4)));
   g->UnHideRowList();
   Pump();
-  EXPECT_EQ(Bounds(a), Grown(g->CellRect(2, 3)));
-  EXPECT_EQ(Bounds(b), Grown(g->CellRect(2, 6)));
+  EXPECT_EQ(ControlBounds(a), GrownCell(g->CellRect(2, 3)));
+  EXPECT_EQ(ControlBounds(b), GrownCell(g->CellRect(2, 6)));
 }
 
 TEST(HiddenLines, TheCurrentCellsRealRowAndColumn) {
