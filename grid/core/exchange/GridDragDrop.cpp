@@ -198,7 +198,8 @@ void TRavUvuzovOvaz::OleDragStep(Integer ACol, Integer ARow, Integer X, Integer 
         } else if (FMouseActions->DisjunctRowSelect()) {
           ClearSelection();
         } else {
-          ClearRect(d.Left, d.Top, d.Right, d.Bottom);
+          // The selection holds shown columns; the cells are cleared by their real ones.
+          ClearRect(DisplayToRealCol(d.Left), d.Top, DisplayToRealCol(d.Right), d.Bottom);
         }
       }
       if (OnOleDragStop) OnOleDragStop(this, Integer(effect));

@@ -692,6 +692,20 @@ TEST(GridDragBetweenGrids, CellsMoveAsText) {
   LeftUp(t.A, p);
 }
 
+// Moved cells past a hidden column are cleared where they stand: the hidden cell keeps its text.
+TEST(GridDragBetweenGrids, AMoveClearsTheShownCellsPastAHiddenColumn) {
+  TTwoGrids t;
+  t.A->HideColumn(1);
+  t.A->SetSelection(TGridRect{1, 1, 2, 1});  // real columns 2 and 3
+  t.DragFrom(1, 1);
+  LeftUp(t.A, CellCentre(t.A, 1, 1));
+  ASSERT_EQ(t.Log.back(), u"stop 2");
+  EXPECT_EQ(t.A->Cells(1, 1), u"1,1");
+  EXPECT_EQ(t.A->Cells(2, 1), u"");
+  EXPECT_EQ(t.A->Cells(3, 1), u"");
+  EXPECT_EQ(t.A->Cells(4, 1), u"4,1");
+}
+
 TEST(GridDragBetweenGrids, CopyCancelAndRefusal) {
   struct {
     const char* What;
