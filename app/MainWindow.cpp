@@ -626,13 +626,8 @@ void TfrmTessorMain::txtRO3Change(TObject*) {
       FMalyatByAmount = true;
       FDocModified = true;
     }
-    // A tax typed above the sum after discount is that whole sum (100 %), as a discount typed
-    // above the sum is the sum. A typed tax stays as typed when the discount changes later.
     const Currency after = EditToCurrency(txtRO2, 0);
-    if (EditToCurrency(txtRO3, 0) > after && IsAllDigits(txtRO3->Text())) {
-      TRestoreValue<bool> spin(mmInEditTakhSpin, true);
-      txtRO3->SetText(CurrToStr(after.Value < 0 ? Currency() : after));
-    }
+    CapTypedAmount(txtRO3, after);
     PercentFromAmount(txtRO3, seMalyat, after);
   }
   CalcAll();
@@ -641,6 +636,14 @@ void TfrmTessorMain::txtRO3Change(TObject*) {
 void TfrmTessorMain::txtRO4Change(TObject*) {
   if (!FLoading && !mmInEditTakhSpin) FDocModified = true;
   CalcAll();
+}
+
+// A typed amount above what it is taken from is that whole base (100 %), whenever the base
+// drops below it: a discount above the sum, a tax above the sum after discount.
+void TfrmTessorMain::CapTypedAmount(TEdit* Amount, Currency Base) {
+  if (EditToCurrency(Amount, 0) <= Base || !IsAllDigits(Amount->Text())) return;
+  TRestoreValue<bool> spin(mmInEditTakhSpin, true);
+  Amount->SetText(CurrToStr(Base.Value < 0 ? Currency() : Base));
 }
 
 void TfrmTessorMain::CalcAll() {
@@ -660,11 +663,7 @@ void TfrmTessorMain::CalcAll() {
   if (!FTakhfifByAmount) {
     DiscountFromPercent();
   } else {
-    const Currency d = EditToCurrency(txtRO1, 0);
-    if (d > s && IsAllDigits(txtRO1->Text())) {
-      TRestoreValue<bool> spin(mmInEditTakhSpin, true);
-      txtRO1->SetText(CurrToStr(s.Value < 0 ? Currency() : s));
-    }
+    CapTypedAmount(txtRO1, s);
     PercentFromAmount(txtRO1, seTakhfif, s);
   }
   // 4. After discount.
@@ -675,6 +674,7 @@ void TfrmTessorMain::CalcAll() {
   if (!FMalyatByAmount) {
     TaxFromPercent();
   } else {
+    CapTypedAmount(txtRO3, after);
     PercentFromAmount(txtRO3, seMalyat, after);
   }
   // 6. Grand total.

@@ -276,6 +276,7 @@ class TfrmTessorMain : public TForm {
   void DiscountFromPercent();
   void TaxFromPercent();
   void PercentFromAmount(TCustomEdit* Amount, TSpinEdit* Percent, Currency Base);
+  void CapTypedAmount(TEdit* Amount, Currency Base);
   // After a save: the values the file cut (Cut) and what it has no place for (the title
   // chosen, Persian digits in texts), in one box.
   void WarnNotKept(const std::vector<String>& Cut, const TTessorDocument& Doc);

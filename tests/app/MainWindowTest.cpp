@@ -286,6 +286,10 @@ TEST_F(MainWindowTest, DiscountAndTaxFollowEitherTheirPercentageOrTheirAmount) {
   EXPECT_EQ(W->seTakhfif->Value(), 100);
   EXPECT_EQ(W->txtRO1->Text(), u"1001");
   EXPECT_EQ(W->txtRO2->Text(), u"0");
+  // The typed tax is never more than what it is taken from: with nothing left after the
+  // discount there is no tax, as a discount above the sum is the sum.
+  EXPECT_EQ(W->txtRO3->Text(), u"0");
+  EXPECT_EQ(W->lblSamAll->Caption(), u"0");
   // A percentage typed beyond 100 counts as 100 until the box brings it back.
   W->seTakhfif->SetText(u"150");
   EXPECT_EQ(W->txtRO1->Text(), u"1001");
@@ -294,6 +298,9 @@ TEST_F(MainWindowTest, DiscountAndTaxFollowEitherTheirPercentageOrTheirAmount) {
   W->seTakhfif->SetValue(10);
   EXPECT_EQ(W->txtRO1->Text(), u"100");
   EXPECT_EQ(W->txtRO2->Text(), u"901");
+  W->txtRO3->SetFocus();
+  W->txtRO3->SelectAll();
+  TypeText(u"100");
   // Levies that are not a whole number show light red and count as nothing.
   W->txtRO4->SetText(u"12a");
   EXPECT_EQ(W->txtRO4->Color(), InvalidAmountColor);
