@@ -10,6 +10,7 @@
 
 #include "platform/os/SharedLibrary.h"
 #include "platform/print/internal/CupsPrinters.h"
+#include "platform/ui/controls/DialogTexts.h"
 
 namespace {
 
@@ -184,6 +185,6 @@ Integer CupsSubmitPdf(const String& Printer, const std::string& File, const Stri
   int job = Cups.cupsPrintFile2(CUPS_HTTP_DEFAULT, Utf8(Printer).c_str(), File.c_str(), Utf8(Title).c_str(), count,
                            options);
   Cups.cupsFreeOptions(count, options);
-  if (job <= 0) Error = u"The printer \"" + Printer + u"\" refused the document: " + FromUtf8(Cups.cupsLastErrorString());
+  if (job <= 0) Error = DialogTextWithName(TDialogText::PrinterRefused, Printer) + FromUtf8(Cups.cupsLastErrorString());
   return job;
 }

@@ -64,7 +64,7 @@ std::optional<TPrinterInfo> FindPrinter(const String& Name) {
 
 bool FindOrFail(const String& Name, std::optional<TPrinterInfo>& Out) {
   Out = FindPrinter(Name);
-  if (!Out) Fail(u"There is no printer named \"" + Name + u"\"");
+  if (!Out) Fail(DialogTextWithName(TDialogText::PrinterMissing, Name));
   return Out.has_value();
 }
 
@@ -142,7 +142,7 @@ bool Resolve(const TPrinterInfo& P, const DEVMODE& M, TJobPage& Job, TPrinterPag
   Geo.Offset = TPoint(px(P.MarginTenths, dpi), px(P.MarginTenths, dpiY));
   Geo.Printable = TSize(Geo.Physical.cx - 2 * Geo.Offset.X, Geo.Physical.cy - 2 * Geo.Offset.Y);
   if (Geo.Printable.cx <= 0 || Geo.Printable.cy <= 0) {
-    Fail(u"The paper is smaller than the printer's margins");
+    Fail(DialogText(TDialogText::PrinterPaperTooSmall));
     return false;
   }
   return true;
@@ -194,14 +194,14 @@ HDC MakeDC(const String& Device, const DEVMODE* Mode, bool Info) {
   };
   h.NewPage = [st]() {
     if (st->Job && st->Job->NewPage()) return true;
-    Fail(u"The printer could not start a new page");
+    Fail(DialogText(TDialogText::PrinterNoPage));
     return false;
   };
   h.EndDoc = [st]() {
     bool ok = st->Job && st->Job->End();
     String why = st->Job && !ok ? st->Job->LastError() : String();
     st->Job.reset();
-    if (!ok) Fail(why.empty() ? String(u"The document could not be finished") : why);
+    if (!ok) Fail(why.empty() ? DialogText(TDialogText::PrinterNotFinished) : why);
     // The user chose no file: the file chosen for them is named, or the document is lost to them.
     if (ok && !st->ChosenPdfFile.empty()) TellPdfFileWritten(st->ChosenPdfFile);
     st->ChosenPdfFile.clear();
@@ -432,7 +432,7 @@ DWORD StartDocPrinter(HPRINTER Printer, DWORD Level, const DOC_INFO_1* Info) {
     return 0;
   }
   if (!FindPrinter(h->Name)) {
-    Fail(u"The printer \"" + h->Name + u"\" is no longer available");
+    Fail(DialogTextWithName(TDialogText::PrinterGone, h->Name));
     return 0;
   }
   String file = Info->pOutputFile ? String(Info->pOutputFile) : String();

@@ -156,7 +156,7 @@ class TCupsJob : public TPainterJob {
   bool Start(String& Error) {
     FSpool.setFileTemplate(QDir::temp().filePath(QStringLiteral("print-XXXXXX.pdf")));
     if (!FSpool.open()) {
-      Error = u"Cannot create a spool file for the printer \"" + FPrinterName + u"\": " + S(FSpool.errorString());
+      Error = DialogTextWithName(TDialogText::PrinterNoSpool, FPrinterName) + S(FSpool.errorString());
       return false;
     }
     FSpool.close();
@@ -167,7 +167,7 @@ class TCupsJob : public TPainterJob {
     FWriter->setTitle(Q(FTitle));
     FWriter->setCreator(QString());
     if (!Begin(FWriter.get())) {
-      Error = u"The printer \"" + FPrinterName + u"\" could not start the document";
+      Error = DialogTextWithName(TDialogText::PrinterNoStart, FPrinterName);
       return false;
     }
     return true;
@@ -277,7 +277,7 @@ class TQtPrintSystem : public TPrintSystem {
     }
     QPrinterInfo info = QPrinterInfo::printerInfo(Q(Printer));
     if (info.isNull()) {
-      Error = u"The printer \"" + Printer + u"\" is no longer available";
+      Error = DialogTextWithName(TDialogText::PrinterGone, Printer);
       return nullptr;
     }
     auto job = std::make_unique<TQtJob>(info);
@@ -293,7 +293,7 @@ class TQtPrintSystem : public TPrintSystem {
                                                   : QPrinter::DuplexNone);
     p.setDocName(Q(DocName));
     if (!job->Begin(&p)) {
-      Error = u"The printer \"" + Printer + u"\" could not start the document";
+      Error = DialogTextWithName(TDialogText::PrinterNoStart, Printer);
       return nullptr;
     }
     return job;

@@ -22,6 +22,9 @@ enum class TDialogText {
   // The PDF printer's notice, and why a print to a file was refused or not written (with the
   // file's name at "%0"; the system's reason follows the last).
   PdfWritten, PrintFolderMissing, PrintFileReadOnly, PrintFileNotWritten,
+  // Why a printer did not print (with the printer's name at "%0"; a system's reason may follow).
+  PrinterMissing, PrinterGone, PrinterRefused, PrinterNoStart, PrinterNoPage, PrinterNoSpool,
+  PrinterPaperTooSmall, PrinterNotFinished,
   // The printer options dialog.
   PrinterOptionsTitle, PaperSource, TwoSided, OneSided, LongEdge, ShortEdge, Resolution,
   // The month calendar's line of today's date ("Today: " before the date).

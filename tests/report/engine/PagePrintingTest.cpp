@@ -469,3 +469,21 @@ TEST_F(PagePrintingTest, EachPageOfAJobGetsItsOwnPaper) {
     EXPECT_NEAR(pdf.Sizes[i].second, sizes[i].second, 1);
   }
 }
+
+// A printer that went away after it was chosen: the user reads why in Persian, with its name.
+TEST_F(PagePrintingTest, APrinterGoneIsSaidInPersian) {
+  StoreFixtures::PrepareRows(*R, 2, 2);
+  R->Report->EngineOptions()->SetNewSilentMode(simReThrow);
+  Application->SetBiDiMode(bdRightToLeft);
+  System->SetPrinters({}, u"");
+  String message;
+  try {
+    EXPECT_FALSE(R->Report->Print());
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  Application->SetBiDiMode(bdLeftToRight);
+  EXPECT_NE(message.find(u"چاپگری با نام «"), String::npos) << Utf8(message);
+  EXPECT_NE(message.find(u"Office"), String::npos) << Utf8(message);
+  EXPECT_EQ(message.find(u"no printer named"), String::npos) << Utf8(message);
+}
