@@ -362,9 +362,12 @@ void ZVSunCalendar::DrawMonth() {
     FStringGrid->SetCells(col, row, IntToStr(Day));
     ++k;
   };
+  // Days of a month outside the calendar's years are shown disabled, never checked: a check
+  // would answer each one with an error box.
   for (Integer i = 0; i < lead; ++i) {
     const Integer day = plen - lead + 1 + i;
-    put(day, IsOffDay(ZVSunCalendarArithmetic::DateText(py, pm, day)) ? FOffDayColor : FDisableColor);
+    put(day, py >= MinYear && IsOffDay(ZVSunCalendarArithmetic::DateText(py, pm, day)) ? FOffDayColor
+                                                                                       : FDisableColor);
   }
   for (Integer day = 1; day <= len; ++day) {
     if (day == FDay) {
@@ -373,7 +376,9 @@ void ZVSunCalendar::DrawMonth() {
     }
     put(day, IsOffDay(ZVSunCalendarArithmetic::DateText(FSal, FMah, day)) ? FOffDayColor : FEnableColor);
   }
-  for (Integer day = 1; k < 42; ++day) put(day, IsOffDay(ZVSunCalendarArithmetic::DateText(ny, nm, day)) ? FOffDayColor : FDisableColor);
+  for (Integer day = 1; k < 42; ++day)
+    put(day, ny <= MaxYear && IsOffDay(ZVSunCalendarArithmetic::DateText(ny, nm, day)) ? FOffDayColor
+                                                                                      : FDisableColor);
   {
     DrawGridForcesExit = true;
     TScopeExit forcesExit([this] { DrawGridForcesExit = false; });

@@ -223,4 +223,27 @@ TEST_F(CalendarControlsTest, TheMonthBarHoldsTheYearAndTheStepperAtTheirPlaces) 
   EXPECT_EQ(c->UpDown()->BoundsRect(), TRect(160, 5, 160 + 46, 5 + 20));
 }
 
+// The first and the last month of the calendar's years show their neighbours' days disabled,
+// with no error box for a day outside the years.
+TEST_F(CalendarControlsTest, TheFirstAndLastMonthsShowTheirNeighboursWithoutABox) {
+  std::unique_ptr<TCalendarHostForm> f(new TCalendarHostForm(nullptr));
+  f->ReadFormText(CalendarHostText);
+  ShowAndActivate(f.get());
+  TZVCalendar* c = f->Calendar();
+  ASSERT_NE(c, nullptr);
+  for (const char16_t* day : {u"1206/01/10", u"1498/12/10"}) {
+    SCOPED_TRACE(ToUtf8(day));
+    ScopedBoxes boxes;
+    c->SetDay(day);
+    Pump();
+    EXPECT_EQ(c->DayOnGrid(), day);
+    EXPECT_TRUE(boxes.Shown.empty());
+    TZVStringGrid* g = c->StringGrid();
+    // The top-left cell (a leading day in the first month) and the bottom-right one (a
+    // trailing day in the last) are disabled.
+    const TColor corner = day[1] == u'2' ? g->FCellColors->GetItem(0, 1) : g->FCellColors->GetItem(6, 6);
+    EXPECT_EQ(corner, c->DisableColor());
+  }
+}
+
 }  // namespace calendar_controls_tests
