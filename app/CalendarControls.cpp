@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "app/GoodsStore.h"
+#include "app/PersianText.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
@@ -546,7 +547,8 @@ bool TZVCalendarEdit::CorrectDate() {
 bool TZVCalendarEdit::CheckTypedDate() {
   if (FCheckingDate) return true;
   TRestoreValue<bool> checking(FCheckingDate, true);
-  String t = txtDate->Text();
+  // A date typed in Persian or Arabic-Indic digits is the same date, kept in Latin digits.
+  String t = AsciiDigits(txtDate->Text());
   if (t.empty()) return true;
   if (TDateChecker().CheckDate(t)) {
     FLastDate = t;

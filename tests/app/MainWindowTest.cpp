@@ -1193,6 +1193,9 @@ TEST_F(MainWindowTest, ATypedDateIsCheckedAsTheCalendarChecksIt) {
       {u"1404/12/30", u"1403/12/30", u"ماه اسفند فقط در سالهای کبیسه 30 روزه است."},
       {u"05/1/5", u"1405/01/05", u""},
       {u"abc", u"1405/01/05", u"سال اشتباه وارد شده است."},
+      // Persian and Arabic-Indic digits are the same date, kept in Latin digits.
+      {u"۱۴۰۳/۰۷/۱۵", u"1403/07/15", u""},
+      {u"١٤٠٢/٠١/٠٩", u"1402/01/09", u""},
   };
   for (const Case& c : cases) {
     date->SetFocus();
@@ -1222,5 +1225,5 @@ TEST_F(MainWindowTest, ATypedDateIsCheckedAsTheCalendarChecksIt) {
     EXPECT_FALSE(W->SaveTessor(false));
     ASSERT_EQ(boxes.Shown.size(), 1u);
   }
-  EXPECT_EQ(U8(W->txtDate->Date()), "1405/01/05");
+  EXPECT_EQ(U8(W->txtDate->Date()), "1402/01/09");
 }
