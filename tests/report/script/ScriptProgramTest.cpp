@@ -86,6 +86,18 @@ TEST(ScriptItems, ReadHookSetAfterARunAppliesToIndexesAndComparisons) {
   EXPECT_EQ(S->GetVariables(u"r").AsInteger(), 31);
 }
 
+// One bound N declares the indexes 0 .. N-1, in each dimension; a range its two ends.
+TEST(ScriptItems, AnArrayOfOneBoundStartsAtZero) {
+  TScriptTestHost H(u"ZoraduZivede");
+  TfsScript* S = H.Script();
+  ASSERT_TRUE(H.Compile(u"var a: array[3] of Integer; b: array[2, 2] of Integer; c: array[1..2] of Integer;\n"
+                        u"  r: Integer;\n"
+                        u"begin a[0] := 1; a[2] := 20; b[0, 0] := 100; b[1, 1] := 300; c[2] := 4000;\n"
+                        u"  r := a[0] + a[2] + b[0, 0] + b[1, 1] + c[2]; end."));
+  EXPECT_NO_THROW(S->Execute());
+  EXPECT_EQ(S->GetVariables(u"r").AsInteger(), 4421);
+}
+
 TEST(ScriptItems, EnumSetsClearAndRtti) {
   TScriptTestHost H(u"ZoraduZivede");
   TfsScript* S = H.Script();
