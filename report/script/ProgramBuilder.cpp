@@ -8,6 +8,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/Compiler.h"
+#include "report/script/EventAdapters.h"
 #include "report/script/HostClasses.h"
 #include "report/script/MemoryBudget.h"
 #include "report/script/TypeTools.h"
@@ -368,7 +369,10 @@ void TfsILParser::BuildAssign(TfsXMLItem* E, TfsStatement* Target, TfsScript* P)
     FErrorPos = DE->Prop(u"pos");
     throw EfsScriptError(SLeftCantAssigned);
   }
-  CheckAssignment(D.get(), X.get());
+  // An event takes 0 as nil: it unbinds it.
+  const bool EventUnbound = X->Typ == fvtInt && D->Count() > 0 &&
+                            dynamic_cast<TfsEventHelper*>(D->GetItem(D->Count() - 1)->Ref);
+  if (!EventUnbound) CheckAssignment(D.get(), X.get());
   if (Op.empty()) {
     Op = X->Optimize(D.get());
     if (Op == u" ") Op.clear();

@@ -259,6 +259,23 @@ TEST_F(HostClasses, TheSameObjectsInTheOtherDialects) {
   EXPECT_EQ(Host.Count, 3);
 }
 
+// nil and 0 both unbind an event the script bound.
+TEST_F(HostClasses, AnEventIsUnboundByNilOrZero) {
+  for (const char16_t* Unbind : {u"nil", u"0"}) {
+    SCOPED_TRACE(ToUtf8(Unbind));
+    ASSERT_TRUE(H.Run(String(u"procedure Changed(Sender: TObject);\n"
+                             u"begin\n"
+                             u"  Print('changed');\n"
+                             u"end;\n"
+                             u"begin\n"
+                             u"  Host.OnChange := 'Changed';\n"
+                             u"  Host.OnChange := ") +
+                      Unbind + u";\nend."))
+        << ToUtf8(H.Script()->ErrorMsg) << " at " << ToUtf8(H.Script()->ErrorPos);
+    EXPECT_FALSE(bool(Host.OnChange));
+  }
+}
+
 TEST_F(HostClasses, EventsRunScriptProceduresAndAreUnboundWithTheProgram) {
   ASSERT_TRUE(H.Run(u"procedure Changed(Sender: TObject);\n"
                     u"begin\n"
