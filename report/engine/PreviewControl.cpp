@@ -10,6 +10,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/dialogs/CommonDialogs.h"
 #include "platform/ui/controls/ControlRegistration.h"
@@ -365,7 +366,12 @@ bool TfrxPreviewWorkspace::FindInPages() {
           SetHorzPosition(HorzPosition() + (FRTLLanguage ? -shift : shift));
         }
       }
-      if (FPreview) FPreview->SetPageNo(page + 1);
+      // The page found becomes the current one where the view now stands: going to its top
+      // would scroll the text out of view again.
+      if (FPreview) {
+        TRestoreValue<bool> stay(FDisableUpdate, true);
+        FPreview->SetPageNo(page + 1);
+      }
       Invalidate();
       return true;
     }

@@ -174,6 +174,26 @@ TEST_F(PreviewControlTest, TheSearchFindsTextPageByPageAndSaysWhenThereIsNone) {
   EXPECT_EQ(boxes.Shown.size(), 1u);
 }
 
+// A text found low on a page is scrolled into the view and stays there, on the first page as
+// on a later one.
+TEST_F(PreviewControlTest, TheTextFoundStaysInTheView) {
+  Fill(3, 3);
+  Show();
+  Preview->SetZoom(1);
+  Application->ProcessMessages();
+  TfrxPreviewWorkspace* w = Preview->Workspace();
+  for (const Integer page : {1, 2}) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(Preview->FindText(u"Page " + String(1, Char(u'0' + page)), true, true));
+    EXPECT_EQ(Preview->PageNo(), page);
+    const TRect found = PreviewSearch().FoundRect;
+    const Integer top = w->PageList()->Items(page - 1).OffsetY - w->VertPosition();
+    const Integer textTop = top + Integer(found.Top * w->Zoom()), textBottom = top + Integer(found.Bottom * w->Zoom());
+    EXPECT_GE(textTop, 0);
+    EXPECT_LE(textBottom, w->ClientHeight());
+  }
+}
+
 TEST_F(PreviewControlTest, ARunFillsTheViewerAndCommandsWaitForItsEnd) {
   std::vector<Integer> changes;
   Preview->OnPageChanged = [&](TfrxPreview*, Integer Page) { changes.push_back(Page); };
