@@ -225,6 +225,8 @@ void TfrmTessorMain::ExportReport(TfrxCustomExportFilter* Filter, const String& 
   if (Notebook1->PageIndex() != PreviewPage || Preview1->Report() != report) acPreviewExecute(nullptr);
   // The filter gets complete pages, whether or not its dialog lets the message loop run.
   report->RunDeferredPreparation();
+  // "Current page" is the page the viewer shows now.
+  if (report->PreviewPages()) report->PreviewPages()->SetCurPreviewPage(Preview1->PageNo());
   // The file dialog proposes the invoice's own name: beside its file, or after its date and buyer
   // (without the dialog, the filter's own file name stands).
   if (Filter->ShowDialog()) {

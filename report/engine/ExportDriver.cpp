@@ -5,6 +5,7 @@
 // nothing could be written and the export fails with a message.
 #include "report/engine/ExportDriver.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/graphics/Graphics.h"
@@ -174,7 +175,9 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
   Filter->SetReport(report);
   if (Filter->ShowDialog() && Filter->ShowModal() != mrOk) return false;
   if (Filter->CurPage())
-    Filter->SetPageNumbers(report && report->Preview() ? IntToStr(CurPreviewPage()) : u"1");
+    // A viewer that never said its page (or a page since deleted) means the nearest page.
+    Filter->SetPageNumbers(report && report->Preview() ? IntToStr(std::clamp(CurPreviewPage(), 1, std::max(Count(), 1)))
+                                                       : u"1");
   if (report) report->SetTerminated(false);
 
   auto reportError = [&](const String& Msg) {

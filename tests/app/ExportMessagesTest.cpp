@@ -12,6 +12,8 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/standard/MemoControl.h"
+#include "report/engine/PreviewControl.h"
+#include "report/model/document/Report.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExportFilter.h"
@@ -19,6 +21,7 @@
 #include "report/export/XlsExport.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/TestSupport.h"
 
 using namespace WindowTest;
 namespace fs = std::filesystem;
@@ -130,4 +133,30 @@ TEST_F(ExportMessagesTest, AnExportThatCannotWriteItsFileSaysWhyInPersian) {
     if (full) EXPECT_FALSE(fs::exists(Out / c.Target));
     else EXPECT_TRUE(fs::is_directory(Out / c.Folder));
   }
+}
+
+// "Current page" exports the page the viewer shows, in a file that holds that one page.
+TEST_F(ExportMessagesTest, TheCurrentPageIsThePageShown) {
+  const Integer items = 80;
+  W->Gride1->SetRowCount(items + 2);
+  for (Integer r = 1; r <= items; ++r) {
+    W->Gride1->SetCells(1, r, u"کالا");
+    W->Gride1->SetCells(2, r, u"1");
+    W->Gride1->SetCells(3, r, u"100");
+  }
+  W->CalcAll();
+  W->acPreviewExecute(nullptr);
+  W->ChosenReport()->RunDeferredPreparation();
+  Pump();
+  ASSERT_GE(W->Preview1->PageCount(), 2);
+  W->Preview1->SetPageNo(2);
+  W->frxPDFExport1->SetCurPage(true);
+  const fs::path target = Out / "page.pdf";
+  EXPECT_TRUE(Export(W->frxPDFExport1, &TfrmTessorMain::actPDFExecute, target).empty());
+  W->frxPDFExport1->SetCurPage(false);
+  const std::string pdf = TestSupport::ReadFile(target);
+  size_t pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, 1u);
 }
