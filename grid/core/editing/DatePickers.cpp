@@ -609,6 +609,7 @@ void TDorUvovUzorOderiz::Notification(TComponent* AComponent, TOperation Operati
 void TDorUvovUzorOderiz::Loaded() {
   TCustomDateTimePicker::Loaded();
   LayoutTimePicker();
+  FLabel.FollowEnabled();
   FParentFnt = ParentFont();
   FLabel.Place();
 }
@@ -694,6 +695,18 @@ void RegisterDatePickerProps() {
     PublishControlProps(r, {cpCtl3D});
     r.Property(u"FocusLabel", &P::FocusLabel, &P::SetFocusLabel).Default(false);
     r.Property(u"Kind", &P::Kind, &P::SetKind).Default(dkDateTime);
+    // The moment, read and written as the picker's own parts: the date keeps the time of day,
+    // the time keeps the date.
+    r.Property(
+         u"Date", [](P* p) { return p->Date(); }, [](P* p, TDateTime v) { p->SetDate(v); })
+        .Type(DateTimeTypeInfo());
+    r.Property(
+         u"Time", [](P* p) { return p->TimePicker() ? p->TimePicker()->Time() : p->Time(); },
+         [](P* p, TDateTime v) { p->SetTime(v); })
+        .Type(DateTimeTypeInfo());
+    r.Property(
+         u"DateTime", [](P* p) { return p->DateTime(); }, [](P* p, TDateTime v) { p->SetDateTime(v); })
+        .Type(DateTimeTypeInfo());
     r.Property(u"LabelAlwaysEnabled", &P::LabelAlwaysEnabled, &P::SetLabelAlwaysEnabled).Default(false);
     r.Property(u"LabelCaption", &P::LabelCaption, &P::SetLabelCaption);
     r.Property(u"LabelFont", &P::LabelFont, &P::SetLabelFont);
