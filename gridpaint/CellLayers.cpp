@@ -299,10 +299,12 @@ void DrawChildTreeLines(TCellPaint& P, const TRect& R) {
   }
   TCellProperties* next = ARow + 1 < G->RowCount() ? G->FindCellProperties(0, ARow + 1) : nullptr;
   const bool nextChild = next && next->NodeLevel() > 0;
-  for (Integer i = 1; i < level; ++i) {
+  // Every level the row is nested in, the outermost too; the inner ones close towards the row
+  // where the children end.
+  for (Integer i = 1; i <= level; ++i) {
     const Integer x = R.Left + x0 - indent * i;
     Line(C, x, R.Top, x, nextChild ? R.Bottom + 4 : mid);
-    if (!nextChild) Line(C, x, mid, R.Left + x0 - indent * (i - 1), mid);
+    if (!nextChild && i < level) Line(C, x, mid, R.Left + x0 - indent * (i - 1), mid);
   }
   C->Pen()->SetStyle(psSolid);
 }

@@ -519,9 +519,21 @@ void DrawCellBackground(TCellPaint& P, const TRect& TR) {
   const bool fixedState = P.State.Contains(gdFixed);
   const bool cellsMatch = bg->Cells() == bcAll || (bg->Cells() == bcNormal && !fixedState) ||
                           (bg->Cells() == bcFixed && fixedState);
-  if (!cellsMatch || G->Colors(P.RCol, P.ARow) != clNone) return;
+  if (!cellsMatch) return;
   const bool gradient = bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert;
+  // A control cell with a colour of its own still lies on the gradient; other coloured cells
+  // show their colour.
+  if (G->Colors(P.RCol, P.ARow) != clNone) {
+    const TCellType type = P.Layout.Graphic ? P.Layout.Graphic->CellType() : ctEmpty;
+    const bool controlCell =
+        type == ctCheckBox || type == ctDataCheckBox || type == ctRadio || type == ctButton || type == ctRadioButton;
+    if (!gradient || !controlCell) return;
+  }
   const bool selected = P.State.Contains(gdSelected), focused = P.State.Contains(gdFocused);
+  // Shown as selected: a selected cell other than the focused one, or the focused one where the
+  // focused cell is drawn selected.
+  const bool shownSelected =
+      G->ShowSelection() && ((selected && !focused) || (focused && G->Options().Contains(goDrawFocusSelected)));
   if (!bg->Bitmap()->Empty() && !gradient && !(selected && G->ShowSelection())) {
     TRect area(TR.Left - lw + 1, TR.Top - lw + 1, TR.Right, TR.Bottom);
     P.O.DrawRect(area, [&](const TRect& r) {
@@ -532,13 +544,15 @@ void DrawCellBackground(TCellPaint& P, const TRect& TR) {
           C->Draw(bg->Left(), bg->Top(), b);
       });
     });
-  } else if (gradient && !(selected && G->ShowSelection() && !focused) && bg->ColorTo() != clNone) {
+  } else if (gradient && !shownSelected && bg->ColorTo() != clNone) {
     TRect area(TR.Left - 1, TR.Top - lw, TR.Right, TR.Bottom + lw - 1);
     const bool horz = bg->Display() == bdGradientHorz;
     const Integer extent = horz ? G->ClientWidth() : G->ClientHeight();
     const TColor from = GradientColorAt(bg->Color(), bg->ColorTo(), 0, extent, horz ? area.Left : area.Top);
     const TColor to = GradientColorAt(bg->Color(), bg->ColorTo(), 0, extent, horz ? area.Right : area.Bottom);
-    P.O.DrawRect(area, [&](const TRect& r) { FillGradientBands(C, from, to, 128, r, horz); });
+    // The text rectangle is in window co-ordinates already: drawn with the mirroring off.
+    auto unmirrored = P.O.Unmirrored();
+    FillGradientBands(C, from, to, 128, area, horz);
   }
 }
 

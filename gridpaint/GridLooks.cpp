@@ -4,7 +4,9 @@
 #include "drawing/GridNumbers.h"
 #include "dropdown/edit/DropDownEdit.h"
 #include "dropdown/grid/GridEditorWrappers.h"
+#include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/DropDownEditorLink.h"
+#include "grid/core/editing/EditorControls.h"
 
 TESSOR_IMPLEMENT_CLASS(TGridLookState, TComponent)
 
@@ -365,6 +367,7 @@ void SetComponentStyle(TRavUvuzovOvaz* G, TVIZStyle AStyle) {
 
 void SetEditorsComponentStyle(TRavUvuzovOvaz* G, TVIZStyle AStyle) {
   TGridLookState* st = GridLookState(G);
+  st->EditorStyle = AStyle;
   for (Integer k = gdeColorPicker; k <= gdeMemo; ++k)
     if (TAdvCustomDropDown* e = st->DropDownEditors[k]) e->SetComponentStyle(AStyle);
 }
@@ -382,9 +385,61 @@ void SetGridDropDownEditor(TRavUvuzovOvaz* G, TGridDropDownEditor Kind, TAdvCust
   if (cl->DropDownFooter()) Editor->DropDownFooter()->Assign(cl->DropDownFooter());
 }
 
+namespace {
+// The in-place editors' buttons in the tones: the face, hovered and pressed, and the edge; the
+// combo also goes flat framed in the grid's colour, the pickers take the flat look framed in
+// the background.
+void EditorButtonTones(TRavUvuzovOvaz* G, TWinControl* E, const TColorTones& T) {
+  const TColor face = T.Background.BrushColor, hot = T.Hover.BrushColor, down = T.Selected.BrushColor,
+               edge = T.Background.BorderColor;
+  if (auto* c = dynamic_cast<TGridCombo*>(E)) {
+    c->SetButtonColor(face);
+    c->SetButtonColorHot(hot);
+    c->SetButtonColorDown(down);
+    c->SetButtonBorderColor(edge);
+    c->SetBorderColor(G->Color());
+    c->SetFlat(true);
+  } else if (auto* s = dynamic_cast<TGridSpin*>(E)) {
+    TVadSpinButton* b = s->Button();
+    b->SetButtonColor(face);
+    b->SetButtonColorHot(hot);
+    b->SetButtonColorDown(down);
+    b->SetButtonBorderColor(edge);
+  } else if (auto* e = dynamic_cast<TVadEditBtn*>(E);
+             e && (dynamic_cast<TGridEditBtn*>(E) || dynamic_cast<TGridUnitEditBtn*>(E))) {
+    if (TVadEditButton* b = e->Button()) {
+      b->SetButtonColor(face);
+      b->SetButtonColorHot(hot);
+      b->SetButtonColorDown(down);
+    }
+  } else if (auto* p = dynamic_cast<TVadDateTimePicker*>(E);
+             p && (dynamic_cast<TGridDatePicker*>(E) || dynamic_cast<TGridDateTimePicker*>(E))) {
+    p->SetButtonColor(face);
+    p->SetButtonColorHot(hot);
+    p->SetButtonColorDown(down);
+    p->SetButtonBorderColor(edge);
+    p->SetBorderColor(face);
+    p->SetMetroStyle(true);
+  }
+}
+
+// Editors made after the grid took its looks, and drop-downs about to be shown.
+void GridEditorLook(TRavUvuzovOvaz* G, TWinControl* E, bool Made) {
+  if (Designing(G)) return;
+  TGridLookState* st = GridLookState(G);
+  if (auto* d = dynamic_cast<TAdvCustomDropDown*>(E)) {
+    d->SetComponentStyle(st->EditorStyle);
+    if (Made && st->TonesGiven) d->SetColorTones(st->ColorTones);
+    return;
+  }
+  if (Made && st->TonesGiven) EditorButtonTones(G, E, st->ColorTones);
+}
+}  // namespace
+
 void SetColorTones(TRavUvuzovOvaz* G, const TColorTones& ATones) {
   TGridLookState* st = GridLookState(G);
   st->ColorTones = ATones;
+  st->TonesGiven = true;
   SetLook(G, glClassic);
   G->SetFlat(true);
   GridScrollBars(G)->SetScrollType(ssMetro);
@@ -410,9 +465,12 @@ void SetColorTones(TRavUvuzovOvaz* G, const TColorTones& ATones) {
   G->FloatingFooter()->SetColor(ATones.Foreground.BrushColor);
   SearchBar(G, ATones.Foreground.BrushColor, ATones.Foreground.BrushColor);
   G->CellNode()->SetNodeType(cnFlat);
-  if (!Designing(G))
+  if (!Designing(G)) {
     for (TAdvCustomDropDown* e : st->DropDownEditors)
       if (e) e->SetColorTones(ATones);
+    for (Integer i = 0; i < G->ComponentCount(); ++i)
+      if (auto* e = dynamic_cast<TWinControl*>(G->Components(i))) EditorButtonTones(G, e, ATones);
+  }
   G->Invalidate();
 }
 
@@ -520,7 +578,9 @@ constexpr TGridDropDownEditor LookKinds[] = {gdeTrackBar,    gdeMemo,          g
 template <TEditorType K>
 TWinControl* MakeCellDropDown(TRavUvuzovOvaz* G) {
   TAdvCustomDropDown* e = MakeGridEditorWrapper(K, G);
-  if (e) SetGridDropDownEditor(G, LookKinds[K - edTrackbarDropDown], e);
+  if (!e) return nullptr;
+  SetGridDropDownEditor(G, LookKinds[K - edTrackbarDropDown], e);
+  GridEditorLook(G, e, true);
   return e;
 }
 
@@ -540,11 +600,13 @@ void InitGridLooksUnit() {
   SetGridLookSetter(&SetLook);
   SetGridInterfaceQuery(&GridStyleInterface);
   SetDropDownBandMaker(&MakeDropDownBand);
+  SetGridEditorLookHook(&GridEditorLook);
   CellDropDowns(true);
 }
 
 void DoneGridLooksUnit() {
   SetGridLookSetter(nullptr);
+  SetGridEditorLookHook(nullptr);
   SetGridInterfaceQuery(nullptr);
   SetDropDownBandMaker(nullptr);
   CellDropDowns(false);

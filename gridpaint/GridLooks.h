@@ -45,6 +45,11 @@ class TGridLookState : public TComponent, public IVIZStyle, public IVIZTones {
   // The last style applied (6 at first).
   Integer StyleNr = 6;
   TColorTones ColorTones;
+  // The style last handed to the drop-down editors (SetEditorsComponentStyle): editors made or
+  // shown later take it, so they match those that got it.
+  TVIZStyle EditorStyle = tsWindowsXP;
+  // ColorTones were given (SetColorTones): editors made later take them too.
+  bool TonesGiven = false;
   TOfficeTheme LastOfficeTheme = otUnknown;
   // The drop-down editors the grid has made (null where none); forgotten when freed.
   TAdvCustomDropDown* DropDownEditors[gdeGridList + 1] = {};

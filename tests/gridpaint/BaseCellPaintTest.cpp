@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/ui/standard/StandardControls.h"
 #include "tests/gridpaint/GridPaintSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace GridPaintTest;
 
@@ -313,3 +316,38 @@ TEST(BaseCellPaint, TheActiveRowTakesItsMirrorHalfFromTheMirrorEndColour) {
     EXPECT_TRUE(near(PixelAt(b.get(), x, off + cell.Bottom - 3), yellow)) << std::hex << PixelAt(b.get(), x, off + cell.Bottom - 3);
   }
 }
+
+namespace {
+
+// The tree lines of a child row include the line of its outermost level: with a narrow node
+// indent it runs down the node column's leading edge, next to the child rows.
+TEST(BaseCellPaint, TheTreeLinesDrawTheOutermostLevelsLine) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TPlainGrid p(rtl);
+    TRavUvuzovOvaz* g = p.Grid;
+    g->SetFixedCols(0);
+    g->CellNode()->SetNodeIndent(4);
+    g->CellNode()->SetTreeColor(TColor(0x0000FF));
+    g->AddNode(1, 3);
+    g->SetLeftCol(0);
+    auto b = Render(g);
+    SavePng(
+        b.get(),
+        TestSupport::OutputPath(std::string("gridpaint/outer-tree-line-") + (rtl ? "rtl.png" : "ltr.png")).string());
+    const Integer off = (g->Width() - g->ClientWidth()) / 2;
+    const TRect child = g->CellRect(0, 2);
+    // Within the first pixels of the cell's leading edge, from the top to the middle at least.
+    Integer red = 0;
+    for (Integer d = 0; d < 3; ++d) {
+      const Integer x = off + (rtl ? child.Right - 1 - d : child.Left + d);
+      Integer n = 0;
+      for (Integer y = child.Top; y < (child.Top + child.Bottom) / 2; ++y)
+        n += ColorToRGB(PixelAt(b.get(), x, off + y)) == ColorToRGB(TColor(0x0000FF));
+      red = std::max(red, n);
+    }
+    EXPECT_GE(red, (child.Bottom - child.Top) / 2 - 2);
+  }
+}
+
+}  // namespace

@@ -4,10 +4,13 @@
 // OnCellValidate and OnCanEditCell.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "dropdown/edit/DropDownUnits.h"
 #include "dropdown/grid/GridEditorWrappers.h"
+#include "grid/core/editing/DatePickers.h"
+#include "grid/core/editing/EditorControls.h"
 #include "gridpaint/GridLooks.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
@@ -756,6 +759,139 @@ TEST_F(CellDropDownEditors, PictureOfAPersianGridWithEachEditorOpen) {
     Pump();
   }
   GridPaintTest::SavePng(picture.get(), TestSupport::OutputPath("gridpaint/persian-editors.png").string());
+}
+
+}  // namespace
+
+namespace {
+
+Integer PixelsOf(TBitmap* B, TColor C) {
+  Integer n = 0;
+  for (Integer y = 0; y < B->Height(); ++y)
+    for (Integer x = 0; x < B->Width(); ++x)
+      if (GridPaintTest::PixelAt(B, x, y) == ColorToRGB(C)) ++n;
+  return n;
+}
+
+TColorTones EditorTones() {
+  TColorTones t;
+  InitColorTones(t);
+  t.Background.BrushColor = TColor(0x3C7A2E);
+  t.Background.BorderColor = TColor(0x1E3D17);
+  t.Hover.BrushColor = TColor(0x5A9A4A);
+  t.Selected.BrushColor = TColor(0x2A5A20);
+  return t;
+}
+
+// Drop-down editors made after the grid took a style and tones take both; one shown later
+// takes the grid's style as it is then (the track bar too, which a style change passes by).
+TEST_F(CellDropDownEditors, EditorsMadeAfterTheGridsStyleAndTonesTakeThem) {
+  const TColorTones t = EditorTones();
+  SetColorTones(Grid, t);
+  SetComponentStyle(Grid, tsOffice2010Black);
+  for (TEditorType k : WrappedKinds) {
+    SCOPED_TRACE(KindName(k));
+    Kind = k;
+    Open();
+    auto* e = dynamic_cast<TAdvCustomDropDown*>(Editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetComponentStyle(), tsOffice2010Black);
+    EXPECT_EQ(e->Button()->ButtonColor, t.Background.BrushColor);
+    EXPECT_EQ(e->Button()->ButtonColorHot, t.Hover.BrushColor);
+    EXPECT_GT(PixelsOf(GridPaintTest::Render(e).get(), t.Background.BrushColor), 20);
+    PressKey(VK_ESCAPE);
+    Pump(2);
+  }
+  SetComponentStyle(Grid, tsOffice2003Olive);
+  Kind = edTrackbarDropDown;
+  Open();
+  EXPECT_EQ(dynamic_cast<TAdvCustomDropDown*>(Editor())->GetComponentStyle(), tsOffice2003Olive);
+  PressKey(VK_ESCAPE);
+  Pump(2);
+}
+
+// The in-place editors' buttons show the tones, whether the editor was made before the tones
+// were given or after, in both reading orders: most of the button's face is the background
+// tone.
+TEST(InplaceEditorTones, TheEditorsButtonsShowTheTones) {
+  struct Button {
+    TWinControl* Control;
+    TRect Face;
+  };
+  auto whole = [](TWinControl* c) { return Button{c, TRect(2, 2, c->Width() - 2, c->Height() - 2)}; };
+  auto trailing = [](TDateTimePicker* p) {
+    const Integer w = p->ButtonWidth();
+    const TRect r = p->UseRightToLeftAlignment() ? TRect(3, 3, w - 3, p->Height() - 3)
+                                                 : TRect(p->Width() - w + 3, 3, p->Width() - 3, p->Height() - 3);
+    return Button{p, r};
+  };
+  struct Case {
+    const char* What;
+    TEditorType Kind;
+    std::function<Button(TRavUvuzovOvaz*)> Find;
+  };
+  const Case cases[] = {
+      {"combo", edComboList,
+       [](TRavUvuzovOvaz* g) {
+         TRect r = g->Combobox()->DropButtonRect();
+         InflateRect(&r, -2, -2);
+         return Button{g->Combobox(), r};
+       }},
+      {"spin", edSpinEdit, [&](TRavUvuzovOvaz* g) { return whole(g->SpinEdit()->Button()); }},
+      {"edit button", edEditBtn, [&](TRavUvuzovOvaz* g) { return whole(g->EditBtn()->Button()); }},
+      {"date", edDateEdit, [&](TRavUvuzovOvaz* g) { return trailing(g->DateTimePicker()); }},
+      {"date and time", edDateTimeEdit, [&](TRavUvuzovOvaz* g) { return trailing(g->DateAndTimePicker()); }},
+  };
+  InitGridLooksUnit();
+  const TColorTones t = EditorTones();
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft})
+    for (bool madeFirst : {false, true})
+      for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.What) + (madeFirst ? ", made before the tones" : ", made after the tones") +
+                     (mode == bdRightToLeft ? ", right to left" : ""));
+        auto* f = new TForm(nullptr);
+        f->SetBounds(100, 100, 640, 300);
+        f->SetBiDiMode(mode);
+        auto* g = new TRavUvuzovOvaz(f);
+        g->SetParent(f);
+        g->SetBounds(0, 0, 600, 200);
+        g->SetColCount(4);
+        g->SetRowCount(4);
+        g->SetDefaultColWidth(140);
+        g->SetDefaultRowHeight(24);
+        TGridOptions o = g->Options();
+        o.Include(goEditing);
+        g->SetOptions(o);
+        g->OnGetEditorType = [&](TObject*, Integer, Integer, TEditorType& e) { e = k.Kind; };
+        g->OnGetEditorProp = [&](TObject*, Integer, Integer, TObject*) {
+          if (k.Kind == edComboList && g->Combobox()->Items()->Count() == 0) g->Combobox()->Items()->Add(u"یک");
+        };
+        TestInput::ShowAndActivate(f);
+        g->SetFocus();
+        Pump();
+        g->GotoCell(1, 1);
+        if (madeFirst) {
+          PressKey(VK_F2);
+          Pump(2);
+          PressKey(VK_ESCAPE);
+          Pump(2);
+        }
+        SetColorTones(g, t);
+        // The cells go white again, so only a button in the tones shows the background tone.
+        g->SetColor(clWhite);
+        PressKey(VK_F2);
+        Pump(2);
+        EXPECT_TRUE(g->EditMode());
+        const Button b = k.Find(g);
+        auto picture = GridPaintTest::Render(b.Control);
+        Integer n = 0;
+        for (Integer y = b.Face.Top; y < b.Face.Bottom; ++y)
+          for (Integer x = b.Face.Left; x < b.Face.Right; ++x)
+            if (GridPaintTest::PixelAt(picture.get(), x, y) == ColorToRGB(t.Background.BrushColor)) ++n;
+        EXPECT_GT(n * 10, b.Face.Width() * b.Face.Height() * 4) << b.Face.Width() << "x" << b.Face.Height();
+        TObject::Free(f);
+      }
+  DoneGridLooksUnit();
 }
 
 }  // namespace

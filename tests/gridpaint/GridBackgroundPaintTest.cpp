@@ -10,6 +10,8 @@
 
 #include "grid/core/model/SearchFooter.h"
 #include "tests/gridpaint/GridPaintSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/UserInput.h"
 
 using namespace GridPaintTest;
 
@@ -203,3 +205,46 @@ TEST(GridBackgroundPaint, AnUnmarkedColumnsCellOfTheRangeSelectionShowsUnselecte
     }
   }
 }
+
+namespace {
+
+// The background gradient inside cells: a check box cell with a colour of its own still lies on
+// it, and the focused cell stays off it where goDrawFocusSelected draws it selected.
+TEST(GridBackgroundPaint, TheInCellGradientSparesTheFocusedSelectedCellAndReachesColouredControlCells) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TSmallGrid t(rtl);
+    TRavUvuzovOvaz* g = t.Grid;
+    TestInput::ShowAndActivate(t.Form);
+    g->BackGround()->SetDisplay(bdGradientHorz);
+    g->BackGround()->SetColor(TColor(0x0000FF));
+    g->BackGround()->SetColorTo(TColor(0xFF0000));
+    g->SetSelectionColor(TColor(0x00FF00));
+    TGridOptions o = g->Options();
+    o.Include(goDrawFocusSelected);
+    g->SetOptions(o);
+    g->AddCheckBox(2, 2, false, false);
+    g->SetColors(2, 2, TColor(0x00FFFF));
+    g->SetFocus();
+    g->GotoCell(1, 1);
+    TestInput::Pump();
+    auto pic = Render(g);
+    SavePng(pic.get(),
+            TestSupport::OutputPath(std::string("gridpaint/cell-gradient-") + (rtl ? "rtl.png" : "ltr.png")).string());
+    const TPoint org = PictureOrigin(g);
+    auto at = [&](Integer c, Integer r, Integer fromTrailing) {
+      const TRect cr = g->CellRect(c, r);
+      const Integer x = rtl ? cr.Left + fromTrailing : cr.Right - 1 - fromTrailing;
+      return ColorToRGB(PixelAt(pic.get(), org.X + x, org.Y + (cr.Top + cr.Bottom) / 2));
+    };
+    // The focused cell shows the selection colour, not the gradient.
+    EXPECT_EQ(at(1, 1, 10), ColorToRGB(TColor(0x00FF00)));
+    // The check box cell beside its box: the gradient (red and blue), not its own yellow.
+    const COLORREF box = at(2, 2, 6);
+    EXPECT_NE(box, ColorToRGB(TColor(0x00FFFF)));
+    EXPECT_EQ(GetGValue(box), 0);
+    EXPECT_GT(GetRValue(box) + GetBValue(box), 200);
+  }
+}
+
+}  // namespace

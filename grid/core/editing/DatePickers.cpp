@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "drawing/ControlPainters.h"
 #include "drawing/GridNumbers.h"
@@ -342,10 +343,94 @@ TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TCustomDateTimePicker(AOw
 
 TRavUvuzovOvaz* TGridDatePicker::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
 
+namespace {
+
+// Reads a text the picker wrote in its own Format: the digit groups of the text, in order, are
+// the format's fields (the picker shows every field as digits). False when the groups do not
+// match the fields or make no valid date or time.
+bool TryReadByFormat(const String& Format, const String& Text, TDateTime& Value) {
+  struct TField {
+    Char Kind;
+    Integer Width;
+  };
+  std::vector<TField> fields;
+  Char last = 0;
+  for (size_t i = 0; i < Format.size();) {
+    const Char c = Format[i];
+    if (c == u'\'' || c == u'"') {
+      const size_t end = Format.find(c, i + 1);
+      i = end == String::npos ? Format.size() : end + 1;
+      continue;
+    }
+    Char kind = 0;
+    switch (c) {
+      case u'y':
+      case u'Y': kind = u'y'; break;
+      case u'M': kind = u'M'; break;
+      case u'm': kind = last == u'h' ? u'n' : u'M'; break;
+      case u'd':
+      case u'D': kind = u'd'; break;
+      case u'h':
+      case u'H': kind = u'h'; break;
+      case u'n':
+      case u'N': kind = u'n'; break;
+      case u's':
+      case u'S': kind = u's'; break;
+      default: break;
+    }
+    size_t j = i + 1;
+    while (j < Format.size() && Format[j] == c) ++j;
+    if (kind) {
+      fields.push_back({kind, Integer(j - i)});
+      last = kind;
+    }
+    i = j;
+  }
+  std::vector<Integer> groups;
+  for (size_t i = 0; i < Text.size();) {
+    if (Text[i] < u'0' || Text[i] > u'9') {
+      ++i;
+      continue;
+    }
+    Integer n = 0;
+    size_t j = i;
+    for (; j < Text.size() && Text[j] >= u'0' && Text[j] <= u'9' && j - i < 6; ++j) n = n * 10 + (Text[j] - u'0');
+    groups.push_back(n);
+    i = j;
+  }
+  if (fields.empty() || groups.size() != fields.size()) return false;
+  Word y0, m0, d0;
+  DecodeDate(::Date(), y0, m0, d0);
+  Integer y = y0, mo = m0, d = d0, h = 0, mi = 0, sec = 0;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const Integer n = groups[k];
+    switch (fields[k].Kind) {
+      case u'y': y = fields[k].Width <= 2 && n < 100 ? 2000 + n : n; break;
+      case u'M': mo = n; break;
+      case u'd': d = n; break;
+      case u'h': h = n; break;
+      case u'n': mi = n; break;
+      case u's': sec = n; break;
+      default: break;
+    }
+  }
+  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) return false;
+  TDateTime date = 0, time = 0;
+  if (!TryEncodeDate(Word(y), Word(mo), Word(d), date) || !TryEncodeTime(Word(h), Word(mi), Word(sec), 0, time))
+    return false;
+  Value = date + time;
+  return true;
+}
+
+}  // namespace
+
 void TGridDatePicker::LoadCellText(const String& Text) {
   TDateTime v = 0;
   const String t = AsciiDigits(Trim(Text));
-  const bool ok = Kind() == dtkTime ? TryStrToTime(t, v) : TryStrToDate(t, v);
+  // A format the application gave the picker is the one the cell's text was kept in.
+  bool ok = !Format().empty() && TryReadByFormat(Format(), t, v);
+  if (ok && Kind() == dtkTime) v -= std::floor(v);
+  if (!ok) ok = Kind() == dtkTime ? TryStrToTime(t, v) : TryStrToDate(t, v);
   FHasValue = ok && !t.empty();
   if (Kind() == dtkTime)
     SetTime(FHasValue ? v : TDateTime(0));
@@ -609,6 +694,7 @@ void TDorUvovUzorOderiz::Notification(TComponent* AComponent, TOperation Operati
 void TDorUvovUzorOderiz::Loaded() {
   TCustomDateTimePicker::Loaded();
   LayoutTimePicker();
+  FLabel.FollowEnabled();
   FParentFnt = ParentFont();
   FLabel.Place();
 }
@@ -694,6 +780,18 @@ void RegisterDatePickerProps() {
     PublishControlProps(r, {cpCtl3D});
     r.Property(u"FocusLabel", &P::FocusLabel, &P::SetFocusLabel).Default(false);
     r.Property(u"Kind", &P::Kind, &P::SetKind).Default(dkDateTime);
+    // The moment, read and written as the picker's own parts: the date keeps the time of day,
+    // the time keeps the date.
+    r.Property(
+         u"Date", [](P* p) { return p->Date(); }, [](P* p, TDateTime v) { p->SetDate(v); })
+        .Type(DateTimeTypeInfo());
+    r.Property(
+         u"Time", [](P* p) { return p->TimePicker() ? p->TimePicker()->Time() : p->Time(); },
+         [](P* p, TDateTime v) { p->SetTime(v); })
+        .Type(DateTimeTypeInfo());
+    r.Property(
+         u"DateTime", [](P* p) { return p->DateTime(); }, [](P* p, TDateTime v) { p->SetDateTime(v); })
+        .Type(DateTimeTypeInfo());
     r.Property(u"LabelAlwaysEnabled", &P::LabelAlwaysEnabled, &P::SetLabelAlwaysEnabled).Default(false);
     r.Property(u"LabelCaption", &P::LabelCaption, &P::SetLabelCaption);
     r.Property(u"LabelFont", &P::LabelFont, &P::SetLabelFont);

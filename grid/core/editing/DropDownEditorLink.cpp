@@ -8,6 +8,7 @@ namespace {
 
 constexpr Integer DropDownKinds = edVurAzurDropDown - edTrackbarDropDown + 1;
 TGridDropDownMaker GDropDownMakers[DropDownKinds] = {};
+TGridEditorLookHook GEditorLookHook = nullptr;
 
 }  // namespace
 
@@ -19,6 +20,12 @@ void SetGridDropDownMaker(TEditorType Kind, TGridDropDownMaker Maker) {
 
 TGridDropDownMaker GridDropDownMaker(TEditorType Kind) {
   return IsDropDownEditorKind(Kind) ? GDropDownMakers[Kind - edTrackbarDropDown] : nullptr;
+}
+
+void SetGridEditorLookHook(TGridEditorLookHook Hook) { GEditorLookHook = Hook; }
+
+void ApplyGridEditorLook(TRavUvuzovOvaz* Grid, TWinControl* Editor, bool Made) {
+  if (GEditorLookHook && Grid && Editor) GEditorLookHook(Grid, Editor, Made);
 }
 
 TWinControl* TRavUvuzovOvaz::DropDownEditor(TEditorType Kind) {
@@ -50,6 +57,8 @@ TWinControl* TRavUvuzovOvaz::OpenDropDownEditor(const TRect& Rect, TColor Color,
     FEditMode = true;
     return nullptr;
   }
+  // The grid's style as it is now, before the application sets the editor up for the cell.
+  ApplyGridEditorLook(this, ctl, false);
   link->PrepareForCell();
   DoGetEditorProp(RealCol, ARow);
   // Sized first: what the edit shows of a value depends on its width.

@@ -34,3 +34,10 @@ using TGridDropDownMaker = TWinControl* (*)(TRavUvuzovOvaz* Grid);
 void SetGridDropDownMaker(TEditorType Kind, TGridDropDownMaker Maker);
 TGridDropDownMaker GridDropDownMaker(TEditorType Kind);
 bool IsDropDownEditorKind(TEditorType Kind);
+
+// The grid's looks (its style and colour tones) reach the editor controls it makes: Made when
+// the grid has just made Editor, else when it is about to show a drop-down editor. Installed by
+// the looks; without one the editors keep their own look.
+using TGridEditorLookHook = void (*)(TRavUvuzovOvaz* Grid, TWinControl* Editor, bool Made);
+void SetGridEditorLookHook(TGridEditorLookHook Hook);
+void ApplyGridEditorLook(TRavUvuzovOvaz* Grid, TWinControl* Editor, bool Made);

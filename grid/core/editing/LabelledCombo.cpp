@@ -103,6 +103,10 @@ void TAttachedLabel::SetAlwaysEnabled(bool Value) {
   if (FLabel) FLabel->SetEnabled(Value || FControl->Enabled());
 }
 
+void TAttachedLabel::FollowEnabled() {
+  if (FLabel && !FAlwaysEnabled) FLabel->SetEnabled(FControl->Enabled());
+}
+
 void TAttachedLabel::Place() {
   if (!FLabel) return;
   if (FLabel->Parent() != FControl->Parent()) FLabel->SetParent(FControl->Parent());
@@ -173,6 +177,8 @@ void TVadComboBox::Loaded() {
   if (FFlat && FFlatParentColor && Parent()) c = Parent()->Color();
   FOldColor = c;
   if (!FFlatParentColor || FFlat) SetColor(c);
+  // The description may give Enabled before the caption made the label.
+  FLabel.FollowEnabled();
   ParentFontToLabel();
   PlaceLabel();
   Init();
@@ -498,5 +504,6 @@ void RegisterLabelledComboProps() {
         .Default(clNoColor);
     r.Property(u"FocusColor", &C::FocusColor, &C::SetFocusColor).Type(ColorTypeInfo()).Default(clNoColor);
     r.Property(u"FocusLabel", &C::FocusLabel, &C::SetFocusLabel).Default(false);
+    r.Property(u"OnDropUp", &C::OnDropUp, &C::OnDropUp);
   });
 }

@@ -60,6 +60,8 @@ class TAttachedLabel {
   // A change of the label font while designing makes the control keep its own font.
   bool DesignChangeClearsParentFont = false;
   void Place();
+  // The label takes the control's enabled state (unless it is always enabled).
+  void FollowEnabled();
   // After the control handled Message: follows its visibility, enabled state, direction and focus.
   void ControlMessage(const TMessage& Message);
   // From the control's Notification: the label is gone.

@@ -28,6 +28,8 @@ T* MakeEditor(TRavUvuzovOvaz* G, T*& Field) {
     Field->SetVisible(false);
     Field->SetEnabled(false);
     Field->SetParent(G);
+    // Made after the grid took its colour tones: it takes them too.
+    ApplyGridEditorLook(G, Field, true);
   }
   return Field;
 }

@@ -207,6 +207,18 @@ void TVadSpinButton::SetButtonColorDown(TColor Value) {
   Invalidate();
 }
 
+// The arrows need room: a vertical pair is at least 15 wide, a horizontal one 20. A form being
+// read may give the width before the direction, so the rule waits for the end of loading.
+void TVadSpinButton::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  if (!ComponentState().Contains(csLoading)) AWidth = std::max(AWidth, MinimumWidth());
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TVadSpinButton::Loaded() {
+  TCustomControl::Loaded();
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
 // Vertical: the up button on the top half, the down button from one pixel above its bottom.
 // Horizontal: the down button on the left half, the up button right of it.
 TRect TVadSpinButton::UpRect() const {
@@ -817,8 +829,10 @@ void RegisterSpinEditProps() {
     r.Property(u"IncrementMinutes", &S::IncrementMinutes, &S::SetIncrementMinutes).Default(1);
     r.Property(u"IncrementSeconds", &S::IncrementSeconds, &S::SetIncrementSeconds).Default(1);
     r.Property(u"MaxFloatValue", &S::MaxFloatValue, &S::SetMaxFloatValue);
+    r.Property(u"MaxDateValue", &S::MaxDateValue, &S::SetMaxDateValue).Type(DateTimeTypeInfo());
     r.Property(u"MaxValue", &S::MaxValue, &S::SetMaxValue).Default(100);
     r.Property(u"MinFloatValue", &S::MinFloatValue, &S::SetMinFloatValue);
+    r.Property(u"MinDateValue", &S::MinDateValue, &S::SetMinDateValue).Type(DateTimeTypeInfo());
     r.Property(u"MinValue", &S::MinValue, &S::SetMinValue).Default(0);
     PublishControlProps(r, {cpParentBiDiMode, cpParentFont});
     r.Property(u"Precision", &S::Precision, &S::SetPrecision).Default(0);
@@ -831,6 +845,15 @@ void RegisterSpinEditProps() {
     PublishControlProps(r, {cpTabOrder});
     r.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
     r.Property(u"Value", &S::Value, &S::SetValue).NoDefault();
+    // The typed values after Value, each kept only for its own type: another type's reader
+    // would give its fallback, and written back it would replace the value read before it.
+    r.Property(u"FloatValue", &S::FloatValue, &S::SetFloatValue).Stored([](S* s) { return s->SpinType() == sptFloat; });
+    r.Property(u"DateValue", &S::DateValue, &S::SetDateValue).Type(DateTimeTypeInfo()).Stored([](S* s) {
+      return s->SpinType() == sptDate;
+    });
+    r.Property(u"TimeValue", &S::TimeValue, &S::SetTimeValue).Type(DateTimeTypeInfo()).Stored([](S* s) {
+      return s->SpinType() == sptTime;
+    });
     PublishControlProps(r, {cpVisible});
     r.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
     PublishControlProps(r, {cpOnClick, cpOnEnter, cpOnExit, cpOnKeyDown, cpOnKeyPress, cpOnKeyUp});

@@ -47,6 +47,9 @@ class TVadSpinButton : public TCustomControl {
   ~TVadSpinButton() override;
   TSpinDirection Direction() const { return FDirection; }
   void SetDirection(TSpinDirection Value);
+  // Never narrower than the direction's minimum (15 vertical, 20 horizontal).
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  Integer MinimumWidth() const { return FDirection == spHorizontal ? 20 : 15; }
   // Takes the focus after a click on a button.
   TWinControl* FocusControl() const { return FFocusControl.Control(); }
   void SetFocusControl(TWinControl* Value) { FFocusControl.SetControl(Value); }
@@ -94,6 +97,7 @@ class TVadSpinButton : public TCustomControl {
 
  protected:
   void Paint() override;
+  void Loaded() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

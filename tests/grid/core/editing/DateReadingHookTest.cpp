@@ -53,3 +53,48 @@ TEST(DateReadingHook, TheApplicationReadsTheCellsDate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A format the application gives the date editor is the one the cell keeps, and the editor
+// opened again reads the cell through it: a day stepped with the keys goes on from the cell's
+// date, not from today.
+TEST(DateReadingHook, ADateKeptInTheEditorsFormatIsReadBackThroughIt) {
+  struct Case {
+    const char* What;
+    TEditorType Kind;
+    const char16_t* Format;
+    const char16_t* Cell;
+    const char16_t* Want;
+  };
+  for (const Case& k :
+       {Case{"day first", edDateEdit, u"dd.MM.yyyy", u"06.05.2024", u"07.05.2024"},
+        Case{"quoted text and two-digit year", edDateEdit, u"'Day' d, MM-yy", u"Day 6, 05-24", u"Day 7, 05-24"},
+        Case{"up-down date", edDateEditUpDown, u"yyyy MM dd", u"2024 05 31", u"2024 05 01"},
+        Case{"time", edTimeEdit, u"HH.mm", u"10.30", u"11.30"}}) {
+    SCOPED_TRACE(k.What);
+    TShownGrid s(4, 4);
+    TRavUvuzovOvaz* g = s.Grid;
+    TGridOptions o = g->Options();
+    o.Include(goEditing);
+    g->SetOptions(o);
+    g->OnGetEditorType = [&](TObject*, Integer, Integer, TEditorType& e) { e = k.Kind; };
+    g->OnGetEditorProp = [&](TObject*, Integer, Integer, TObject*) { g->DateTimePicker()->SetFormat(k.Format); };
+    g->SetCells(1, 1, k.Cell);
+    s.Focus();
+    g->GotoCell(1, 1);
+    PressKey(VK_F2);
+    Pump(2);
+    ASSERT_TRUE(g->EditMode());
+    TGridDatePicker* p = g->DateTimePicker();
+    EXPECT_EQ(p->DisplayText(), k.Cell);
+    // The caret stands in the first field of the format; the day (or hour) is stepped by Up.
+    p->SetFieldIndex(k.Kind == edDateEditUpDown ? 2 : 0);
+    PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    Pump(2);
+    EXPECT_EQ(g->Cells(1, 1), k.Want);
+  }
+}
+
+}  // namespace

@@ -4,7 +4,9 @@
 
 #include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/LabelledCombo.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/ui/controls/Forms.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -358,6 +360,134 @@ end
   moment->PickerLabel()->DblClick();
   EXPECT_EQ(f->Log, (std::vector<String>{u"click", u"double"}));
   TObject::Free(f);
+}
+
+// A description read in the order our writer uses gives Enabled before LabelCaption: the label
+// made afterwards still follows the control's state, unless it is always enabled.
+TEST(LabelledCombo, ALabelReadAfterADisabledControlIsDisabledWithIt) {
+  struct Case {
+    const char* What;
+    const char16_t* Class;
+    const char16_t* Enabled;
+    const char16_t* AlwaysEnabled;
+    bool Want;
+  };
+  for (const Case& k : {Case{"disabled combo", u"TVadComboBox", u"False", u"False", false},
+                        Case{"disabled combo, label always enabled", u"TVadComboBox", u"False", u"True", true},
+                        Case{"enabled combo", u"TVadComboBox", u"True", u"False", true},
+                        Case{"disabled picker", u"TDorUvovUzorOderiz", u"False", u"False", false},
+                        Case{"disabled picker, label always enabled", u"TDorUvovUzorOderiz", u"False", u"True", true},
+                        Case{"enabled picker", u"TDorUvovUzorOderiz", u"True", u"False", true}}) {
+    SCOPED_TRACE(k.What);
+    auto* f = new TForm(Application);
+    f->ReadFormText(String(uR"(object EnabledForm: TForm
+  Caption = 'x'
+  object Ctl1: )") + k.Class +
+                    uR"(
+    Left = 200
+    Top = 40
+    Width = 200
+    Height = 24
+    Enabled = )" + k.Enabled +
+                    uR"(
+    LabelAlwaysEnabled = )" +
+                    k.AlwaysEnabled +
+                    uR"(
+    LabelCaption = 'Name'
+  end
+end
+)");
+    TLabel* label = nullptr;
+    if (auto* c = dynamic_cast<TVadComboBox*>(f->FindComponent(u"Ctl1"))) label = c->ComboLabel();
+    if (auto* p = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Ctl1"))) label = p->PickerLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Enabled(), k.Want);
+    TObject::Free(f);
+  }
+}
+
+// OnDropUp comes from a form description and fires when the list closes.
+class TDropUpForm : public TForm {
+  TESSOR_CLASS(TDropUpForm, TForm)
+ public:
+  explicit TDropUpForm(TComponent* AOwner) : TForm(AOwner) {}
+  Integer DropUps = 0;
+  void ComboDropUp(TObject*) { ++DropUps; }
+};
+TESSOR_IMPLEMENT_CLASS(TDropUpForm, TForm)
+
+TEST(LabelledCombo, OnDropUpComesFromAFormDescriptionAndFiresWhenTheListCloses) {
+  RegisterClassProps<TDropUpForm>(
+      [](TPropRegistrar<TDropUpForm>& r) { r.Method(u"ComboDropUp", &TDropUpForm::ComboDropUp); });
+  auto* f = new TDropUpForm(Application);
+  f->ReadFormText(
+      uR"(object DropUpForm: TDropUpForm
+  Caption = 'x'
+  object Combo1: TVadComboBox
+    Left = 20
+    Top = 20
+    Width = 160
+    Height = 24
+    OnDropUp = ComboDropUp
+  end
+end
+)");
+  auto* c = dynamic_cast<TVadComboBox*>(f->FindComponent(u"Combo1"));
+  ASSERT_NE(c, nullptr);
+  c->Items()->Add(u"یک");
+  c->Items()->Add(u"two");
+  TestInput::ShowAndActivate(f);
+  c->SetFocus();
+  Pump();
+  c->SetDroppedDown(true);
+  Pump();
+  EXPECT_EQ(f->DropUps, 0);
+  c->SetDroppedDown(false);
+  Pump();
+  EXPECT_EQ(f->DropUps, 1);
+  // And it is written back under its name.
+  EXPECT_NE(WriteComponentToText(f).find(u"OnDropUp = ComboDropUp"), String::npos);
+  TObject::Free(f);
+}
+
+// The combined picker's moment is read and written by name, and a description gives it.
+TEST(LabelledCombo, APickersDateTimeAndDateTimeAreReadAndWrittenByName) {
+  auto* f = new TForm(Application);
+  const TDateTime moment = EncodeDate(2024, 5, 6) + EncodeTime(10, 30, 0, 0);
+  f->ReadFormText(
+      uR"(object MomentForm: TForm
+  Caption = 'x'
+  object Moment: TDorUvovUzorOderiz
+    Left = 200
+    Top = 40
+    Width = 200
+    Height = 24
+    DateTime = 45418.4375
+  end
+end
+)");
+  auto* p = dynamic_cast<TDorUvovUzorOderiz*>(f->FindComponent(u"Moment"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_NEAR(p->DateTime(), moment, 1e-6);
+  EXPECT_NEAR(GetFloatProp(p, u"DateTime"), moment, 1e-6);
+  EXPECT_NEAR(GetFloatProp(p, u"Date"), EncodeDate(2024, 5, 6), 1e-6);
+  EXPECT_NEAR(GetFloatProp(p, u"Time"), EncodeTime(10, 30, 0, 0), 1e-6);
+  // The date keeps the time of day, the time keeps the date.
+  SetFloatProp(p, u"Date", EncodeDate(2025, 1, 2) + 0.9);
+  EXPECT_NEAR(p->DateTime(), EncodeDate(2025, 1, 2) + EncodeTime(10, 30, 0, 0), 1e-6);
+  SetFloatProp(p, u"Time", EncodeTime(8, 15, 0, 0));
+  EXPECT_NEAR(p->DateTime(), EncodeDate(2025, 1, 2) + EncodeTime(8, 15, 0, 0), 1e-6);
+  ASSERT_NE(p->TimePicker(), nullptr);
+  EXPECT_NEAR(p->TimePicker()->Time(), EncodeTime(8, 15, 0, 0), 1e-6);
+  // Written and read back, the moment comes again.
+  const String text = WriteComponentToText(f);
+  TObject::Free(f);
+  auto* g = new TForm(Application);
+  g->ReadFormText(text);
+  auto* q = dynamic_cast<TDorUvovUzorOderiz*>(g->FindComponent(u"Moment"));
+  ASSERT_NE(q, nullptr);
+  EXPECT_NEAR(q->DateTime(), EncodeDate(2025, 1, 2) + EncodeTime(8, 15, 0, 0), 1e-6);
+  TObject::Free(g);
 }
 
 }  // namespace

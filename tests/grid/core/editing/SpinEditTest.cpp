@@ -7,6 +7,7 @@
 
 #include "grid/core/editing/SpinEdit.h"
 #include "grid/core/model/StringGrid.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
@@ -373,6 +374,77 @@ TEST_F(SpinEditTest, AClickIntoTheEditSelectsAllOnlyWhileTheEditorIsOff) {
     Pump();
     ASSERT_TRUE(Spin->Focused());
     EXPECT_EQ(Spin->SelLength(), enabled ? 0 : 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The typed values come from a form description by name and are written back under it: each
+// type keeps its value through a write and a read.
+TEST(SpinEditAlone, TypedValuesAreReadAndWrittenByName) {
+  struct Case {
+    const char* What;
+    const char16_t* Lines;  // the spin edit's own lines of the description
+    const char16_t* Prop;
+    double Want;
+  };
+  const TDateTime day = EncodeDate(2024, 5, 6), time = EncodeTime(10, 30, 0, 0);
+  for (const Case& k :
+       {Case{"float", u"    SpinType = sptFloat\n    Precision = 2\n    FloatValue = 2.5\n", u"FloatValue", 2.5},
+        Case{"date", u"    SpinType = sptDate\n    DateValue = 45418\n", u"DateValue", day},
+        Case{"time", u"    SpinType = sptTime\n    TimeValue = 0.4375\n", u"TimeValue", time},
+        Case{"date range",
+             u"    SpinType = sptDate\n    MinDateValue = 45400\n    MaxDateValue = 45410\n    DateValue = 45418\n",
+             u"DateValue", EncodeDate(2024, 4, 28)},
+        Case{"integer with decimals set", u"    Precision = 2\n    Value = 7\n", u"Value", 7}}) {
+    SCOPED_TRACE(k.What);
+    auto* f = new TForm(Application);
+    f->ReadFormText(String(u"object SpinForm: TForm\n  Caption = 'x'\n  object Spin1: TVadSpinEdit\n"
+                           u"    Left = 10\n    Top = 10\n    Width = 120\n    Height = 24\n") +
+                    k.Lines + u"  end\nend\n");
+    auto* s = dynamic_cast<TVadSpinEdit*>(f->FindComponent(u"Spin1"));
+    ASSERT_NE(s, nullptr);
+    const auto read = [&](TVadSpinEdit* e) {
+      return String(k.Prop) == u"Value" ? double(GetOrdProp(e, k.Prop)) : double(GetFloatProp(e, k.Prop));
+    };
+    EXPECT_NEAR(read(s), k.Want, 1e-6);
+    const String text = WriteComponentToText(f);
+    TObject::Free(f);
+    auto* g = new TForm(Application);
+    g->ReadFormText(text);
+    auto* t = dynamic_cast<TVadSpinEdit*>(g->FindComponent(u"Spin1"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(read(t), k.Want, 1e-6);
+    TObject::Free(g);
+  }
+}
+
+// The arrow pair keeps room for its arrows: a vertical pair is never narrower than 15, a
+// horizontal one than 20, and a click where each arrow is painted steps the value.
+TEST_F(SpinEditTest, TheArrowPairKeepsItsMinimumWidth) {
+  struct Case {
+    const char* What;
+    TSpinDirection Direction;
+    Integer Asked, Want;
+  };
+  for (const Case& k :
+       {Case{"vertical, too narrow", spVertical, 8, 15}, Case{"vertical, wide", spVertical, 24, 24},
+        Case{"horizontal, too narrow", spHorizontal, 10, 20}, Case{"horizontal, wide", spHorizontal, 30, 30}}) {
+    SCOPED_TRACE(k.What);
+    Spin->SetDirection(k.Direction);
+    TVadSpinButton* b = Spin->Button();
+    b->SetWidth(k.Asked);
+    EXPECT_EQ(b->Width(), k.Want);
+    b->SetBounds(b->Left(), b->Top(), k.Asked, b->Height());
+    EXPECT_EQ(b->Width(), k.Want);
+    // The up arrow is the top half of a vertical pair and the right half of a horizontal one.
+    Spin->SetValue(0);
+    const TRect up = b->UpRect();
+    TestInput::ClickAt(b, TPoint(up.Right - 3, (up.Top + up.Bottom) / 2));
+    Pump();
+    EXPECT_EQ(Spin->Value(), 1);
   }
 }
 
