@@ -997,6 +997,12 @@ void TfrxPreview::RefreshReport() {
 
 // ---- Commands ------------------------------------------------------------------------------
 
+void TfrxPreview::Invalidate() {
+  TfrxCustomPreview::Invalidate();
+  if (FWorkspace) FWorkspace->Invalidate();
+  if (FThumbnail) FThumbnail->Invalidate();
+}
+
 bool TfrxPreview::Print() {
   TfrxPreviewPages* pages = Pages();
   if (FRunning || !pages) return false;

@@ -151,6 +151,8 @@ class TfrxPreview : public TfrxCustomPreview {
   void Lock() override;
   void Unlock() override;
   void RefreshReport() override;
+  // The pages are drawn by the workspaces inside: they are repainted with the viewer.
+  void Invalidate() override;
   void InternalOnProgressStart(TfrxReport* Sender, TfrxProgressType ProgressType, Integer Progress) override;
   void InternalOnProgress(TfrxReport* Sender, TfrxProgressType ProgressType, Integer Progress) override;
   void InternalOnProgressStop(TfrxReport* Sender, TfrxProgressType ProgressType, Integer Progress) override;

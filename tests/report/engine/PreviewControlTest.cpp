@@ -364,6 +364,41 @@ TEST_F(PreviewControlTest, AClickOnALinkInTheWorkspaceFollowsItInEitherReadingOr
   }
 }
 
+// A click whose handler changes the page shows the change at once.
+TEST_F(PreviewControlTest, APageAClickChangedIsShownChanged) {
+  bool clicked = false;
+  R.Report->OnClickObject = [&](TfrxView* View, TMouseButton, TShiftState, bool& Modified) {
+    clicked = true;
+    if (auto* memo = dynamic_cast<TfrxMemoView*>(View); memo && memo->Text().find(u"Item 1") == 0) {
+      memo->SetText(u"WWWWWWWWWWWWWWWW");
+      Modified = true;
+    }
+  };
+  Fill(1, 1);
+  Show();
+  Preview->SetZoom(1);
+  Application->ProcessMessages();
+  TfrxPreviewWorkspace* ws = Preview->Workspace();
+  ws->SetVertPosition(0);
+  ws->SetHorzPosition(0);
+  Application->ProcessMessages();
+  const std::unique_ptr<TBitmap> before = Picture("click-before");
+  const TRect page = ws->PageList()->GetPageBounds(0, ws->ClientWidth(), 1, false);
+  const Integer x = page.Left + Integer(R.Page->LeftMargin() * fr01cm + 10 + 20);
+  const Integer y = page.Top + Integer(R.Page->TopMargin() * fr01cm + 40 + 8);
+  ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  Application->ProcessMessages();
+  const std::unique_ptr<TBitmap> after = Picture("click-after");
+  Integer changed = 0;
+  for (Integer py = 0; py < before->Height(); ++py)
+    for (Integer px = 0; px < before->Width(); ++px)
+      if (before->Canvas()->Pixels(px, py) != after->Canvas()->Pixels(px, py)) ++changed;
+  EXPECT_TRUE(clicked);
+  EXPECT_GT(changed, 100);
+  R.Report->OnClickObject = nullptr;
+}
+
 // Over a page the workspace shows the library's open hand; over a link the pointing hand, so a
 // link stands out from the page around it.
 TEST_F(PreviewControlTest, PagesShowTheOpenHandAndLinksThePointingHand) {
