@@ -530,6 +530,41 @@ void TCustomAdvMenuStyler::SetUseSystemFont(bool Value) {
 
 // ---- Published properties
 
+namespace {
+
+// The check and radio marks' colours, which the icon bar and the selected item both keep.
+template <class T>
+void PublishCheckRadio(TPropRegistrar<T>& r) {
+  r.Property(
+       u"CheckColor", [](T* o) { return o->CheckColor(); }, [](T* o, TColor v) { o->SetCheckColor(v); })
+      .Type(ColorTypeInfo());
+  r.Property(
+       u"CheckColorTo", [](T* o) { return o->CheckColorTo(); }, [](T* o, TColor v) { o->SetCheckColorTo(v); })
+      .Type(ColorTypeInfo());
+  r.Property(
+       u"CheckBorder", [](T* o) { return o->CheckBorder(); }, [](T* o, TColor v) { o->SetCheckBorder(v); })
+      .Type(ColorTypeInfo());
+  r.Property(
+       u"CheckGradientDirection", [](T* o) { return o->CheckGradientDirection(); },
+       [](T* o, AdvMenus::TGradientDirection v) { o->SetCheckGradientDirection(v); })
+      .Default(AdvMenus::gdVertical);
+  r.Property(
+       u"RadioColor", [](T* o) { return o->RadioColor(); }, [](T* o, TColor v) { o->SetRadioColor(v); })
+      .Type(ColorTypeInfo());
+  r.Property(
+       u"RadioColorTo", [](T* o) { return o->RadioColorTo(); }, [](T* o, TColor v) { o->SetRadioColorTo(v); })
+      .Type(ColorTypeInfo());
+  r.Property(
+       u"RadioBorder", [](T* o) { return o->RadioBorder(); }, [](T* o, TColor v) { o->SetRadioBorder(v); })
+      .Type(ColorTypeInfo());
+  r.Property(
+       u"RadioGradientDirection", [](T* o) { return o->RadioGradientDirection(); },
+       [](T* o, AdvMenus::TGradientDirection v) { o->SetRadioGradientDirection(v); })
+      .Default(AdvMenus::gdVertical);
+}
+
+}  // namespace
+
 void InitMenuAppearanceUnit() {
   RegisterClassProps<TGradientBar>([](TPropRegistrar<TGradientBar>& r) {
     r.Property(u"Color", [](TGradientBar* o) { return o->Color(); }, [](TGradientBar* o, TColor v) { o->SetColor(v); })
@@ -542,14 +577,7 @@ void InitMenuAppearanceUnit() {
   RegisterClassProps<TIconBar>([](TPropRegistrar<TIconBar>& r) {
     r.Property(u"Size", &TIconBar::Size, &TIconBar::SetSize).Default(24);
     r.Property(u"SeparatorColor", &TIconBar::SeparatorColor, &TIconBar::SetSeparatorColor).Type(ColorTypeInfo());
-    r.Property(u"CheckColor", [](TIconBar* o) { return o->CheckColor(); },
-               [](TIconBar* o, TColor v) { o->SetCheckColor(v); })
-        .Type(ColorTypeInfo());
-    r.Property(u"CheckBorder", &TIconBar::CheckBorder, &TIconBar::SetCheckBorder).Type(ColorTypeInfo());
-    r.Property(u"RadioColor", [](TIconBar* o) { return o->RadioColor(); },
-               [](TIconBar* o, TColor v) { o->SetRadioColor(v); })
-        .Type(ColorTypeInfo());
-    r.Property(u"RadioBorder", &TIconBar::RadioBorder, &TIconBar::SetRadioBorder).Type(ColorTypeInfo());
+    PublishCheckRadio(r);
   });
   RegisterClassProps<TSelectedItem>([](TPropRegistrar<TSelectedItem>& r) {
     r.Property(u"BorderColor", &TSelectedItem::BorderColor, &TSelectedItem::SetBorderColor).Type(ColorTypeInfo());
@@ -559,6 +587,7 @@ void InitMenuAppearanceUnit() {
     r.Property(u"Font", &TSelectedItem::Font, &TSelectedItem::SetFont);
     r.Property(u"NotesFont", &TSelectedItem::NotesFont, &TSelectedItem::SetNotesFont);
     r.Property(u"UseSystemFont", &TSelectedItem::UseSystemFont, &TSelectedItem::SetUseSystemFont).Default(true);
+    PublishCheckRadio(r);
   });
   RegisterClassProps<TSeparator>([](TPropRegistrar<TSeparator>& r) {
     r.Property(u"GradientType", &TSeparator::GradientType, &TSeparator::SetGradientType).Default(gtBoth);
@@ -593,6 +622,8 @@ void InitMenuAppearanceUnit() {
     r.Property(u"Position", &B::Position, &B::SetPosition).Default(bpCenter);
     r.Property(u"OffsetX", &B::OffsetX, &B::SetOffsetX).Default(0);
     r.Property(u"OffsetY", &B::OffsetY, &B::SetOffsetY).Default(0);
+    r.Property(u"MarginX", &B::MarginX, &B::SetMarginX).Default(0);
+    r.Property(u"MarginY", &B::MarginY, &B::SetMarginY).Default(0);
   });
   RegisterClassProps<TMenuGlyphs>([](TPropRegistrar<TMenuGlyphs>& r) {
     using G = TMenuGlyphs;

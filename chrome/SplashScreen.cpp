@@ -358,7 +358,13 @@ void TAdvSmoothSplashScreen::SetStayOnTop(bool Value) {
 void TAdvSmoothSplashScreen::Show() { Show(FDisplayPosX, FDisplayPosY); }
 
 void TAdvSmoothSplashScreen::Show(Integer, Integer) {
-  if (FShowing || FSplashWindow) return;
+  if (FShowing) return;
+  // Shown again while the last hide still fades out: that hide ends now, as it would have.
+  if (FSplashWindow) {
+    FFadeTimer->SetEnabled(false);
+    FinishHide();
+    if (FShowing || FSplashWindow) return;
+  }
   if (OnBeforeShow) OnBeforeShow(this);
   TCustomForm* form = FMainForm;
   if (auto* f = dynamic_cast<TCustomForm*>(Owner())) form = f;

@@ -727,7 +727,8 @@ void TAdvCustomDropDown::PositionDropDownButton() {
   }
   if (!FButton) return;
   // The button sits inside the edit's trailing edge: the right one, or the left one when the
-  // edit reads right to left (children are not mirrored for us).
+  // edit reads right to left (children are not mirrored for us). The edit draws its frame inside
+  // its own client area here, so the button starts below the frame's top line.
   const Integer w = FButtonWidth, h = std::max<Integer>(Height() - 4, 1);
   const Integer x = UseRightToLeftAlignment() ? 1 : std::max<Integer>(Width() - w - 4, 0);
   FButton->SetBounds(x, 1, w, h);
@@ -735,8 +736,10 @@ void TAdvCustomDropDown::PositionDropDownButton() {
 }
 
 TRect TAdvCustomDropDown::GetEditRect() {
+  // A bordered edit's text starts one pixel in from its leading edge, a borderless one two.
   const Integer w = ClientWidth(), h = ClientHeight(), room = FButtonWidth + 3;
-  return UseRightToLeftAlignment() ? TRect(room, 1, w - 2, h + 1) : TRect(2, 1, w - room, h + 1);
+  const Integer lead = BorderStyle() == bsSingle ? 1 : 2;
+  return UseRightToLeftAlignment() ? TRect(room, 1, w - lead, h + 1) : TRect(lead, 1, w - room, h + 1);
 }
 
 void TAdvCustomDropDown::SetEditRect() {
@@ -870,7 +873,7 @@ void TAdvCustomDropDown::CloseOrToggleKey(Word Key) {
 void TAdvCustomDropDown::WMKeyDown(TMessage& Message) {
   if (ComponentState().Contains(csDesigning)) return;
   FEscClosedDropDown = false;
-  const Word key = Word(Message.WParam);
+  Word key = Word(Message.WParam);
   const TShiftState shift = KeyboardShift();
   // A key the popup hands on with Alt held: it opens or closes the popup, and then goes on as
   // any key does (the key handlers hear it).
@@ -898,8 +901,12 @@ void TAdvCustomDropDown::WMKeyDown(TMessage& Message) {
     if (key == VK_INSERT) Perform(shift.Contains(ssShift) ? WM_PASTE : WM_COPY, 0, 0);
     return;
   }
-  if (key == VK_RETURN && ReturnIsTab && HandleAllocated() && IsWindowVisible(Handle()))
-    PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+  if (key == VK_RETURN && ReturnIsTab) {
+    // Enter is a Tab from here on: the key handlers hear a Tab, and the focus moves on.
+    key = VK_TAB;
+    Message.WParam = VK_TAB;
+    if (HandleAllocated() && IsWindowVisible(Handle())) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+  }
   const bool editing = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END || key == VK_DELETE ||
                        key == VK_BACK;
   if (editing) {
@@ -1540,8 +1547,8 @@ void PublishDropDownProps(TClassInfo& Info, const TDropDownPublished& What) {
   r.Property(u"ButtonAppearance", &D::ButtonAppearance, &D::SetButtonAppearance);
   r.Property(u"DropDownHeader", &D::DropDownHeader, &D::SetDropDownHeader);
   r.Property(u"DropDownFooter", &D::DropDownFooter, &D::SetDropDownFooter);
+  r.Property(u"LabelCaption", &D::LabelCaption, &D::SetLabelCaption);
   if (What.Label) {
-    r.Property(u"LabelCaption", &D::LabelCaption, &D::SetLabelCaption);
     r.Property(u"LabelPosition", &D::LabelPosition, &D::SetLabelPosition).Default(lpLeftTop);
     r.Property(u"LabelMargin", &D::LabelMargin, &D::SetLabelMargin).Default(4);
     r.Property(u"LabelTransparent", &D::LabelTransparent, &D::SetLabelTransparent).Default(false);

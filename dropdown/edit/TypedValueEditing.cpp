@@ -626,7 +626,8 @@ bool TTypedValue::KeyDown(Word Key, const TTypedKeyState& State, const std::func
     return false;
   }
   if (Key == VK_HOME && hasPrefix) {
-    if (State.Shift) SetSel(pre, e - pre);
+    // The whole value, anchored at its end with the caret at its start.
+    if (State.Shift) SelectTo(e, pre);
     else SetSel(pre, 0);
     return false;
   }

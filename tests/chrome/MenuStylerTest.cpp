@@ -94,6 +94,50 @@ TEST(MenuStylerTest, TheSideBarAndTheOtherSettingsComeFromAFormDescription) {
   EXPECT_EQ(back.Glyphs()->Check()->Width(), 16);
 }
 
+// The check and radio colours of the icon bar and the selected item, their gradient ends and
+// directions, and the background's margins load from a form description and are written back.
+TEST(MenuStylerTest, CheckRadioColoursAndBackgroundMarginsComeFromAFormDescription) {
+  const String text =
+      u"object Styler1: TCustomAdvMenuStyler\n"
+      u"  IconBar.CheckColorTo = clRed\n"
+      u"  IconBar.RadioColorTo = clBlue\n"
+      u"  IconBar.CheckGradientDirection = gdHorizontal\n"
+      u"  IconBar.RadioGradientDirection = gdHorizontal\n"
+      u"  SelectedItem.CheckColor = clLime\n"
+      u"  SelectedItem.CheckColorTo = clGreen\n"
+      u"  SelectedItem.CheckBorder = clNavy\n"
+      u"  SelectedItem.CheckGradientDirection = gdHorizontal\n"
+      u"  SelectedItem.RadioColor = clYellow\n"
+      u"  SelectedItem.RadioColorTo = clMaroon\n"
+      u"  SelectedItem.RadioBorder = clPurple\n"
+      u"  SelectedItem.RadioGradientDirection = gdHorizontal\n"
+      u"  Background.MarginX = 3\n"
+      u"  Background.MarginY = 5\n"
+      u"end\n";
+  auto check = [](TCustomAdvMenuStyler& s) {
+    EXPECT_EQ(s.IconBar()->CheckColorTo(), clRed);
+    EXPECT_EQ(s.IconBar()->RadioColorTo(), clBlue);
+    EXPECT_EQ(s.IconBar()->CheckGradientDirection(), AdvMenus::gdHorizontal);
+    EXPECT_EQ(s.IconBar()->RadioGradientDirection(), AdvMenus::gdHorizontal);
+    EXPECT_EQ(s.SelectedItem()->CheckColor(), clLime);
+    EXPECT_EQ(s.SelectedItem()->CheckColorTo(), clGreen);
+    EXPECT_EQ(s.SelectedItem()->CheckBorder(), clNavy);
+    EXPECT_EQ(s.SelectedItem()->CheckGradientDirection(), AdvMenus::gdHorizontal);
+    EXPECT_EQ(s.SelectedItem()->RadioColor(), clYellow);
+    EXPECT_EQ(s.SelectedItem()->RadioColorTo(), clMaroon);
+    EXPECT_EQ(s.SelectedItem()->RadioBorder(), clPurple);
+    EXPECT_EQ(s.SelectedItem()->RadioGradientDirection(), AdvMenus::gdHorizontal);
+    EXPECT_EQ(s.Background()->MarginX(), 3);
+    EXPECT_EQ(s.Background()->MarginY(), 5);
+  };
+  TCustomAdvMenuStyler s(nullptr);
+  ReadComponentFromText(text, &s);
+  check(s);
+  TCustomAdvMenuStyler back(nullptr);
+  ReadComponentFromText(WriteComponentToText(&s), &back);
+  check(back);
+}
+
 TEST(MenuStylerTest, IconBarSizeIsAtLeastSixteen) {
   TIconBar bar;
   bar.SetSize(10);

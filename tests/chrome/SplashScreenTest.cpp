@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "chrome/SplashScreen.h"
 #include "drawing/GdiPlusUnit.h"
@@ -252,6 +254,34 @@ TEST_F(Splash, AFadeAskedForDuringShowOrHideEndsTheSameWay) {
       for (int i = 0; i < 100 && s->Fading(); ++i) s->FadeTimerTick();
       EXPECT_EQ(s->SplashWindow(), nullptr);
     }
+  }
+}
+
+// Show right after Hide, while the hide's fade still runs: the hide ends (its window goes and
+// OnClose fires) and the splash shows again, fading in to its time-out.
+TEST_F(Splash, ShowRightAfterHideShowsTheSplashAgain) {
+  for (const TDisplayStyle style : {SplashScreen::dsFadeInOut, SplashScreen::dsNormal}) {
+    SCOPED_TRACE(style == dsFadeInOut ? "fading" : "normal");
+    auto s = InvoiceSplash();
+    s->SetDisplayStyle(style);
+    std::vector<std::string> events;
+    s->OnBeforeShow = [&](TObject*) { events.push_back("show"); };
+    s->OnClose = [&](TObject*) { events.push_back("close"); };
+    s->Show();
+    while (s->Fading()) s->FadeTimerTick();
+    s->Hide();
+    s->Show();
+    EXPECT_TRUE(s->Showing());
+    ASSERT_NE(s->SplashWindow(), nullptr);
+    EXPECT_TRUE(s->SplashWindow()->Visible());
+    EXPECT_EQ(events, (std::vector<std::string>{"show", "close", "show"}));
+    for (int i = 0; i < 100 && s->Fading(); ++i) s->FadeTimerTick();
+    EXPECT_TRUE(s->Showing()) << "the old hide's fade does not end the new show";
+    EXPECT_NE(s->SplashWindow(), nullptr);
+    EXPECT_TRUE(s->CloseTimer()->Enabled());
+    s->Hide();
+    for (int i = 0; i < 100 && s->Fading(); ++i) s->FadeTimerTick();
+    EXPECT_EQ(s->SplashWindow(), nullptr);
   }
 }
 

@@ -4,16 +4,17 @@
 // band heights, typed digits, and the calculator, track bar and memo editors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "dropdown/edit/DropDownEdit.h"
 #include "dropdown/kinds/CalculatorDropDown.h"
 #include "dropdown/kinds/ColorPickerDropDown.h"
 #include "dropdown/kinds/DetailDropDown.h"
 #include "dropdown/kinds/ImagePickerDropDown.h"
-#include "dropdown/edit/DropDownEdit.h"
 #include "dropdown/kinds/MemoDropDown.h"
 #include "dropdown/kinds/MultiColumnDropDown.h"
 #include "dropdown/kinds/TrackBarDropDown.h"
@@ -22,10 +23,11 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/common/RangeControls.h"
 #include "platform/ui/standard/MemoControl.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/Messages.h"
-#include "platform/ui/common/RangeControls.h"
 #include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
@@ -72,6 +74,86 @@ struct ManualTicks {
 };
 
 using Events = std::vector<std::string>;
+
+// Below the edit the popup starts at the edit's own left edge and overlaps its bottom line,
+// reading left to right and right to left.
+TEST(DropDownPopup, OpensAtTheEditsOuterCorner) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Host<TAdvCustomDropDown> h;
+    if (rtl) {
+      h.Form->SetBiDiMode(bdRightToLeft);
+      h.Edit->SetBiDiMode(bdRightToLeft);
+      TestInput::Pump();
+    }
+    h.Edit->DropPosition = dpDown;
+    h.Key(VK_F4);
+    ASSERT_TRUE(h.Open());
+    const TPoint corner = h.Form->ClientToScreen(TPoint(h.Edit->Left(), h.Edit->Top()));
+    RECT popup;
+    GetWindowRect(h.Edit->DropDownForm()->Handle(), &popup);
+    EXPECT_EQ(popup.Left, corner.X);
+    EXPECT_EQ(popup.Top, corner.Y + h.Edit->Height() - 1);
+  }
+}
+
+// With ReturnIsTab, Enter in the edit is a Tab: the focus moves on, the key handlers hear the
+// Tab, and no Enter reaches the value.
+TEST(DropDownKeys, ReturnIsTabMovesTheFocusOn) {
+  Host<TAdvCustomDropDown> h;
+  auto* next = new TEdit(h.Form.get());
+  next->SetParent(h.Form.get());
+  next->SetBounds(20, 60, 100, 22);
+  h.Edit->ReturnIsTab = true;
+  h.Edit->SetText(u"abc");
+  std::vector<Word> downs;
+  h.Edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { downs.push_back(Key); };
+  h.Edit->SetFocus();
+  TestInput::Pump();
+  TestInput::PressKey(VK_RETURN);
+  TestInput::Pump();
+  EXPECT_TRUE(next->Focused());
+  EXPECT_EQ(h.Edit->Text(), u"abc");
+  ASSERT_FALSE(downs.empty());
+  EXPECT_EQ(downs.front(), VK_TAB) << "the key handlers hear the Enter as a Tab";
+  EXPECT_EQ(std::count(downs.begin(), downs.end(), Word(VK_RETURN)), 0);
+}
+
+// Shift+Home with a prefix selects the whole value with the caret at its start, wherever the
+// caret was: Shift with the arrows then moves that start, the value's end stays anchored.
+TEST(DropDownKeys, ShiftHomeWithAPrefixAnchorsTheSelectionAtTheValuesEnd) {
+  struct Case {
+    const char* Name;
+    Integer Caret;  // in the value, before Shift+Home
+    Word Then;
+    Integer SelStart, SelLength;  // in the whole text, after the arrow
+  };
+  // The text is "IR 12345": the prefix takes 3 characters, the value ends at 8.
+  const Case cases[] = {
+      {"from the end, Shift+Right", 5, VK_RIGHT, 4, 4},
+      {"from the middle, Shift+Right", 2, VK_RIGHT, 4, 4},
+      {"from the start, Shift+Right", 0, VK_RIGHT, 4, 4},
+      {"from the end, Shift+End", 5, VK_END, 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Host<TAdvCustomDropDown> h;
+    h.Edit->Value().SetPrefix(u"IR ");
+    h.Edit->SetText(u"12345");
+    ASSERT_EQ(h.Edit->GetText(), u"12345");
+    ASSERT_EQ(h.Edit->Text(), u"IR 12345");
+    h.Edit->SetFocus();
+    TestInput::Pump();
+    h.Edit->SetSelStart(3 + c.Caret);
+    h.Edit->SetSelLength(0);
+    TestInput::PressKey(VK_HOME, TShiftState{ssShift});
+    EXPECT_EQ(h.Edit->SelStart(), 3);
+    EXPECT_EQ(h.Edit->SelLength(), 5);
+    TestInput::PressKey(c.Then, TShiftState{ssShift});
+    EXPECT_EQ(h.Edit->SelStart(), c.SelStart);
+    EXPECT_EQ(h.Edit->SelLength(), c.SelLength);
+  }
+}
 
 TEST(DropDownKeys, F4OpensAndClosesKeepingTheValue) {
   Host<TAdvCustomDropDown> h;
@@ -549,26 +631,42 @@ TEST(MemoDropDown, EscGivesBackTheLinesItOpenedWith) {
   }
 }
 
+// A bordered edit lays its text out from one pixel in at its leading edge to three pixels
+// before the button; the memo's first line fits only in that width.
 TEST(MemoDropDown, AFirstLineFitsOnlyInsideTheTextRectangle) {
-  Host<TAdvMemoDropDown> h;
-  TBitmap b;
-  b.Canvas()->Font()->Assign(h.Edit->Font());
-  const Integer room = h.Edit->GetEditRect().Width();
-  // A line one pixel narrower than the text rectangle fits, and shows as it is.
-  String fits, wide;
-  for (Integer i = 0; i < 150 && fits.empty(); ++i)
-    for (Integer l = 0; l < 30 && fits.empty(); ++l) {
-      const String s = String(size_t(i), u'i') + String(size_t(l), u'l');
-      if (b.Canvas()->TextWidth(s) == room - 1) fits = s;
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Host<TAdvMemoDropDown> h;
+    if (rtl) {
+      h.Form->SetBiDiMode(bdRightToLeft);
+      h.Edit->SetBiDiMode(bdRightToLeft);
+      TestInput::Pump();
     }
-  ASSERT_FALSE(fits.empty());
-  h.Edit->MemoText()->SetText(fits);
-  EXPECT_EQ(h.Edit->Text(), fits);
-  while (b.Canvas()->TextWidth(wide) < room) wide += u'i';
-  // As wide as the text rectangle: it does not fit, and is shortened with an ellipsis.
-  h.Edit->MemoText()->SetText(wide);
-  EXPECT_NE(h.Edit->Text(), wide);
-  EXPECT_LT(b.Canvas()->TextWidth(h.Edit->Text()), room);
+    ASSERT_EQ(h.Edit->BorderStyle(), bsSingle);
+    const Integer w = h.Edit->ClientWidth(), room = w - h.Edit->DropDownButtonWidth() - 3 - 1;
+    TRect r;
+    SendMessage(h.Edit->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.Width(), room);
+    EXPECT_EQ(rtl ? w - r.Right : r.Left, 1);
+    TBitmap b;
+    b.Canvas()->Font()->Assign(h.Edit->Font());
+    // A line one pixel narrower than the text rectangle fits, and shows as it is.
+    String fits, wide;
+    for (Integer i = 0; i < 200 && fits.empty(); ++i)
+      for (Integer l = 0; l < 40 && fits.empty(); ++l)
+        for (const char16_t* tail : {u"", u".", u"j", u"t"}) {
+          const String s = String(size_t(i), u'i') + String(size_t(l), u'l') + tail;
+          if (fits.empty() && b.Canvas()->TextWidth(s) == room - 1) fits = s;
+        }
+    ASSERT_FALSE(fits.empty());
+    h.Edit->MemoText()->SetText(fits);
+    EXPECT_EQ(h.Edit->Text(), fits);
+    while (b.Canvas()->TextWidth(wide) <= room) wide += u'i';
+    // Wider than the text rectangle: it is shortened with an ellipsis.
+    h.Edit->MemoText()->SetText(wide);
+    EXPECT_NE(h.Edit->Text(), wide);
+    EXPECT_LE(b.Canvas()->TextWidth(h.Edit->Text()), room);
+  }
 }
 
 TEST(MemoDropDown, DisplayTextOfTheLines) {

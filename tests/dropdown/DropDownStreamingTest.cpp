@@ -68,12 +68,18 @@ TEST(DropDownStreaming, TheCalculatorComesBackAsWritten) {
   t.Edit->SetText(u"1234.5");
   t.Edit->CalcButtonAppearance()->SetColorHot(TColor(0x00FF00));
   t.Edit->CalcButtonAppearance()->Font()->SetSize(12);
+  t.Edit->SetLabelCaption(u"مبلغ:");
   TAdvCalculatorDropdown* b = t.Read();
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(t.Has(u"VIZStyle = 13")) << ToUtf8(t.Text);
   EXPECT_TRUE(t.Has(u"SelectionColorStyle = 3"));
   EXPECT_TRUE(t.Has(u"Version = '1.2.1.1'"));
-  EXPECT_FALSE(t.Has(u"LabelCaption")) << "the calculator publishes no label";
+  // The caption is published; the label's other settings and the border colours are not.
+  EXPECT_TRUE(t.Has(u"LabelCaption")) << ToUtf8(t.Text);
+  for (const char16_t* name : {u"LabelPosition", u"LabelMargin", u"LabelTransparent", u"LabelAlwaysEnabled",
+                               u"LabelFont", u"BorderColor", u"FocusBorderColor", u"DisabledBorder"})
+    EXPECT_FALSE(IsPublishedProp(b, name)) << ToUtf8(name);
+  EXPECT_EQ(b->LabelCaption(), u"مبلغ:");
   ExpectBaseSettings(b);
   EXPECT_EQ(b->Precision(), 3);
   EXPECT_TRUE(b->ShowThousandSeparator());

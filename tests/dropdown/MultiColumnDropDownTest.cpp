@@ -4,7 +4,9 @@
 // typing, the proportional column widths, the popup's picture and the form description.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "dropdown/kinds/MultiColumnDropDown.h"
@@ -412,6 +414,47 @@ TEST(MultiColumnDropDown, ColumnsFollowThePopupWhileTheGripSizesIt) {
   EXPECT_EQ(h.Grid()->ColWidths(0), 160);
   EXPECT_EQ(h.Grid()->ColWidths(1), 160);
   EXPECT_EQ(h.Grid()->ColWidths(2), 160);
+}
+
+// The user holds the grip still for longer than the quiet time that ends a sizing nobody holds,
+// then drags on: each size still refits the columns, until the button is let go.
+TEST(MultiColumnDropDown, ColumnsFollowAGripHeldStillAndDraggedOn) {
+  NamesHost h;
+  h.Edit->DropDownAutoWidth = false;
+  h.Edit->SetDropDownWidth(241);
+  h.Edit->SetDropDownHeight(400);
+  h.Edit->ShowDropDown();
+  ASSERT_TRUE(h.Open());
+  TDropDownForm* popup = h.Edit->DropDownForm();
+  TAdvFooter* footer = popup->Footer();
+  ASSERT_NE(footer, nullptr);
+  auto mouse = [](DWORD Flags) {
+    INPUT in;
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = Flags;
+    SendInput(1, &in);
+    TestInput::Pump(1);
+  };
+  const TPoint grip = footer->ClientToScreen(TPoint(footer->Width() - 4, footer->Height() - 4));
+  SetCursorPos(grip.X, grip.Y);
+  mouse(MOUSEEVENTF_MOVE);
+  mouse(MOUSEEVENTF_LEFTDOWN);
+  popup->SetBounds(popup->Left(), popup->Top(), 361, popup->Height());
+  ASSERT_EQ(h.Grid()->ColWidths(0), 120);
+  // Held still: the window system reports nothing for a while.
+  const auto still = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  while (std::chrono::steady_clock::now() < still) {
+    TestInput::Pump(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  popup->SetBounds(popup->Left(), popup->Top(), 482, popup->Height());
+  EXPECT_EQ(h.Grid()->ColWidths(0), 160);
+  EXPECT_EQ(h.Grid()->ColWidths(1), 160);
+  EXPECT_EQ(h.Grid()->ColWidths(2), 160);
+  // Let go: a size the program sets afterwards is not the user's.
+  mouse(MOUSEEVENTF_LEFTUP);
+  popup->SetBounds(popup->Left(), popup->Top(), 241, popup->Height());
+  EXPECT_EQ(h.Grid()->ColWidths(0), 160);
 }
 
 TEST(MultiColumnDropDown, WithoutItemsThePopupHasOneEmptyRow) {

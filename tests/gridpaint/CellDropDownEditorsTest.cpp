@@ -232,8 +232,9 @@ TEST_F(CellDropDownEditors, AClickThatOpensATextKindPutsTheCaretUnderThePointer)
       const String value = k == edTrackbarDropDown ? u"12" : k == edTimePickerDropDown ? u"10:30:00" : u"1234567890";
       Grid->SetCells(1, 1, value);
       const TRect cell = Grid->CellRect(1, 1);
-      // A few characters into the text from its leading edge.
-      const Integer x = rtl ? cell.Right - 16 : cell.Left + 16;
+      // A few characters into the text from its leading edge (inside the track bar's two digits).
+      const Integer in = k == edTrackbarDropDown ? 12 : 16;
+      const Integer x = rtl ? cell.Right - in : cell.Left + in;
       const TPoint screen = Grid->ClientToScreen(TPoint(x, cell.Top + cell.Height() / 2));
       SetCursorPos(screen.X, screen.Y);
       Grid->LButFlg = true;

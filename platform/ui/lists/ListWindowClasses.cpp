@@ -825,6 +825,11 @@ bool ComboEditMessage(const TComboCall& C, TMessage& M) {
       M.Result = 1;
       return true;
     }
+    case EM_SETREADONLY:
+      // The edit part refuses every change the user makes: typing, Delete, paste and cut.
+      if (QLineEdit* e = C.c->lineEdit()) e->setReadOnly(M.WParam != 0);
+      M.Result = 1;
+      return true;
     case EM_SHOWBALLOONTIP:
     case EM_HIDEBALLOONTIP:
       // The box's edit field shows the balloon; a drop-down list has no edit field to show it.

@@ -67,6 +67,27 @@ std::unordered_map<HDC, TWindowDc>& WindowDcs() {
 HWND LastFocus = nullptr;
 HWND PreviousFocus = nullptr;  // the window that lost the focus last
 HWND MouseWnd = nullptr;  // the window of the last mouse message
+HWND SizingWnd = nullptr;  // the window the user sizes by its border
+
+constexpr UINT_PTR SizeMoveTimer = 0x7FFF5A4D;
+constexpr UINT SizeMoveQuietMs = 300;
+
+void EndSizeMove(HWND Wnd) {
+  KillTimer(Wnd, SizeMoveTimer);
+  if (Wnd == SizingWnd) SizingWnd = nullptr;
+  if (TWindowHandle* h = LiveWindow(Wnd)) h->SizingEdge = 0;
+  SendMessage(Wnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+// The window system does not say when the user lets go of a window it moves or sizes: a quiet
+// time after the last change ends it. A sizing goes on while the button that began it is held,
+// so a grip held still for a while and dragged on keeps its window hearing each size.
+void SizeMoveEnded(HWND Wnd, UINT, UINT_PTR, DWORD) {
+  TWindowHandle* h = LiveWindow(Wnd);
+  if (h && h->SizingEdge && Wnd == SizingWnd && GetKeyState(VK_LBUTTON) < 0) return;
+  EndSizeMove(Wnd);
+}
+
 HWND LockedWnd = nullptr;
 QPoint LastMousePos;
 DWORD LastMessageTime = 0;
@@ -145,6 +166,11 @@ void SendMouse(HWND Wnd, UINT Msg, WPARAM Keys, TPoint Client, QPoint Global, QE
 bool RouteMouse(TWindowHandle* h, QMouseEvent* e) {
   HWND wnd = h;
   NoteMouseButtons(e->buttons());
+  // The button that began a sizing is let go where the application sees it: the sizing ends.
+  if (e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
+    if (TWindowHandle* s = LiveWindow(SizingWnd); s && s->SizingEdge) EndSizeMove(s);
+    if (!LiveWindow(wnd)) return true;
+  }
   WPARAM keys = MouseKeyFlags(e->buttons(), e->modifiers());
   UINT msg = WM_MOUSEMOVE;
   bool dbl = (h->Class->Style & CS_DBLCLKS) != 0;
@@ -426,15 +452,6 @@ bool RouteFocus(TWindowHandle* h, QFocusEvent* e) {
     DeliverMessage(wnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0);
   }
   return true;
-}
-
-constexpr UINT_PTR SizeMoveTimer = 0x7FFF5A4D;
-constexpr UINT SizeMoveQuietMs = 300;
-
-void SizeMoveEnded(HWND Wnd, UINT, UINT_PTR Id, DWORD) {
-  KillTimer(Wnd, Id);
-  if (TWindowHandle* h = LiveWindow(Wnd)) h->SizingEdge = 0;
-  SendMessage(Wnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
 bool RouteTimer(IWidgetBridge* b, TWindowHandle* h, QTimerEvent* e) {
@@ -825,6 +842,7 @@ void DefNcButtonDown(HWND Wnd, TWindowHandle* h, WPARAM Hit) {
     SendMessage(Wnd, WM_ENTERSIZEMOVE, 0, 0);
     if (!(h = LiveWindow(Wnd))) return;
     h->SizingEdge = UINT(Hit - HTLEFT + WMSZ_LEFT);
+    SizingWnd = Wnd;
     SetTimer(h, SizeMoveTimer, SizeMoveQuietMs, SizeMoveEnded);
   }
   switch (Hit) {

@@ -7,8 +7,9 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/ui/lists/ListMessages.h"
 #include "platform/ui/controls/Forms.h"
+#include "platform/ui/lists/ListMessages.h"
+#include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/window/WindowFunctions.h"
 #include "report/engine/ScrollWindow.h"
@@ -232,4 +233,58 @@ TEST(FlatComboBox, TheEditPartReachesTheDropButton) {
   EXPECT_TRUE(box->DroppedDown());
   SendMessage(box->Handle(), CB_SHOWDROPDOWN, 0, 0);
   TestInput::Pump();
+}
+
+// A read-only box keeps its text against every key that would change it (Delete, Backspace,
+// the paste and cut keys) and against the clipboard messages; copying and choosing an item
+// with the arrows still work.
+TEST(FlatComboBox, AReadOnlyBoxTakesNoDeleteOrPaste) {
+  StoreFixtures::EnsureUnits();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(20, 20, 300, 200);
+  auto* box = new TfrxComboBox(form.get());
+  box->SetParent(form.get());
+  box->SetBounds(10, 10, 120, 21);
+  for (const Char* z : {u"50%", u"100%", u"150%"}) box->Items()->Add(z);
+  box->SetReadOnly(true);
+  TestInput::ShowAndActivate(form.get());
+  struct TCase {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    UINT Msg;  // or a message sent to the box
+  } Cases[] = {
+      {"Delete", VK_DELETE, {}, 0},
+      {"Backspace", VK_BACK, {}, 0},
+      {"Ctrl+V", 'V', TShiftState{ssCtrl}, 0},
+      {"Shift+Insert", VK_INSERT, TShiftState{ssShift}, 0},
+      {"Ctrl+X", 'X', TShiftState{ssCtrl}, 0},
+      {"Shift+Delete", VK_DELETE, TShiftState{ssShift}, 0},
+      {"a letter", 'Q', {}, 0},
+      {"WM_PASTE", 0, {}, WM_PASTE},
+      {"WM_CUT", 0, {}, WM_CUT},
+      {"WM_CLEAR", 0, {}, WM_CLEAR},
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Clipboard()->SetAsText(u"xyz");
+    box->SetItemIndex(-1);
+    box->SetItemIndex(1);
+    ASSERT_EQ(ToUtf8(box->Text()), "100%");
+    box->SetFocus();
+    TestInput::Pump();
+    box->SelectAll();
+    if (c.Msg) SendMessage(box->Handle(), c.Msg, 0, 0);
+    else TestInput::PressKey(c.Key, c.Shift);
+    TestInput::Pump();
+    EXPECT_EQ(ToUtf8(box->Text()), "100%");
+    EXPECT_EQ(Clipboard()->AsText(), u"xyz");
+  }
+  // Copying still copies, and the arrows still choose.
+  box->SelectAll();
+  TestInput::PressKey('C', TShiftState{ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), u"100%");
+  TestInput::PressKey(VK_DOWN);
+  EXPECT_EQ(ToUtf8(box->Text()), "150%");
+  Clipboard()->SetAsText(u"");  // gives back the text the clipboard handed out
 }
