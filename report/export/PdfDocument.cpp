@@ -241,7 +241,8 @@ bool TfrxPDFExport::Start() {
   }
   ResetDocument();
   FFileID = MD5Hex(NewGUIDText());
-  if (FProtection) FSecurity.PrepareSecurity(FFileID);
+  // Also when unprotected: the last export's protection must not encode this one's texts.
+  FSecurity.PrepareSecurity(FFileID);
   FPreviewOutline = nullptr;
   if (FOutline && Report() && Report()->PreviewPages()) FPreviewOutline = Report()->PreviewPages()->Outline();
   try {

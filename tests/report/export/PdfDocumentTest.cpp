@@ -371,6 +371,26 @@ TEST(PdfDocument, ProtectedFileOpensWithTheUserPasswordAndKeepsItsPermissions) {
   EXPECT_NE(code, 0);
 }
 
+// A protected export leaves nothing behind: the next one without a password writes its title
+// and author as they are.
+TEST(PdfDocument, AnUnprotectedExportAfterAProtectedOneWritesPlainInformation) {
+  REQUIRE_TOOLS("pdfinfo");
+  TInvoiceReport r;
+  r.Prepare(1, 1);
+  TestSupport::TempDir dir;
+  TfrxPDFExport f(nullptr);
+  f.SetTitle(u"فاکتور فروش");
+  f.SetAuthor(u"Tessor");
+  f.SetUserPassword(u"abc");
+  WriteTemp(dir, "secret.pdf", ExportToBytes(r.Report.get(), f));
+  f.SetUserPassword(String());
+  const std::string path = WriteTemp(dir, "open.pdf", ExportToBytes(r.Report.get(), f));
+  const std::string info = RunTool("pdfinfo '" + path + "' 2>&1");
+  EXPECT_NE(info.find("فاکتور فروش"), std::string::npos) << info;
+  EXPECT_NE(info.find("Author:          Tessor"), std::string::npos) << info;
+  EXPECT_EQ(info.find("Encrypted:       yes"), std::string::npos) << info;
+}
+
 TEST(PdfDocument, ACancelledExportLeavesTheOldFile) {
   TInvoiceReport r;
   r.Prepare(2, 1);
