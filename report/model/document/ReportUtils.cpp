@@ -243,6 +243,10 @@ void ParsePageRange(const String& Text, TStrings* List, Integer LastPage) {
         if (openEnded && i == s.size() - 1 && last < first) continue;
         lo = first;
       }
+      // Page 0 does not exist: pages are counted from 1.
+      if (lo < 1 && hi < 1) continue;
+      lo = std::max(lo, 1);
+      hi = std::max(hi, 1);
       // Pages beyond the last page do not exist, be they single or in a range.
       if (LastPage > 0) {
         if (lo > LastPage && hi > LastPage) continue;

@@ -93,6 +93,11 @@ TEST(ReportUtils, ParsePageRange) {
   EXPECT_EQ(Pages(u"15", 9), std::vector<String>{});
   EXPECT_EQ(Pages(u"15", 0), std::vector<String>{u"15"});
   EXPECT_EQ(Pages(u"1-100000", 0).size(), 100000u);
+  // There is no page 0: pages start at 1.
+  EXPECT_EQ(Pages(u"0", 9), std::vector<String>{});
+  EXPECT_EQ(Pages(u"0", 0), std::vector<String>{});
+  EXPECT_EQ(Pages(u"0-2", 9), Seq(1, 2));
+  EXPECT_EQ(Pages(u"2-0,00", 9), Seq(2, 1));
 }
 
 TEST(ReportUtils, ParsePageRangeWithoutALastPageRefusesAbsurdLists) {
