@@ -72,12 +72,12 @@ TEST(PdfPrintCopy, BoldNumbersCopyAsTyped) {
     TInvoiceReport r;
     r.Desc->Font()->SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
     r.PrepareLines(NumberLines());
-    const std::string path = (TestSupport::OutputPath("pdf-print") / (bold ? "numbers-bold.pdf" : "numbers.pdf")).string();
+    const std::string path =
+        (TestSupport::OutputPath("pdf-print") / (bold ? "numbers-bold.pdf" : "numbers.pdf")).string();
     std::filesystem::create_directories(TestSupport::OutputPath("pdf-print"));
     ASSERT_TRUE(PrintToPdfFile(r.Report.get(), path));
     for (const char* mode : {"", "-layout "}) {
-      const std::vector<String> got =
-          ReaderLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+      const std::vector<String> got = ReaderLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
       for (const String& line : NumberLines())
         EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << bold << " " << mode << Utf8(line);
     }
