@@ -335,10 +335,8 @@ bool GlyphTextsOfMarkedLetters(const TGlyphRun& Run, size_t First, size_t Last, 
     if (rtl) --mark;
     const StringView these = trailing.substr(mark, mark + 1 == zero ? StringView::npos : 1);
     Texts[k].clear();
-    if (rtl)
-      AppendReversed(Texts[k], these);
-    else
-      Texts[k].assign(these);
+    if (rtl) AppendReversed(Texts[k], these);
+    else Texts[k].assign(these);
     if (!rtl) ++mark;
   }
   return true;
