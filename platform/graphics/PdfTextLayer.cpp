@@ -504,15 +504,15 @@ void TPdfTextLayer::Line(StringView Text, bool RightToLeft, const TShapedLine& S
     if (plan.MarksAt[r] & 1) out.front().Before.insert(out.front().Before.begin(), mark);
     if (plan.MarksAt[r] & 2) out.back().After.push_back(mark);
   }
-  // Where the line's runs went.
-  std::vector<size_t> firstOf(runs, SIZE_MAX), lastOf(runs, 0);
+  // Where the line's runs went; Own: the run's own objects, without the copies drawn after it.
+  std::vector<size_t> firstOf(runs, SIZE_MAX), lastOf(runs, 0), lastOwn(runs, 0);
   for (size_t k = 0; k < Drawn.size(); ++k) {
     const Integer d = Drawn[k];
     if (d >= 0 && size_t(d) < runs) {
       const TGlyphRun& run = Shaped.Runs[size_t(d)];
       page.Objects.push_back(TObject{std::move(glyphs[size_t(d)]), run.Font ? run.Font->UnitsPerEm() : 0, false});
       firstOf[size_t(d)] = std::min(firstOf[size_t(d)], first + k);
-      lastOf[size_t(d)] = first + k;
+      lastOf[size_t(d)] = lastOwn[size_t(d)] = first + k;
     } else {
       page.Objects.push_back(TObject{{}, 0, true});
       // A copy belongs to the run drawn before it.
@@ -533,15 +533,11 @@ void TPdfTextLayer::Line(StringView Text, bool RightToLeft, const TShapedLine& S
     uncover(first, page.Objects.size() - 1);
     return;
   }
-  // A number shown in another order than typed: the whole line carries its characters as shown
-  // with the number as typed (see TfrxPDFShapedLine::SpanText), so that no span splits the
-  // line's glyphs for pdf.js, which reads none.
-  bool placed = false;
-  for (const TExtractorLine::TCodeSpan& code : plan.Codes)
-    placed = placed || (firstOf[code.First] != SIZE_MAX && firstOf[code.Last] != SIZE_MAX);
-  if (placed) {
-    page.Spans.push_back(TSpan{first, page.Objects.size() - 1, plan.Visual});
-    uncover(first, page.Objects.size() - 1);
+  // A number's span ends with its own glyphs, the copy drawn after them left out.
+  for (const TExtractorLine::TCodeSpan& code : plan.Codes) {
+    if (firstOf[code.First] == SIZE_MAX || firstOf[code.Last] == SIZE_MAX) continue;
+    page.Spans.push_back(TSpan{firstOf[code.First], lastOwn[code.Last], String(code.Typed), true});
+    uncover(firstOf[code.First], lastOwn[code.Last]);
   }
 }
 
@@ -917,6 +913,20 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
       std::string Text;
     };
     std::vector<TEdit> edits;
+    // A number's span opens after the slivers before its first glyph and closes after its last
+    // glyph, inside the text objects, so that the direction marks at its ends are read beside
+    // it (inside, the span's text would take their place).
+    auto inText = [&](size_t K) { return w.Blocks[K].Font && w.Blocks[K].Plain && !w.Blocks[K].Ops.empty(); };
+    std::vector<std::vector<const TSpan*>> opens(w.Blocks.size());
+    std::vector<size_t> closes(w.Blocks.size(), 0);
+    std::vector<bool> placed(noted.Spans.size(), false);
+    for (size_t n = 0; n < noted.Spans.size(); ++n) {
+      const TSpan& s = noted.Spans[n];
+      if (!s.Code || s.Last >= w.Blocks.size() || s.First > s.Last || !inText(s.First) || !inText(s.Last)) continue;
+      opens[s.First].push_back(&s);
+      ++closes[s.Last];
+      placed[n] = true;
+    }
     auto openSpan = [](std::string& Out, StringView Text) {
       Out += "/Span <</ActualText <FEFF";
       PutHexText(Out, Text);
@@ -1005,6 +1015,10 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
         const double penX = op.X + glyph.PenX, penY = op.Y - glyph.PenY;
         // Slivers end where they stand: to the left of the pen, and of the pen after the glyph.
         putSlivers(glyph.Before, penX - sliver, penY);
+        if (g == 0 && !opens[k].empty()) {
+          flush();
+          for (const TSpan* s : opens[k]) openSpan(ops, s->Text);
+        }
         const unsigned code = font.CodeFor(op.Code, glyph.Text);
         if (!glyph.Outline.empty() && o.UnitsPerEm > 0) {
           put(penX, penY, code, true);
@@ -1017,6 +1031,10 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
         } else {
           put(op.X, op.Y, code, false);
         }
+        if (g + 1 == b.Ops.size() && closes[k] > 0) {
+          flush();
+          for (size_t n = 0; n < closes[k]; ++n) ops += "EMC\n";
+        }
         putSlivers(glyph.After, penX + glyph.Advance - sliver, penY);
       }
       flush();
@@ -1026,7 +1044,7 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
     }
     for (size_t n = 0; n < noted.Spans.size(); ++n) {
       const TSpan& s = noted.Spans[n];
-      if (s.Last >= w.Blocks.size() || s.First > s.Last) continue;
+      if (placed[n] || s.Last >= w.Blocks.size() || s.First > s.Last) continue;
       std::string open;
       openSpan(open, s.Text);
       // From inside the first object's state to inside the last one's: poppler lays the span's

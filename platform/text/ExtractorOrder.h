@@ -68,9 +68,8 @@ void ExtractorGlyphTexts(StringView Line, const TGlyphRun& Run, bool Slivers, st
 struct TExtractorLine {
   // A number or code (digits and Latin letters joined by separators, no spaces) shown in another
   // order than typed, as the bidi rules show Persian digits between hyphens: a stretch of whole
-  // runs First..Last, side by side and in one face, written into Visual as Typed (a piece of the
-  // line), which reads left to right as it stands; the line then goes into one span whose
-  // replacement text is Visual.
+  // runs First..Last, side by side and in one face, whose glyphs go into a span whose
+  // replacement text is Typed (a piece of the line), which reads left to right as they stand.
   struct TCodeSpan {
     size_t First, Last;
     StringView Typed;

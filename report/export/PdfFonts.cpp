@@ -80,7 +80,7 @@ AnsiString ActualTextOperator(StringView Text) {
 }  // namespace
 
 const AnsiString& TfrxPDFShapedLine::ActualTextSpan() const {
-  if (FActualTextSpan.empty()) FActualTextSpan = ActualTextOperator(SpanText.empty() ? Text : SpanText);
+  if (FActualTextSpan.empty()) FActualTextSpan = ActualTextOperator(Text);
   return FActualTextSpan;
 }
 
@@ -415,11 +415,6 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       std::all_of(faces.begin(), faces.end(), [&](const void* f) { return f == this; });
   PlanExtractorLine(Text, RTL, *shaped, faces, plain, markable, plan);
   Line.VisualText = plan.Visual;
-  // A number shown in another order than typed: the whole line in one span (see SpanText).
-  if (!plan.Codes.empty()) {
-    Line.NeedsActualText = true;
-    Line.SpanText = plan.Visual;
-  }
   if (plan.Marked) {
     Line.Marked = true;
     Line.MarksRightToLeft = RTL;
@@ -458,6 +453,9 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     };
     // Marks of the paragraph's direction at the ends of a stretch against it, where they stand.
     if (marksAt[r] & 1) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true, true);
+    const int code = plan.CodeOfRun[r];
+    if (code >= 0 && plan.Codes[size_t(code)].First == r)
+      piece.Spans.push_back({piece.Glyphs.size(), 0, ActualTextOperator(plan.Codes[size_t(code)].Typed)});
     for (size_t k = 0; k < n; ++k) {
       const Word g = run.Glyphs[k];
       // Each glyph's own advance in whole units of the 1000-pixel em, so a glyph measures the
@@ -475,6 +473,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       add(g, adv, joiner ? SliverWidth : adv, text, joiner);
       if (kept) add(blank, 0, SliverWidth, markText[1], true, true);
     }
+    if (code >= 0 && plan.Codes[size_t(code)].Last == r) piece.Spans.back().To = piece.Glyphs.size();
     if (marksAt[r] & 2) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true, true);
   }
 }

@@ -50,6 +50,14 @@ struct TfrxPDFGlyphPiece {
   // Which slivers stand for no character of the text: the direction marks added for readers.
   // The text's measure gives them no character spacing, so the page gives them none either.
   std::vector<bool> AddedMarks;
+  // Stretches of the glyphs (From to To, not included) written in a span that gives the text
+  // they stand for: a number or code shown in another order than typed. Open is the span's
+  // operator line.
+  struct TSpan {
+    size_t From, To;
+    AnsiString Open;
+  };
+  std::vector<TSpan> Spans;
 };
 
 // A line as glyph pieces, left to right, and whether the glyphs' character mapping alone gives
@@ -69,19 +77,12 @@ struct TfrxPDFShapedLine {
   bool MarksRightToLeft = false;
   // The line's source text.
   String Text;
-  // The span's text where it is not Text: a line with a number shown in another order than typed
-  // gives its characters as shown, the number as typed and the direction marks among them
-  // (VisualText). poppler and PDFium lay a span's text out left to right and read it as they read
-  // the glyphs; pdf.js reads no span, and a span around the number alone would split the line
-  // into pieces it puts in the order they are drawn.
-  String SpanText;
   // Total advance in 1/1000 em.
   Integer Width() const;
   // How many of the glyphs are spaces (found once).
   Integer SpaceCount() const;
-  // The marked-content operator line that opens a span giving the line's text (SpanText where
-  // set), the replacement text the standard defines (made once), for a line whose glyphs cannot
-  // stand for it or that holds a number shown in another order than typed.
+  // The marked-content operator line that opens a span giving the line's text in reading order,
+  // the replacement text the standard defines (made once), for a line whose glyphs cannot.
   const AnsiString& ActualTextSpan() const;
 
  private:

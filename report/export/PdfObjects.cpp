@@ -802,7 +802,8 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
     const AnsiString& span = Shaped.ActualTextSpan();
     s->WriteBuffer(span.data(), Int64(span.size()));
   }
-  // The glyphs left to right, as they are shown.
+  // The glyphs left to right, as they are shown; a code shown in another order than typed in a
+  // span giving its text (unless the whole line is in one).
   auto show = [&](const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
     if (End <= From) return;
     const size_t room = ShowRoom(End - From);
@@ -814,7 +815,16 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
     if (piece.Glyphs.empty()) continue;
     if (piece.Font != PdfFont) PageFontIndex(piece.Font);
     SetTextFont(piece.Font, Size);
-    show(piece, 0, piece.Glyphs.size());
+    size_t at = 0;
+    if (!Shaped.NeedsActualText)
+      for (const TfrxPDFGlyphPiece::TSpan& span : piece.Spans) {
+        show(piece, at, span.From);
+        s->WriteBuffer(span.Open.data(), Int64(span.Open.size()));
+        show(piece, span.From, span.To);
+        WriteA(s, "EMC\r\n");
+        at = span.To;
+      }
+    show(piece, at, piece.Glyphs.size());
   }
   if (Shaped.NeedsActualText) WriteA(s, "EMC\r\n");
   WriteA(s, "ET\r\n");

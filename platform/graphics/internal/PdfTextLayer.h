@@ -56,6 +56,7 @@ class TPdfTextLayer {
   struct TSpan {
     size_t First, Last;
     String Text;
+    bool Code = false;  // a number's: the direction marks at its ends stay outside
   };
   struct TPage {
     std::vector<TObject> Objects;

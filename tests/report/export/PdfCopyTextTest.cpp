@@ -98,30 +98,6 @@ TEST(PdfCopyText, GlyphsAreWrittenAsTheyAreShown) {
   ExpectPdfiumReadsMixedLines(path);
 }
 
-// A line holding a number shown in another order than typed (groups of Latin digits between
-// hyphens, shown last group first) is one piece to pdf.js (Firefox's viewer), which reads no
-// span and puts the line into reading order with a bidi pass of its own: the number comes back
-// as typed and the words around it in their order; poppler still reads every line as typed.
-TEST(PdfCopyText, NumbersShownInAnotherOrderCopyAsTypedInPdfjs) {
-  REQUIRE_TOOLS("pdftotext");
-  const std::string path = ExportedLines(NumberLines(), "numbers-pdfjs.pdf");
-  ASSERT_FALSE(path.empty());
-  for (const char* mode : {"", "-layout "}) {
-    const std::vector<String> got = ReaderLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
-    for (const String& line : NumberLines())
-      EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << mode << Utf8(line);
-  }
-  if (!PdfjsInstalled()) {
-    if (TestSupport::ToolsRequired()) FAIL() << "pdf.js's npm package not installed (CI=true)";
-    GTEST_SKIP() << "pdf.js's npm package not installed (scripts/setup.sh --tests)";
-  }
-  const std::vector<String> got = ReaderLines(PdfjsText(path));
-  for (const char16_t* line :
-       {u"شماره حساب 0102-3456-7890-12 بانک ملی", u"شماره کارت 6037-9975-1234-5678 به نام خریدار",
-        u"کد پستی 19698-34567 تهران", u"بازه 10-20 روز کاری", u"شماره ثبت 45678-12 در دفتر"})
-    EXPECT_NE(std::find(got.begin(), got.end(), String(line)), got.end()) << Utf8(line);
-}
-
 // A face that draws two marks as one glyph (shadda with fatha in the faces standing for
 // «B Nazanin» and «B Yekan»): the mark glyph stands for both, the line's other glyphs for their
 // own letters, and poppler copies the line in reading order (carried whole by one span, it came

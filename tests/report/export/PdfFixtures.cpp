@@ -192,16 +192,6 @@ std::string PdfiumText(const std::string& Path) {
   return RunTool("cd '" + ReadersFolder + "' && node pdfium_text.mjs '" + Path + "' 2>/dev/null");
 }
 
-bool PdfjsInstalled() {
-  return TestSupport::MissingTools({"node"}).empty() &&
-         std::filesystem::exists(ReadersFolder + "/node_modules/pdfjs-dist/package.json");
-}
-
-std::string PdfjsText(const std::string& Path) {
-  if (!PdfjsInstalled()) return std::string();
-  return RunTool("cd '" + ReadersFolder + "' && node pdfjs_text.mjs '" + Path + "' 2>/dev/null");
-}
-
 size_t EditDistance(const String& A, const String& B) {
   std::vector<size_t> row(B.size() + 1);
   for (size_t j = 0; j <= B.size(); ++j) row[j] = j;

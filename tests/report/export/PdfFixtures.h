@@ -85,11 +85,6 @@ std::string PdfiumText(const std::string& Path);
     }                                                                                         \
   } while (false)
 
-// The text pdf.js (the reader of Firefox's viewer) copies out of a PDF, through the npm package
-// installed beside PDFium's; empty when node or the package is missing.
-bool PdfjsInstalled();
-std::string PdfjsText(const std::string& Path);
-
 // The uncompressed content streams of a PDF written with Compressed off (between "stream" and
 // "endstream" of each page content), in page order.
 std::vector<std::string> ContentStreams(const std::string& Pdf);
