@@ -504,15 +504,15 @@ void TPdfTextLayer::Line(StringView Text, bool RightToLeft, const TShapedLine& S
     if (plan.MarksAt[r] & 1) out.front().Before.insert(out.front().Before.begin(), mark);
     if (plan.MarksAt[r] & 2) out.back().After.push_back(mark);
   }
-  // Where the line's runs went.
-  std::vector<size_t> firstOf(runs, SIZE_MAX), lastOf(runs, 0);
+  // Where the line's runs went; Own: the run's own objects, without the copies drawn after it.
+  std::vector<size_t> firstOf(runs, SIZE_MAX), lastOf(runs, 0), lastOwn(runs, 0);
   for (size_t k = 0; k < Drawn.size(); ++k) {
     const Integer d = Drawn[k];
     if (d >= 0 && size_t(d) < runs) {
       const TGlyphRun& run = Shaped.Runs[size_t(d)];
       page.Objects.push_back(TObject{std::move(glyphs[size_t(d)]), run.Font ? run.Font->UnitsPerEm() : 0, false});
       firstOf[size_t(d)] = std::min(firstOf[size_t(d)], first + k);
-      lastOf[size_t(d)] = first + k;
+      lastOf[size_t(d)] = lastOwn[size_t(d)] = first + k;
     } else {
       page.Objects.push_back(TObject{{}, 0, true});
       // A copy belongs to the run drawn before it.
@@ -521,14 +521,23 @@ void TPdfTextLayer::Line(StringView Text, bool RightToLeft, const TShapedLine& S
     }
   }
   if (page.Objects.size() == first) return;
+  // A copy drawn over a run (a bold face drawn twice) stands for nothing, in an empty span of its
+  // own; inside a span carrying text it needs none, and nested there poppler would end the outer
+  // span with it (and lose the rest of its text).
+  auto uncover = [&](size_t From, size_t To) {
+    for (size_t k = From; k <= To; ++k) page.Objects[k].Copy = false;
+  };
   if (!exact) {
     // The glyphs cannot give the text back: the line carries it.
     page.Spans.push_back(TSpan{first, page.Objects.size() - 1, String(Text)});
+    uncover(first, page.Objects.size() - 1);
     return;
   }
+  // A number's span ends with its own glyphs, the copy drawn after them left out.
   for (const TExtractorLine::TCodeSpan& code : plan.Codes) {
     if (firstOf[code.First] == SIZE_MAX || firstOf[code.Last] == SIZE_MAX) continue;
-    page.Spans.push_back(TSpan{firstOf[code.First], lastOf[code.Last], String(code.Typed), true});
+    page.Spans.push_back(TSpan{firstOf[code.First], lastOwn[code.Last], String(code.Typed), true});
+    uncover(firstOf[code.First], lastOwn[code.Last]);
   }
 }
 

@@ -300,8 +300,9 @@ bool IsCodeJoiner(Char C) {
 }
 
 // A cluster of letters with marks (lam-alef with a fatha or a tanwin) shaped into one glyph with
-// an advance and one glyph of none for each mark: the letters go to the first (right-to-left
-// ones as shown), the marks to the others in the order they are read. False when the cluster is
+// an advance and glyphs of none for the marks: the letters go to the first (right-to-left ones as
+// shown), the marks to the others in the order they are read, the last of them taking the marks
+// left where a face draws two marks as one glyph (shadda with fatha). False when the cluster is
 // not such (its texts are left as they were).
 bool GlyphTextsOfMarkedLetters(const TGlyphRun& Run, size_t First, size_t Last, StringView Chars,
                                std::vector<String>& Texts) {
@@ -317,7 +318,7 @@ bool GlyphTextsOfMarkedLetters(const TGlyphRun& Run, size_t First, size_t Last, 
     else
       return false;
   }
-  if (letters.empty() || letterGlyph > Last || zero != trailing.size()) return false;
+  if (letters.empty() || letterGlyph > Last || zero == 0 || zero > trailing.size()) return false;
   // No sliver for the second letter here: poppler would take the sliver, drawn back over the
   // mark, for the start of another word.
   const bool rtl = Run.RightToLeft();
@@ -328,11 +329,14 @@ bool GlyphTextsOfMarkedLetters(const TGlyphRun& Run, size_t First, size_t Last, 
   }
   // Marks are read in the run's direction: a right-to-left run's first mark glyph (leftmost) is
   // its last mark.
-  size_t mark = rtl ? trailing.size() : 0;
+  size_t mark = rtl ? zero : 0;
   for (size_t k = First; k <= Last; ++k) {
     if (k == letterGlyph) continue;
     if (rtl) --mark;
-    Texts[k].assign(trailing.substr(mark, 1));
+    const StringView these = trailing.substr(mark, mark + 1 == zero ? StringView::npos : 1);
+    Texts[k].clear();
+    if (rtl) AppendReversed(Texts[k], these);
+    else Texts[k].assign(these);
     if (!rtl) ++mark;
   }
   return true;

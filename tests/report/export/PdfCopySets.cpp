@@ -189,6 +189,38 @@ const std::vector<String>& MixedLines() {
   return lines;
 }
 
+const std::vector<String>& NumberLines() {
+  static const std::vector<String> lines = {
+      u"تلفن همراه 0912-345-6789 و دفتر 021-88776655",
+      u"شماره حساب 0102-3456-7890-12 بانک ملی",
+      u"لنز 24-105mm با گارانتی",
+      u"مبلغ قابل پرداخت 1,250,000 ریال",
+      u"کد A-12/ب در انبار دوم",
+      u"مالیات (٩٪) به مبلغ افزوده شد",
+      u"شماره کارت 6037-9975-1234-5678 به نام خریدار",
+      u"تاریخ ارسال 1403/02/20 ساعت 09:15",
+      u"کد پستی 19698-34567 تهران",
+      u"مانده 2,150,000 و پرداختی 480,500 ریال",
+      u"بازه 10-20 روز کاری",
+      u"شماره ثبت 45678-12 در دفتر",
+      u"تاریخ ۱۴۰۳/۰۵/۱۲ و ۱۴۰۳/۰۶/۰۱",
+      u"موبایل ۰۹۱۲-۳۴۵-۶۷۸۹ پاسخ می‌دهد",
+      u"مبلغ ۱۲٬۵۰۰٬۰۰۰ ریال نقد",
+      u"نسخه 2.1.13 نصب شد",
+  };
+  return lines;
+}
+
+const std::vector<String>& WholeLineLines() {
+  static const std::vector<String> lines = {
+      u"بِسمِ اللهِ الرَّحمنِ الرَّحیم",
+      u"به نام خداوند جان و خرد",
+      u"الله اکبر",
+      u"رسید پرداخت اللهیار",
+  };
+  return lines;
+}
+
 const std::vector<String>& ReportParagraphs() {
   static const std::vector<String> paragraphs = {
       u"در فصل پاییز فروش واحد مرکزی نسبت به فصل پیش ۱۲ درصد بیشتر شد و بیشتر آن از فروش لوازم اداری و "
@@ -264,6 +296,10 @@ void ForEachCopySet(const std::function<void(TfrxReport* Report, const TCopySet&
   for (const TFace& face : MarkFaces) lines(std::string("marks-") + face.Name, MarkLines(), face.Family, face.Bold);
   lines("lam-alef", LamAlefLines(), u"Tahoma", false);
   lines("digits-latin", MixedLines(), u"Tahoma", false);
+  lines("numbers", NumberLines(), u"Tahoma", false);
+  lines("numbers-bold", NumberLines(), u"Tahoma", true);
+  lines("whole-lines-nazanin", WholeLineLines(), u"B Nazanin", false);
+  lines("whole-lines-yekan", WholeLineLines(), u"B Yekan", false);
   TInvoiceReport r;
   PrepareParagraphs(r, ReportParagraphs());
   Write(r.Report.get(), TCopySet{"text-report", ReportParagraphs(), true});

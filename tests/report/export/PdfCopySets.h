@@ -1,7 +1,9 @@
 // The line sets the copy tests read back out of exported PDFs with every common reader
 // (tests/report/export/measure/copy_text_readers.py): held-out mixed lines no test tunes on,
 // words joined by a zero-width non-joiner, combining marks in three faces regular and bold,
-// lam-alef, digits and Latin runs inside right-to-left lines, and a text report of paragraphs.
+// lam-alef, digits and Latin runs inside right-to-left lines, numbers with separators regular
+// and bold, ligature lines in the faces standing for «B Nazanin» and «B Yekan», and a text report
+// of paragraphs.
 // Each set is prepared as a report and handed to a writer with its typed lines.
 #pragma once
 
@@ -23,6 +25,11 @@ const std::vector<String>& MarkLines();
 const std::vector<String>& LamAlefLines();
 // Mixed Persian, Latin and digit lines (the copy tests' own).
 const std::vector<String>& MixedLines();
+// Numbers with separators inside Persian lines: phone, card and account numbers, dates, amounts,
+// codes with a Persian letter, a percentage in brackets.
+const std::vector<String>& NumberLines();
+// Lines with ligatures and marks whose glyphs cannot each stand for their own text in some faces.
+const std::vector<String>& WholeLineLines();
 // Paragraphs of a text report, wrapped by the layout.
 const std::vector<String>& ReportParagraphs();
 

@@ -98,6 +98,28 @@ TEST(PdfCopyText, GlyphsAreWrittenAsTheyAreShown) {
   ExpectPdfiumReadsMixedLines(path);
 }
 
+// A face that draws two marks as one glyph (shadda with fatha in the faces standing for
+// «B Nazanin» and «B Yekan»): the mark glyph stands for both, the line's other glyphs for their
+// own letters, and poppler copies the line in reading order (carried whole by one span, it came
+// back backwards).
+TEST(PdfCopyText, TwoMarksDrawnAsOneGlyphCopyInReadingOrder) {
+  REQUIRE_TOOLS("pdftotext");
+  for (const char16_t* face : {u"B Nazanin", u"B Yekan"}) {
+    TInvoiceReport r;
+    r.Desc->Font()->SetName(face);
+    r.PrepareLines(WholeLineLines());
+    TfrxPDFExport f(nullptr);
+    std::filesystem::create_directories(TestSupport::OutputPath("pdf"));
+    const std::string path = (TestSupport::OutputPath("pdf") / "two-marks-one-glyph.pdf").string();
+    ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+    for (const char* mode : {"", "-layout "}) {
+      const std::vector<String> got = ReaderLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+      for (const String& line : WholeLineLines())
+        EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << Utf8(face) << " " << mode << Utf8(line);
+    }
+  }
+}
+
 // One glyph standing for different characters (joiners drawn with the space's glyph in a face
 // that has none of its own) is written with a code of its own for each, so that readers that
 // take each glyph's text copy what was typed, not a space.

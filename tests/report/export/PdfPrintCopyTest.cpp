@@ -63,6 +63,27 @@ TEST(PdfPrintCopy, MixedLinesCopyAsTyped) {
   ExpectPdfiumReadsMixedLines(path);
 }
 
+// Numbers shown in another order than typed, printed in bold Tahoma, whose glyphs the printer
+// draws twice: poppler reads every line as typed, as from the regular face, the second drawing
+// inside a number's span leaving no digit group out.
+TEST(PdfPrintCopy, BoldNumbersCopyAsTyped) {
+  REQUIRE_TOOLS("pdftotext");
+  for (bool bold : {false, true}) {
+    TInvoiceReport r;
+    r.Desc->Font()->SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+    r.PrepareLines(NumberLines());
+    const std::string path =
+        (TestSupport::OutputPath("pdf-print") / (bold ? "numbers-bold.pdf" : "numbers.pdf")).string();
+    std::filesystem::create_directories(TestSupport::OutputPath("pdf-print"));
+    ASSERT_TRUE(PrintToPdfFile(r.Report.get(), path));
+    for (const char* mode : {"", "-layout "}) {
+      const std::vector<String> got = ReaderLines(RunTool(std::string("pdftotext ") + mode + "'" + path + "' - 2>&1"));
+      for (const String& line : NumberLines())
+        EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << bold << " " << mode << Utf8(line);
+    }
+  }
+}
+
 // PDFium (Chrome's and Edge's viewers), which takes the glyphs in the order they are drawn and
 // puts a line into reading order itself, reads printed words with combining marks, lam-alef and
 // joiners as typed wherever it reads them so from the export's file of the same pages: the

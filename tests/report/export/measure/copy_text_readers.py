@@ -14,8 +14,9 @@ files beside them. A lines file whose first line is "#words" holds paragraphs th
 only their words are counted, over the whole text read.
 
 Readers: pdftotext plain, -layout and -raw (poppler), mutool draw -F txt (mupdf), PDFium
-(Chrome's and Edge's viewers: FPDFText_GetText, through the npm package @hyzyla/pdfium) and
-pdf.js (Firefox's viewer: getTextContent, npm package pdfjs-dist), the last two run with node
+(Chrome's and Edge's viewers: FPDFText_GetText, through the npm package @hyzyla/pdfium 2.1,
+and the build of chromium/8046 through its 3.0, installed as pdfium-8046) and
+pdf.js (Firefox's viewer: getTextContent, npm package pdfjs-dist), the last three run with node
 in the folder whose node_modules holds them (this script's own folder, where scripts/setup.sh
 --tests installs them; --node DIR names another). A reader that is not installed is left out.
 
@@ -53,7 +54,7 @@ SPACES = set(" \t\u00a0\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2
 
 # The other writers' files of a set, NAME-<suffix>.pdf, measured beside ours: suffix, label.
 PEERS = [("qt", "Qt"), ("export", "export")]
-READERS = ["pdftotext", "pdftotext -layout", "pdftotext -raw", "mutool", "PDFium", "pdf.js"]
+READERS = ["pdftotext", "pdftotext -layout", "pdftotext -raw", "mutool", "PDFium", "PDFium 8046", "pdf.js"]
 # What a recorded figure may not fall below (or, for letters out of place, rise above).
 CHECKED = ["exact", "intact", "spaces_kept", "letters_wrong", "marks"]
 # Figures where fewer is better.
@@ -192,9 +193,9 @@ def run(cmd, cwd=None):
     return subprocess.run(cmd, cwd=cwd, capture_output=True, check=True).stdout.decode("utf-8", "replace")
 
 
-def node_texts(script, pdfs, folder):
-    """Each file's text, from one node run of Script over all of them."""
-    out = run(["node", os.path.join(HERE, script)] + [os.path.abspath(p) for p in pdfs], cwd=folder)
+def node_texts(script, pdfs, folder, args=()):
+    """Each file's text, from one node run of Script (with Args) over all of them."""
+    out = run(["node", os.path.join(HERE, script), *args] + [os.path.abspath(p) for p in pdfs], cwd=folder)
     texts = {}
     for part in out.split("\f==> ")[1:]:
         name, _, text = part.partition("\n")
@@ -216,6 +217,8 @@ def read_all(pdfs, folder):
         out["mutool"] = {p: run(["mutool", "draw", "-q", "-F", "txt", "-o", "-", p]) for p in pdfs}
     if node_reader_there(folder, "@hyzyla/pdfium"):
         out["PDFium"] = node_texts("pdfium_text.mjs", pdfs, folder)
+    if node_reader_there(folder, "pdfium-8046"):
+        out["PDFium 8046"] = node_texts("pdfium_text.mjs", pdfs, folder, ["--package", "pdfium-8046"])
     if node_reader_there(folder, "pdfjs-dist"):
         out["pdf.js"] = node_texts("pdfjs_text.mjs", pdfs, folder)
     return out
