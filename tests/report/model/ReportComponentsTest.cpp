@@ -94,7 +94,7 @@ TEST_F(ReportComponentsTest, NamesAreUniqueInTheReport) {
     m2->SetName(u"ttestmemo1");
     FAIL() << "duplicate accepted";
   } catch (const EDuplicateName& e) {
-    EXPECT_EQ(e.Message(), u"prDupl");
+    EXPECT_EQ(e.Message(), u"شیء دیگری از گزارش همین نام را دارد.");
   }
   EXPECT_EQ(m2->Name(), u"TTestMemo3");
 
