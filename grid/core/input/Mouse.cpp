@@ -971,10 +971,10 @@ void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
     }
     if (FMouseActions->DisjunctRowSelect()) {
       if ((Message.WParam & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0 || FMouseActions->DisjunctRowSelectNoCtrl()) {
-        SetRowSelect(hit.Y, !RowSelect(hit.Y));
-      } else if (!RowSelect(hit.Y) || !(RowSelectCount() > 1 && PopupMenu())) {
+        SetRowSelect(FlagRowOf(hit.Y), !RowSelect(FlagRowOf(hit.Y)));
+      } else if (!RowSelect(FlagRowOf(hit.Y)) || !(RowSelectCount() > 1 && PopupMenu())) {
         ClearRowSelect();
-        SetRowSelect(hit.Y, true);
+        SetRowSelect(FlagRowOf(hit.Y), true);
       }
     }
   }
