@@ -602,7 +602,10 @@ bool TRavUvuzovOvaz::EnterOrF2Key(Word Key, TShiftState Shift, Integer RealCol, 
 void TRavUvuzovOvaz::ControlCellKey(Word Key, Integer RealCol) {
   bool mayAct = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   CheckCanEdit(RealCol, Row(), mayAct);
-  if (Key == VK_SPACE && (mayAct || ControlLook()->CheckAlwaysActive()) && HasCheckBox(RealCol, Row())) {
+  // Always active check boxes answer without editing, but not in a cell made read-only.
+  const TPoint base = BaseCell(RealCol, Row());
+  const bool alwaysActive = ControlLook()->CheckAlwaysActive() && !ReadOnly(base.X, base.Y);
+  if (Key == VK_SPACE && (mayAct || alwaysActive) && HasCheckBox(RealCol, Row())) {
     ToggleCheckBoxCell(RealCol, Row(), true);
     if (FShowModified->Enabled()) {
       SetRowModified(RealRowIndex(Row()), true);

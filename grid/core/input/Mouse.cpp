@@ -623,8 +623,10 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   }
   bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   CheckCanEdit(realCol, ARow, canEdit);
-  // 24. Check boxes and radio buttons.
-  if ((canEdit || ControlLook()->CheckAlwaysActive() || (ACol == 0 && FMouseActions->HotmailRowSelect())) &&
+  // 24. Check boxes and radio buttons (always active ones too, but not in a cell made read-only).
+  const TPoint base = BaseCell(realCol, ARow);
+  const bool alwaysActive = ControlLook()->CheckAlwaysActive() && !ReadOnly(base.X, base.Y);
+  if ((canEdit || alwaysActive || (ACol == 0 && FMouseActions->HotmailRowSelect())) &&
       (HasCheckBox(realCol, ARow) || HasRadioButton(realCol, ARow)) && IsInCheckBox(realCol, ARow, X, Y)) {
     PressCheckBox(ACol, ARow, realCol, X, Y, shift, inFixed);
     return;
