@@ -160,10 +160,20 @@ void EncodeLineBreaks(const String& Text, String& Result) {
 void DecodeLineBreaks(const String& Text, bool AllLines, String& Result) {
   Result = Text;
   if (Text.find(Char(8)) == String::npos) return;
-  for (Char& c : Result) {
-    if (c == 9) c = CR;
-    else if (c == 8) c = LF;
-    else if (c == 1) c = 0;
+  // A break is always written as the pair 9 8; a 9 on its own is a tab of the text.
+  Result.clear();
+  Result.reserve(Text.size());
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    if (c == 9 && i + 1 < Text.size() && Text[i + 1] == 8) {
+      Result += CR;
+      Result += LF;
+      ++i;
+    } else if (c == 8) {
+      Result += LF;
+    } else {
+      Result += c == 1 ? Char(0) : c;
+    }
   }
   if (!AllLines) {
     String line;

@@ -443,16 +443,34 @@ void TRavUvuzovOvaz::CutSelectionToClipboard() {
   CopySelectionToClipboard();
   FClipLastOp = coCut;
   const bool modified = ShowModified()->Enabled();
+  // Whole rows and columns are cleared cell by cell into one undo step, the normal cells first so
+  // that the undo ends on one of them rather than on a header.
+  auto remember = [&](Integer RealCol, Integer ARow) {
+    if (!UndoRedo()) return;
+    const String old = GridCells(RealCol, ARow);
+    if (!old.empty()) UndoRedo()->RegisterChange(RealCol, DisplayToRealRow(ARow), old, String());
+  };
   if (FMouseActions->DisjunctRowSelect()) {
-    const bool persistent = FMouseActions->RowSelectPersistent();
+    TUndoSequence undo(this);
+    const Integer fixedCols = std::min(TBaseGrid::FixedCols(), TotalColCount());
     for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r) {
-      if (!RowSelect(persistent ? DisplayToRealRow(r) : r)) continue;
+      if (!RowSelect(FlagRowOf(r))) continue;
+      for (Integer c = fixedCols; c < TotalColCount(); ++c) remember(c, r);
+      for (Integer c = 0; c < fixedCols; ++c) remember(c, r);
       ClearRows(r, 1);
       if (modified) SetRowModified(r, true);
     }
   } else if (FMouseActions->DisjunctColSelect()) {
-    for (Integer c = TBaseGrid::FixedCols(); c < ColCount(); ++c)
-      if (ColSelect(c)) ClearCols(c, 1);
+    TUndoSequence undo(this);
+    const Integer fixedRows = std::min(TBaseGrid::FixedRows(), RowCount());
+    for (Integer c = TBaseGrid::FixedCols(); c < ColCount(); ++c) {
+      if (!ColSelect(c)) continue;
+      // The marks are by shown column; the cells by real one.
+      const Integer rc = DisplayToRealCol(c);
+      for (Integer r = fixedRows; r < RowCount(); ++r) remember(rc, r);
+      for (Integer r = 0; r < fixedRows; ++r) remember(rc, r);
+      ClearCols(rc, 1);
+    }
   } else {
     TUndoSequence undo(this);
     for (Integer r = s.Top; r <= s.Bottom; ++r) {

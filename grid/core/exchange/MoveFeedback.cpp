@@ -132,6 +132,21 @@ TForm* TRavUvuzovOvaz::SelectionToForm(TGridRect ARect) {
 
 TArrowWindow* TRavUvuzovOvaz::MoveArrow(TArrowDirection Dir) const { return FArrows[Dir]; }
 
+namespace {
+
+void RefocusParentWindow(TWinControl* Grid) {
+  TWinControl* parent = Grid->Parent();
+  if (!parent || !parent->HandleAllocated()) return;
+  HWND to = parent->Handle();
+  if (TCustomForm* form = GetParentForm(Grid)) {
+    TWinControl* active = form->ActiveControl();
+    if (active && active->HandleAllocated() && active->CanFocus()) to = active->Handle();
+  }
+  if (GetFocus() != to) ::SetFocus(to);
+}
+
+}  // namespace
+
 void TRavUvuzovOvaz::HideMoveArrows() {
   for (TArrowWindow* a : FArrows)
     if (a) a->Hide();
@@ -150,6 +165,7 @@ void TRavUvuzovOvaz::MoveFeedbackStep(bool Columns, Integer X, Integer Y, Intege
   const bool showCells = FDragDropSettings->ShowCells();
   // 3. The picture of the dragged column or row, or without ShowCells its header's button.
   if (!showCells) {
+    const bool wasHidden = !FMoveButtonShown;
     if (Columns && Movecell >= fixedCols && Movecell < ColCount() && ARow >= 0 && ARow < RowCount())
       ShowMoveButton(Cells(DisplayToRealCol(Movecell), 0), ColWidths(Movecell), RowHeights(ARow));
     else if (!Columns && Movecell >= fixedRows && Movecell < RowCount() && ACol >= 0 && ACol < ColCount())
@@ -160,6 +176,9 @@ void TRavUvuzovOvaz::MoveFeedbackStep(bool Columns, Integer X, Integer Y, Intege
       const Integer w = FMoveButton->Width(), h = FMoveButton->Height();
       FMoveButton->SetBounds(p.X, p.Y, w, h);
       SetWindowPos(FMoveButton->Handle(), HWND_TOPMOST, p.X, p.Y, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+      // 8. The button coming up takes no keys: the focus goes back to the grid's window, which
+      // (a form) hands it on to its active control.
+      if (wasHidden) RefocusParentWindow(this);
       FMoveButton->SetEnabled(true);
     }
   } else if (!FMoveForm) {

@@ -72,10 +72,25 @@ struct TXmlReadState {
     ++ColOfs;
   }
   static Integer Length(const Variant& List) { return OleGet(List, u"length").AsInteger(); }
+  // The field index the writer put in a default field name ("FIELD" and digits), else -1.
+  static Integer FieldIndex(const String& Name) {
+    if (Name.size() <= 5 || Name.size() > 11 || Name.compare(0, 5, u"FIELD") != 0) return -1;
+    Integer n = 0;
+    for (size_t i = 5; i < Name.size(); ++i) {
+      if (Name[i] < u'0' || Name[i] > u'9') return -1;
+      n = n * 10 + (Name[i] - u'0');
+    }
+    return n;
+  }
+  // A lone child that is a numbered field: its node is a record of one field.
+  static bool IsNumberedField(const Variant& Node) {
+    return OleGet(Node, u"nodeType").AsInteger() == 1 && FieldIndex(Str(Node, u"nodeName")) >= 0;
+  }
   static Variant Item(const Variant& List, Integer i) { return OleGet(List, u"item", {Variant(i)}); }
   static String Str(const Variant& Node, const String& Member) { return VarToStr(OleGet(Node, Member)); }
 
-  void Read(const Variant& N) {
+  // FieldBase: the column offset where the fields of N's parent start, -1 when N is no field.
+  void Read(const Variant& N, Integer FieldBase = -1) {
     bool advanced = false;
     // Only elements have an attribute collection.
     const Variant attributes = OleGet(N, u"attributes");
@@ -92,7 +107,7 @@ struct TXmlReadState {
     }
     const Variant kids = OleGet(N, u"childNodes");
     const Integer kidCount = Length(kids);
-    if (kidCount > 1) {
+    if (kidCount > 1 || (kidCount == 1 && IsNumberedField(Item(kids, 0)))) {
       // A new row starts at the element's own column, so sibling subtrees line up and a
       // record of fields alone starts at the first column.
       if (LevelToRow && !advanced) {
@@ -100,14 +115,19 @@ struct TXmlReadState {
         ColOfs = Level - 1;
       }
       ++Level;
-      for (Integer i = 0; i < kidCount; ++i) Read(Item(kids, i));
+      const Integer base = ColOfs;
+      for (Integer i = 0; i < kidCount; ++i) Read(Item(kids, i), base);
       --Level;
     } else if (kidCount == 1 || (element && attributeCount == 0)) {
       // A leaf, or an element with one child; an empty element is an empty field, so the
       // fields after it keep their columns.
       String v = UnescapeOld(Str(N, u"text"), OldFile);
       if (G->QuoteEmptyCells() && v == u"\"\"") v.clear();
-      Put(Str(N, u"nodeName"), v, true);
+      const String name = Str(N, u"nodeName");
+      // A numbered field keeps its column though the empty fields before it were left out.
+      const Integer index = FieldBase >= 0 ? FieldIndex(name) : -1;
+      if (index >= 0) ColOfs = FieldBase + index;
+      Put(name, v, true);
     }
   }
 };
@@ -141,17 +161,25 @@ void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, 
   for (Integer r = firstRow; r <= lastRow; ++r) {
     ExportNotification(5, r);
     text += u"<" + RecordDescr + u">\r\n";
+    // Empty fields left out before a written one: a numbered field tells its column itself, a
+    // named one does not, so the named ones are written empty to keep the columns after them.
+    String gaps;
     for (Integer c = first; c <= SaveEndCol(this) + h; ++c) {
       // With the hidden columns saved, c is a real column; otherwise the shown column's real one.
       const Integer real = FSaveHiddenCells ? c : DisplayToRealCol(c);
       if (!IsBaseCell(real, r)) continue;
       String t;
       SaveCell(real, r, t);
-      if (t.empty() && !ExportEmptyCells) continue;
-      if (t.empty() && FQuoteEmptyCells) t = u"\"\"";
       const Integer i = c - first;
-      const String tag = FieldDescr && i < FieldDescr->Count() ? FieldDescr->Strings(i) : u"FIELD" + IntToStr(i);
-      text += u"<" + tag + u">" + EscapeXml(t) + u"</" + tag + u">\r\n";
+      const bool named = FieldDescr && i < FieldDescr->Count();
+      const String tag = named ? FieldDescr->Strings(i) : u"FIELD" + IntToStr(i);
+      if (t.empty() && !ExportEmptyCells) {
+        if (named) gaps += u"<" + tag + u"></" + tag + u">\r\n";
+        continue;
+      }
+      if (t.empty() && FQuoteEmptyCells) t = u"\"\"";
+      text += gaps + u"<" + tag + u">" + EscapeXml(t) + u"</" + tag + u">\r\n";
+      gaps.clear();
     }
     text += u"</" + RecordDescr + u">\r\n";
     if (OnFileProgress) {

@@ -407,7 +407,7 @@ bool TRavUvuzovOvaz::HomeEndKey(Word Key, TShiftState Shift, TMessage& Message, 
       if (!shiftDown) ClearRowSelect();
       TGridRect s = Selection();
       for (Integer r = s.Top; r <= s.Bottom; ++r)
-        if (r >= TBaseGrid::FixedRows() && r <= lastNormal) SetRowSelect(r, true);
+        if (r >= TBaseGrid::FixedRows() && r <= lastNormal) SetRowSelect(FlagRowOf(r), true);
     }
     // A whole row selected keeps the columns in view where they were.
     if (rowSelect && FNavigation->KeepHorizScroll()) SetLeftCol(oldLeft);
@@ -488,9 +488,10 @@ void TRavUvuzovOvaz::ApplyDisjunctKeySelection(Word Key, bool ShiftDown, bool Ct
     if (!ShiftDown && !CtrlDown) ClearRowSelect();
     if (ShiftDown) {
       TGridRect s = Selection();
-      for (Integer r = TBaseGrid::FixedRows(); r <= lastNormal; ++r) SetRowSelect(r, r >= s.Top && r <= s.Bottom);
+      for (Integer r = TBaseGrid::FixedRows(); r <= lastNormal; ++r)
+        SetRowSelect(FlagRowOf(r), r >= s.Top && r <= s.Bottom);
     } else {
-      SetRowSelect(Row(), true);
+      SetRowSelect(FlagRowOf(Row()), true);
     }
   }
   if (FMouseActions->DisjunctColSelect() && IsNavKey(Key)) {
@@ -504,7 +505,7 @@ void TRavUvuzovOvaz::ApplyDisjunctKeySelection(Word Key, bool ShiftDown, bool Ct
     }
   }
   if (Key == VK_SPACE) {
-    if (FMouseActions->DisjunctRowSelect()) SetRowSelect(Row(), !RowSelect(Row()));
+    if (FMouseActions->DisjunctRowSelect()) SetRowSelect(FlagRowOf(Row()), !RowSelect(FlagRowOf(Row())));
     if (FMouseActions->DisjunctColSelect()) SetColSelect(Col(), !ColSelect(Col()));
   }
 }
@@ -601,7 +602,10 @@ bool TRavUvuzovOvaz::EnterOrF2Key(Word Key, TShiftState Shift, Integer RealCol, 
 void TRavUvuzovOvaz::ControlCellKey(Word Key, Integer RealCol) {
   bool mayAct = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   CheckCanEdit(RealCol, Row(), mayAct);
-  if (Key == VK_SPACE && (mayAct || ControlLook()->CheckAlwaysActive()) && HasCheckBox(RealCol, Row())) {
+  // Always active check boxes answer without editing, but not in a cell made read-only.
+  const TPoint base = BaseCell(RealCol, Row());
+  const bool alwaysActive = ControlLook()->CheckAlwaysActive() && !ReadOnly(base.X, base.Y);
+  if (Key == VK_SPACE && (mayAct || alwaysActive) && HasCheckBox(RealCol, Row())) {
     ToggleCheckBoxCell(RealCol, Row(), true);
     if (FShowModified->Enabled()) {
       SetRowModified(RealRowIndex(Row()), true);
@@ -733,7 +737,7 @@ void TRavUvuzovOvaz::SelectAllKey() {
   TGridRect all{FirstNormalCol(), TBaseGrid::FixedRows(), ColCount() - FFixedRightCols - 1, lastNormal};
   if (all.Bottom < all.Top || all.Right < all.Left) return;
   if (FMouseActions->DisjunctRowSelect())
-    for (Integer r = all.Top; r <= all.Bottom; ++r) SetRowSelect(r, true);
+    for (Integer r = all.Top; r <= all.Bottom; ++r) SetRowSelect(FlagRowOf(r), true);
   KeySelectionChanging(all);
   {
     auto force = ForcedSelection(FForceSel);
@@ -750,7 +754,7 @@ void TRavUvuzovOvaz::SelectAllKey() {
     Perform(WM_LBUTTONUP, 0, at);
     // The click toggles its row under disjunct row selection: select-all keeps every row.
     if (FMouseActions->DisjunctRowSelect())
-      for (Integer row = all.Top; row <= all.Bottom; ++row) SetRowSelect(row, true);
+      for (Integer row = all.Top; row <= all.Bottom; ++row) SetRowSelect(FlagRowOf(row), true);
     auto force = ForcedSelection(FForceSel);
     FocusCell(all.Right, all.Bottom);
     SetSelection(all);

@@ -623,8 +623,10 @@ void TRavUvuzovOvaz::WMLButtonDown(TMessage& Message) {
   }
   bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   CheckCanEdit(realCol, ARow, canEdit);
-  // 24. Check boxes and radio buttons.
-  if ((canEdit || ControlLook()->CheckAlwaysActive() || (ACol == 0 && FMouseActions->HotmailRowSelect())) &&
+  // 24. Check boxes and radio buttons (always active ones too, but not in a cell made read-only).
+  const TPoint base = BaseCell(realCol, ARow);
+  const bool alwaysActive = ControlLook()->CheckAlwaysActive() && !ReadOnly(base.X, base.Y);
+  if ((canEdit || alwaysActive || (ACol == 0 && FMouseActions->HotmailRowSelect())) &&
       (HasCheckBox(realCol, ARow) || HasRadioButton(realCol, ARow)) && IsInCheckBox(realCol, ARow, X, Y)) {
     PressCheckBox(ACol, ARow, realCol, X, Y, shift, inFixed);
     return;
@@ -971,10 +973,10 @@ void TRavUvuzovOvaz::WMRButtonDown(TMessage& Message) {
     }
     if (FMouseActions->DisjunctRowSelect()) {
       if ((Message.WParam & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0 || FMouseActions->DisjunctRowSelectNoCtrl()) {
-        SetRowSelect(hit.Y, !RowSelect(hit.Y));
-      } else if (!RowSelect(hit.Y) || !(RowSelectCount() > 1 && PopupMenu())) {
+        SetRowSelect(FlagRowOf(hit.Y), !RowSelect(FlagRowOf(hit.Y)));
+      } else if (!RowSelect(FlagRowOf(hit.Y)) || !(RowSelectCount() > 1 && PopupMenu())) {
         ClearRowSelect();
-        SetRowSelect(hit.Y, true);
+        SetRowSelect(FlagRowOf(hit.Y), true);
       }
     }
   }

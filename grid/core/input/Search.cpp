@@ -284,7 +284,7 @@ TPoint TRavUvuzovOvaz::FindCells(TPoint StartCell, const String& s, TFindParamet
         hitCol < ColCount()) {
       if (FMouseActions->DisjunctRowSelect()) {
         ClearRowSelect();
-        SetRowSelect(hitRow, true);
+        SetRowSelect(FlagRowOf(hitRow), true);
         SetRow(hitRow);
       } else {
         auto force = ForcedSelection(FForceSel);

@@ -14,6 +14,10 @@ Integer TRavUvuzovOvaz::RealRowForFlag(Integer ARow) const {
   return FMouseActions->RowSelectPersistent() ? ARow : DisplayToRealRow(ARow);
 }
 
+Integer TRavUvuzovOvaz::FlagRowOf(Integer DisplayRow) const {
+  return FMouseActions->RowSelectPersistent() ? DisplayToRealRow(DisplayRow) : DisplayRow;
+}
+
 void TRavUvuzovOvaz::SetCol(Integer Value) {
   TBaseGrid::SetCol(Value);
   if (TRavUvuzovOvaz* sync = FSyncGrid->Grid();

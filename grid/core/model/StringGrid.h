@@ -1855,6 +1855,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void ShowRowHeaders();
   void FreeSelectionLists();
   Integer RealRowForFlag(Integer ARow) const;
+  // The index RowSelect and SetRowSelect take for a display row: its real row while the flags
+  // are kept by real row, else the display row itself.
+  Integer FlagRowOf(Integer DisplayRow) const;
 
   std::unique_ptr<TStringList> FColumnHeaders;
   std::unique_ptr<TStringList> FRowHeaders;

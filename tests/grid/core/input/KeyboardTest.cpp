@@ -187,6 +187,7 @@ const std::vector<TKeyCase>& KeyCases() {
       {"SpaceTogglesAnAlwaysActiveCheckBoxWithoutEditing",
        [](TRavUvuzovOvaz* g) {
          g->ControlLook()->SetCheckAlwaysActive(true);
+         g->SetReadOnly(2, 2, false);  // a read-only box stays as it is
          g->AddCheckBox(2, 2, false, false);
        },
        6, {2, 2}, VK_SPACE, None, {2, 2}, -1, {u"CheckBox 2,2,1"}, {}},

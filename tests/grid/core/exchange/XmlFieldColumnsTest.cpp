@@ -1,0 +1,75 @@
+// A grid saved to XML without its empty cells reads back with every cell in its own column,
+// with the default field names and with names of the caller's; earlier files still read.
+#include "platform/classes/Lists.h"
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+namespace {
+
+const std::vector<std::vector<String>> Holes = {
+    {u"الف", u"", u"ج", u""},
+    {u"", u"", u"", u"د"},
+    {u"", u"ب", u"", u""},
+    {u"ه", u"و", u"ز", u"ح"},
+};
+
+std::vector<std::vector<String>> Read(TRavUvuzovOvaz* G) {
+  std::vector<std::vector<String>> v(size_t(G->RowCount()), std::vector<String>(size_t(G->ColCount())));
+  for (Integer r = 0; r < G->RowCount(); ++r)
+    for (Integer c = 0; c < G->ColCount(); ++c) v[size_t(r)][size_t(c)] = G->Cells(c, r);
+  return v;
+}
+
+}  // namespace
+
+TEST(XmlFieldColumns, CellsSavedWithoutTheEmptyOnesKeepTheirColumns) {
+  struct TCase {
+    const char* Name;
+    std::vector<String> FieldNames;  // none: FIELD0, FIELD1, ...
+  } cases[] = {
+      {"default names", {}},
+      {"the caller's names", {u"کالا", u"تعداد", u"بها", u"جمع"}},
+      {"names for the first two", {u"کالا", u"تعداد"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TestSupport::TempDir dir;
+    TGrid src(4, 4, TGrid::NoFixed);
+    for (size_t r = 0; r < Holes.size(); ++r)
+      for (size_t c = 0; c < Holes[r].size(); ++c) src->SetCells(Integer(c), Integer(r), Holes[r][c]);
+    std::unique_ptr<TStringList> names(new TStringList);
+    for (const String& n : k.FieldNames) names->Add(n);
+    src->SaveToXML(P(dir / "holes.xml"), u"list", u"row", k.FieldNames.empty() ? nullptr : names.get(), false);
+    TGrid dst(1, 1, TGrid::NoFixed);
+    dst->LoadFromXML(P(dir / "holes.xml"));
+    EXPECT_EQ(Read(dst.G), Holes);
+  }
+}
+
+// A file of the earlier writer (8-bit, "$amp;") that left empty cells out reads into the columns
+// its field numbers name; one with every field reads as it always did.
+TEST(XmlFieldColumns, EarlierFilesReadByTheirFieldNumbers) {
+  struct TCase {
+    const char* Name;
+    std::string Records;
+    std::vector<std::vector<String>> Cells;
+  } cases[] = {
+      {"empty cells left out",
+       "<ROW>\r\n<FIELD2>a$amp;b</FIELD2>\r\n</ROW>\r\n<ROW>\r\n<FIELD0>x</FIELD0>\r\n<FIELD3>y</FIELD3>\r\n</ROW>\r\n",
+       {{u"", u"", u"a&b", u""}, {u"x", u"", u"", u"y"}}},
+      {"every field",
+       "<ROW>\r\n<FIELD0>1</FIELD0>\r\n<FIELD1>2</FIELD1>\r\n</ROW>\r\n<ROW>\r\n<FIELD0>3</FIELD0>\r\n<FIELD1>4</"
+       "FIELD1>\r\n</ROW>\r\n",
+       {{u"1", u"2"}, {u"3", u"4"}}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TestSupport::TempDir dir;
+    WriteBytes(dir / "old.xml",
+               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<LIST>\r\n" + k.Records + "</LIST>\r\n");
+    TGrid g(1, 1, TGrid::NoFixed);
+    g->LoadFromXML(P(dir / "old.xml"));
+    EXPECT_EQ(Read(g.G), k.Cells);
+  }
+}
