@@ -108,7 +108,7 @@ TEST(frxResources, BuiltInPersianTable) {
       {u"Code39 Extended", u"Code39 Extended"},
       // Names without an entry of their own give back the key as the text.
       {u"prInvProp", u"prInvProp"},
-      {u"prDupl", u"prDupl"},
+      {u"prDupl", u"شیء دیگری از گزارش همین نام را دارد."},
       {u"clDecryptError", u"clDecryptError"},
   };
   for (const Case& c : cases) EXPECT_EQ(res->Get(c.Name), c.Expected) << ToUtf8(c.Name);
