@@ -154,17 +154,19 @@ TEST_F(EngineGoldenTest, VerticalBands) {
 
 // Footers of a page whose rows run over several horizontal pages: every horizontal page gets
 // one column footer under its last row and, from the second page on, one page footer at the
-// bottom; none lands between the rows. The first page prints no page footer.
+// bottom; none lands between the rows. The first page prints no page footer. Page header and
+// overlay stand once at the top of every horizontal page.
 TEST_F(EngineGoldenTest, VerticalBandsFootersOncePerHorizontalPage) {
   struct Case {
     Integer Columns, Rows;
-    std::vector<std::string> Pages;  // per prepared page: "column footer top/page footer top"
+    // Per prepared page: "column footer tops/page footer tops/page header tops/overlay tops".
+    std::vector<std::string> Pages;
   };
   const Case cases[] = {
-      {3, 2, {"60/-"}},
-      {12, 2, {"60/-", "60/-"}},
-      // The 20 px header and seven rows fill the 160 px above the two footers.
-      {12, 9, {"160/-", "160/-", "40/180", "40/180"}},
+      {3, 2, {"70/-/0/0"}},
+      {12, 2, {"70/-/0/0", "70/-/0/0"}},
+      // Page header, data header and six rows fill the 150 px above the two footers.
+      {12, 9, {"150/-/0/0", "150/-/0/0", "70/180/0/0", "70/180/0/0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Columns << " columns, " << c.Rows << " rows");
@@ -185,12 +187,14 @@ TEST_F(EngineGoldenTest, VerticalBandsFootersOncePerHorizontalPage) {
       for (size_t at = Page.find(Band + "@"); at != std::string::npos;
            at = Page.find(Band + "@", at + 1)) {
         const size_t from = at + Band.size() + 1;
-        result += (result.empty() ? "" : ",") + Page.substr(from, Page.find_first_of(" [", from) - from);
+        result += (result.empty() ? "" : ",") + Page.substr(from, Page.find_first_of(" (", from) - from);
       }
       return result.empty() ? std::string("-") : result;
     };
     std::vector<std::string> got;
-    for (const std::string& p : pages) got.push_back(tops(p, "ColumnFooter1") + "/" + tops(p, "PageFooter1"));
+    for (const std::string& p : pages)
+      got.push_back(tops(p, "ColumnFooter1") + "/" + tops(p, "PageFooter1") + "/" +
+                    tops(p, "PageHeader1") + "/" + tops(p, "Overlay1"));
     EXPECT_EQ(got, c.Pages) << bands;
   }
 }
