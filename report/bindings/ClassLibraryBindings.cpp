@@ -1,9 +1,11 @@
 #include "report/bindings/ClassLibraryBindings.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/classes/Collections.h"
 #include "platform/classes/Component.h"
+#include "platform/classes/Encoding.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
@@ -128,11 +130,11 @@ Variant StringsMethods(TObject* I, TClass C, const String& M, TfsMethodHelper* C
     const Integer Index = PInt(Caller, 0);
     const String Text = PStr(Caller, 1);
     S->InsertObject(Index, Text, ScriptObjectParam(Caller, 2));
-  } else if (M == u"LOADFROMFILE") S->LoadFromFile(PStr(Caller, 0));
-  else if (M == u"LOADFROMSTREAM") S->LoadFromStream(StreamParam(Caller, 0));
-  else if (M == u"SAVETOFILE") S->SaveToFile(PStr(Caller, 0));
+  } else if (M == u"LOADFROMFILE") LoadScriptStrings(S, PStr(Caller, 0));
+  else if (M == u"LOADFROMSTREAM") LoadScriptStrings(S, StreamParam(Caller, 0));
+  else if (M == u"SAVETOFILE") SaveScriptStrings(S, PStr(Caller, 0));
   else if (M == u"MOVE") S->Move(PInt(Caller, 0), PInt(Caller, 1));
-  else if (M == u"SAVETOSTREAM") S->SaveToStream(StreamParam(Caller, 0));
+  else if (M == u"SAVETOSTREAM") SaveScriptStrings(S, StreamParam(Caller, 0));
   else if (M == u"NAMES.GET") return Variant(S->Names(PInt(Caller, 0)));
   else if (M == u"VALUES.GET") return Variant(S->Values(PStr(Caller, 0)));
   else if (M == u"VALUES.SET") S->SetValues(PStr(Caller, 0), PStr(Caller, 1));
@@ -419,4 +421,35 @@ TfsClassesFunctions::TfsClassesFunctions(TfsScript* AScript) : TfsRTTIModule(ASc
         u"procedure LoadFromFile(const FileName: String)"})
     C->AddMethod(Syntax, Method(XmlDocumentMethods));
   C->AddProperty(u"Root", u"TfsXMLItem", Get);
+}
+
+void SaveScriptStrings(TStrings* Lines, TStream* Stream) {
+  if (!Stream) throw EStreamError(u"No destination stream");
+  TBytes bytes = TEncoding::UTF8()->GetPreamble();
+  const TBytes text = TEncoding::UTF8()->GetBytes(Lines->Text());
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  Stream->WriteBuffer(bytes.data(), Int64(bytes.size()));
+}
+
+void SaveScriptStrings(TStrings* Lines, const String& FileName) {
+  TSafeFileStream stream(FileName);
+  SaveScriptStrings(Lines, &stream);
+  stream.Commit();
+}
+
+void LoadScriptStrings(TStrings* Lines, TStream* Stream) {
+  if (!Stream) throw EStreamError(u"No source stream");
+  const TBytes bytes = ReadAllBytes(Stream);
+  TEncoding* encoding = nullptr;
+  const Integer skip = TEncoding::GetBufferEncoding(bytes, encoding, nullptr);
+  if (skip == 0)
+    encoding = IsValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+                   ? TEncoding::UTF8()
+                   : TEncoding::Default();
+  Lines->SetText(encoding->GetString(bytes.data() + skip, bytes.size() - size_t(skip)));
+}
+
+void LoadScriptStrings(TStrings* Lines, const String& FileName) {
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadScriptStrings(Lines, &stream);
 }

@@ -14,6 +14,9 @@
 
 #include "report/script/Variables.h"
 
+class TStream;
+class TStrings;
+
 class TfsClassesFunctions : public TfsRTTIModule {
   TESSOR_CLASS(TfsClassesFunctions, TfsRTTIModule)
  public:
@@ -22,3 +25,11 @@ class TfsClassesFunctions : public TfsRTTIModule {
 
 // The module's entry in the list of binding modules.
 TfsRTTIModule* CreateClassesModule(TfsScript* Script);
+
+// Text lists that scripts save and load: written as UTF-8 with its byte-order mark, so Persian
+// text comes back as it was; read by the byte-order mark, else as UTF-8 when the bytes are
+// UTF-8, else in the ANSI code page (files written before).
+void SaveScriptStrings(TStrings* Lines, TStream* Stream);
+void SaveScriptStrings(TStrings* Lines, const String& FileName);
+void LoadScriptStrings(TStrings* Lines, TStream* Stream);
+void LoadScriptStrings(TStrings* Lines, const String& FileName);

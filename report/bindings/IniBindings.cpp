@@ -5,6 +5,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
+#include "report/bindings/ClassLibraryBindings.h"
 #include "report/script/BindingSupport.h"
 #include "report/script/HostClasses.h"
 
@@ -47,17 +48,17 @@ void ReadSectionValuesEx(TCustomIniFile* Ini, const String& Section, TStrings* S
 void SaveIniFileToStream(TCustomIniFile* Ini, TStream* Stream) {
   if (!Ini || !Stream) return;
   TStringList Lines;
-  if (auto* F = dynamic_cast<TIniFile*>(Ini)) Lines.LoadFromFile(F->FileName());
+  if (auto* F = dynamic_cast<TIniFile*>(Ini)) LoadScriptStrings(&Lines, F->FileName());
   else if (auto* Mem = dynamic_cast<TMemIniFile*>(Ini)) Mem->GetStrings(&Lines);
   else return;
-  Lines.SaveToStream(Stream);
+  SaveScriptStrings(&Lines, Stream);
 }
 
 void LoadIniFileFromStream(TCustomIniFile* Ini, TStream* Stream) {
   if (!Ini || !Stream) return;
   TStringList Lines;
-  Lines.LoadFromStream(Stream);
-  if (auto* F = dynamic_cast<TIniFile*>(Ini)) Lines.SaveToFile(F->FileName());
+  LoadScriptStrings(&Lines, Stream);
+  if (auto* F = dynamic_cast<TIniFile*>(Ini)) SaveScriptStrings(&Lines, F->FileName());
   else if (auto* Mem = dynamic_cast<TMemIniFile*>(Ini)) Mem->SetStrings(&Lines);
 }
 

@@ -47,8 +47,10 @@ void TfrxEngine::StartPreparedPage() {
   FPrevFooterHeight = 0;
   PreviewPages()->AddPage(FPage);
   SetCurY(0);
+  // A further horizontal page is entered once per row with cross cells: its overlay is stored
+  // once.
   if (auto* overlay = dynamic_cast<TfrxOverlay*>(FPage->FindBand(TfrxOverlay::StaticClass())))
-    if (!overlay->PrintOnTop()) {
+    if (!overlay->PrintOnTop() && !PreviewPages()->BandExists(overlay)) {
       ShowBand(overlay);
       SetCurY(0);
     }
@@ -97,6 +99,32 @@ void TfrxEngine::StartPreparedPage() {
 }
 
 void TfrxEngine::EndPage() {
+  // Rows with cross cells ran on further horizontal pages of this page: each of them ends here
+  // too, with the same footers, once. The summary stays on the first.
+  const Integer lastCrossPage = FCrossLastPage;
+  FCrossLastPage = -1;
+  const Integer page = PreviewPages()->CurPage();
+  if (lastCrossPage > page) {
+    const Extended y = CurY();
+    for (Integer p = page + 1; p <= lastCrossPage; ++p) {
+      PreviewPages()->SetCurPage(p);
+      SetCurY(y);
+      if (!FCallFromEndPage) EmitColumnFooter(false);
+      if (auto* footer =
+              dynamic_cast<TfrxPageFooter*>(FPage->FindBand(TfrxPageFooter::StaticClass()))) {
+        SetCurY(GetPageHeight() - footer->Height());
+        EmitFooterBand(footer, false);
+      }
+      if (auto* overlay =
+              dynamic_cast<TfrxOverlay*>(FPage->FindBand(TfrxOverlay::StaticClass())))
+        if (overlay->PrintOnTop()) {
+          SetCurY(0);
+          EmitFooterBand(overlay, false);
+        }
+    }
+    PreviewPages()->SetCurPage(page);
+    SetCurY(y);
+  }
   if (!FCallFromEndPage) EmitColumnFooter();
   if (!FIsLastPage) {
     SetCurX(FPageCurX);
@@ -130,7 +158,7 @@ void TfrxEngine::EndPage() {
   FIsFirstPage = false;
 }
 
-void TfrxEngine::EmitFooterBand(TfrxBand* Band) {
+void TfrxEngine::EmitFooterBand(TfrxBand* Band, bool ResetTotals) {
   if (!Band) return;
   PrepareBandContent(Band);
   bool reset = true;
@@ -152,10 +180,10 @@ void TfrxEngine::EmitFooterBand(TfrxBand* Band) {
     throw;
   }
   FinishBandContent(Band);
-  if (reset) FAggregates->Reset(Band);
+  if (reset && ResetTotals) FAggregates->Reset(Band);
 }
 
-void TfrxEngine::EmitColumnFooter() {
+void TfrxEngine::EmitColumnFooter(bool ResetTotals) {
   TfrxBand* footer = FPage->FindBand(TfrxColumnFooter::StaticClass());
   if (!footer) return;
   PrepareBandContent(footer);
@@ -171,7 +199,7 @@ void TfrxEngine::EmitColumnFooter() {
     throw;
   }
   FinishBandContent(footer);
-  FAggregates->Reset(footer);
+  if (ResetTotals) FAggregates->Reset(footer);
 }
 
 void TfrxEngine::NewPage() {

@@ -3,10 +3,13 @@
 // A prepared-report file is untrusted input: only report components are made from it, every
 // page and alias it names must exist, and a file that fails any check leaves the store as it
 // was (it is read into a fresh store that takes the place of the old content only when whole).
+#include <algorithm>
+
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "report/engine/PictureCache.h"
 #include "report/engine/PreparedPages.h"
 #include "report/engine/PreparedPagesInternal.h"
@@ -149,8 +152,12 @@ void TfrxPreviewPages::CheckPreparedReport() {
     if (name.size() < 5 || !SameText(name.substr(0, 4), u"page") ||
         !TryStrToInt(name.substr(4), index) || index < 0 ||
         index >= Integer(FSourcePages.size()))
-      throw EfrxPreparedPagesError(u"Prepared page " + IntToStr(i + 1) +
-                                   u" names no page it was made from: " + name);
+      throw EfrxPreparedPagesError(
+          PersianDialogs() ? u"صفحه آماده " + IntToStr(i + 1) +
+                                 u" نام صفحه‌ای را که از آن ساخته شده است ندارد: " +
+                                 IsolateLeftToRight(name)
+                           : u"Prepared page " + IntToStr(i + 1) +
+                                 u" names no page it was made from: " + name);
   }
 }
 
@@ -176,7 +183,8 @@ void TfrxPreviewPages::ReadStream(TStream* Stream, bool AllowPartialLoading) {
     FXMLDoc->LoadFromStream(Stream, false);
   }
   if (!SameText(FXMLDoc->Root()->Name(), u"preparedreport"))
-    throw EfrxPreparedPagesError(u"The file holds no prepared report");
+    throw EfrxPreparedPagesError(PersianDialogs() ? u"این پرونده گزارش آماده‌ای ندارد"
+                                                  : u"The file holds no prepared report");
   ReadPreparedReport();
 }
 
@@ -221,9 +229,23 @@ bool TfrxPreviewPages::LoadFromFile(const String& FileName, bool ExceptionIfNotF
       LoadFromStream(&stream, false);
     } catch (const EAbort&) {
       throw;
+    } catch (const TfrxInvalidXMLException& E) {
+      throw EfrxPreparedPagesError(
+          PersianDialogs()
+              ? u"پرونده گزارش آماده " + IsolateLeftToRight(FileName) +
+                    u" باز نشد: ساختار پرونده درست نیست"
+              : u"Cannot open the prepared report " + FileName + u": " + E.Message());
     } catch (const Exception& E) {
-      throw EfrxPreparedPagesError(u"Cannot open the prepared report " + FileName + u": " +
-                                   E.Message());
+      // The store's own reasons come in the user's language; others stay as they are, left to
+      // right.
+      const String& reason = E.Message();
+      const bool persianReason = std::any_of(reason.begin(), reason.end(),
+                                             [](Char c) { return c >= 0x0600 && c <= 0x06FF; });
+      throw EfrxPreparedPagesError(
+          PersianDialogs()
+              ? u"پرونده گزارش آماده " + IsolateLeftToRight(FileName) + u" باز نشد: " +
+                    (persianReason ? reason : IsolateLeftToRight(reason))
+              : u"Cannot open the prepared report " + FileName + u": " + E.Message());
     }
   }
   return exists;

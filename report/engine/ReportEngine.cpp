@@ -317,6 +317,7 @@ void TfrxEngine::BeginReportPage() {
   SetCurColumn(1);
   FPageCurX = 0;
   FVMasterBand = nullptr;
+  FCrossLastPage = -1;
   FIsFirstPage = true;
   FIsLastPage = false;
   if (TfrxCustomOutline* outline = Outline()) outline->LevelRoot();

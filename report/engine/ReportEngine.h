@@ -95,10 +95,12 @@ class TfrxEngine : public TfrxCustomEngine {
 
   // Page and column flow.
   void StartPreparedPage();
-  void EmitFooterBand(TfrxBand* Band);
+  // Totals are reset after the band unless ResetTotals is off (a further horizontal page's
+  // copy of the same footer).
+  void EmitFooterBand(TfrxBand* Band, bool ResetTotals = true);
   void EmitColumnHeaderChain(TfrxBand* Band);
   void MoveToNextColumn();
-  void EmitColumnFooter();
+  void EmitColumnFooter(bool ResetTotals = true);
   void PushHeader(TfrxBand* Band);
   void PushVHeader(TfrxBand* Band);
   void PopHeader(TfrxBand* Band);
@@ -165,6 +167,9 @@ class TfrxEngine : public TfrxCustomEngine {
   std::vector<std::pair<TfrxBand*, bool>> FSplitSettings;
   // Saved over the ordinary output of a band with cross cells.
   Extended FCrossSavedCurX = 0;
+  // The last further horizontal page that rows with cross cells wrote on since the page began
+  // (-1: none); EndPage gives those pages their footers.
+  Integer FCrossLastPage = -1;
 };
 
 // Reports created from now on get this engine (the store factory is left as it is); the unit's

@@ -1,6 +1,8 @@
 // Vertical bands: a horizontal band that crosses vertical data bands gets one copy of each
 // crossing cell per vertical record, laid side by side and continued on further horizontal
 // pages when they do not fit the page width.
+#include <algorithm>
+
 #include "report/engine/ReportEngine.h"
 #include "report/model/document/DataSets.h"
 #include "report/model/document/Report.h"
@@ -151,14 +153,15 @@ void TfrxEngine::EmitCrossPages() {
         objects->Add(all[size_t(i)]);
       PreviewPages()->AddObject(master);
       if (k + 2 == FVPageList.size()) {
-        // The last of several horizontal pages gets its footers here; a single page gets them
-        // from the ordinary flow.
-        if (k > 0) EndPage();
+        if (k > 0) FCrossLastPage = std::max(FCrossLastPage, PreviewPages()->CurPage());
       } else {
+        // On to the next horizontal page of the same page without ending this one: the
+        // footers come once, when the page ends. A page the vertical bands have just opened
+        // gets its page headers here.
         const bool saved = FDontShowHeaders;
         FDontShowHeaders = true;
         try {
-          NewPage();
+          StartPreparedPage();
         } catch (...) {
           FDontShowHeaders = saved;
           throw;

@@ -562,6 +562,10 @@ Integer TCustomComboBox::ItemIndex() const {
 void TCustomComboBox::SetItemIndex(Integer Value) {
   if (!HandleAllocated()) {
     FSavedIndex = Value;
+    // The window's edit shows the chosen item (nothing for no item); until the window exists
+    // the text says the same.
+    if (FStyle == csDropDown || FStyle == csSimple)
+      SetText(Value >= 0 && Value < FItems->Count() ? FItems->Strings(Value) : String());
     return;
   }
   if (ItemIndex() == Value) return;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/Collections.h"
+#include "platform/classes/Encoding.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Strings.h"
 #include "report/script/HostClasses.h"
 #include "tests/report/support/ScriptTestHost.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -217,6 +219,60 @@ TEST(ClassLibraryBindingErrors, StopTheRunWithAClearErrorAndTheHostGoesOn) {
     // The same host runs the next program as if nothing had happened.
     ASSERT_TRUE(H.Run(u"var sl: TStringList;\n"
                       u"begin sl := TStringList.Create; sl.Add('ok'); Print(sl[0]); sl.Free; end."));
+  }
+}
+
+// Persian text a script keeps in a text list or an INI object comes back unchanged through a
+// stream or a file; a file in the ANSI code page written before still reads.
+TEST(ClassLibraryTextFiles, PersianTextComesBackAsItWas) {
+  const auto ansi = TestSupport::OutputPath("report-bindings/old-ansi.txt");
+  const TBytes old = TEncoding::Default()->GetBytes(u"سلام دنيا\r\nخط دوم");
+  TestSupport::WriteFile(ansi, std::string(old.begin(), old.end()));
+  struct TCase {
+    const char* Name;
+    String Source;
+    String Expected;
+  } Cases[] = {
+      {"INI object through a stream",
+       u"var a, b: TMemIniFile; m: TMemoryStream;\n"
+       u"begin a := TMemIniFile.Create(TestFolder + 'a.ini');\n"
+       u"  b := TMemIniFile.Create(TestFolder + 'b.ini'); m := TMemoryStream.Create;\n"
+       u"  a.WriteString('s', 'k', 'دنیا ۱۲۳'); a.SaveIniFileToStream(m); m.Position := 0;\n"
+       u"  b.LoadIniFileFromStream(m); Print(b.ReadString('s', 'k', ''));\n"
+       u"  m.Free; a.Free; b.Free; end.",
+       u"دنیا ۱۲۳\n"},
+      {"INI file through a stream",
+       u"var a, b: TIniFile; m: TMemoryStream;\n"
+       u"begin a := TIniFile.Create(TestFolder + 'a.ini');\n"
+       u"  b := TIniFile.Create(TestFolder + 'b.ini'); m := TMemoryStream.Create;\n"
+       u"  a.WriteString('s', 'k', 'دنیا ۱۲۳'); a.SaveIniFileToStream(m); m.Position := 0;\n"
+       u"  b.LoadIniFileFromStream(m); Print(b.ReadString('s', 'k', ''));\n"
+       u"  m.Free; a.Free; b.Free; end.",
+       u"دنیا ۱۲۳\n"},
+      {"string list through a file",
+       u"var a, b: TStringList;\n"
+       u"begin a := TStringList.Create; b := TStringList.Create; a.Add('دنیا ۱۲۳');\n"
+       u"  a.SaveToFile(TestFolder + 'l.txt'); b.LoadFromFile(TestFolder + 'l.txt');\n"
+       u"  Print(b[0]); a.Free; b.Free; end.",
+       u"دنیا ۱۲۳\n"},
+      {"string list through a stream",
+       u"var a, b: TStringList; m: TMemoryStream;\n"
+       u"begin a := TStringList.Create; b := TStringList.Create; m := TMemoryStream.Create;\n"
+       u"  a.Add('دنیا ۱۲۳'); a.Add('ی ک'); a.SaveToStream(m); m.Position := 0;\n"
+       u"  b.LoadFromStream(m); Print(b.Text); m.Free; a.Free; b.Free; end.",
+       u"دنیا ۱۲۳\r\nی ک\r\n\n"},
+      {"old ANSI file",
+       u"var b: TStringList;\n"
+       u"begin b := TStringList.Create; b.LoadFromFile('" + FromUtf8(ansi.string()) +
+           u"');\n  Print(b[0]); Print(b[1]); b.Free; end.",
+       u"سلام دنيا\nخط دوم\n"},
+  };
+  TScriptTestHost H(u"ZoraduZivede");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    H.ClearOutput();
+    ASSERT_TRUE(H.Run(C.Source)) << ToUtf8(H.Script()->ErrorMsg);
+    EXPECT_EQ(ToUtf8(H.Output()), ToUtf8(C.Expected));
   }
 }
 

@@ -152,6 +152,53 @@ TEST_F(EngineGoldenTest, VerticalBands) {
   ExpectGolden(Dump(report.get()), "vertical.golden.xml");
 }
 
+// Footers of a page whose rows run over several horizontal pages: every horizontal page gets
+// one column footer under its last row and, from the second page on, one page footer at the
+// bottom; none lands between the rows. The first page prints no page footer. Page header and
+// overlay stand once at the top of every horizontal page.
+TEST_F(EngineGoldenTest, VerticalBandsFootersOncePerHorizontalPage) {
+  struct Case {
+    Integer Columns, Rows;
+    // Per prepared page: "column footer tops/page footer tops/page header tops/overlay tops".
+    std::vector<std::string> Pages;
+  };
+  const Case cases[] = {
+      {3, 2, {"70/-/0/0"}},
+      {12, 2, {"70/-/0/0", "70/-/0/0"}},
+      // Page header, data header and six rows fill the 150 px above the two footers.
+      {12, 9, {"150/-/0/0", "150/-/0/0", "70/180/0/0", "70/180/0/0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Columns << " columns, " << c.Rows << " rows");
+    auto months = Numbered(u"Months", u"m", c.Columns);
+    auto sales = Numbered(u"Sales", u"r", c.Rows);
+    auto report = Load("verticalfooters.xml", {months.get(), sales.get()});
+    ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+    const std::string bands = BandSequence(report.get(), true);
+    std::vector<std::string> pages;
+    for (size_t from = 0;;) {
+      const size_t to = bands.find(" | ", from);
+      pages.push_back(bands.substr(from, to == std::string::npos ? std::string::npos : to - from));
+      if (to == std::string::npos) break;
+      from = to + 3;
+    }
+    auto tops = [](const std::string& Page, const std::string& Band) {
+      std::string result;
+      for (size_t at = Page.find(Band + "@"); at != std::string::npos;
+           at = Page.find(Band + "@", at + 1)) {
+        const size_t from = at + Band.size() + 1;
+        result += (result.empty() ? "" : ",") + Page.substr(from, Page.find_first_of(" (", from) - from);
+      }
+      return result.empty() ? std::string("-") : result;
+    };
+    std::vector<std::string> got;
+    for (const std::string& p : pages)
+      got.push_back(tops(p, "ColumnFooter1") + "/" + tops(p, "PageFooter1") + "/" +
+                    tops(p, "PageHeader1") + "/" + tops(p, "Overlay1"));
+    EXPECT_EQ(got, c.Pages) << bands;
+  }
+}
+
 // Two data bands whose tops round to the same position both print, in page order; the bands'
 // order does not depend on the number format of the machine.
 TEST_F(EngineGoldenTest, BandsAtTheSamePositionBothPrint) {

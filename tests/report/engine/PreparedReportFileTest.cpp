@@ -8,6 +8,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/ui/controls/DialogTexts.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/engine/PictureCache.h"
 #include "report/model/document/DialogPage.h"
 #include "report/model/base/XmlDocument.h"
@@ -164,6 +166,43 @@ TEST(PreparedReportFile, FilesOnDisk) {
                                u": The file holds no prepared report");
   }
   EXPECT_EQ(DumpAll(other.Pages()), DumpAll(r.Pages()));
+}
+
+// A Persian application says why a file opened in the preview is refused in Persian, with the
+// file's name kept left to right.
+TEST(PreparedReportFile, ABadFileIsRefusedInPersianNamingTheFile) {
+  TStoreReport r;
+  PrepareRows(r, 1, 1);
+  const std::string good = SaveToText(r.Pages());
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    String Reason;
+  };
+  const TCase cases[] = {
+      {"not xml", "garbage", u"ساختار پرونده درست نیست"},
+      {"another root", "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><TfrxReport/>",
+       u"این پرونده گزارش آماده‌ای ندارد"},
+      {"page of no source page", Replace(Replace(good, "<page0>", "<page7>"), "</page0>", "</page7>"),
+       u"صفحه آماده 1 نام صفحه‌ای را که از آن ساخته شده است ندارد: " +
+           IsolateLeftToRight(u"page7")},
+  };
+  Application->SetBiDiMode(bdRightToLeft);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto file = TestSupport::OutputPath("report-engine/" "بد.fp3");
+    std::ofstream(file, std::ios::binary) << c.Text;
+    const String path = UTF8Decode(file.string());
+    TStoreReport other;
+    try {
+      other.Pages()->LoadFromFile(path);
+      ADD_FAILURE() << "a bad file was taken";
+    } catch (const EfrxPreparedPagesError& E) {
+      EXPECT_EQ(ToUtf8(E.Message()), ToUtf8(u"پرونده گزارش آماده " + IsolateLeftToRight(path) +
+                                            u" باز نشد: " + c.Reason));
+    }
+  }
+  Application->SetBiDiMode(bdLeftToRight);
 }
 
 TEST(PreparedReportFile, CraftedFilesAreRefusedWithoutHarm) {

@@ -169,6 +169,35 @@ TEST_F(ListControlsTest, DescriptionFillsItemsAndIndexBeforeAndAfterTheWindow) {
   EXPECT_NE(text.find(u"'مهره'"), String::npos);
 }
 
+// Code that picks an item of a combo on a form not shown yet reads the item back as the text,
+// before the window exists and after, whatever the combo's style.
+TEST_F(ListControlsTest, AnIndexSetBeforeTheWindowGivesTheItemsText) {
+  struct TCase {
+    TComboBoxStyle Style;
+    Integer Index;
+    String Text;
+  };
+  const TCase cases[] = {
+      {csDropDown, 1, u"خدمات"},     {csSimple, 1, u"خدمات"},  {csDropDownList, 1, u"خدمات"},
+      {csDropDown, 0, u"کالا"},      {csDropDown, -1, u""},    {csSimple, -1, u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Style) << " " << c.Index);
+    Owned<TListForm> f(MakeForm());
+    TComboBox* kind = f->Combo(u"cmbKind");
+    kind->SetStyle(c.Style);
+    kind->SetItemIndex(1);
+    kind->SetItemIndex(c.Index);
+    ASSERT_FALSE(kind->HandleAllocated());
+    EXPECT_EQ(kind->ItemIndex(), c.Index);
+    EXPECT_EQ(ToUtf8(kind->Text()), ToUtf8(c.Text));
+    ShowAndActivate(f.get());
+    ASSERT_TRUE(kind->HandleAllocated());
+    EXPECT_EQ(kind->ItemIndex(), c.Index);
+    EXPECT_EQ(ToUtf8(kind->Text()), ToUtf8(c.Text));
+  }
+}
+
 TEST_F(ListControlsTest, KeyboardSelectionRunsSelectThenNotChangeWhenSelectIsSet) {
   Owned<TListForm> f(MakeForm());
   ShowAndActivate(f.get());
