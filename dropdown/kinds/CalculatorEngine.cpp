@@ -257,9 +257,15 @@ void TCalculatorEngine::EditKeyPress(Char& Key, bool PopupVisible) {
     FDisplay.SetSel(pre + 1, 0);
     return;
   }
-  if (key == ThousandSeparatorChar()) Key = 0;
-  else if (key == dec && FDisplay.GetText().find(dec) != String::npos) Key = 0;
-  else Key = key;
+  if (key == ThousandSeparatorChar()) {
+    Key = 0;
+  } else if (const size_t at = FDisplay.GetText().find(dec); key == dec && at != String::npos) {
+    // The separator is there already: typing it goes on after it, as in any number box.
+    Key = 0;
+    FDisplay.SetSel(pre + Integer(at) + 1, 0);
+  } else {
+    Key = key;
+  }
 }
 
 void TCalculatorEngine::PopupBackspace() {

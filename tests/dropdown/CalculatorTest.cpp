@@ -106,6 +106,10 @@ TEST(Calculator, TypedKeysWorkLikeThePanel) {
   c.Type(u"c7*6\r");
   EXPECT_EQ(c.Shown(), u"42.00");
   EXPECT_FALSE(c.PopupOpen);
+  // A decimal point goes on after the separator the display shows.
+  c.PopupOpen = true;
+  c.Type(u"c12.5*2=");
+  EXPECT_EQ(c.Shown(), u"25.00");
 }
 
 TEST(Calculator, PersianDigitsAreReadAsDigits) {

@@ -562,6 +562,17 @@ TEST(CalculatorDropDown, TypedIntoTheClosedEdit) {
   EXPECT_EQ(h.Edit->GetText(), u"20.00");
 }
 
+// A decimal point typed into the closed edit goes on after the separator it shows.
+TEST(CalculatorDropDown, ATypedDecimalPointIsKept) {
+  {
+    Host<TAdvCalculatorDropdown> h;
+    h.Chars(u"2.5+1\r");
+    EXPECT_EQ(h.Edit->GetText(), u"3.50");
+    h.Chars(u"2.5");
+    EXPECT_EQ(h.Edit->GetText(), u"2.50");
+  }
+}
+
 TEST(CalculatorDropDown, DeletingTheWholeNumberShowsZero) {
   Host<TAdvCalculatorDropdown> h;
   h.Edit->SetText(u"12.5");
