@@ -7,8 +7,13 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+
+#include <jpeglib.h>
 
 #include "platform/classes/Streams.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -117,6 +122,103 @@ TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
   } catch (const EInvalidGraphic& e) {
     EXPECT_NE(e.Message().find(u"8192 x 8192 pixels"), String::npos) << ToUtf8(e.Message());
   }
+}
+
+// A grey JPEG of W by H pixels, white (colour noise where Noisy); Progressive or Arithmetic coded
+// as asked, with optimised tables (the least a blank picture takes), Padding bytes after its end.
+std::string Jpeg(int W, int H, bool Noisy, bool Progressive, bool Arithmetic, size_t Padding = 0) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = JDIMENSION(W);
+  c.image_height = JDIMENSION(H);
+  c.input_components = Noisy ? 3 : 1;
+  c.in_color_space = Noisy ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 85, TRUE);
+  c.optimize_coding = !Arithmetic;
+  c.arith_code = Arithmetic;
+  // Progressive: the DC coefficients in one scan, the rest in another, whose end-of-band runs
+  // cover a blank picture in a few bytes: about a bit a block.
+  static const jpeg_scan_info scans[] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+  if (Progressive) {
+    c.scan_info = scans;
+    c.num_scans = 2;
+  }
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(size_t(W) * c.input_components, 255);
+  std::mt19937 random(7);
+  while (c.next_scanline < c.image_height) {
+    if (Noisy)
+      for (JSAMPLE& v : row) v = JSAMPLE(random() % 256);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::string out(reinterpret_cast<const char*>(buf), size);
+  jpeg_destroy_compress(&c);
+  std::free(buf);
+  return out + std::string(Padding, '\0');
+}
+
+// What a file pays for its pixels with is its picture data up to where the decoder stops, and no
+// file of under a megabyte decodes to more than 16M pixels (64 MB): padding inside the counted
+// data (after the zlib stream's end, inside a strip after its runs, LZW sub-blocks after the end
+// code, bytes after a JPEG's end) buys nothing; a blank arithmetic-coded JPEG pays by its data;
+// a JPEG cut inside its scan is refused, not filled grey. A photo and a scanned page still read.
+TEST_F(CostlyPictures, OnlyTheDataTheDecoderTakesPaysAndNoSmallFileDecodesPast64MB) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Read;
+    const char16_t* Says;
+  } cases[] = {
+      {"PNG of 3900 by 3900 and 256 KB after its zlib stream",
+       HostilePictures::OneBitPngOfRunsPaddedInside(3900, 256 << 10), false, u"3900 x 3900 pixels"},
+      {"TIFF of 3900 by 3900 and 256 KB inside its strip after the runs",
+       HostilePictures::PackBitsTiffPaddedInside(3900, 256 << 10), false, u"too large for its file"},
+      {"GIF of 3900 by 3900 and 256 KB of sub-blocks after its end code",
+       HostilePictures::BlankGif(3900, 3900, 256 << 10, true), false, u"3900 x 3900 pixels"},
+      {"progressive JPEG of 3900 by 3900 and 256 KB after its end", Jpeg(3900, 3900, false, true, false, 256 << 10),
+       false, u"3900 x 3900 pixels"},
+      {"arithmetic-coded JPEG of 3900 by 3900", Jpeg(3900, 3900, false, false, true), false, u"3900 x 3900 pixels"},
+      {"640 KB of PackBits runs of 4500 by 4500", HostilePictures::PackBitsTiff(4500, 8), false,
+       u"too large for its file"},
+      {"GIF of 4096 by 4096 paid for by its codes and padded", HostilePictures::BlankGif(4096, 4096, 1 << 20, true),
+       false, u"4096 x 4096 pixels"},
+      {"PNG of 3500 by 3500", HostilePictures::OneBitPngOfRuns(3500), true, u""},
+      {"photo JPEG of 3000 by 2000", Jpeg(3000, 2000, true, false, false), true, u""},
+      {"page scanned at 300 dpi", MonoPng(2480, 3508), true, u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    const GpStatus st = Load(c.Bytes, w, h, why);
+    if (c.Read) {
+      EXPECT_EQ(st, Ok) << ToUtf8(why);
+      EXPECT_GT(w, 1000u);
+    } else {
+      EXPECT_EQ(st, UnknownImageFormat);
+      EXPECT_NE(why.find(c.Says), String::npos) << ToUtf8(why);
+    }
+  }
+  // A JPEG cut inside its scan is refused by the image and by the JPEG class alike.
+  std::string cut = Jpeg(640, 480, true, false, false);
+  cut.resize(cut.size() / 2);
+  UINT w = 0, h = 0;
+  String why;
+  EXPECT_EQ(Load(cut, w, h, why), UnknownImageFormat);
+  EXPECT_NE(why.find(u"ends early"), String::npos) << ToUtf8(why);
+  TMemoryStream s;
+  s.WriteBuffer(cut.data(), Int64(cut.size()));
+  s.SetPosition(0);
+  TJPEGImage jpeg;
+  EXPECT_THROW(jpeg.LoadFromStream(&s), EInvalidGraphic);
 }
 
 }  // namespace CostlyPicturesTests
