@@ -680,10 +680,11 @@ QImage MetafileImage(const TEnhMetaFile& Mf, Integer W, Integer H) {
 BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Mf, const TRect* R) {
   if (!IsLiveDC(DC)) return false;
   TDeviceContext* dc = DC;
-  // On pixels, a picture whose records would fill more than one picture's work at R's size is
-  // drawn at fewer pixels, then stretched: each glyph, shape and picture of a record may cover
-  // the whole of it.
-  if (R && IsLiveMetaFile(Mf) && !dc->Measure && dc->PlayDepth == 0 && !RecorderOf(DC) && dc->RasterImage()) {
+  // On pixels (a bitmap, a window: the preview paints its logo again and again), a picture whose
+  // records would fill more than one picture's work at R's size is drawn at fewer pixels, then
+  // stretched: each glyph, shape and picture of a record may cover the whole of it.
+  if (R && IsLiveMetaFile(Mf) && !dc->Measure && dc->PlayDepth == 0 && !RecorderOf(DC) &&
+      (dc->RasterImage() || dc->Kind == TDcKind::Window)) {
     const QRectF dev = dc->DeviceRect(*R);
     const QRectF shown = dev.intersected(QRectF(0, 0, dc->DeviceSize.cx, dc->DeviceSize.cy));
     const double frames = MetafileDrawnFrames(*Mf);
