@@ -311,8 +311,8 @@ size_t LzwUsed(const Byte* In, size_t Len, unsigned long long Want) {
 }
 
 String TooLargeForItsFile(Int64 Width, Int64 Height, Int64 Paying) {
-  return u"the picture is too large for its file (" + IntToStr(Width) + u" x " + IntToStr(Height) + u" pixels in " +
-         IntToStr(Paying) + u" bytes of picture data)";
+  return u"تصویر بیش از اندازهٔ پرونده‌اش بزرگ است (" + IntToStr(Width) + u" × " +
+         IntToStr(Height) + u" پیکسل در " + IntToStr(Paying) + u" بایت داده)";
 }
 
 Byte Reverse(Byte B) {

@@ -115,8 +115,9 @@ Int64 PicturePixelsPaidFor(Int64 FileBytes) {
 
 void CheckPicturePaidFor(Int64 Width, Int64 Height, Int64 FileBytes, const char16_t* What) {
   if (Width > 0 && Height > 0 && Width * Height > PicturePixelsPaidFor(FileBytes))
-    throw EInvalidGraphic(String(What) + u": " + IntToStr(Width) + u" x " + IntToStr(Height) + u" pixels in " +
-                          IntToStr(FileBytes) + u" bytes: more than a file of that size can hold");
+    throw EInvalidGraphic(
+        String(What) + u": " + IntToStr(Width) + u" × " + IntToStr(Height) + u" پیکسل در " + IntToStr(FileBytes) +
+        u" بایت داده؛ بیش از آنچه داده‌ای به این اندازه در خود دارد.");
 }
 
 namespace {

@@ -137,8 +137,9 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
   }
   if (Int64(cinfo.image_width) * cinfo.image_height > PicturePixelsPaidFor(Int64(scan))) {
     std::snprintf(err.Message, sizeof err.Message,
-                  "%u x %u pixels in %llu bytes: more than a file of that size can hold", unsigned(cinfo.image_width),
-                  unsigned(cinfo.image_height), scan);
+                  "%u × %u پیکسل در %llu بایت داده؛ بیش از آنچه داده‌ای به این اندازه در خود "
+                  "دارد.",
+                  unsigned(cinfo.image_width), unsigned(cinfo.image_height), scan);
     std::longjmp(err.Jump, 1);
   }
   if (HeaderOnly) {

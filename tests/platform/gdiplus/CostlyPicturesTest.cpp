@@ -68,21 +68,22 @@ TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
     bool Read;
     const char16_t* Says;  // part of the reason for a refused one
   } cases[] = {
-      {"1-bit PNG of 8192 by 8192", MonoPng(8192, 8192), false, u"8192 x 8192 pixels"},
-      {"1-bit PNG of runs of 8192 by 8192", HostilePictures::OneBitPngOfRuns(8192), false, u"8192 x 8192 pixels"},
+      {"1-bit PNG of 8192 by 8192", MonoPng(8192, 8192), false, u"8192 × 8192 پیکسل"},
+      {"1-bit PNG of runs of 8192 by 8192", HostilePictures::OneBitPngOfRuns(8192), false, u"8192 × 8192 پیکسل"},
       {"1-bit PNG of runs of 1024 by 1024", HostilePictures::OneBitPngOfRuns(1024), true, u""},
-      {"PackBits TIFF of 8192 by 8192", HostilePictures::PackBitsTiff(8192), false, u"too large for its file"},
+      {"PackBits TIFF of 8192 by 8192", HostilePictures::PackBitsTiff(8192), false,
+       u"بیش از اندازهٔ پرونده‌اش"},
       {"page scanned at 300 dpi", MonoPng(2480, 3508), true, u""},
       {"PackBits TIFF of 1024 by 1024", HostilePictures::PackBitsTiff(1024), true, u""},
-      {"GIF of 8192 by 8192", HostilePictures::BlankGif(8192, 8192), false, u"8192 x 8192 pixels"},
+      {"GIF of 8192 by 8192", HostilePictures::BlankGif(8192, 8192), false, u"8192 × 8192 پیکسل"},
       {"GIF of 1024 by 1024", HostilePictures::BlankGif(1024, 1024), true, u""},
       // Padding buys no pixels: only the compressed picture data pays for them.
       {"1-bit PNG of 8192 by 8192 and a private chunk of 256 KB",
-       HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10), false, u"8192 x 8192 pixels"},
+       HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10), false, u"8192 × 8192 پیکسل"},
       {"PackBits TIFF of 8192 by 8192 and 256 KB nothing points at",
-       HostilePictures::PackBitsTiffPadded(8192, 256 << 10), false, u"too large for its file"},
+       HostilePictures::PackBitsTiffPadded(8192, 256 << 10), false, u"بیش از اندازهٔ پرونده‌اش"},
       {"GIF of 8192 by 8192 and 256 KB of comments", HostilePictures::BlankGif(8192, 8192, 256 << 10), false,
-       u"8192 x 8192 pixels"},
+       u"8192 × 8192 پیکسل"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -120,7 +121,7 @@ TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
     image.LoadFromStream(&s);
     ADD_FAILURE() << "read";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_NE(e.Message().find(u"8192 x 8192 pixels"), String::npos) << ToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(u"8192 × 8192 پیکسل"), String::npos) << ToUtf8(e.Message());
   }
 }
 
@@ -178,18 +179,19 @@ TEST_F(CostlyPictures, OnlyTheDataTheDecoderTakesPaysAndNoSmallFileDecodesPast64
     const char16_t* Says;
   } cases[] = {
       {"PNG of 3900 by 3900 and 256 KB after its zlib stream",
-       HostilePictures::OneBitPngOfRunsPaddedInside(3900, 256 << 10), false, u"3900 x 3900 pixels"},
+       HostilePictures::OneBitPngOfRunsPaddedInside(3900, 256 << 10), false, u"3900 × 3900 پیکسل"},
       {"TIFF of 3900 by 3900 and 256 KB inside its strip after the runs",
-       HostilePictures::PackBitsTiffPaddedInside(3900, 256 << 10), false, u"too large for its file"},
+       HostilePictures::PackBitsTiffPaddedInside(3900, 256 << 10), false,
+       u"بیش از اندازهٔ پرونده‌اش"},
       {"GIF of 3900 by 3900 and 256 KB of sub-blocks after its end code",
-       HostilePictures::BlankGif(3900, 3900, 256 << 10, true), false, u"3900 x 3900 pixels"},
+       HostilePictures::BlankGif(3900, 3900, 256 << 10, true), false, u"3900 × 3900 پیکسل"},
       {"progressive JPEG of 3900 by 3900 and 256 KB after its end", Jpeg(3900, 3900, false, true, false, 256 << 10),
-       false, u"3900 x 3900 pixels"},
-      {"arithmetic-coded JPEG of 3900 by 3900", Jpeg(3900, 3900, false, false, true), false, u"3900 x 3900 pixels"},
+       false, u"3900 × 3900 پیکسل"},
+      {"arithmetic-coded JPEG of 3900 by 3900", Jpeg(3900, 3900, false, false, true), false, u"3900 × 3900 پیکسل"},
       {"640 KB of PackBits runs of 4500 by 4500", HostilePictures::PackBitsTiff(4500, 8), false,
-       u"too large for its file"},
+       u"بیش از اندازهٔ پرونده‌اش"},
       {"GIF of 4096 by 4096 paid for by its codes and padded", HostilePictures::BlankGif(4096, 4096, 1 << 20, true),
-       false, u"4096 x 4096 pixels"},
+       false, u"4096 × 4096 پیکسل"},
       {"PNG of 3500 by 3500", HostilePictures::OneBitPngOfRuns(3500), true, u""},
       {"photo JPEG of 3000 by 2000", Jpeg(3000, 2000, true, false, false), true, u""},
       {"page scanned at 300 dpi", MonoPng(2480, 3508), true, u""},
@@ -205,6 +207,38 @@ TEST_F(CostlyPictures, OnlyTheDataTheDecoderTakesPaysAndNoSmallFileDecodesPast64
     } else {
       EXPECT_EQ(st, UnknownImageFormat);
       EXPECT_NE(why.find(c.Says), String::npos) << ToUtf8(why);
+    }
+  }
+  // The OLE picture reads SVG drawings too: bounded by their elements and size, never a
+  // compressed one, and each refusal says why.
+  const auto svg = [](int W, int H, int Shapes) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(W) + "\" height=\"" +
+                    std::to_string(H) + "\">";
+    for (int i = 0; i < Shapes; ++i) s += "<rect width=\"" + std::to_string(W) + "\" height=\"9\"/>";
+    return s + "</svg>";
+  };
+  struct TOleCase {
+    const char* Name;
+    std::string Bytes;
+    const char16_t* Says;  // "" for one that reads
+  } ole[] = {
+      {"SVG of 20,000 shapes", svg(100, 100, 20000), u"پرکار"},
+      {"SVG of 3000 by 3000", svg(3000, 3000, 1), u"3000 × 3000 پیکسل"},
+      {"compressed SVG", std::string("\x1f\x8b\x08\x00", 4) + std::string(64, '\0'), u"فشرده"},
+      {"GIF of 8192 by 8192", HostilePictures::BlankGif(8192, 8192), u"8192 × 8192 پیکسل"},
+      {"SVG of 100 by 100", svg(100, 100, 10), u""},
+  };
+  for (const TOleCase& c : ole) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<IPicture> picture;
+    const HRESULT hr = OleLoadPicture(c.Bytes.data(), c.Bytes.size(), picture);
+    if (!*c.Says) {
+      EXPECT_EQ(hr, S_OK) << ToUtf8(OleLastPictureError());
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->PixelWidth(), 100);
+    } else {
+      EXPECT_EQ(hr, CTL_E_INVALIDPICTURE);
+      EXPECT_NE(OleLastPictureError().find(c.Says), String::npos) << ToUtf8(OleLastPictureError());
     }
   }
   // A JPEG cut inside its scan is refused by the image and by the JPEG class alike.
