@@ -434,6 +434,15 @@ inline std::string WmfPolyPolygonOfFrameTriangles(int Shapes = 4000) {
   return w;
 }
 
+// An EMF of 2000 by 2000 pixels: Lines lines across it drawn with a pen as wide as the picture
+// (one POLYLINE16 record each, 40 bytes).
+inline std::string ThickLinesAcross(int Lines = 1000) {
+  TEmf f;
+  f.Pen(1, Blue, 2000).Select(1);
+  for (int i = 0; i < Lines; ++i) f.Points(87, {{0, 1000}, {1999, 1000 + i % 2}}, true);
+  return EmfOfFrame(f, 2000);
+}
+
 // An EMF of 2000 by 2000 pixels: Times a 1 by 1 picture stretched over the whole picture.
 inline std::string PixelStretchedOften(int Times = 1000) {
   TBytes bmi;
