@@ -255,4 +255,77 @@ TEST_F(CostlyPictures, OnlyTheDataTheDecoderTakesPaysAndNoSmallFileDecodesPast64
   EXPECT_THROW(jpeg.LoadFromStream(&s), EInvalidGraphic);
 }
 
+// The same trick in every picture format (a huge picture claimed by a small file, padding that
+// would pay for it, many shapes each as large as the picture), read wherever a picture is read
+// from bytes (a GDI+ image, the OLE picture): a picture is refused with a reason, a metafile read
+// at the few pixels its drawing pays for.
+TEST_F(CostlyPictures, TheSameTrickInEveryFormatIsBoundedWhereverItIsRead) {
+  const auto bmp = [](int32_t Side) {
+    const auto [info, bits] = HostilePictures::SparseRleDib(Side);
+    std::string f = "BM";
+    const uint32_t size = uint32_t(14 + info.size() + bits.size()), offset = uint32_t(14 + info.size());
+    for (uint32_t v : {size, 0u, offset})
+      for (int i = 0; i < 4; ++i) f += char((v >> (8 * i)) & 0xFF);
+    return f + info + bits;
+  };
+  const auto svg = [](int W, int H, int Shapes) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(W) + "\" height=\"" +
+                    std::to_string(H) + "\">";
+    for (int i = 0; i < Shapes; ++i)
+      s += "<rect width=\"" + std::to_string(W) + "\" height=\"" + std::to_string(H) + "\"/>";
+    return s + "</svg>";
+  };
+  std::string jpegHuge = Jpeg(64, 64, false, false, false);
+  for (size_t i = 0; i + 8 < jpegHuge.size(); ++i)
+    if (uint8_t(jpegHuge[i]) == 0xFF && uint8_t(jpegHuge[i + 1]) == 0xC0) {
+      jpegHuge[i + 5] = char(0x20), jpegHuge[i + 6] = 0, jpegHuge[i + 7] = char(0x20), jpegHuge[i + 8] = 0;  // 8192
+      break;
+    }
+  struct TCase {
+    const char* Format;
+    const char* Trick;
+    std::string Bytes;
+    bool Raster;  // read by the OLE picture too
+  } cases[] = {
+      {"PNG", "huge", HostilePictures::OneBitPngOfRuns(8192), true},
+      {"PNG", "padded after its data", HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10), true},
+      {"PNG", "padded inside its data", HostilePictures::OneBitPngOfRunsPaddedInside(3900, 256 << 10), true},
+      {"GIF", "huge", HostilePictures::BlankGif(8192, 8192), true},
+      {"GIF", "padded after its data", HostilePictures::BlankGif(8192, 8192, 256 << 10), true},
+      {"GIF", "padded inside its data", HostilePictures::BlankGif(3900, 3900, 256 << 10, true), true},
+      {"TIFF", "huge", HostilePictures::PackBitsTiff(8192), false},
+      {"TIFF", "padded after its data", HostilePictures::PackBitsTiffPadded(8192, 256 << 10), false},
+      {"TIFF", "padded inside its data", HostilePictures::PackBitsTiffPaddedInside(3900, 256 << 10), false},
+      {"JPEG", "huge", jpegHuge, true},
+      {"JPEG", "padded after its data", Jpeg(3900, 3900, false, true, false, 256 << 10), true},
+      {"JPEG", "arithmetic-coded", Jpeg(3900, 3900, false, false, true), true},
+      {"BMP", "huge", bmp(8192), true},
+      {"SVG", "huge", svg(8192, 8192, 1), true},
+      {"SVG", "many shapes", svg(1000, 1000, 20000), true},
+      {"EMF", "huge", HostilePictures::EmptyEmfOfHugeFrame(), false},
+      {"EMF", "many shapes", HostilePictures::PolyPolygonOfFrameTriangles(4000), false},
+      {"EMF", "many glyphs", HostilePictures::GlyphsOfHugeFont(1000), false},
+      {"EMF", "thick lines", HostilePictures::ThickLinesAcross(1000), false},
+      {"WMF", "many shapes", HostilePictures::WmfPolyPolygonOfFrameTriangles(4000), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Format) + ", " + c.Trick);
+    const bool drawing = c.Format == std::string("EMF") || c.Format == std::string("WMF");
+    UINT w = 0, h = 0;
+    String why;
+    if (drawing) {
+      // A metafile is read, at the pixels its drawing pays for: 4M pixels (16 MB) at most.
+      EXPECT_EQ(Load(c.Bytes, w, h, why), Ok) << ToUtf8(why);
+      EXPECT_LE(Int64(w) * h, Int64(1) << 22);
+      continue;
+    }
+    EXPECT_NE(Load(c.Bytes, w, h, why), Ok);
+    EXPECT_NE(why, u"");
+    if (!c.Raster) continue;
+    std::unique_ptr<IPicture> picture;
+    EXPECT_EQ(OleLoadPicture(c.Bytes.data(), c.Bytes.size(), picture), CTL_E_INVALIDPICTURE);
+    EXPECT_NE(OleLastPictureError(), u"");
+  }
+}
+
 }  // namespace CostlyPicturesTests
