@@ -6,8 +6,10 @@
 // kilobytes, as GDI+ images and (the PNG) as the logo; a GIF of 8192 by 8192 pixels, and the
 // PNG and TIFF padded with bytes that are no picture data, as GDI+ images and as the logo; one
 // record of thousands of glyphs, triangles or stretched pictures each as large as the picture,
-// as GDI+ images and as the logo; our own form of a long flat frame saved as EMF and WMF. The fixtures are built by
-// tests/support/HostilePictures.h. Each case reports the file's size, whether it was refused, and
+// as GDI+ images and as the logo; lines of a pen as wide as the picture; padding inside the
+// counted data (after a PNG's zlib stream, inside a TIFF strip, GIF codes after the end code) and
+// 640 KB of true runs claiming 4500 by 4500 pixels; our own form of a long flat frame saved as EMF and WMF. The
+// fixtures are built by tests/support/HostilePictures.h. Each case reports the file's size, whether it was refused, and
 // the process's peak memory so far (run one case a process, --benchmark_filter, for its own
 // peak). A case that neither draws nor is refused with a message is an error.
 #include <benchmark/benchmark.h>
@@ -232,6 +234,13 @@ int main(int argc, char** argv) {
       {"emf_polypolygon_16000_triangles", [] { return HostilePictures::PolyPolygonOfFrameTriangles(16000); }},
       {"wmf_polypolygon_4000_triangles", [] { return HostilePictures::WmfPolyPolygonOfFrameTriangles(4000); }},
       {"emf_1000_pixels_stretched", [] { return HostilePictures::PixelStretchedOften(1000); }},
+      {"emf_1000_thick_lines", [] { return HostilePictures::ThickLinesAcross(1000); }},
+      {"png_1bit_3900_256KB_after_zlib_end",
+       [] { return HostilePictures::OneBitPngOfRunsPaddedInside(3900, 256 << 10); }},
+      {"tiff_packbits_3900_256KB_inside_strip",
+       [] { return HostilePictures::PackBitsTiffPaddedInside(3900, 256 << 10); }},
+      {"gif_3900_256KB_after_end_code", [] { return HostilePictures::BlankGif(3900, 3900, 256 << 10, true); }},
+      {"tiff_packbits_4500_640KB_of_runs", [] { return HostilePictures::PackBitsTiff(4500, 8); }},
   };
   const auto extension = [](const std::string& Name) {
     return Name.substr(0, 4) == "emf_"   ? ".emf"

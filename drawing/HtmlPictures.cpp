@@ -150,8 +150,9 @@ void THTMLPicture::DecodeData() {
   }
   gpPicture.reset();
   std::unique_ptr<IPicture> pic;
-  if (OleLoadPicture(data.data(), data.size(), pic) != S_OK) throw Exception(u"Could not load image. Invalid format");
-  if (!pic) throw Exception(u"Could not load image");
+  const String name = FID.empty() ? String() : u"«" + FID + u"» ";
+  if (OleLoadPicture(data.data(), data.size(), pic) != S_OK || !pic)
+    throw Exception(u"تصویر " + name + u"خوانده نشد: " + OleLastPictureError());
   gpPicture = std::move(pic);
 }
 

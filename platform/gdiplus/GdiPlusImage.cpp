@@ -233,7 +233,7 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
   else if (StartsWith(Bytes, {0, 0, 1, 0})) raw = ImageFormatIcon, qtFormat = "ico";
   else if (StartsWith(Bytes, {'I', 'I', 0x2A, 0}) || StartsWith(Bytes, {'M', 'M', 0, 0x2A})) raw = ImageFormatTIFF, qtFormat = "tiff";
   else {
-    ImageLoadError = u"The data is no picture of a known kind";
+    ImageLoadError = u"این داده تصویری از نوعی شناخته نیست.";
     return UnknownImageFormat;
   }
   if (raw == ImageFormatBMP) {
@@ -284,7 +284,7 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
   LimitImageReader(reader);
   QImage img;
   if (!reader.canRead() || !reader.read(&img) || img.isNull()) {
-    ImageLoadError = u"The picture cannot be read: " + reader.errorString().toStdU16String();
+    ImageLoadError = u"تصویر خوانده نشد (" + reader.errorString().toStdU16String() + u").";
     return UnknownImageFormat;
   }
   GpPixelFormat f = FormatOf(img);

@@ -246,6 +246,75 @@ void Unlzw(const Byte* In, size_t Len, TRowSink& Out) {
   }
 }
 
+// The bytes of a PackBits piece its runs take to give Want bytes: the rest buys no pixels.
+size_t PackBitsUsed(const Byte* In, size_t Len, unsigned long long Want) {
+  size_t i = 0;
+  unsigned long long got = 0;
+  while (i < Len && got < Want) {
+    const int n = int(int8_t(In[i++]));
+    if (n >= 0) {
+      i += size_t(n) + 1;
+      got += unsigned(n) + 1;
+    } else if (n != -128) {
+      ++i;
+      got += unsigned(1 - n);
+    }
+  }
+  return std::min(i, Len);
+}
+
+// The same of an LZW piece, its codes followed as Unlzw reads them without writing a pixel.
+size_t LzwUsed(const Byte* In, size_t Len, unsigned long long Want) {
+  const bool oldStyle = Len >= 2 && In[0] == 0 && (In[1] & 1);
+  const int early = oldStyle ? 0 : 1;
+  std::vector<int> length(4096, 1);
+  int next = 258, width = 9, previous = -1;
+  unsigned long long bits = 0, got = 0;
+  int have = 0;
+  size_t i = 0;
+  while (got < Want) {
+    while (have < width && i < Len) {
+      if (oldStyle) bits |= static_cast<unsigned long long>(In[i++]) << have;
+      else bits = bits << 8 | In[i++];
+      have += 8;
+    }
+    if (have < width) break;
+    int code;
+    if (oldStyle) {
+      code = int(bits & ((1u << width) - 1));
+      bits >>= width;
+    } else {
+      code = int(bits >> (have - width)) & ((1 << width) - 1);
+    }
+    have -= width;
+    if (code == 257) break;
+    if (code == 256) {
+      next = 258, width = 9, previous = -1;
+      continue;
+    }
+    if (previous < 0) {
+      if (code > 255) break;
+      ++got;
+      previous = code;
+      continue;
+    }
+    int n;
+    if (code < next) n = length[size_t(code)];
+    else if (code == next) n = length[size_t(previous)] + 1;
+    else break;
+    if (next < 4096) length[size_t(next++)] = length[size_t(previous)] + 1;
+    got += unsigned(n);
+    previous = code;
+    if (next + early >= (1 << width) && width < 12) ++width;
+  }
+  return i;
+}
+
+String TooLargeForItsFile(Int64 Width, Int64 Height, Int64 Paying) {
+  return u"تصویر بیش از اندازهٔ پرونده‌اش بزرگ است (" + IntToStr(Width) + u" × " +
+         IntToStr(Height) + u" پیکسل در " + IntToStr(Paying) + u" بایت داده)";
+}
+
 Byte Reverse(Byte B) {
   B = Byte((B & 0xF0) >> 4 | (B & 0x0F) << 4);
   B = Byte((B & 0xCC) >> 2 | (B & 0x33) << 2);
@@ -383,6 +452,28 @@ std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, cons
   }
   const unsigned long long ratio = L.Compression == 1 ? 1 : L.Compression == 32773 ? 64 : 3000;
   if (given * ratio < wanted) Fail(u"the " + piece + u"s hold too little data for the picture");
+  // Past what any file may show, only the bytes a piece's decompressing takes pay: padding
+  // inside a strip buys no pixels. Pieces sharing their bytes count them once.
+  if (Int64(L.Width) * L.Height > PicturePixelsPaidFor(0) && !L.Reversed) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (size_t p = 0; p < total; ++p) {
+      const size_t at = std::min<size_t>(offsets[p], R.N), len = std::min<size_t>(counts[p], R.N - at);
+      const size_t y0 = p % perPlane / across * pieceHeight;
+      const unsigned long long want = (unsigned long long)pieceRowBytes * std::min<size_t>(rowsOf(p), L.Height - y0);
+      const size_t used = L.Compression == 32773 ? PackBitsUsed(R.D + at, len, want)
+                          : L.Compression == 5   ? LzwUsed(R.D + at, len, want)
+                                                 : size_t(std::min<unsigned long long>(len, want));
+      if (used) spans.emplace_back(at, at + used);
+    }
+    std::sort(spans.begin(), spans.end());
+    Int64 paying = 0;
+    size_t reached = 0;
+    for (const auto& [at, end] : spans) {
+      if (end > std::max(at, reached)) paying += Int64(end - std::max(at, reached));
+      reached = std::max(reached, end);
+    }
+    if (Int64(L.Width) * L.Height > PicturePixelsPaidFor(paying)) Fail(TooLargeForItsFile(L.Width, L.Height, paying));
+  }
 
   // The planes, one after the other (a single one holding whole pixels when not planar).
   const size_t planeRowBytes = L.Planar ? (size_t(L.Width) * L.Bits + 7) / 8 : L.RowBytes();
@@ -505,8 +596,7 @@ TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
   const TTiffLayout layout = ReadLayout(dir);
   const Int64 paying = PieceBytes(r, dir);
   if (Int64(layout.Width) * layout.Height > PicturePixelsPaidFor(paying))
-    Fail(u"the picture is too large for its file (" + IntToStr(Int64(layout.Width)) + u" x " +
-         IntToStr(Int64(layout.Height)) + u" pixels in " + IntToStr(paying) + u" bytes of picture data)");
+    Fail(TooLargeForItsFile(layout.Width, layout.Height, paying));
   const std::vector<QRgb> palette = ReadPalette(dir, layout);
   const std::vector<Byte> raw = ReadRows(r, dir, layout);
   TTiffImage out;

@@ -105,14 +105,19 @@ void CheckGraphicSize(Int64 Width, Int64 Height, const char16_t* What) {
 }
 
 Int64 PicturePixelsPaidFor(Int64 FileBytes) {
-  constexpr Int64 AnyFile = Int64(1) << 24;  // 4096 by 4096
-  return std::max(AnyFile, std::min(std::max<Int64>(FileBytes, 0), MaxGraphicPixels) * 256);
+  const Int64 bytes = std::clamp<Int64>(FileBytes, 0, MaxGraphicPixels);
+  // Any file: a page scanned at 300 dpi, either way up; paid by its data, 64 MB of pixels.
+  constexpr Int64 AnyFile = Int64(3) << 22, SmallFileMost = Int64(1) << 24;
+  const Int64 small = std::min(SmallFileMost, std::max(AnyFile, bytes * 256));
+  // Past a megabyte of data (a camera's photo), 16 pixels a byte.
+  return std::max(small, std::min(MaxGraphicPixels, bytes * 16));
 }
 
 void CheckPicturePaidFor(Int64 Width, Int64 Height, Int64 FileBytes, const char16_t* What) {
   if (Width > 0 && Height > 0 && Width * Height > PicturePixelsPaidFor(FileBytes))
-    throw EInvalidGraphic(String(What) + u": " + IntToStr(Width) + u" x " + IntToStr(Height) + u" pixels in " +
-                          IntToStr(FileBytes) + u" bytes: more than a file of that size can hold");
+    throw EInvalidGraphic(
+        String(What) + u": " + IntToStr(Width) + u" × " + IntToStr(Height) + u" پیکسل در " + IntToStr(FileBytes) +
+        u" بایت داده؛ بیش از آنچه داده‌ای به این اندازه در خود دارد.");
 }
 
 namespace {

@@ -32,6 +32,43 @@ unsigned long long SkipSubBlocks(const Byte* Data, size_t Size, size_t& Pos) {
   }
 }
 
+// The bytes of a frame's sub-blocks from Pos the LZW codes take up to the end code: bytes after
+// it buy no pixels. The code width is followed as a reader follows it (one bit wider when the
+// table reaches the width's end, at most 12 bits); without an end code every byte counts.
+unsigned long long LzwBytesUsed(const Byte* Data, size_t Size, size_t Pos, Byte MinCode) {
+  const unsigned clear = 1u << MinCode, end = clear + 1;
+  unsigned width = MinCode + 1u, next = clear + 2;
+  bool first = true;
+  unsigned long long bytes = 0, bits = 0;
+  unsigned acc = 0, have = 0;
+  while (Pos < Size) {
+    const Byte n = Data[Pos++];
+    if (!n || n > Size - Pos) break;
+    for (size_t k = 0; k < n; ++k) {
+      acc |= unsigned(Data[Pos + k]) << have;
+      have += 8;
+      ++bytes;
+      while (have >= width) {
+        const unsigned code = acc & ((1u << width) - 1);
+        acc >>= width;
+        have -= width;
+        bits += width;
+        if (code == end) return (bits + 7) / 8;
+        if (code == clear) {
+          width = MinCode + 1u, next = clear + 2, first = true;
+        } else if (first) {
+          first = false;
+        } else if (next < 4096) {
+          ++next;
+          if (next >= (1u << width) && width < 12) ++width;
+        }
+      }
+    }
+    Pos += n;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void CheckGifBytes(const Byte* Data, size_t Size) {
@@ -67,6 +104,7 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
     if (pos >= Size) GifFail();
     const Byte minCode = Data[pos++];
     if (minCode < 1 || minCode > 11) GifFail();
+    const size_t codesAt = pos;
     const unsigned long long bytes = SkipSubBlocks(Data, Size, pos);
     // A frame without pixels holds nothing to show.
     if (!w || !h) GifFail();
@@ -75,12 +113,13 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
     const unsigned long long most = MaxLzwPixels(bytes * 8 / (minCode + 1u));
     if (most < (unsigned long long)w * h) GifFail();
     framePixels += (unsigned long long)w * h;
-    codeBytes += bytes;
+    codeBytes += std::min(bytes, LzwBytesUsed(Data, Size, codesAt, minCode));
     frame = true;
   }
   if (!frame) GifFail();
   CheckGraphicSize(canvasW, canvasH, GifInvalid);
-  // Comments, application blocks and bytes after the trailer buy no pixels.
+  // Comments, application blocks, codes after a frame's end code and bytes after the trailer
+  // buy no pixels.
   CheckPicturePaidFor(canvasW, canvasH, Int64(std::min<unsigned long long>(codeBytes, Size)), u"GIF image");
   // A canvas far larger than its frames is the mark of a file that claims more than it holds:
   // beyond a few million pixels, the frames must cover at least a quarter of it.

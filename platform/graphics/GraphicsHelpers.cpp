@@ -1,11 +1,15 @@
 // Helpers shared by the picture classes.
 #include <QImageReader>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
+#include "platform/rtl/Formatting.h"
 
 namespace GraphicsDetail {
 
@@ -44,9 +48,36 @@ void DrawImage(TCanvas* Canvas, const TRect& R, const QImage& Img, bool Blend, D
 
 }  // namespace GraphicsDetail
 
+bool IsSvgBytes(const Byte* Data, size_t Size) {
+  if (!Data) return false;
+  if (Size >= 2 && Data[0] == 0x1F && Data[1] == 0x8B) return true;  // a compressed drawing
+  const std::string_view head(reinterpret_cast<const char*>(Data), std::min<size_t>(Size, 4096));
+  const size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  return start != std::string_view::npos && head[start] == '<' && head.find("<svg") != std::string_view::npos;
+}
+
+void CheckSvgBytes(const Byte* Data, size_t Size) {
+  if (!IsSvgBytes(Data, Size)) return;
+  // Inflated, a few kilobytes may become gigabytes of drawing.
+  if (Data[0] == 0x1F) throw EInvalidGraphic(u"نقشهٔ SVG فشرده خوانده نمی‌شود.");
+  // Each element may cover the whole picture, and each <use> copies a part of the drawing
+  // again: both are counted before the drawing is parsed or drawn.
+  constexpr size_t MostElements = 10000, MostCopies = 100;
+  size_t elements = 0, copies = 0;
+  for (size_t i = 0; i + 1 < Size; ++i) {
+    if (Data[i] != '<' || !std::isalpha(Data[i + 1])) continue;
+    ++elements;
+    if (Size - i >= 5 && std::memcmp(Data + i, "<use", 4) == 0 && !std::isalnum(Data[i + 4])) ++copies;
+  }
+  if (elements > MostElements || copies > MostCopies)
+    throw EInvalidGraphic(u"نقشهٔ SVG بیش از اندازه پرکار است (" + IntToStr(Int64(elements)) + u" جزء، " +
+                          IntToStr(Int64(copies)) + u" رونوشت).");
+}
+
 void CheckPictureBytes(const Byte* Data, size_t Size) {
   const Byte* p = Data;
   if (!p) return;
+  CheckSvgBytes(p, Size);
   if (Size >= 8 && p[0] == 0x89 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G') CheckPngBytes(p, Size);
   else if (Size >= 2 && p[0] == 0xFF && p[1] == 0xD8) CheckJpegBytes(p, Size);
   else if (Size >= 4 && std::memcmp(p, "GIF8", 4) == 0) CheckGifBytes(p, Size);

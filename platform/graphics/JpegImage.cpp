@@ -45,17 +45,55 @@ struct TDecodeResult {
   std::string Error;  // empty on success
 };
 
-// Can the data after the header fill the picture? With Huffman coding every block of a component
-// costs at least one bit (its DC code, in the first scan that holds it), so a component's blocks
-// bound the pixels a byte can describe. Arithmetic coding has no such floor: it is left to the
-// size limits alone.
-bool DataCanFill(const jpeg_decompress_struct& C) {
+// The entropy-coded bytes of every scan, a stuffed 0xFF counted once: what pays for the pixels.
+// Marker segments, restart markers and whatever follows the end marker buy none. Ended tells
+// whether the end marker was met (a file cut inside a scan ends without it).
+unsigned long long ScanBytes(const Byte* D, size_t N, bool& Ended) {
+  Ended = false;
+  unsigned long long bytes = 0;
+  size_t i = 2;
+  while (i + 1 < N) {
+    if (D[i] != 0xFF || D[i + 1] == 0xFF) {  // stray bytes and fill before a marker
+      ++i;
+      continue;
+    }
+    const Byte m = D[i + 1];
+    i += 2;
+    if (m == 0xD9) {
+      Ended = true;
+      break;
+    }
+    if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;
+    if (i + 2 > N) break;
+    const size_t len = size_t(D[i]) << 8 | D[i + 1];
+    if (len < 2) break;
+    i += len;
+    if (m != 0xDA) continue;
+    while (i < N) {
+      if (D[i] != 0xFF) {
+        ++bytes, ++i;
+      } else if (i + 1 < N && D[i + 1] == 0x00) {
+        ++bytes, i += 2;
+      } else if (i + 1 < N && ((D[i + 1] >= 0xD0 && D[i + 1] <= 0xD7) || D[i + 1] == 0xFF)) {
+        i += D[i + 1] == 0xFF ? 1 : 2;
+      } else {
+        break;
+      }
+    }
+  }
+  return bytes;
+}
+
+// Can the scans fill the picture? With Huffman coding every block of a component costs at least
+// one bit (its DC code, in the first scan that holds it). Arithmetic coding has no such floor:
+// there the pixels a byte of scan data pays for are the bound.
+bool DataCanFill(const jpeg_decompress_struct& C, unsigned long long ScanData) {
   if (C.arith_code) return true;
   unsigned long long blocks = 0;
   for (int i = 0; i < C.num_components; ++i)
     blocks = std::max<unsigned long long>(blocks, (unsigned long long)C.comp_info[i].width_in_blocks *
                                                       C.comp_info[i].height_in_blocks);
-  return blocks <= (unsigned long long)C.src->bytes_in_buffer * 8;
+  return blocks <= ScanData * 8;
 }
 
 // Decodes Data (or only checks its header and size when HeaderOnly).
@@ -87,8 +125,21 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
     std::strcpy(err.Message, "image size out of range");
     std::longjmp(err.Jump, 1);
   }
-  if (!DataCanFill(cinfo)) {
+  bool ended = false;
+  const unsigned long long scan = ScanBytes(Data.data(), Data.size(), ended);
+  if (!ended) {
+    std::strcpy(err.Message, "the picture data ends early");
+    std::longjmp(err.Jump, 1);
+  }
+  if (!DataCanFill(cinfo, scan)) {
     std::strcpy(err.Message, "too little data for the image size");
+    std::longjmp(err.Jump, 1);
+  }
+  if (Int64(cinfo.image_width) * cinfo.image_height > PicturePixelsPaidFor(Int64(scan))) {
+    std::snprintf(err.Message, sizeof err.Message,
+                  "%u × %u پیکسل در %llu بایت داده؛ بیش از آنچه داده‌ای به این اندازه در خود "
+                  "دارد.",
+                  unsigned(cinfo.image_width), unsigned(cinfo.image_height), scan);
     std::longjmp(err.Jump, 1);
   }
   if (HeaderOnly) {

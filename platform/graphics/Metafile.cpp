@@ -431,14 +431,30 @@ struct TPlayer {
       }
       return sum;
     };
+    // A pen fills its width along each line it draws (none for the null pen, a thin line
+    // one), never more across than the picture is.
+    QPen qpen;
+    const double pen = MakeQPen(dc, qpen) ? std::min(qpen.widthF(), box.width() + box.height() + 2) : 0;
+    const double thick = std::max(1.0, pen);
+    auto outline = [&](QRectF D) {
+      D = D.normalized().intersected(box.adjusted(-pen, -pen, pen, pen));
+      return pen > 0 ? 2 * (D.width() + D.height() + 2) * pen : 0.0;
+    };
+    // Each corner of a shape is worked on however small the shape.
+    constexpr double VertexPixels = 4;
     const auto& p = R.Params;
     switch (R.iType) {
-      case EMR_LINETO:
+      case EMR_LINETO: m.Pixels += pen > 1 ? pen * (box.width() + box.height() + 2) : 1; return true;
       case EMR_SETPIXEL:
       case EMR_SETPIXELV: m.Pixels += 1; return true;
       case EMR_POLYLINE:
-      case EMR_POLYBEZIER: m.Pixels += 2 * length(0, p.size() / 2); return true;
-      case EMR_POLYGON: m.Pixels += area(pointsBox(0, p.size() / 2)); return true;
+      case EMR_POLYBEZIER:
+        m.Pixels += 2 * length(0, p.size() / 2) * thick + VertexPixels * double(p.size() / 2);
+        return true;
+      case EMR_POLYGON:
+        m.Pixels += area(pointsBox(0, p.size() / 2)) + (pen > 0 ? length(0, p.size() / 2) * pen : 0) +
+                    VertexPixels * double(p.size() / 2);
+        return true;
       case EMR_POLYPOLYGON: {
         const Int64 n = P(R, 0);
         if (n <= 0 || size_t(n) + 1 > p.size()) return true;
@@ -446,7 +462,8 @@ struct TPlayer {
         for (Int64 k = 0; k < n; ++k) {
           const size_t count = size_t(std::max<Integer>(0, p[size_t(k) + 1]));
           if (count > (p.size() - std::min(p.size(), at)) / 2) break;
-          m.Pixels += area(pointsBox(at, count));
+          m.Pixels +=
+              area(pointsBox(at, count)) + (pen > 0 ? length(at, count) * pen : 0) + VertexPixels * double(count);
           at += 2 * count;
         }
         return true;
@@ -455,10 +472,18 @@ struct TPlayer {
       case EMR_ROUNDRECT:
       case EMR_ELLIPSE:
       case EMR_PIE:
-      case EMR_CHORD:
+      case EMR_CHORD: {
+        const QRectF r = rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
+        m.Pixels += area(r) + outline(r);
+        return true;
+      }
       case EMR_FILLRECT:
       case EMR_INVERTRECT: m.Pixels += area(rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3))); return true;
-      case EMR_ARC:
+      case EMR_ARC: {
+        const QRectF r = rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3)).normalized().intersected(box);
+        m.Pixels += (2 * (r.width() + r.height()) + 1) * thick;
+        return true;
+      }
       case EMR_FRAMERECT: {
         const QRectF r = rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3)).normalized().intersected(box);
         m.Pixels += 2 * (r.width() + r.height()) + 1;
@@ -680,10 +705,11 @@ QImage MetafileImage(const TEnhMetaFile& Mf, Integer W, Integer H) {
 BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE Mf, const TRect* R) {
   if (!IsLiveDC(DC)) return false;
   TDeviceContext* dc = DC;
-  // On pixels, a picture whose records would fill more than one picture's work at R's size is
-  // drawn at fewer pixels, then stretched: each glyph, shape and picture of a record may cover
-  // the whole of it.
-  if (R && IsLiveMetaFile(Mf) && !dc->Measure && dc->PlayDepth == 0 && !RecorderOf(DC) && dc->RasterImage()) {
+  // On pixels (a bitmap, a window: the preview paints its logo again and again), a picture whose
+  // records would fill more than one picture's work at R's size is drawn at fewer pixels, then
+  // stretched: each glyph, shape and picture of a record may cover the whole of it.
+  if (R && IsLiveMetaFile(Mf) && !dc->Measure && dc->PlayDepth == 0 && !RecorderOf(DC) &&
+      (dc->RasterImage() || dc->Kind == TDcKind::Window)) {
     const QRectF dev = dc->DeviceRect(*R);
     const QRectF shown = dev.intersected(QRectF(0, 0, dc->DeviceSize.cx, dc->DeviceSize.cy));
     const double frames = MetafileDrawnFrames(*Mf);

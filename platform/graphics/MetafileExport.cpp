@@ -231,7 +231,9 @@ TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index, double& WorkLeft) 
   // Together the records of one file drawn so cost no more than one picture's work.
   const double perPixel = 2 * MetafileDrawnFrames(one) + 4;
   const double most = std::min(std::clamp(256.0 * double(bytes), 1e6, 16e6), WorkLeft / perPixel);
-  if (most < 1) throw EInvalidImage(u"The metafile draws more than can be saved");
+  if (most < 1)
+    throw EInvalidImage(
+        u"این متافایل بیش از آنچه ذخیره‌شدنی است رسم می‌کند.");
   const double scale = std::min(1.0, std::sqrt(most / (w * h)));
   Integer tw = std::max(1, int(w * scale)), th = std::max(1, int(h * scale));
   // A picture a pixel high stays within its pixels however long it is.

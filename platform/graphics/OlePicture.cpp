@@ -9,6 +9,7 @@
 
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GdiInternal.h"
+#include "platform/rtl/Formatting.h"
 
 namespace {
 
@@ -34,9 +35,24 @@ class TOlePicture : public IPicture {
 
 }  // namespace
 
+namespace {
+
+thread_local String LastPictureError;
+
+HRESULT Refused(const String& Why) {
+  LastPictureError = Why;
+  return CTL_E_INVALIDPICTURE;
+}
+
+}  // namespace
+
+String OleLastPictureError() { return LastPictureError; }
+
 HRESULT OleLoadPicture(const void* Data, size_t Size, std::unique_ptr<IPicture>& Picture) {
   Picture.reset();
-  if (!Data || Size == 0 || Size > size_t(1) << 30) return CTL_E_INVALIDPICTURE;
+  LastPictureError.clear();
+  if (!Data || Size == 0) return Refused(u"داده‌ای از تصویر نیست.");
+  if (Size > size_t(1) << 30) return Refused(u"پروندهٔ تصویر بیش از اندازه بزرگ است.");
   QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(Data), qsizetype(Size));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -44,16 +60,21 @@ HRESULT OleLoadPicture(const void* Data, size_t Size, std::unique_ptr<IPicture>&
   const auto* p = static_cast<const Byte*>(Data);
   try {
     CheckPictureBytes(p, Size);
-  } catch (const Exception&) {
-    return CTL_E_INVALIDPICTURE;
+  } catch (const Exception& e) {
+    return Refused(e.Message());
   }
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   LimitImageReader(reader);
   const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) return CTL_E_INVALIDPICTURE;
+  // A drawing is rendered at its size: each of its elements may fill all of it.
+  const qint64 most = IsSvgBytes(p, Size) ? SvgMostPixels : kMaxPixels;
+  if (size.isValid() && qint64(size.width()) * size.height() > most)
+    return Refused(u"تصویر " + IntToStr(Int64(size.width())) + u" × " + IntToStr(Int64(size.height())) +
+                   u" پیکسل است: بیش از اندازه.");
   QImage img;
-  if (!reader.read(&img) || img.isNull()) return CTL_E_INVALIDPICTURE;
+  if (!reader.read(&img) || img.isNull())
+    return Refused(u"تصویر خوانده نشد (" + reader.errorString().toStdU16String() + u").");
   Picture = std::make_unique<TOlePicture>(img.convertToFormat(QImage::Format_ARGB32));
   return S_OK;
 }

@@ -29,3 +29,5 @@ class IPicture {
 // Decodes the image file in Data (Size bytes). On success Picture holds the picture and the
 // result is S_OK; an unreadable or unknown format gives CTL_E_INVALIDPICTURE and no picture.
 HRESULT OleLoadPicture(const void* Data, size_t Size, std::unique_ptr<IPicture>& Picture);
+// Why the last OleLoadPicture of this thread refused its data, in Persian (empty after a success).
+String OleLastPictureError();

@@ -60,6 +60,35 @@ struct TPngInfo {
 // bits, rounded up).
 constexpr unsigned long long MaxDeflateRatio = 1100;
 
+// The bytes of the image data the zlib stream takes up to its end, inflated to nowhere (at most
+// Most bytes of rows): what follows the end buys no pixels. Damaged data counts what was read.
+unsigned long long ZlibBytesUsed(const std::vector<std::pair<const Byte*, size_t>>& Parts, unsigned long long Most) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return 0;
+  std::vector<Byte> sink(size_t(1) << 16);
+  unsigned long long used = 0, out = 0;
+  for (const auto& [p, n] : Parts) {
+    z.next_in = const_cast<Byte*>(p);
+    z.avail_in = uInt(n);
+    while (z.avail_in) {
+      z.next_out = sink.data();
+      z.avail_out = uInt(sink.size());
+      const int r = inflate(&z, Z_NO_FLUSH);
+      out += sink.size() - z.avail_out;
+      if (r != Z_OK || out > Most) {
+        // The end, damage, or more rows than the picture has: the reader judges the rest.
+        used += n - z.avail_in;
+        if (r == Z_OK) used = ~0ull;
+        inflateEnd(&z);
+        return used;
+      }
+    }
+    used += n;
+  }
+  inflateEnd(&z);
+  return used;
+}
+
 // Walks the chunks: checks the header, that every chunk lies inside the file and that the
 // image data can fill the picture, and finds a tRNS colour key of grey or RGB pictures.
 TPngInfo ScanChunks(const Byte* D, size_t Size) {
@@ -68,6 +97,7 @@ TPngInfo ScanChunks(const Byte* D, size_t Size) {
   size_t pos = 8;
   bool first = true, sawData = false, sawEnd = false;
   unsigned long long dataBytes = 0;
+  std::vector<std::pair<const Byte*, size_t>> dataParts;
   while (pos + 12 <= Size) {
     Cardinal len = Be32(D + pos);
     const Byte* type = D + pos + 4;
@@ -98,6 +128,7 @@ TPngInfo ScanChunks(const Byte* D, size_t Size) {
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
       sawData = true;
       dataBytes += len;
+      dataParts.emplace_back(data, size_t(len));
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       sawEnd = true;
       break;
@@ -111,6 +142,14 @@ TPngInfo ScanChunks(const Byte* D, size_t Size) {
   const unsigned long long pixelBytes =
       (unsigned long long)info.Width * info.Height * channels * info.BitDepth / 8;
   if (dataBytes * MaxDeflateRatio < pixelBytes) throw EInvalidGraphic(PngInvalid);
+  // Past what any file may show, only the bytes up to the zlib stream's end pay (the rows, with
+  // a filter byte each, bound the inflating: the check above has capped them).
+  if ((unsigned long long)info.Width * info.Height > (unsigned long long)PicturePixelsPaidFor(0)) {
+    const unsigned long long rows =
+        ((unsigned long long)info.Width * channels * info.BitDepth + 7) / 8 * info.Height + info.Height;
+    const unsigned long long used = std::min(ZlibBytesUsed(dataParts, rows), dataBytes);
+    CheckPicturePaidFor(info.Width, info.Height, Int64(used), u"PNG image");
+  }
   return info;
 }
 

@@ -14,10 +14,11 @@
 #include "report/engine/ProgressWindow.h"
 #include "report/export/ExportMatrix.h"
 #include "report/export/RtfExport.h"
-#include "report/model/document/Report.h"
-#include "report/model/document/ReportOptions.h"
 #include "report/model/base/StringTable.h"
 #include "report/model/base/TextTags.h"
+#include "report/model/document/PictureRefusal.h"
+#include "report/model/document/Report.h"
+#include "report/model/document/ReportOptions.h"
 
 using namespace FrxAlign;
 
@@ -173,7 +174,7 @@ void WriteRtfPicture(std::string& Out, TGraphic* Graphic, TfrxPictureType Type, 
   } else {
     SaveGraphicAs(Graphic, &data, gpPNG);
   }
-  if (data.Size() == 0) throw EInvalidGraphic(u"The picture could not be converted");
+  if (data.Size() == 0) throw EInvalidGraphic(u"تصویر به شکل پروندهٔ RTF درنیامد.");
   Out += "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\picw" + RtfNum(Round(Width * RtfUnits::PictureSize)) + "\\pich" +
          RtfNum(Round(Height * RtfUnits::PictureSize)) +
          "\\picscalex98\\picscaley98\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\" + blip + "\r\n";
@@ -365,10 +366,13 @@ void TRtfWriter::PictureCell(std::string& Row, TfrxIEMObject* Obj) {
     Row += "{\\cell}\r\n";
     return;
   }
-  if (bitmapForm)
-    WriteRtfBitmapMetafile(Row, Obj->Image(), Obj->Width, Obj->Height);
-  else
-    WriteRtfPicture(Row, picture, E->PictureType(), Obj->Width, Obj->Height);
+  try {
+    if (bitmapForm) WriteRtfBitmapMetafile(Row, Obj->Image(), Obj->Width, Obj->Height);
+    else WriteRtfPicture(Row, picture, E->PictureType(), Obj->Width, Obj->Height);
+  } catch (const EInvalidGraphic& e) {
+    // The user reads which picture and why, in Persian.
+    throw EInvalidGraphic(PictureRefusalText(Obj->Name, String(), e.Message()));
+  }
 }
 
 void TRtfWriter::WriteRow(TPass Pass, Integer j) {

@@ -78,7 +78,8 @@ TEST(HtmlPicture, GifFramesAreFoundByTheirBlocks) {
     gif->SetFrame(5);
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"Could not load image. Invalid format");
+    EXPECT_EQ(e.Message().rfind(u"تصویر ", 0), 0u) << ToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(u"خوانده نشد: "), String::npos) << ToUtf8(e.Message());
   }
   // Not a GIF: no frames.
   TBitmap bmp(7, 5);

@@ -173,14 +173,14 @@ inline std::string TiffOfHugeTile(uint32_t Side = 11585) {
   return f.B;
 }
 
-// A 1-bit Side by Side TIFF picture in PackBits runs of 128 bytes, one strip: 131 KB that
-// decode to Side * Side pixels (64 million for 8192).
-inline std::string PackBitsTiff(uint32_t Side = 8192) {
+// A 1-bit Side by Side TIFF picture in PackBits runs of Run bytes, one strip: 131 KB that
+// decode to Side * Side pixels (64 million for 8192); 262 KB in runs of 64.
+inline std::string PackBitsTiff(uint32_t Side = 8192, uint32_t Run = 128) {
   std::string strip;
   const uint32_t rowBytes = (Side + 7) / 8;
   for (uint32_t y = 0; y < Side; ++y)
     for (uint32_t done = 0; done < rowBytes;) {
-      const uint32_t n = std::min<uint32_t>(128, rowBytes - done);
+      const uint32_t n = std::min<uint32_t>(Run, rowBytes - done);
       strip += char(int8_t(1 - int(n)));
       strip += char(y % 2 ? 0x00 : 0xFF);
       done += n;
@@ -295,8 +295,9 @@ inline std::string OneBitPngOfRuns(uint32_t Side = 8192) {
 // A GIF of a Width by Height picture of its first colour (of two), its LZW codes as an encoder
 // makes them for one colour: each code one pixel longer than the one before until the table is
 // full, then the longest again and again. 8192 by 8192 pixels take some 28 KB. Comment blocks of
-// Padding bytes in all follow the picture.
-inline std::string BlankGif(uint16_t Width, uint16_t Height, size_t Padding = 0) {
+// Padding bytes in all follow the picture, or (AfterEndCode) the frame's sub-blocks hold them
+// after its end code.
+inline std::string BlankGif(uint16_t Width, uint16_t Height, size_t Padding = 0, bool AfterEndCode = false) {
   std::string codes;
   uint32_t bits = 0, count = 0;
   unsigned width = 3, next = 6;
@@ -318,6 +319,7 @@ inline std::string BlankGif(uint16_t Width, uint16_t Height, size_t Padding = 0)
   }
   put(5);  // end of information
   if (count) codes += char(bits & 0xFF);
+  if (AfterEndCode) codes += std::string(Padding, '\0'), Padding = 0;
   TBytes f;
   f.Raw("GIF89a").U16(Width).U16(Height).U8(0x80).U8(0).U8(0);
   f.U8(0xFF).U8(0xFF).U8(0xFF).U8(0).U8(0).U8(0);  // white, black
@@ -368,6 +370,25 @@ inline std::string PackBitsTiffPadded(uint32_t Side, size_t Padding) {
   return PackBitsTiff(Side) + std::string(Padding, '\0');
 }
 
+// The TIFF of PackBitsTiff whose strip holds Padding bytes after the runs that fill the picture.
+inline std::string PackBitsTiffPaddedInside(uint32_t Side, size_t Padding) {
+  std::string f = PackBitsTiff(Side) + std::string(Padding, '\0');
+  const size_t countAt = 8 + 2 + 7 * 12 + 8;  // the strip byte count, the last of eight entries
+  uint32_t count = 0;
+  for (int i = 0; i < 4; ++i) count |= uint32_t(uint8_t(f[countAt + size_t(i)])) << (8 * i);
+  count += uint32_t(Padding);
+  for (int i = 0; i < 4; ++i) f[countAt + size_t(i)] = char((count >> (8 * i)) & 0xFF);
+  return f;
+}
+
+// The PNG of OneBitPngOfRuns whose image data holds Padding zero bytes after the zlib stream.
+inline std::string OneBitPngOfRunsPaddedInside(uint32_t Side, size_t Padding) {
+  const std::string png = OneBitPngOfRuns(Side);
+  uint32_t len = 0;
+  for (int i = 0; i < 4; ++i) len = len << 8 | uint8_t(png[33 + size_t(i)]);
+  return OneBitPngOf(Side, Side, png.substr(41, len) + std::string(Padding, '\0'));
+}
+
 // The EMF of Made (drawn in pixels), its header claiming Side by Side pixels.
 inline std::string EmfOfFrame(const TEmf& Made, uint32_t Side) {
   std::string b = Made.Bytes();
@@ -411,6 +432,15 @@ inline std::string WmfPolyPolygonOfFrameTriangles(int Shapes = 4000) {
     sum ^= unsigned(uint8_t(w[size_t(2 * i)])) | unsigned(uint8_t(w[size_t(2 * i + 1)])) << 8;
   w[20] = char(sum & 0xFF), w[21] = char(sum >> 8);
   return w;
+}
+
+// An EMF of 2000 by 2000 pixels: Lines lines across it drawn with a pen as wide as the picture
+// (one POLYLINE16 record each, 40 bytes).
+inline std::string ThickLinesAcross(int Lines = 1000) {
+  TEmf f;
+  f.Pen(1, Blue, 2000).Select(1);
+  for (int i = 0; i < Lines; ++i) f.Points(87, {{0, 1000}, {1999, 1000 + i % 2}}, true);
+  return EmfOfFrame(f, 2000);
 }
 
 // An EMF of 2000 by 2000 pixels: Times a 1 by 1 picture stretched over the whole picture.

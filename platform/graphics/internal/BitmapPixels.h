@@ -44,16 +44,24 @@ void CheckPngBytes(const Byte* Data, size_t Size);
 void CheckJpegBytes(const Byte* Data, size_t Size);
 void CheckGifBytes(const Byte* Data, size_t Size);
 void CheckIconBytes(const Byte* Data, size_t Size);
+// An SVG drawing (or a compressed one), told by its first bytes.
+bool IsSvgBytes(const Byte* Data, size_t Size);
+// Raises EInvalidGraphic (in Persian) for a compressed SVG drawing and for one of more elements
+// or copies (<use>) than a picture may draw; other bytes pass. The drawing's size is checked by
+// the reader that renders it (SvgMostPixels).
+void CheckSvgBytes(const Byte* Data, size_t Size);
+inline constexpr Int64 SvgMostPixels = Int64(1) << 22;
 // The check above of the file's kind, told by its first bytes (BMP files are decoded by ours);
 // bytes of another kind pass.
 void CheckPictureBytes(const Byte* Data, size_t Size);
 // Caps what the backend's reader may allocate for one picture.
 void LimitImageReader(QImageReader& Reader);
-// Pixels a compressed picture file of FileBytes bytes may decode to: a page scanned at 300 dpi
-// whatever the file, else 256 a byte of it. A few kilobytes claiming a 1-bit picture of 8192 by
-// 8192 pixels (256 MB decoded, seconds to decode) are a file made to cost, as a metafile past its
-// budget is. The readers check it from the header, before they decode.
+// Pixels FileBytes bytes of a picture's compressed data may decode to: a page scanned at 300 dpi
+// whatever the data, 256 a byte of it up to 16M pixels (64 MB decoded) for data under a megabyte,
+// 16 a byte past it. A few kilobytes claiming a 1-bit picture of 8192 by 8192 pixels (256 MB
+// decoded, seconds to decode) are a file made to cost, as a metafile past its budget is. The
+// readers check it from the header, before they decode.
 Int64 PicturePixelsPaidFor(Int64 FileBytes);
-// EInvalidGraphic ("<What>: <W> x <H> pixels in <N> bytes ...") unless Width by Height pixels
+// EInvalidGraphic ("<What>: <W> × <H> پیکسل در <N> بایت ...", in Persian) unless Width by Height pixels
 // are paid for by FileBytes.
 void CheckPicturePaidFor(Int64 Width, Int64 Height, Int64 FileBytes, const char16_t* What);

@@ -4,13 +4,14 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QEventLoop>
-#include <QImageReader>
-#include <QThread>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QImageReader>
 #include <QKeySequence>
+#include <QPainter>
 #include <QPointer>
 #include <QShortcut>
 #include <QStringDecoder>
@@ -19,6 +20,7 @@
 #include <QTextFrame>
 #include <QTextOption>
 #include <QTextTable>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -446,6 +448,27 @@ QString RefusalPage(const QString& Why) {
          QStringLiteral("</title></head><body dir=\"rtl\"><p>") + Why.toHtmlEscaped() + QStringLiteral("</p></body></html>");
 }
 
+// A small picture of Text, right to left, standing for a picture that could not be shown; the
+// text is kept in it as "refusal".
+QImage SaidImage(const QString& Text) {
+  QFont font;
+  const QFontMetrics metrics(font);
+  const int w = std::min(600, metrics.horizontalAdvance(Text) + 12), h = metrics.height() + 8;
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(QColor(160, 160, 160));
+  painter.drawRect(0, 0, w - 1, h - 1);
+  painter.setPen(Qt::black);
+  painter.setFont(font);
+  painter.setLayoutDirection(Qt::RightToLeft);
+  painter.drawText(QRect(6, 0, w - 12, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                   metrics.elidedText(Text, Qt::ElideLeft, w - 12));
+  painter.end();
+  image.setText(QStringLiteral("refusal"), Text);
+  return image;
+}
+
 // Pages are addressed as chm:/<name inside the file>.
 QUrl PageUrl(const std::string& Name) { return QUrl(QStringLiteral("chm:") + QString::fromStdString(Name)); }
 
@@ -470,12 +493,13 @@ class THelpBrowser : public QTextBrowser {
     if (!File->Read(path.empty() || path[0] != '/' ? "/" + path : path, bytes)) return QVariant();
     if (Type == QTextDocument::HtmlResource || Type == QTextDocument::MarkdownResource) {
       FPagePixels = 0;
+      PictureRefusals.clear();
       const QString text = PageText(bytes);
       Refusal = PageRefusal(bytes.size(), text);
       return Refusal.isEmpty() ? text : RefusalPage(Refusal);
     }
     if (Type == QTextDocument::ImageResource)
-      return Picture(ObjectKey(path.empty() || path[0] != '/' ? "/" + path : path), bytes);
+      return Picture(ObjectKey(path.empty() || path[0] != '/' ? "/" + path : path), Name.path(), bytes);
     return bytes;
   }
 
@@ -483,6 +507,8 @@ class THelpBrowser : public QTextBrowser {
   // before it is decoded and decoded once, however many addresses name it and however often the
   // page is laid out and painted. A refused one is kept as refused (null).
   std::map<std::string, QImage> Pictures;
+  // What the page shows in place of the pictures it refused, one a line.
+  QString PictureRefusals;
 
  private:
   // Our pages' pictures are icons: no side past MaxPictureSide, all the addresses of a page
@@ -493,10 +519,23 @@ class THelpBrowser : public QTextBrowser {
 
   // Qt keeps and paints a picture per address: a page's addresses together get no more pixels
   // than one picture of the largest size; past that an address shows nothing.
-  QVariant Picture(const std::string& Name, const QByteArray& Bytes) {
+  QVariant Picture(const std::string& Name, const QString& Address, const QByteArray& Bytes) {
     auto found = Pictures.find(Name);
-    if (found == Pictures.end()) found = Pictures.emplace(Name, Decode(Bytes)).first;
+    if (found == Pictures.end()) {
+      QString why;
+      QImage image = Decode(Bytes, why);
+      // A refused picture says which and why where it would stand.
+      if (image.isNull()) {
+        QString shown = Address;
+        while (shown.startsWith(QLatin1Char('/'))) shown.remove(0, 1);
+        image = SaidImage(QString::fromUtf8("تصویر «") + shown +
+                          QString::fromUtf8("» نشان داده نمی‌شود: ") + why);
+      }
+      found = Pictures.emplace(Name, image).first;
+    }
     const QImage& image = found->second;
+    const QString said = image.text(QStringLiteral("refusal"));
+    if (!said.isEmpty() && !PictureRefusals.contains(said)) PictureRefusals += said + QLatin1Char('\n');
     const qint64 pixels = qint64(image.width()) * image.height();
     if (image.isNull() || FPagePixels + pixels > MaxPicturePixels) return QVariant();
     FPagePixels += pixels;
@@ -504,12 +543,14 @@ class THelpBrowser : public QTextBrowser {
   }
   qint64 FPagePixels = 0;
 
-  QImage Decode(const QByteArray& Bytes) {
+  QImage Decode(const QByteArray& Bytes, QString& Why) {
     // Checked by our readers' rules first: a small file that claims a huge picture is refused
     // before the backend's reader takes its memory.
+    const auto* data = reinterpret_cast<const Byte*>(Bytes.constData());
     try {
-      CheckPictureBytes(reinterpret_cast<const Byte*>(Bytes.constData()), size_t(Bytes.size()));
-    } catch (const Exception&) {
+      CheckPictureBytes(data, size_t(Bytes.size()));
+    } catch (const Exception& e) {
+      Why = QString::fromStdU16String(e.Message());
       return QImage();
     }
     QBuffer buffer;
@@ -519,11 +560,23 @@ class THelpBrowser : public QTextBrowser {
     const QSize size = reader.size();
     qint64 used = 0;
     for (const auto& [name, picture] : Pictures) used += qint64(picture.width()) * picture.height();
-    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
-        used + qint64(size.width()) * size.height() > MaxFilePixels)
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (!size.isValid()) {
+      Why = QString::fromUtf8("نوع این تصویر برای برنامه شناخته نیست.");
       return QImage();
+    }
+    if (size.width() > MaxPictureSide || size.height() > MaxPictureSide || used + pixels > MaxFilePixels ||
+        (IsSvgBytes(data, size_t(Bytes.size())) && pixels > SvgMostPixels)) {
+      Why = QString::fromUtf8("تصویر %1 × %2 پیکسل است: بیش از اندازهٔ تصویرهای راهنما.")
+                .arg(size.width())
+                .arg(size.height());
+      return QImage();
+    }
     QImage image;
-    if (!reader.read(&image) || image.size() != size) return QImage();
+    if (!reader.read(&image) || image.size() != size) {
+      Why = QString::fromUtf8("تصویر خوانده نشد (%1).").arg(reader.errorString());
+      return QImage();
+    }
     return image;
   }
 };
@@ -710,6 +763,7 @@ THelpViewerState HelpViewerState() {
   state.Title = HelpTextOf(v->windowTitle());
   state.Text = HelpTextOf(v->Browser->toPlainText());
   state.Refusal = HelpTextOf(v->Browser->Refusal);
+  state.PictureRefusals = HelpTextOf(v->Browser->PictureRefusals);
   state.Visible = v->isVisible();
   return state;
 }

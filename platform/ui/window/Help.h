@@ -40,9 +40,10 @@ THelpViewerHook SetHelpViewerHook(THelpViewerHook Hook);
 
 // What the viewer shows now: the page's name inside its file, its title and its text without
 // markup (all "" when the viewer is closed), and the Persian words it shows instead when it could
-// not read the file or refused the page ("" when it shows the page).
+// not read the file or refused the page ("" when it shows the page). PictureRefusals: what the
+// page shows in place of each picture it could not show, one a line.
 struct THelpViewerState {
-  String File, Page, Title, Text, Refusal;
+  String File, Page, Title, Text, Refusal, PictureRefusals;
   bool Visible = false;
 };
 THelpViewerState HelpViewerState();

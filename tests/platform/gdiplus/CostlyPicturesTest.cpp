@@ -7,8 +7,13 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+
+#include <jpeglib.h>
 
 #include "platform/classes/Streams.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -63,21 +68,22 @@ TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
     bool Read;
     const char16_t* Says;  // part of the reason for a refused one
   } cases[] = {
-      {"1-bit PNG of 8192 by 8192", MonoPng(8192, 8192), false, u"8192 x 8192 pixels"},
-      {"1-bit PNG of runs of 8192 by 8192", HostilePictures::OneBitPngOfRuns(8192), false, u"8192 x 8192 pixels"},
+      {"1-bit PNG of 8192 by 8192", MonoPng(8192, 8192), false, u"8192 × 8192 پیکسل"},
+      {"1-bit PNG of runs of 8192 by 8192", HostilePictures::OneBitPngOfRuns(8192), false, u"8192 × 8192 پیکسل"},
       {"1-bit PNG of runs of 1024 by 1024", HostilePictures::OneBitPngOfRuns(1024), true, u""},
-      {"PackBits TIFF of 8192 by 8192", HostilePictures::PackBitsTiff(8192), false, u"too large for its file"},
+      {"PackBits TIFF of 8192 by 8192", HostilePictures::PackBitsTiff(8192), false,
+       u"بیش از اندازهٔ پرونده‌اش"},
       {"page scanned at 300 dpi", MonoPng(2480, 3508), true, u""},
       {"PackBits TIFF of 1024 by 1024", HostilePictures::PackBitsTiff(1024), true, u""},
-      {"GIF of 8192 by 8192", HostilePictures::BlankGif(8192, 8192), false, u"8192 x 8192 pixels"},
+      {"GIF of 8192 by 8192", HostilePictures::BlankGif(8192, 8192), false, u"8192 × 8192 پیکسل"},
       {"GIF of 1024 by 1024", HostilePictures::BlankGif(1024, 1024), true, u""},
       // Padding buys no pixels: only the compressed picture data pays for them.
       {"1-bit PNG of 8192 by 8192 and a private chunk of 256 KB",
-       HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10), false, u"8192 x 8192 pixels"},
+       HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10), false, u"8192 × 8192 پیکسل"},
       {"PackBits TIFF of 8192 by 8192 and 256 KB nothing points at",
-       HostilePictures::PackBitsTiffPadded(8192, 256 << 10), false, u"too large for its file"},
+       HostilePictures::PackBitsTiffPadded(8192, 256 << 10), false, u"بیش از اندازهٔ پرونده‌اش"},
       {"GIF of 8192 by 8192 and 256 KB of comments", HostilePictures::BlankGif(8192, 8192, 256 << 10), false,
-       u"8192 x 8192 pixels"},
+       u"8192 × 8192 پیکسل"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -115,7 +121,210 @@ TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
     image.LoadFromStream(&s);
     ADD_FAILURE() << "read";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_NE(e.Message().find(u"8192 x 8192 pixels"), String::npos) << ToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(u"8192 × 8192 پیکسل"), String::npos) << ToUtf8(e.Message());
+  }
+}
+
+// A grey JPEG of W by H pixels, white (colour noise where Noisy); Progressive or Arithmetic coded
+// as asked, with optimised tables (the least a blank picture takes), Padding bytes after its end.
+std::string Jpeg(int W, int H, bool Noisy, bool Progressive, bool Arithmetic, size_t Padding = 0) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = JDIMENSION(W);
+  c.image_height = JDIMENSION(H);
+  c.input_components = Noisy ? 3 : 1;
+  c.in_color_space = Noisy ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 85, TRUE);
+  c.optimize_coding = !Arithmetic;
+  c.arith_code = Arithmetic;
+  // Progressive: the DC coefficients in one scan, the rest in another, whose end-of-band runs
+  // cover a blank picture in a few bytes: about a bit a block.
+  static const jpeg_scan_info scans[] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+  if (Progressive) {
+    c.scan_info = scans;
+    c.num_scans = 2;
+  }
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(size_t(W) * c.input_components, 255);
+  std::mt19937 random(7);
+  while (c.next_scanline < c.image_height) {
+    if (Noisy)
+      for (JSAMPLE& v : row) v = JSAMPLE(random() % 256);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::string out(reinterpret_cast<const char*>(buf), size);
+  jpeg_destroy_compress(&c);
+  std::free(buf);
+  return out + std::string(Padding, '\0');
+}
+
+// What a file pays for its pixels with is its picture data up to where the decoder stops, and no
+// file of under a megabyte decodes to more than 16M pixels (64 MB): padding inside the counted
+// data (after the zlib stream's end, inside a strip after its runs, LZW sub-blocks after the end
+// code, bytes after a JPEG's end) buys nothing; a blank arithmetic-coded JPEG pays by its data;
+// a JPEG cut inside its scan is refused, not filled grey. A photo and a scanned page still read.
+TEST_F(CostlyPictures, OnlyTheDataTheDecoderTakesPaysAndNoSmallFileDecodesPast64MB) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Read;
+    const char16_t* Says;
+  } cases[] = {
+      {"PNG of 3900 by 3900 and 256 KB after its zlib stream",
+       HostilePictures::OneBitPngOfRunsPaddedInside(3900, 256 << 10), false, u"3900 × 3900 پیکسل"},
+      {"TIFF of 3900 by 3900 and 256 KB inside its strip after the runs",
+       HostilePictures::PackBitsTiffPaddedInside(3900, 256 << 10), false,
+       u"بیش از اندازهٔ پرونده‌اش"},
+      {"GIF of 3900 by 3900 and 256 KB of sub-blocks after its end code",
+       HostilePictures::BlankGif(3900, 3900, 256 << 10, true), false, u"3900 × 3900 پیکسل"},
+      {"progressive JPEG of 3900 by 3900 and 256 KB after its end", Jpeg(3900, 3900, false, true, false, 256 << 10),
+       false, u"3900 × 3900 پیکسل"},
+      {"arithmetic-coded JPEG of 3900 by 3900", Jpeg(3900, 3900, false, false, true), false, u"3900 × 3900 پیکسل"},
+      {"640 KB of PackBits runs of 4500 by 4500", HostilePictures::PackBitsTiff(4500, 8), false,
+       u"بیش از اندازهٔ پرونده‌اش"},
+      {"GIF of 4096 by 4096 paid for by its codes and padded", HostilePictures::BlankGif(4096, 4096, 1 << 20, true),
+       false, u"4096 × 4096 پیکسل"},
+      {"PNG of 3500 by 3500", HostilePictures::OneBitPngOfRuns(3500), true, u""},
+      {"photo JPEG of 3000 by 2000", Jpeg(3000, 2000, true, false, false), true, u""},
+      {"page scanned at 300 dpi", MonoPng(2480, 3508), true, u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    const GpStatus st = Load(c.Bytes, w, h, why);
+    if (c.Read) {
+      EXPECT_EQ(st, Ok) << ToUtf8(why);
+      EXPECT_GT(w, 1000u);
+    } else {
+      EXPECT_EQ(st, UnknownImageFormat);
+      EXPECT_NE(why.find(c.Says), String::npos) << ToUtf8(why);
+    }
+  }
+  // The OLE picture reads SVG drawings too: bounded by their elements and size, never a
+  // compressed one, and each refusal says why.
+  const auto svg = [](int W, int H, int Shapes) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(W) + "\" height=\"" +
+                    std::to_string(H) + "\">";
+    for (int i = 0; i < Shapes; ++i) s += "<rect width=\"" + std::to_string(W) + "\" height=\"9\"/>";
+    return s + "</svg>";
+  };
+  struct TOleCase {
+    const char* Name;
+    std::string Bytes;
+    const char16_t* Says;  // "" for one that reads
+  } ole[] = {
+      {"SVG of 20,000 shapes", svg(100, 100, 20000), u"پرکار"},
+      {"SVG of 3000 by 3000", svg(3000, 3000, 1), u"3000 × 3000 پیکسل"},
+      {"compressed SVG", std::string("\x1f\x8b\x08\x00", 4) + std::string(64, '\0'), u"فشرده"},
+      {"GIF of 8192 by 8192", HostilePictures::BlankGif(8192, 8192), u"8192 × 8192 پیکسل"},
+      {"SVG of 100 by 100", svg(100, 100, 10), u""},
+  };
+  for (const TOleCase& c : ole) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<IPicture> picture;
+    const HRESULT hr = OleLoadPicture(c.Bytes.data(), c.Bytes.size(), picture);
+    if (!*c.Says) {
+      EXPECT_EQ(hr, S_OK) << ToUtf8(OleLastPictureError());
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->PixelWidth(), 100);
+    } else {
+      EXPECT_EQ(hr, CTL_E_INVALIDPICTURE);
+      EXPECT_NE(OleLastPictureError().find(c.Says), String::npos) << ToUtf8(OleLastPictureError());
+    }
+  }
+  // A JPEG cut inside its scan is refused by the image and by the JPEG class alike.
+  std::string cut = Jpeg(640, 480, true, false, false);
+  cut.resize(cut.size() / 2);
+  UINT w = 0, h = 0;
+  String why;
+  EXPECT_EQ(Load(cut, w, h, why), UnknownImageFormat);
+  EXPECT_NE(why.find(u"ends early"), String::npos) << ToUtf8(why);
+  TMemoryStream s;
+  s.WriteBuffer(cut.data(), Int64(cut.size()));
+  s.SetPosition(0);
+  TJPEGImage jpeg;
+  EXPECT_THROW(jpeg.LoadFromStream(&s), EInvalidGraphic);
+}
+
+// The same trick in every picture format (a huge picture claimed by a small file, padding that
+// would pay for it, many shapes each as large as the picture), read wherever a picture is read
+// from bytes (a GDI+ image, the OLE picture): a picture is refused with a reason, a metafile read
+// at the few pixels its drawing pays for.
+TEST_F(CostlyPictures, TheSameTrickInEveryFormatIsBoundedWhereverItIsRead) {
+  const auto bmp = [](int32_t Side) {
+    const auto [info, bits] = HostilePictures::SparseRleDib(Side);
+    std::string f = "BM";
+    const uint32_t size = uint32_t(14 + info.size() + bits.size()), offset = uint32_t(14 + info.size());
+    for (uint32_t v : {size, 0u, offset})
+      for (int i = 0; i < 4; ++i) f += char((v >> (8 * i)) & 0xFF);
+    return f + info + bits;
+  };
+  const auto svg = [](int W, int H, int Shapes) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(W) + "\" height=\"" +
+                    std::to_string(H) + "\">";
+    for (int i = 0; i < Shapes; ++i)
+      s += "<rect width=\"" + std::to_string(W) + "\" height=\"" + std::to_string(H) + "\"/>";
+    return s + "</svg>";
+  };
+  std::string jpegHuge = Jpeg(64, 64, false, false, false);
+  for (size_t i = 0; i + 8 < jpegHuge.size(); ++i)
+    if (uint8_t(jpegHuge[i]) == 0xFF && uint8_t(jpegHuge[i + 1]) == 0xC0) {
+      jpegHuge[i + 5] = char(0x20), jpegHuge[i + 6] = 0, jpegHuge[i + 7] = char(0x20), jpegHuge[i + 8] = 0;  // 8192
+      break;
+    }
+  struct TCase {
+    const char* Format;
+    const char* Trick;
+    std::string Bytes;
+    bool Raster;  // read by the OLE picture too
+  } cases[] = {
+      {"PNG", "huge", HostilePictures::OneBitPngOfRuns(8192), true},
+      {"PNG", "padded after its data", HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10), true},
+      {"PNG", "padded inside its data", HostilePictures::OneBitPngOfRunsPaddedInside(3900, 256 << 10), true},
+      {"GIF", "huge", HostilePictures::BlankGif(8192, 8192), true},
+      {"GIF", "padded after its data", HostilePictures::BlankGif(8192, 8192, 256 << 10), true},
+      {"GIF", "padded inside its data", HostilePictures::BlankGif(3900, 3900, 256 << 10, true), true},
+      {"TIFF", "huge", HostilePictures::PackBitsTiff(8192), false},
+      {"TIFF", "padded after its data", HostilePictures::PackBitsTiffPadded(8192, 256 << 10), false},
+      {"TIFF", "padded inside its data", HostilePictures::PackBitsTiffPaddedInside(3900, 256 << 10), false},
+      {"JPEG", "huge", jpegHuge, true},
+      {"JPEG", "padded after its data", Jpeg(3900, 3900, false, true, false, 256 << 10), true},
+      {"JPEG", "arithmetic-coded", Jpeg(3900, 3900, false, false, true), true},
+      {"BMP", "huge", bmp(8192), true},
+      {"SVG", "huge", svg(8192, 8192, 1), true},
+      {"SVG", "many shapes", svg(1000, 1000, 20000), true},
+      {"EMF", "huge", HostilePictures::EmptyEmfOfHugeFrame(), false},
+      {"EMF", "many shapes", HostilePictures::PolyPolygonOfFrameTriangles(4000), false},
+      {"EMF", "many glyphs", HostilePictures::GlyphsOfHugeFont(1000), false},
+      {"EMF", "thick lines", HostilePictures::ThickLinesAcross(1000), false},
+      {"WMF", "many shapes", HostilePictures::WmfPolyPolygonOfFrameTriangles(4000), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Format) + ", " + c.Trick);
+    const bool drawing = c.Format == std::string("EMF") || c.Format == std::string("WMF");
+    UINT w = 0, h = 0;
+    String why;
+    if (drawing) {
+      // A metafile is read, at the pixels its drawing pays for: 4M pixels (16 MB) at most.
+      EXPECT_EQ(Load(c.Bytes, w, h, why), Ok) << ToUtf8(why);
+      EXPECT_LE(Int64(w) * h, Int64(1) << 22);
+      continue;
+    }
+    EXPECT_NE(Load(c.Bytes, w, h, why), Ok);
+    EXPECT_NE(why, u"");
+    if (!c.Raster) continue;
+    std::unique_ptr<IPicture> picture;
+    EXPECT_EQ(OleLoadPicture(c.Bytes.data(), c.Bytes.size(), picture), CTL_E_INVALIDPICTURE);
+    EXPECT_NE(OleLastPictureError(), u"");
   }
 }
 

@@ -128,6 +128,7 @@ TEST_F(GdiPlusMetafile, AFewRecordsCoveringThePictureCostNoMoreThanTheFilePaysFo
       {"16000 triangles in one record.emf", HostilePictures::PolyPolygonOfFrameTriangles(16000), 12000},
       {"4000 triangles in one record.wmf", HostilePictures::WmfPolyPolygonOfFrameTriangles(4000), 3000},
       {"1000 pixels stretched.emf", HostilePictures::PixelStretchedOften(1000), 900},
+      {"1000 lines of a pen as wide as the picture.emf", HostilePictures::ThickLinesAcross(1000), 500},
       // Region fills of a few small squares cover little of the picture, however many.
       {"regions.wmf", HostilePictures::RegionPaintedOftenLarge(), 0},
   };

@@ -182,7 +182,7 @@ TEST(Tiff, DamagedAndHostileFilesAreRefusedWithAMessage) {
       {"no signature", {'I', 'I', 43, 0, 8, 0, 0, 0}, u"signature"},
       {"directory past the end", {'I', 'I', 42, 0, 0xF0, 0xFF, 0, 0}, u"past the end"},
       {"a huge picture", Patched(Patched(le, 256, 60000), 257, 60000), u"too large"},
-      {"a big picture in a small file", Patched(Patched(Patched(le, 256, 4000), 257, 4000), 278, 4000),
+      {"a big picture in a small file", Patched(Patched(Patched(le, 256, 3000), 257, 3000), 278, 3000),
        u"too little data"},
       {"no width", Patched(le, 256, 0), u"no width"},
       {"a strip past the end", Patched(Patched(Patched(le, 278, 6), 273, 0x7FFFFFF0), 279, 144), u"past the end"},

@@ -5,10 +5,12 @@
 #include <QPixmap>
 #include <cstdlib>
 
-#include "platform/graphics/internal/DcQt.h"
+#include "platform/classes/Streams.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/internal/DcQt.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace GraphicsTestSupport;
@@ -152,6 +154,49 @@ TEST(GdiSourceRops, PixmapPainterMatchesBitmapForMaskOperations) {
         EXPECT_EQ(seen.pixel(x, y) & 0xFFFFFF, bitmap.Image().pixel(x, y) & 0xFFFFFF) << x << "," << y;
   }
   DeleteObject(mask);
+}
+
+// A metafile whose few records each cover the picture (a preview's logo) costs a window's paint
+// no more than it costs a bitmap: both draw it at the pixels its work allows and stretch it, so
+// the window shows what the bitmap shows.
+TEST(GdiMetafileWork, AWindowDrawsACostlyMetafileAsABitmapDoes) {
+  EnsureApp();
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"400 triangles in one record.emf", HostilePictures::PolyPolygonOfFrameTriangles(400)},
+      {"400 triangles in one record.wmf", HostilePictures::WmfPolyPolygonOfFrameTriangles(400)},
+      {"300 pixels stretched.emf", HostilePictures::PixelStretchedOften(300)},
+      {"150 glyphs.emf", HostilePictures::GlyphsOfHugeFont(150)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream s;
+    s.WriteBuffer(c.Bytes.data(), Int64(c.Bytes.size()));
+    s.SetPosition(0);
+    TMetafile mf;
+    mf.LoadFromStream(&s);
+    const TRect r(0, 0, 600, 600);
+    TMemDC bitmap(600, 600);
+    FillWith(bitmap.DC, r, RGB(255, 255, 255));
+    ASSERT_TRUE(PlayEnhMetaFile(bitmap.DC, mf.Handle(), &r));
+    QPixmap pixmap(600, 600);
+    pixmap.fill(Qt::white);
+    HDC window = CreatePaintDeviceDC(&pixmap, TDcKind::Window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(PlayEnhMetaFile(window, mf.Handle(), &r));
+    DeleteDC(window);
+    const QImage seen = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 600; ++x) {
+        differ += (seen.pixel(x, y) & 0xFFFFFF) != (bitmap.Image().pixel(x, y) & 0xFFFFFF);
+        inked += (seen.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(inked, 1000);
+  }
 }
 
 // Shrinking a monochrome picture merges pixels as the stretch mode says.

@@ -15,6 +15,14 @@
 
 namespace HelpFiles {
 
+// An SVG drawing of Width by Height pixels of Shapes rectangles.
+inline std::string Svg(int Width, int Height, int Shapes) {
+  std::string s = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                  std::to_string(Width) + "\" height=\"" + std::to_string(Height) + "\">";
+  for (int i = 0; i < Shapes; ++i) s += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(Width) + "\" height=\"9\"/>";
+  return s + "</svg>";
+}
+
 inline void PutLe32(std::string& S, uint32_t V) {
   for (int i = 0; i < 4; ++i) S.push_back(char(V >> (8 * i)));
 }

@@ -391,7 +391,12 @@ TEST(HelpViewer, PicturesAreMeasuredFirstAndDecodedOnce) {
                 {"/huge.png", OneBitPng(8192, 8192)},
                 {"/small.htm", PictureCopiesPage("small.png", 10)},
                 {"/copies.htm", PictureCopiesPage("big.png", 40)},
-                {"/huge.htm", Page("Huge", "<p>words</p><img src=\"huge.png\"><img src=\"huge.png?again\">")}}));
+                {"/huge.htm", Page("Huge", "<p>words</p><img src=\"huge.png\"><img src=\"huge.png?again\">")},
+                {"/busy.svg", Svg(100, 100, 20000)},
+                {"/wide.svg", Svg(3000, 3000, 10)},
+                {"/plain.svg", Svg(100, 100, 10)},
+                {"/drawings.htm",
+                 Page("Drawings", "<img src=\"busy.svg\"><img src=\"wide.svg\"><img src=\"plain.svg\">")}}));
   const auto picture = [](QTextBrowser* B, const QString& Address) {
     const QVariant v = B->document()->resource(QTextDocument::ImageResource, QUrl(Address));
     return v.canConvert<QImage>() ? v.value<QImage>() : QImage();
@@ -414,8 +419,25 @@ TEST(HelpViewer, PicturesAreMeasuredFirstAndDecodedOnce) {
   s = ShowHelp(file, u"huge.htm");
   EXPECT_EQ(s.Refusal, u"");
   EXPECT_EQ(s.Text.find(u"words"), 0u);
-  for (const char* address : {"huge.png", "huge.png?again"})
-    EXPECT_TRUE(picture(browser, QString::fromLatin1(address)).isNull()) << address;
+  // A refused picture says where it stands which it is and why, in Persian.
+  for (const char* address : {"huge.png", "huge.png?again"}) {
+    const QImage said = picture(browser, QString::fromLatin1(address));
+    EXPECT_FALSE(said.isNull()) << address;
+    EXPECT_LE(said.width(), 600) << address;
+    EXPECT_LE(said.height(), 60) << address;
+  }
+  EXPECT_NE(s.PictureRefusals.find(u"تصویر «huge.png» نشان داده نمی‌شود: "), String::npos)
+      << ToUtf8(s.PictureRefusals);
+  EXPECT_NE(s.PictureRefusals.find(u"8192 × 8192 پیکسل"), String::npos) << ToUtf8(s.PictureRefusals);
+  // SVG drawings are bounded too: by their elements and by the pixels they are drawn at.
+  s = ShowHelp(file, u"drawings.htm");
+  EXPECT_EQ(s.Refusal, u"");
+  EXPECT_NE(s.PictureRefusals.find(u"«busy.svg»"), String::npos) << ToUtf8(s.PictureRefusals);
+  EXPECT_NE(s.PictureRefusals.find(u"پرکار"), String::npos) << ToUtf8(s.PictureRefusals);
+  EXPECT_NE(s.PictureRefusals.find(u"«wide.svg»"), String::npos) << ToUtf8(s.PictureRefusals);
+  EXPECT_NE(s.PictureRefusals.find(u"3000 × 3000 پیکسل"), String::npos) << ToUtf8(s.PictureRefusals);
+  EXPECT_EQ(s.PictureRefusals.find(u"plain.svg"), String::npos) << ToUtf8(s.PictureRefusals);
+  EXPECT_EQ(picture(browser, QStringLiteral("plain.svg")).width(), 100);
   HtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
   Pump(1);
 }
