@@ -2,6 +2,7 @@
 // amounts: the sort glyph in the sorted header, the filter glyph in the filtered one, the rows
 // in order. The picture goes to test-output to be looked at.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/classes/FormText.h"
 #include "platform/rtl/Formatting.h"
@@ -138,4 +139,75 @@ TEST(SortFilterPaint, TheSortHeadersLooksTravelWithTheSortSettings) {
   ReadComponentFromText(text, back);
   expectLooks(back->SortSettings());
   TObject::Free(other);
+}
+
+// The sorted header follows the sort settings as they stand: setting the column or the
+// direction without sorting moves the arrow and the sorted header's colour to that column and
+// turns the arrow, in both reading orders.
+TEST(SortFilterPaint, TheSortedHeaderFollowsColumnAndDirectionSetWithoutASort) {
+  auto glyph = [](TColor C) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(9, 9);
+    b->Canvas()->Brush()->SetColor(clWhite);
+    b->Canvas()->FillRect(TRect(0, 0, 9, 9));
+    b->Canvas()->Brush()->SetColor(C);
+    b->Canvas()->FillRect(TRect(1, 1, 8, 8));
+    return b;
+  };
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 5);
+    TRavUvuzovOvaz* G = ig.Grid;
+    G->FloatingFooter()->SetVisible(false);
+    G->SetActiveCellShow(false);
+    const Integer n = G->RowCount() - 1;
+    for (Integer r = 1; r <= n; ++r) {
+      G->SetCells(3, r, IntToStr(n + 1 - r));
+      G->SetCells(4, r, IntToStr(r));
+    }
+    TSortSettings* s = G->SortSettings();
+    s->SetShow(true);
+    s->SetUpGlyph(glyph(clRed).get());
+    s->SetDownGlyph(glyph(clBlue).get());
+    s->SetHeaderColor(clLime);
+    s->SetHeaderColorTo(clLime);
+    s->SetHeaderMirrorColor(clLime);
+    s->SetHeaderMirrorColorTo(clLime);
+    G->Sort(3, sdAscending);
+    ASSERT_EQ(G->Cells(3, 1), u"1");
+    const TPoint o = ClientOrigin(G);
+    struct TStep {
+      const char* Name;
+      std::function<void()> Set;
+      Integer Column;  // the header showing the sort, -1 none
+      TColor Arrow;
+    };
+    const TStep steps[] = {
+        {"sorted on column 3", [] {}, 3, clRed},
+        {"Column := 4", [&] { s->SetColumn(4); }, 4, clRed},
+        {"Direction := descending", [&] { s->SetDirection(sdDescending); }, 4, clBlue},
+        {"ToggleDirection", [&] { s->ToggleDirection(); }, 4, clRed},
+        {"Column := 1", [&] { s->SetColumn(1); }, 1, clRed},
+        {"Column := -1", [&] { s->SetColumn(-1); }, -1, clRed},
+    };
+    for (const TStep& st : steps) {
+      SCOPED_TRACE(st.Name);
+      st.Set();
+      auto b = Render(G);
+      for (Integer c = 1; c <= 5; ++c) {
+        TRect r = G->CellRect(c, 0);
+        OffsetRect(&r, o.X, o.Y);
+        const bool sorted = c == st.Column;
+        EXPECT_EQ(PixelsOf(b.get(), r, clLime) > 50, sorted) << "colour of header " << c;
+        EXPECT_EQ(PixelsOf(b.get(), r, st.Arrow) > 20, sorted) << "arrow in header " << c;
+        const TColor other = st.Arrow == clRed ? clBlue : clRed;
+        EXPECT_EQ(PixelsOf(b.get(), r, other), 0) << "other arrow in header " << c;
+      }
+    }
+    // Sorting again sorts on what the settings say.
+    s->SetColumn(4);
+    s->SetDirection(sdDescending);
+    G->QSort();
+    EXPECT_EQ(G->Cells(4, 1), IntToStr(n));
+  }
 }

@@ -99,6 +99,24 @@ void TSortSettings::SetShow(bool Value) {
   if (FGrid) FGrid->SyncSortPaintState();
 }
 
+void TSortSettings::SetColumn(Integer Value) {
+  if (FColumn == Value) return;
+  FColumn = Value;
+  if (FGrid) FGrid->SyncSortPaintState();
+}
+
+void TSortSettings::SetDirection(TSortDirection Value) {
+  if (FDirection == Value) return;
+  FDirection = Value;
+  if (FGrid) FGrid->SyncSortPaintState();
+}
+
+void TSortSettings::SetIndexShow(bool Value) {
+  if (FIndexShow == Value) return;
+  FIndexShow = Value;
+  if (FGrid) FGrid->SyncSortPaintState();
+}
+
 void TSortSettings::SetRow(Integer Value) {
   if (FGrid && Value >= FGrid->FixedRows()) throw Exception(u"Sort row should be smaller than number of fixed rows");
   FRow = Value;
@@ -149,7 +167,7 @@ void TSortSettings::LoadFromString(const String& Value) {
   SetShow(true);
   if (Value.size() < 2) throw EVurAzurError(u"Invalid sort settings specifier");
   if (Value.find(u"i;") != String::npos) {
-    FIndexShow = true;
+    SetIndexShow(true);
     const String rest = Value.substr(2);
     if (!rest.empty() && FGrid) {
       FGrid->SortIndexList()->LoadFromString(rest);
@@ -157,8 +175,8 @@ void TSortSettings::LoadFromString(const String& Value) {
     }
     return;
   }
-  FIndexShow = false;
-  FDirection = Value.find(u'u') != String::npos ? sdAscending : sdDescending;
+  SetIndexShow(false);
+  SetDirection(Value.find(u'u') != String::npos ? sdAscending : sdDescending);
   Integer col = 0;
   if (!TryStrToInt(Value.substr(1), col)) return;
   FColumn = col;

@@ -218,7 +218,10 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
   if (FromRow > ToRow) return;
   // The shown rows of the range form one run of display rows.
   const Integer d = DisplRowIndex(FromRow);
-  const Integer dEnd = DisplRowIndex(ToRow + 1);  // one past the last shown row of the range
+  Integer dEnd = DisplRowIndex(ToRow + 1);  // one past the last shown row of the range
+  // A grid keeps one row: hiding every shown row leaves the last of them, a real row, rather
+  // than an empty row that belongs to nothing.
+  if (d == 0 && dEnd >= RowCount()) dEnd = RowCount() - 1;
   const Integer n = dEnd - d;
   if (n <= 0) return;
   auto updates = HoldUpdates(this);

@@ -122,10 +122,11 @@ class TSortSettings : public TPersistent {
   // The fixed row that sorts on a click; one that is no fixed row raises and leaves the row.
   Integer Row() const { return FRow; }
   void SetRow(Integer Value);
+  // The sort column and direction; the headers show them at once, sorted yet or not.
   Integer Column() const { return FColumn; }
-  void SetColumn(Integer Value) { FColumn = Value; }
+  void SetColumn(Integer Value);
   TSortDirection Direction() const { return FDirection; }
-  void SetDirection(TSortDirection Value) { FDirection = Value; }
+  void SetDirection(TSortDirection Value);
   TSortDirection InitSortDirection() const { return FInitSortDirection; }
   void SetInitSortDirection(TSortDirection Value) { FInitSortDirection = Value; }
   bool UndoSort() const { return FUndoSort; }
@@ -156,13 +157,13 @@ class TSortSettings : public TPersistent {
   void SetNormalCellsOnly(bool Value) { FNormalCellsOnly = Value; }
   // Header clicks build an order of several columns; the key that adds a column to it.
   bool IndexShow() const { return FIndexShow; }
-  void SetIndexShow(bool Value) { FIndexShow = Value; }
+  void SetIndexShow(bool Value);
   TIndexSortKey IndexSortKey() const { return FIndexSortKey; }
   void SetIndexSortKey(TIndexSortKey Value) { FIndexSortKey = Value; }
   // "d2", "u-1" or "i;u1;d3"; loading sorts the grid. A one-character text raises EVurAzurError.
   String SaveToString() const;
   void LoadFromString(const String& Value);
-  void ToggleDirection() { FDirection = FDirection == sdAscending ? sdDescending : sdAscending; }
+  void ToggleDirection() { SetDirection(FDirection == sdAscending ? sdDescending : sdAscending); }
   // The grid unsorted: no sort column and no sort order (the rows stay where they are).
   void Remove();
   // Grouping sorts on the group column first.

@@ -25,6 +25,11 @@ void TRavUvuzovOvaz::SetCol(Integer Value) {
     sync->SetCol(Col());
 }
 
+void TRavUvuzovOvaz::SetTopRow(Integer Value) {
+  if (Value < TBaseGrid::FixedRows() || Value >= RowCount()) return;
+  TBaseGrid::SetTopRow(Value);
+}
+
 void TRavUvuzovOvaz::SetRowEx(Integer Value) {
   if (Value < 0 || Value >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
   if (Col() < 0 || Col() >= ColCount()) TCustomGrid::FocusCell(TBaseGrid::FixedCols(), Value, true);
@@ -122,12 +127,17 @@ void TRavUvuzovOvaz::SetRowSelect(Integer ARow, bool Value) {
   if (OnRowDisjunctSelect && was != Value) OnRowDisjunctSelect(this, ARow, Value, allow);
   if (!allow) return;
   FRowSelect->Grow(real + 1);
+  // The row painted with the flag is the real row's display row; a hidden row shows nowhere.
+  const Integer shown = FMouseActions->RowSelectPersistent() ? (IsHiddenRow(real) ? -1 : DisplRowIndex(real)) : ARow;
+  auto repaint = [&] {
+    if (shown >= 0 && shown < RowCount()) InvalidateRow(shown);
+  };
   if (Value) {
-    if (!was) InvalidateRow(std::min(ARow, RowCount() - 1));
+    if (!was) repaint();
     FRowSelect->SetInteger(real, 1);
     if (!FSelectedRows->HasValue(real)) FSelectedRows->Insert(FSelectedRows->Count(), real);
   } else {
-    if (was) InvalidateRow(std::min(ARow, RowCount() - 1));
+    if (was) repaint();
     FRowSelect->SetInteger(real, 0);
     Integer i = FSelectedRows->IndexOf(real);
     if (i >= 0) FSelectedRows->DeleteRange(i, 1);

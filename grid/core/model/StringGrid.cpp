@@ -314,7 +314,8 @@ void TRavUvuzovOvaz::SetRowCountRaw(Integer Value) {
 void TRavUvuzovOvaz::SetRowCount(Integer Value) {
   if (Value < 1) Value = 1;
   const Integer old = RowCount();
-  if (old == TBaseGrid::FixedRows() && FFixedRowAlways && FSelHidden) UnHideSelection();
+  // No normal row: the row left counts as fixed (FixedRows reads 1 where the platform holds 0).
+  if (old == FixedRows() && FFixedRowAlways && FSelHidden) UnHideSelection();
   if (Value == old) return;
   const bool footer = FFloatingFooter->Visible() && old >= 1;
   const bool hidden = FSelHidden;
@@ -438,33 +439,38 @@ void TRavUvuzovOvaz::EndUpdate() {
 
 void TRavUvuzovOvaz::GetDisplText(Integer ACol, Integer ARow, String& Value) {
   TBaseGrid::GetDisplText(ACol, ARow, Value);
-  if (FURLShowInText) {
-    // The scheme-qualified forms come first, so "https://www.x" keeps its scheme.
-    static const char16_t* prefixes[] = {u"HTTPS://", u"HTTP://", u"MAILTO:", u"NNTP://",
-                                         u"FILE://",  u"FTP://",  u"WWW."};
-    for (const char16_t* p : prefixes) {
-      String r;
-      if (MakeURLAnchor(Value, p, r)) {
-        Value = r;
-        break;
-      }
+  AddURLAnchor(Value);
+  if (FGrouping->ShowGroupCount() && ACol == 1 && ARow >= 0 && ARow < RowCount() && IsNode(ARow))
+    AddGroupCount(Value, GroupDataRows(ARow));
+}
+
+void TRavUvuzovOvaz::AddURLAnchor(String& Value) {
+  if (!FURLShowInText) return;
+  // The scheme-qualified forms come first, so "https://www.x" keeps its scheme.
+  static const char16_t* prefixes[] = {u"HTTPS://", u"HTTP://", u"MAILTO:", u"NNTP://",
+                                       u"FILE://",  u"FTP://",  u"WWW."};
+  for (const char16_t* p : prefixes) {
+    String r;
+    if (MakeURLAnchor(Value, p, r)) {
+      Value = r;
+      break;
     }
-  }
-  if (FGrouping->ShowGroupCount() && ACol == 1 && ARow >= 0 && ARow < RowCount() && IsNode(ARow)) {
-    const Integer n = GroupDataRows(ARow);
-    const String& fmt = FGrouping->GroupCountFormat();
-    Value += fmt.empty() ? u" (" + IntToStr(n) + u")" : Format(fmt, {n});
   }
 }
 
-Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
+void TRavUvuzovOvaz::AddGroupCount(String& Value, Integer Count) {
+  const String& fmt = FGrouping->GroupCountFormat();
+  Value += fmt.empty() ? u" (" + IntToStr(Count) + u")" : Format(fmt, {Count});
+}
+
+Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) { return GroupDataRowsAt(DisplayToRealRow(ARow), GetNodeSpan(ARow)); }
+
+Integer TRavUvuzovOvaz::GroupDataRowsAt(Integer Real, Integer Span) {
   // The node's span counts its own row; sub-nodes and sub-summary rows below it (shown or
   // hidden) are not data rows.
-  const Integer span = GetNodeSpan(ARow);
-  if (span <= 1) return 0;
-  const Integer real = DisplayToRealRow(ARow);
+  if (Span <= 1) return 0;
   Integer subNodes = 0;
-  for (Integer r = real + 1; r < real + span; ++r) {
+  for (Integer r = Real + 1; r < Real + Span; ++r) {
     auto* p = static_cast<TCellProperties*>(nullptr);
     if (TGridRowData* it = HiddenItem(r)) {
       if (!it->Objects.empty()) p = static_cast<TCellProperties*>(it->Objects[0]);
@@ -475,14 +481,21 @@ Integer TRavUvuzovOvaz::GroupDataRows(Integer ARow) {
     auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject()) : nullptr;
     if (g && (g->CellType() == ctNode || g->CellType() == ctSummary)) ++subNodes;
   }
-  return span - subNodes - 1;
+  return Span - subNodes - 1;
 }
 
 String TRavUvuzovOvaz::AllCells(Integer ACol, Integer ARow) {
   if (ACol < 0 || ARow < 0) return String();
   if (TGridRowData* it = HiddenItem(ARow)) {
     String s(it->Cells.Get(size_t(ACol)));
-    GetDisplText(ACol, ARow, s);
+    // The display text of this row: the group count of its own node, not of the shown row that
+    // has its number.
+    TBaseGrid::GetDisplText(ACol, ARow, s);
+    AddURLAnchor(s);
+    if (FGrouping->ShowGroupCount() && ACol == 1 && !it->Objects.empty())
+      if (auto* p = static_cast<TCellProperties*>(it->Objects[0]))
+        if (auto* g = dynamic_cast<TCellGraphic*>(p->GraphicObject()); g && g->CellType() == ctNode)
+          AddGroupCount(s, GroupDataRowsAt(ARow, g->CellIndex()));
     return s;
   }
   Integer d = DisplRowIndex(ARow);

@@ -265,8 +265,14 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   // The text Cells gives, read in place where that is the stored text (no display events or
   // forms, no properties on the cell that could merge it); nothing where Cells must make it.
   std::optional<StringView> StoredDisplayText(Integer ACol, Integer ARow);
-  // The data rows of the group whose node is display row ARow.
+  // The data rows of the group whose node is display row ARow; of the node at real row Real
+  // spanning Span rows.
   Integer GroupDataRows(Integer ARow);
+  Integer GroupDataRowsAt(Integer Real, Integer Span);
+  // The display text's own additions that do not depend on the row (URL anchors).
+  void AddURLAnchor(String& Value);
+  // A group header's text with its count of data rows (ShowGroupCount).
+  void AddGroupCount(String& Value, Integer Count);
   bool FUseHTMLHints = false;
   // Column 0's check box with hotmail-style row selection (one for every cell).
   std::unique_ptr<TCellGraphic> FRowCheckGraphic;
@@ -317,6 +323,9 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void SetRowEx(Integer Value);
   // The platform's move; a grid synchronised by column (SyncGrid) follows.
   void SetCol(Integer Value);
+  // The first scrolling row shown; a row outside FixedRows .. RowCount - 1 is ignored, not
+  // taken as the nearest one.
+  void SetTopRow(Integer Value);
   void GotoCell(Integer ACol, Integer ARow);
   // Moves the current cell without the row events.
   void FocusCell(Integer ACol, Integer ARow);

@@ -38,6 +38,35 @@ TEST(GridDimensions, FixedRowsAlwaysKeepsOneNormalRow) {
   EXPECT_THROW(h->SetFixedRows(3), EInvalidGridOperation);
 }
 
+// With FixedRowAlways and only the fixed row left (it counts as fixed though the platform holds
+// no fixed row), the selection hidden meanwhile comes back when rows are added: the cursor
+// stands on the first new row and typing goes into it.
+TEST(GridDimensions, RowsAddedToAGridWithOnlyItsFixedRowBringTheSelectionBack) {
+  struct TCase {
+    Integer FixedRows, NewCount;
+  };
+  for (const TCase& c : {TCase{1, 4}, TCase{1, 2}, TCase{1, 12}}) {
+    SCOPED_TRACE("fixed rows " + std::to_string(c.FixedRows) + ", new count " + std::to_string(c.NewCount));
+    TForm* form = nullptr;
+    TRavUvuzovOvaz* g = EditingGridOnForm(form, 4, 5);
+    g->SetFixedRowAlways(true);
+    g->SetFixedRows(c.FixedRows);
+    ShowAndActivate(form);
+    g->SetFocus();
+    g->SetRowCount(c.FixedRows);
+    ASSERT_EQ(g->FixedRows(), 1);
+    g->HideSelection();
+    g->SetRowCount(c.NewCount);
+    EXPECT_EQ(g->FixedRows(), c.FixedRows);
+    EXPECT_EQ(g->Row(), c.FixedRows);
+    EXPECT_EQ(g->Col(), 1);
+    TypeText(u"a");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(U8(g->Cells(1, c.FixedRows)), "a");
+    TObject::Free(form);
+  }
+}
+
 TEST(HiddenRows, MappingsBothWays) {
   Owned<TRavUvuzovOvaz> g(NewGrid(3, 6));
   Tag(g.get());

@@ -1,0 +1,97 @@
+// Hidden rows at the edges: hiding every row a grid shows, and the texts of hidden rows read by
+// their real index where the display texts add something of the row's own (the group count).
+#include "tests/grid/core/GridTestSupport.h"
+
+using namespace GridTest;
+
+// Hiding every shown row leaves the last of them in the grid: no empty row that belongs to
+// nothing, the cursor on that row, typing goes into it, and showing the rows again gives back
+// exactly the rows there were.
+TEST(HiddenRowEdges, HidingEveryRowLeavesTheLastOfThemShown) {
+  struct TCase {
+    const char* Name;
+    Integer From, To;     // HideRows(From, To) after Before
+    Integer Before;       // a real row hidden first, or -1
+    bool Ex;              // through HideRowsEx
+    Integer KeptReal;     // the real row left shown
+  };
+  const TCase cases[] = {
+      {"all rows", 0, 4, -1, false, 4},
+      {"a range past the last row", 0, 40, -1, false, 4},
+      {"the rest after the header was hidden", 1, 4, 0, false, 4},
+      {"all but one hidden before, then that one", 3, 3, -2, false, 3},
+      {"through HideRowsEx", 0, 4, -1, true, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* form = nullptr;
+    TRavUvuzovOvaz* g = EditingGridOnForm(form, 4, 5);
+    g->SetCells(1, 0, u"head");
+    Tag(g);
+    ShowAndActivate(form);
+    g->SetFocus();
+    if (c.Before >= 0) g->HideRow(c.Before);
+    if (c.Before == -2) g->HideRows(0, 2), g->HideRow(4);
+    if (c.Ex) g->HideRowsEx(c.From, c.To);
+    else g->HideRows(c.From, c.To);
+    EXPECT_EQ(g->RowCount(), 1);
+    EXPECT_EQ(g->TotalRowCount(), 5);
+    EXPECT_EQ(g->NumHiddenRows(), 4);
+    EXPECT_EQ(g->DisplayToRealRow(0), c.KeptReal);
+    EXPECT_FALSE(g->IsHiddenRow(c.KeptReal));
+    EXPECT_EQ(g->Row(), 0);
+    const String kept = c.KeptReal == 0 ? u"head" : u"r" + IntToStr(c.KeptReal);
+    EXPECT_EQ(U8(g->Cells(1, 0)), U8(kept));
+    // Typed into the one row shown: it lands in that real row.
+    g->SetCol(1);
+    TypeText(u"x");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(U8(g->AllCells(1, c.KeptReal)), "x");
+    g->UnHideRowsAll();
+    EXPECT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(g->TotalRowCount(), 5);
+    std::vector<String> expected{u"head", u"r1", u"r2", u"r3", u"r4"};
+    expected[size_t(c.KeptReal)] = u"x";
+    EXPECT_EQ(Column(g, 1), expected);
+    EXPECT_EQ(U8(g->CheckIntegrity()), "");
+    TObject::Free(form);
+  }
+}
+
+// A hidden row's text read through AllCells shows its own group count: a hidden group header
+// its own group's, a hidden data row none, whatever shown row now has its number.
+TEST(HiddenRowEdges, AHiddenRowShowsItsOwnGroupCount) {
+  struct TCase {
+    const char* Name;
+    std::vector<Integer> Hide;  // real rows hidden, in this order
+    Integer Read;               // real row read
+    const char16_t* Expected;
+  };
+  // Grouped: 1 header A, 2 a1; 3 header B, 4 b1, 5 b2; 6 header C, 7 c1, 8 c2, 9 c3.
+  const TCase cases[] = {
+      {"shown header", {}, 3, u"B (2)"},
+      {"hidden header", {3}, 3, u"B (2)"},
+      {"hidden header, the one before hidden too", {1, 3}, 3, u"B (2)"},
+      {"hidden last header", {6}, 6, u"C (3)"},
+      {"hidden data row before a header", {2}, 2, u"a1"},
+      {"hidden data row, two headers hidden", {5, 6}, 5, u"b2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = std::make_unique<TRavUvuzovOvaz>(nullptr);
+    g->SetColCount(4);
+    g->SetRowCount(7);
+    const char16_t* groups[] = {u"C", u"B", u"A", u"C", u"B", u"C"};
+    const char16_t* texts[] = {u"c1", u"b1", u"a1", u"c2", u"b2", u"c3"};
+    for (Integer r = 1; r <= 6; ++r) {
+      g->SetCells(1, r, texts[r - 1]);
+      g->SetCells(2, r, groups[r - 1]);
+    }
+    g->Grouping()->SetShowGroupCount(true);
+    g->Group(2);
+    ASSERT_EQ(g->RowCount(), 10);
+    ASSERT_EQ(U8(g->Cells(1, 3)), "B (2)");
+    for (Integer r : c.Hide) g->HideRow(r);
+    EXPECT_EQ(U8(g->AllCells(1, c.Read)), U8(c.Expected));
+  }
+}
