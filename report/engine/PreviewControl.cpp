@@ -99,7 +99,8 @@ Integer TfrxPageList::FindPage(Integer OffsetY, Integer OffsetX) {
         OffsetY < item.OffsetY + item.Height)
       return k;
   }
-  return -1;
+  // Beside a page or between rows: the page of that row, so a click there still picks a page.
+  return found;
 }
 
 TRect TfrxPageList::GetPageBounds(Integer Index, Integer ClientWidth, Extended Scale, bool RTL) {
@@ -420,7 +421,8 @@ void TfrxPreviewWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Integ
   const Integer page = FPageList.FindPage(Y + FOffset.Y, std::max(1, PageListX(X)));
   if (page == -1) return;
   if (FPreview) {
-    FDisableUpdate = !FIsThumbnail;
+    // The clicked strip stays where it is; the other one scrolls to the page.
+    FDisableUpdate = true;
     FPreview->SetPageNo(page + 1);
     FDisableUpdate = false;
   }
@@ -726,6 +728,83 @@ void TfrxPreview::SetBorderStyle(TBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
   FWorkspace->SetBorderStyle(Value);
+}
+
+void TfrxPreview::SetBevelEdges(TBevelEdges Value) {
+  FBevelEdges = Value;
+  FrameChanged();
+}
+void TfrxPreview::SetBevelInner(TBevelCut Value) {
+  FBevelInner = Value;
+  FrameChanged();
+}
+void TfrxPreview::SetBevelKind(TBevelKind Value) {
+  FBevelKind = Value;
+  FrameChanged();
+}
+void TfrxPreview::SetBevelOuter(TBevelCut Value) {
+  FBevelOuter = Value;
+  FrameChanged();
+}
+void TfrxPreview::SetBorderWidth(Integer Value) {
+  FBorderWidth = std::max(0, Value);
+  FrameChanged();
+}
+
+void TfrxPreview::FrameChanged() {
+  Realign();
+  Invalidate();
+}
+
+Integer TfrxPreview::BevelSize(TBevelEdge Edge) const {
+  if (FBevelKind == bkNone || !FBevelEdges.Contains(Edge)) return 0;
+  return (FBevelOuter != bvNone ? 1 : 0) + (FBevelInner != bvNone ? 1 : 0);
+}
+
+void TfrxPreview::AdjustClientRect(TRect& Rect) {
+  TfrxCustomPreview::AdjustClientRect(Rect);
+  Rect.Left += FBorderWidth + BevelSize(beLeft);
+  Rect.Top += FBorderWidth + BevelSize(beTop);
+  Rect.Right -= FBorderWidth + BevelSize(beRight);
+  Rect.Bottom -= FBorderWidth + BevelSize(beBottom);
+  if (Rect.Right < Rect.Left) Rect.Right = Rect.Left;
+  if (Rect.Bottom < Rect.Top) Rect.Bottom = Rect.Top;
+}
+
+void TfrxPreview::Paint() {
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  // One ring of a bevel on the edges asked for; a flat bevel is a plain shadow line.
+  auto ring = [&](TBevelCut Cut) {
+    if (Cut == bvNone) return;
+    TColor top = Cut == bvLowered ? clBtnShadow : clBtnHighlight;
+    TColor bottom = Cut == bvLowered ? clBtnHighlight : clBtnShadow;
+    if (Cut == bvSpace) top = bottom = Color();
+    if (FBevelKind == bkFlat) top = bottom = clBtnShadow;
+    c->Brush()->SetStyle(bsSolid);
+    auto line = [&](TColor Colour, const TRect& Line) {
+      c->Brush()->SetColor(Colour);
+      c->FillRect(Line);
+    };
+    if (FBevelEdges.Contains(beLeft)) line(top, TRect(r.Left, r.Top, r.Left + 1, r.Bottom));
+    if (FBevelEdges.Contains(beTop)) line(top, TRect(r.Left, r.Top, r.Right, r.Top + 1));
+    if (FBevelEdges.Contains(beRight)) line(bottom, TRect(r.Right - 1, r.Top, r.Right, r.Bottom));
+    if (FBevelEdges.Contains(beBottom)) line(bottom, TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
+    if (FBevelEdges.Contains(beLeft)) ++r.Left;
+    if (FBevelEdges.Contains(beTop)) ++r.Top;
+    if (FBevelEdges.Contains(beRight)) --r.Right;
+    if (FBevelEdges.Contains(beBottom)) --r.Bottom;
+  };
+  if (FBevelKind != bkNone) ring(FBevelOuter);
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(Color());
+  for (const TRect& band :
+       {TRect(r.Left, r.Top, r.Left + FBorderWidth, r.Bottom), TRect(r.Left, r.Top, r.Right, r.Top + FBorderWidth),
+        TRect(r.Right - FBorderWidth, r.Top, r.Right, r.Bottom),
+        TRect(r.Left, r.Bottom - FBorderWidth, r.Right, r.Bottom)})
+    if (FBorderWidth > 0) c->FillRect(band);
+  InflateRect(&r, -FBorderWidth, -FBorderWidth);
+  if (FBevelKind != bkNone) ring(FBevelInner);
 }
 
 void TfrxPreview::SplitterMoved(TObject*) { UpdatePages(); }
@@ -1206,6 +1285,15 @@ void InitPreviewUnit() {
     r.Property(u"ActiveFrameColor", &TfrxPreview::ActiveFrameColor, &TfrxPreview::SetActiveFrameColor)
         .Default(Integer(0x804020));
     r.Property(u"BackColor", &TfrxPreview::BackColor, &TfrxPreview::SetBackColor).Default(Integer(0x808080));
+    r.Property(u"BevelEdges", &TfrxPreview::BevelEdges, &TfrxPreview::SetBevelEdges)
+        .Default(TBevelEdges{beLeft, beTop, beRight, beBottom});
+    r.Property(u"BevelInner", &TfrxPreview::BevelInner, &TfrxPreview::SetBevelInner).Default(bvRaised);
+    r.Property(u"BevelKind", &TfrxPreview::BevelKind, &TfrxPreview::SetBevelKind).Default(bkNone);
+    r.Property(u"BevelOuter", &TfrxPreview::BevelOuter, &TfrxPreview::SetBevelOuter).Default(bvLowered);
+    r.Property(u"BorderStyle", &TfrxPreview::BorderStyle, &TfrxPreview::SetBorderStyle)
+        .Type(BorderStyleTypeInfo())
+        .Default(bsSingle);
+    r.Property(u"BorderWidth", &TfrxPreview::BorderWidth, &TfrxPreview::SetBorderWidth).Default(0);
     r.Property(u"FrameColor", &TfrxPreview::FrameColor, &TfrxPreview::SetFrameColor).Default(0);
     r.Property(u"OutlineColor", &TfrxPreview::OutlineColor, &TfrxPreview::SetOutlineColor);
     r.Property(u"OutlineVisible", &TfrxPreview::OutlineVisible, &TfrxPreview::SetOutlineVisible).Default(false);
@@ -1213,6 +1301,9 @@ void InitPreviewUnit() {
     r.Property(u"ThumbnailVisible", &TfrxPreview::ThumbnailVisible, &TfrxPreview::SetThumbnailVisible)
         .Default(false);
     r.Property(u"UseReportHints", &TfrxPreview::UseReportHints, &TfrxPreview::SetUseReportHints).Default(true);
+    r.Property(u"OnPageChanged", &TfrxPreview::OnPageChanged, &TfrxPreview::OnPageChanged);
+    // The viewer's OnMouseDown is the page workspace's.
+    r.Property(u"OnMouseDown", &TfrxPreview::OnWorkspaceMouseDown, &TfrxPreview::OnWorkspaceMouseDown);
   });
   RegisterClasses({TfrxPreviewWorkspace::StaticClass(), TfrxPreview::StaticClass()});
   InitPrintDialogUnit();

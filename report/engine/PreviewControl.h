@@ -25,6 +25,11 @@ class TfrxReportPage;
 
 TESSOR_ENUM(TfrxPreviewTool, ptHand, ptZoom)
 using TfrxPageChangedEvent = std::function<void(TfrxPreview* Sender, Integer PageNo)>;
+TESSOR_EVENT_TYPE(TfrxPageChangedEvent, void(TfrxPreview*, Integer))
+// The frame a stored viewer may draw around itself, inside its bounds.
+TESSOR_ENUM(TBevelKind, bkNone, bkTile, bkSoft, bkFlat)
+TESSOR_ENUM(TBevelEdge, beLeft, beTop, beRight, beBottom)
+TESSOR_SET(TBevelEdges, TBevelEdge)
 
 // A page's rectangle in workspace pixels, before right-to-left mirroring.
 class TfrxPageItem {
@@ -42,8 +47,8 @@ class TfrxPageList {
   void AddPage(Integer AWidth, Integer AHeight, Extended Zoom);
   void CalcBounds(Integer ClientWidth);
   // The page at a workspace point: with OffsetX 0 the last page whose top is at most OffsetY
-  // (with a fifth of a page of slack); otherwise the page whose rectangle holds the point
-  // (-1 when none).
+  // (with a fifth of a page of slack); otherwise the page whose rectangle holds the point, or
+  // that last page when none holds it (-1 above the first page).
   Integer FindPage(Integer OffsetY, Integer OffsetX = 0);
   // A page's rectangle, mirrored for right to left; an A4 placeholder for an index outside the
   // list.
@@ -192,6 +197,18 @@ class TfrxPreview : public TfrxCustomPreview {
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
   void MouseWheelScroll(Integer Delta, bool Horz, bool Zoom);
+  // The frame around the viewer: BorderWidth pixels of its colour, and with a bevel kind a
+  // one-pixel outer and inner bevel on the edges asked for. The panes sit inside it.
+  TBevelEdges BevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges Value);
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value);
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value);
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value);
+  Integer BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(Integer Value);
 
   // Search.
   void Find();
@@ -249,6 +266,9 @@ class TfrxPreview : public TfrxCustomPreview {
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void AdjustClientRect(TRect& Rect) override;
+  // Only the frame: the panes cover the rest.
+  void Paint() override;
   // The wheel over the viewer scrolls it, with Ctrl it zooms.
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void Resize() override;
@@ -263,8 +283,16 @@ class TfrxPreview : public TfrxCustomPreview {
   void CollapseAll(TObject* Sender);
   void ExpandAll(TObject* Sender);
   void AddOutlineLevel(TTreeNode* Parent);
+  // Pixels of bevel on one edge.
+  Integer BevelSize(TBevelEdge Edge) const;
+  void FrameChanged();
 
   bool FAllowF3 = false;
+  TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+  TBevelCut FBevelInner = bvRaised;
+  TBevelKind FBevelKind = bkNone;
+  TBevelCut FBevelOuter = bvLowered;
+  Integer FBorderWidth = 0;
   TBorderStyle FBorderStyle = bsSingle;
   TButton* FCancelButton = nullptr;
   bool FLocked = false;

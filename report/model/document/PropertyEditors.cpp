@@ -8,7 +8,9 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/controls/Controls.h"
+#include "platform/ui/controls/Forms.h"
 #include "platform/ui/controls/MessageBoxes.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
 #include "report/model/document/ReportComponents.h"
 #include "report/model/document/ReportRegistries.h"
 
@@ -170,6 +172,13 @@ void TfrxColorProperty::SetValue(const String& Value) {
   if (!IdentToColor(Value, c)) c = StrToInt(Value);
   SetOrdValue(c);
 }
+bool TfrxColorProperty::Edit() {
+  TColorDialog dialog(nullptr);
+  dialog.SetColor(TColor(GetOrdValue()));
+  if (!dialog.Execute()) return false;
+  SetOrdValue(Integer(dialog.Color()));
+  return true;
+}
 void TfrxColorProperty::OnDrawLBItem(TCanvas* Canvas, Integer Index, const TRect& ARect) {
   Integer c = 0;
   if (!IdentToColor(FValues->Strings(Index), c)) c = StrToIntDef(FValues->Strings(Index), 0);
@@ -187,12 +196,24 @@ TfrxPropertyAttributes TfrxFontProperty::GetAttributes() {
   return TfrxPropertyAttributes{paDialog, paMultiSelect, paSubProperties, paReadOnly};
 }
 
+bool TfrxFontProperty::Edit() {
+  auto* current = dynamic_cast<TFont*>(GetObjectProp(FCompList[0], FPropList[0]));
+  TFontDialog dialog(nullptr);
+  if (current) dialog.SetFont(current);
+  dialog.SetOptions(dialog.Options() + fdForceFontExist);
+  dialog.SetDevice(fdBoth);
+  if (!dialog.Execute()) return false;
+  for (size_t i = 0; i < FCompList.size(); ++i)
+    if (auto* font = dynamic_cast<TFont*>(GetObjectProp(FCompList[i], FPropList[i]))) font->Assign(dialog.Font());
+  return true;
+}
+
 TfrxPropertyAttributes TfrxFontNameProperty::GetAttributes() {
   return TfrxPropertyAttributes{paValueList, paSortList, paMultiSelect};
 }
 void TfrxFontNameProperty::GetValues() {
-  // The platform lists no screen fonts yet: no values are offered.
   TfrxPropertyEditor::GetValues();
+  if (Screen) FValues->AddStrings(Screen->Fonts());
 }
 
 TfrxPropertyAttributes TfrxFontCharsetProperty::GetAttributes() {

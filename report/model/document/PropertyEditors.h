@@ -93,15 +93,16 @@ TFRX_EDITOR(TfrxColorProperty, TfrxIntegerProperty)
   String GetValue() override;
   void GetValues() override;
   void SetValue(const String& Value) override;
-  // No colour dialog here: nothing changes.
-  bool Edit() override { return false; }
+  // The colour dialog on the current colour; true when a colour was chosen and set.
+  bool Edit() override;
   void OnDrawLBItem(TCanvas* Canvas, Integer Index, const TRect& ARect) override;
   void OnDrawItem(TCanvas* Canvas, const TRect& ARect) override;
 };
 TFRX_EDITOR(TfrxFontProperty, TfrxClassProperty)
   TfrxPropertyAttributes GetAttributes() override;
-  // No font dialog here: nothing changes.
-  bool Edit() override { return false; }
+  // The font dialog on the current font; true when a font was chosen and given to every
+  // selected object.
+  bool Edit() override;
 };
 TFRX_EDITOR(TfrxFontNameProperty, TfrxStringProperty)
   TfrxPropertyAttributes GetAttributes() override;

@@ -11,6 +11,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "report/model/document/MemoViews.h"
 #include "report/model/document/Report.h"
 #include "report/model/document/ReportComponents.h"
@@ -252,6 +253,29 @@ void TfrxXMLSerializer::WriteComponent(TfrxComponent* c) {
 // ---------------------------------------------------------------------------------------------
 // Reading a property text
 
+namespace {
+
+// The load errors end in the report's error list shown to the user: Persian in a Persian
+// application, with the file's own names and text kept left to right.
+String MalformedAttributesText(const String& Fragment) {
+  if (PersianDialogs()) return u"متن ویژگی‌ها نادرست است: " + IsolateLeftToRight(Fragment);
+  return u"Malformed attribute text: " + Fragment;
+}
+
+String NoObjectToSetText(const String& Name, const String& Holder) {
+  if (PersianDialogs())
+    return u"مقدار " + IsolateLeftToRight(Name) + u" گذاشته نشد: " + IsolateLeftToRight(Holder) +
+           u" شیئی ندارد";
+  return u"Cannot set " + Name + u": " + Holder + u" holds no object";
+}
+
+String NotAReportObjectText(const String& Name) {
+  if (PersianDialogs()) return u"نوع نادرست: " + IsolateLeftToRight(Name) + u" شیء گزارش نیست";
+  return u"Invalid class typecast: " + Name + u" is not a report object";
+}
+
+}  // namespace
+
 template <typename F>
 bool TfrxXMLSerializer::ForEachAttributeView(const String& s, F&& Apply) {
   const size_t n = s.size();
@@ -261,7 +285,7 @@ bool TfrxXMLSerializer::ForEachAttributeView(const String& s, F&& Apply) {
     if (i >= n) return true;
     size_t eq = s.find(u'=', i);
     if (eq == String::npos) {
-      FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
+      FErrors->Add(MalformedAttributesText(s.substr(i, 64)));
       return false;
     }
     size_t end = eq;
@@ -270,7 +294,7 @@ bool TfrxXMLSerializer::ForEachAttributeView(const String& s, F&& Apply) {
     size_t open = s.find(u'"', eq + 1);
     size_t close = open == String::npos ? String::npos : s.find(u'"', open + 1);
     if (close == String::npos) {
-      FErrors->Add(u"Malformed attribute text: " + s.substr(i, 64));
+      FErrors->Add(MalformedAttributesText(s.substr(i, 64)));
       return false;
     }
     const StringView text(s);
@@ -340,8 +364,7 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
       if (p->Kind() == tkClass && p->HasGetter())
         next = dynamic_cast<TPersistent*>(GetObjectProp(target, p));
       if (!next)
-        throw EPropertyError(u"Cannot set " + Name + u": " + Name.substr(0, dot) +
-                             u" holds no object");
+        throw EPropertyError(NoObjectToSetText(Name, Name.substr(0, dot)));
       target = next;
       start = dot + 1;
     }
@@ -760,7 +783,14 @@ void TfrxXMLSerializer::CopyFixupList(TList* List) {
 void TfrxXMLSerializer::ReadItem(TfrxXMLItem* Item, TfrxComponent* Obj, TfrxComponent* Parent,
                                  std::vector<TfrxComponent*>& Loaded) {
   TfrxComponent* c = Obj;
-  if (!c) {
+  if (c) {
+    // The top element stands for the root, but a tag no class answers to is not ours to read.
+    const String& tag = Item->Name();
+    if (tag != u"inherited" && !GetClass(tag)) {
+      FErrors->Add(ResourceTable()->Get(u"xrCantFindClass") + u" " + tag);
+      return;
+    }
+  } else {
     const String& tag = Item->Name();
     bool inherited = tag == u"inherited";
     TClass cls = nullptr;
@@ -775,7 +805,7 @@ void TfrxXMLSerializer::ReadItem(TfrxXMLItem* Item, TfrxComponent* Obj, TfrxComp
     TComponent* existing = FOwner && !name.empty() ? FOwner->FindComponent(name) : nullptr;
     if (existing) {
       c = dynamic_cast<TfrxComponent*>(existing);
-      if (!c) throw EInvalidCast(u"Invalid class typecast: " + name + u" is not a report object");
+      if (!c) throw EInvalidCast(NotAReportObjectText(name));
     } else if (inherited) {
       return;
     } else {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/classes/FormText.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/ui/controls/Forms.h"
@@ -17,8 +18,8 @@
 #include "report/engine/PreviewControl.h"
 #include "report/engine/PreviewWindow.h"
 #include "report/engine/SearchDialog.h"
-#include "report/model/document/LibraryStartup.h"
 #include "report/model/base/StringTable.h"
+#include "report/model/document/LibraryStartup.h"
 #include "tests/report/engine/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserInput.h"
@@ -61,6 +62,42 @@ class PreviewControlTest : public ::testing::Test {
   TfrxPreview* Preview = nullptr;
 };
 
+// A window that embeds a viewer stored with its frame and its events.
+class TViewerHostForm : public TForm {
+  TESSOR_CLASS(TViewerHostForm, TForm)
+ public:
+  explicit TViewerHostForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<Integer> Pages;
+  Integer Downs = 0;
+  void PreviewPageChanged(TfrxPreview*, Integer PageNo) { Pages.push_back(PageNo); }
+  void PreviewMouseDown(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++Downs; }
+};
+TESSOR_IMPLEMENT_CLASS(TViewerHostForm, TForm)
+
+const String ViewerHostText =
+    uR"(object ViewerHost: TViewerHostForm
+  Left = 0
+  Top = 0
+  ClientWidth = 600
+  ClientHeight = 400
+  object Preview1: TfrxPreview
+    Left = 0
+    Top = 0
+    Width = 600
+    Height = 400
+    Align = alClient
+    BevelEdges = [beLeft, beTop]
+    BevelInner = bvNone
+    BevelKind = bkFlat
+    BevelOuter = bvRaised
+    BorderStyle = bsNone
+    BorderWidth = 6
+    OnMouseDown = PreviewMouseDown
+    OnPageChanged = PreviewPageChanged
+  end
+end
+)";
+
 }  // namespace
 
 TEST(PageLayout, RowsAreFilledThenCentredAndRightToLeftMirrorsThem) {
@@ -78,8 +115,9 @@ TEST(PageLayout, RowsAreFilledThenCentredAndRightToLeftMirrorsThem) {
   struct Case {
     Integer Y, X, Page;
     // Without an x the last page whose row starts above the point (with a fifth of a page to
-  // spare); with one the page that holds the point.
-  } cases[] = {{20, 0, 1}, {600, 0, 2}, {470, 0, 2}, {20, 500, 1}, {20, 100, 0}, {20, 30, -1}, {0, 0, 1}};
+    // spare); with one the page that holds the point, and beside the pages the row's last page.
+  } cases[] = {{20, 0, 1},  {600, 0, 2},  {470, 0, 2}, {20, 500, 1}, {20, 100, 0},
+               {20, 30, 1}, {600, 30, 2}, {5, 30, -1}, {0, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
     EXPECT_EQ(list.FindPage(c.Y, c.X), c.Page);
@@ -362,6 +400,98 @@ TEST_F(PreviewControlTest, AClickOnALinkInTheWorkspaceFollowsItInEitherReadingOr
     ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(first.Left + 5, first.Bottom - 5));
     EXPECT_EQ(Preview->PageNo(), 1);
   }
+}
+
+// A click in the grey beside a page, or on a thumbnail, makes that page the current one; the
+// thumbnail strip stays where it was, so the thumbnail clicked stays under the pointer.
+TEST_F(PreviewControlTest, AClickBesideAPageOrOnAThumbnailPicksThatPage) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    R.Report->SetPreview(nullptr);
+    R.Report->PreviewOptions()->SetRTLPreview(rtl);
+    Fill(4, 1);
+    TestInput::ShowAndActivate(Form.get());
+    Preview->SetZoom(0.25);  // three pages in the first row, the fourth alone in the second
+    Application->ProcessMessages();
+    TfrxPreviewWorkspace* ws = Preview->Workspace();
+    ws->SetVertPosition(0);
+    ASSERT_EQ(Preview->PageNo(), 1);
+    const TRect fourth = ws->PageList()->GetPageBounds(3, ws->ClientWidth(), 0.25, rtl);
+    ASSERT_GT(fourth.Left, 30);
+    struct Case {
+      const char* Where;
+      Integer X, Y, Page;
+    } cases[] = {{"left of the fourth page", fourth.Left - 20, fourth.Top + 40, 4},
+                 {"right of the fourth page", fourth.Right + 20, fourth.Bottom - 10, 4},
+                 {"on the fourth page", fourth.Left + 20, fourth.Top + 40, 4}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Where);
+      Preview->SetPageNo(1);
+      ws->SetVertPosition(0);
+      TestInput::ClickAt(ws, TPoint(c.X, c.Y));
+      EXPECT_EQ(Preview->PageNo(), c.Page);
+    }
+  }
+
+  R.Report->SetPreview(nullptr);
+  R.Report->PreviewOptions()->SetRTLPreview(false);
+  R.Report->PreviewOptions()->SetThumbnailVisible(true);
+  Fill(30, 1);
+  TestInput::ShowAndActivate(Form.get());
+  TfrxPreviewWorkspace* strip = Preview->Thumbnail();
+  ASSERT_TRUE(strip->Visible());
+  strip->SetVertPosition(300);
+  Application->ProcessMessages();
+  const Integer before = strip->VertPosition();
+  ASSERT_GT(before, 0);
+  // The third thumbnail below the top of the strip's view.
+  const Integer top = strip->PageList()->FindPage(before, 0);
+  const TRect thumb = strip->PageList()->GetPageBounds(top + 3, strip->ClientWidth(), 0.1, false);
+  TestInput::ClickAt(strip, TPoint(thumb.Left + thumb.Width() / 2, thumb.Top - before + 5));
+  EXPECT_EQ(Preview->PageNo(), top + 4);
+  EXPECT_EQ(strip->VertPosition(), before);
+  // The page workspace shows the page picked.
+  TfrxPreviewWorkspace* ws = Preview->Workspace();
+  EXPECT_EQ(ws->PageList()->FindPage(ws->VertPosition(), 0), top + 3);
+}
+
+// A window stored with a framed viewer and handlers for its page changes and mouse presses
+// loads; the frame insets the panes, and the handlers are called.
+TEST_F(PreviewControlTest, AStoredViewerWithItsFrameAndEventsLoads) {
+  RegisterClassProps<TViewerHostForm>([](TPropRegistrar<TViewerHostForm>& r) {
+    r.Method(u"PreviewPageChanged", &TViewerHostForm::PreviewPageChanged);
+    r.Method(u"PreviewMouseDown", &TViewerHostForm::PreviewMouseDown);
+  });
+  RegisterClass(TViewerHostForm::StaticClass());
+  std::unique_ptr<TViewerHostForm> host(new TViewerHostForm(nullptr));
+  ReadComponentFromText(ViewerHostText, host.get());
+  auto* viewer = dynamic_cast<TfrxPreview*>(host->FindComponent(u"Preview1"));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->BevelEdges(), (TBevelEdges{beLeft, beTop}));
+  EXPECT_EQ(viewer->BevelInner(), bvNone);
+  EXPECT_EQ(viewer->BevelKind(), bkFlat);
+  EXPECT_EQ(viewer->BevelOuter(), bvRaised);
+  EXPECT_EQ(viewer->BorderStyle(), bsNone);
+  EXPECT_EQ(viewer->BorderWidth(), 6);
+  // The panes sit inside the border and the bevel of the left and top edges.
+  host->Show();
+  Application->ProcessMessages();
+  TfrxPreviewWorkspace* ws = viewer->Workspace();
+  const TPoint origin = ws->ClientToParent(TPoint(0, 0), viewer);
+  EXPECT_EQ(origin.Y, 6 + 1);
+  EXPECT_EQ(ws->Top() + ws->Height(), viewer->ClientHeight() - 6);
+  EXPECT_EQ(ws->Left() + ws->Width(), viewer->ClientWidth() - 6);
+
+  R.Report->SetPreview(viewer);
+  StoreFixtures::PrepareRows(R, 3, 1);
+  Application->ProcessMessages();
+  host->Pages.clear();
+  viewer->Last();
+  EXPECT_EQ(host->Pages, std::vector<Integer>{3});
+  ws->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+  ws->Perform(WM_LBUTTONUP, 0, MAKELPARAM(40, 40));
+  EXPECT_EQ(host->Downs, 1);
+  R.Report->SetPreview(nullptr);
 }
 
 // A click whose handler changes the page shows the change at once.

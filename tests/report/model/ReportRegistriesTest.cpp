@@ -5,13 +5,16 @@
 #include <thread>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/controls/Forms.h"
+#include "platform/ui/dialogs/CommonDialogs.h"
+#include "report/model/base/XmlDocument.h"
 #include "report/model/document/DataSets.h"
 #include "report/model/document/LibraryStartup.h"
 #include "report/model/document/PropertyEditors.h"
 #include "report/model/document/ReportRegistries.h"
 #include "report/model/document/ReportUtils.h"
 #include "report/model/document/ReportVariables.h"
-#include "report/model/base/XmlDocument.h"
 #include "tests/report/model/ModelFixtures.h"
 #include "tests/report/model/ModelTestClasses.h"
 #include "tests/support/TestSupport.h"
@@ -132,6 +135,65 @@ TEST_F(ReportRegistriesTest, EditorsAsText) {
   EXPECT_EQ(base.GetValue(), u"(Unknown)");
   EXPECT_EQ(base.GetName(), u"Left");
   EXPECT_FALSE(base.Edit());
+}
+
+// The colour and font editors open the platform's dialogs on the current value and give the
+// choice to every selected object; cancelling changes nothing. The font name offers the
+// installed fonts.
+TEST_F(ReportRegistriesTest, ColourAndFontEditorsOpenTheirDialogs) {
+  TTestKinds k(nullptr), k2(nullptr);
+  k.FColor = clRed;
+  k.SubFont()->SetName(u"Tahoma");
+  k.SubFont()->SetSize(9);
+  TColor shownColor = clNone;
+  String shownFont;
+  bool forced = false;
+  struct TCase {
+    const char* Name;
+    bool Accept;
+    bool Edited;
+    TColor Color;
+    Integer Size;
+  } cases[] = {{"cancelled", false, false, clRed, 9}, {"chosen", true, true, clBlue, 14}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCommonDialogHook old = SetCommonDialogHook([&](TCommonDialog* d) {
+      if (auto* colour = dynamic_cast<TColorDialog*>(d)) {
+        shownColor = colour->Color();
+        colour->SetColor(clBlue);
+      } else if (auto* font = dynamic_cast<TFontDialog*>(d)) {
+        shownFont = font->Font()->Name();
+        forced = font->Options().Contains(fdForceFontExist) && font->Device() == fdBoth;
+        font->Font()->SetSize(14);
+      }
+      return c.Accept;
+    });
+    TfrxColorProperty color;
+    color.SetComponents({&k, &k2}, u"Color");
+    EXPECT_EQ(color.Edit(), c.Edited);
+    EXPECT_EQ(shownColor, clRed);
+    EXPECT_EQ(k.FColor, c.Color);
+    EXPECT_EQ(k2.FColor, c.Edited ? clBlue : clNone);
+
+    TfrxFontProperty font;
+    font.SetComponents({&k, &k2}, u"SubFont");
+    EXPECT_EQ(font.Edit(), c.Edited);
+    EXPECT_EQ(shownFont, u"Tahoma");
+    EXPECT_TRUE(forced);
+    EXPECT_EQ(k.SubFont()->Size(), c.Size);
+    EXPECT_EQ(k2.SubFont()->Name(), c.Edited ? u"Tahoma" : k2.SubFont()->Name());
+    SetCommonDialogHook(std::move(old));
+  }
+
+  ASSERT_NE(Screen, nullptr);
+  ASSERT_GT(Screen->Fonts()->Count(), 0);
+  TfrxFontNameProperty names;
+  names.SetComponents({k.SubFont()}, u"Name");
+  names.GetValues();
+  EXPECT_EQ(names.Values()->Count(), Screen->Fonts()->Count());
+  EXPECT_GE(names.Values()->IndexOf(Screen->Fonts()->Strings(0)), 0);
+  for (Integer i = 1; i < names.Values()->Count(); ++i)
+    EXPECT_LE(AnsiCompareText(names.Values()->Strings(i - 1), names.Values()->Strings(i)), 0);
 }
 
 TEST_F(ReportRegistriesTest, StartUpObjectsAndHelpers) {

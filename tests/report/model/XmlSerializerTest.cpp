@@ -9,7 +9,10 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/DialogTexts.h"
+#include "platform/ui/controls/Forms.h"
 #include "report/model/document/DataSets.h"
 #include "report/model/document/ReportVariables.h"
 #include "report/model/document/ShapeView.h"
@@ -294,6 +297,45 @@ TEST_F(XmlSerializerTest, BadValuesAreRecordedAndTheRestIsApplied) {
   EXPECT_EQ(s2.Errors()->Count(), 1);
 }
 
+// The load errors go to the report's error list the user reads: in a Persian (right-to-left)
+// application they are Persian, with the file's names kept left to right.
+TEST_F(XmlSerializerTest, LoadErrorsSpeakTheApplicationsLanguage) {
+  const TBiDiMode oldMode = Application->BiDiMode();
+  TScopeExit restore([&] { Application->SetBiDiMode(oldMode); });
+  const String ref = IsolateLeftToRight(u"Ref"), x = IsolateLeftToRight(u"X");
+  struct TCase {
+    TBiDiMode Mode;
+    String NoObject, Malformed, NotReportObject;
+  } cases[] = {
+      {bdLeftToRight, u"Ref holds no object", u"Malformed attribute text: ",
+       u"X is not a report object"},
+      {bdRightToLeft, ref + u" شیئی ندارد", u"متن ویژگی‌ها نادرست است: ", x + u" شیء گزارش نیست"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mode == bdRightToLeft ? "Persian" : "English");
+    Application->SetBiDiMode(c.Mode);
+    TfrxReport report(nullptr);
+    auto* k = new TTestKinds(&report);
+    TfrxXMLSerializer s(nullptr);
+    s.SetOwner(&report);
+    s.XMLToObj(u" Ref.Name=\"x\" Left=\"7\" Top=\"8", k);
+    ASSERT_EQ(s.Errors()->Count(), 2) << ToUtf8(s.Errors()->Text());
+    EXPECT_NE(s.Errors()->Text().find(c.NoObject), String::npos) << ToUtf8(s.Errors()->Text());
+    EXPECT_NE(s.Errors()->Text().find(c.Malformed), String::npos) << ToUtf8(s.Errors()->Text());
+    // A name the file gives to an object of the report that is no report object.
+    TComponent* other = new TComponent(&report);
+    other->SetName(u"X");
+    String message;
+    try {
+      LoadBytes(&report, Doc("<TfrxReport><TTestView Name=\"X\"/></TfrxReport>"));
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_NE(message.find(c.NotReportObject), String::npos) << ToUtf8(message);
+    delete other;
+  }
+}
+
 TEST_F(XmlSerializerTest, HostileDocumentsGiveErrorsNeverForeignObjects) {
   const String cantFind = ResourceTable()->Get(u"xrCantFindClass");
   struct TCase {
@@ -323,6 +365,8 @@ TEST_F(XmlSerializerTest, HostileDocumentsGiveErrorsNeverForeignObjects) {
        "<TfrxReport><TTestKinds Name=\"K\" SubFont=\"K\"/></TfrxReport>", 1, 1},
       {"the same name twice reuses the first object",
        "<TfrxReport><TTestPage Name=\"P\"><TTestView Name=\"P\"/></TTestPage></TfrxReport>", 0, 1},
+      {"a root tag no class answers to skips the whole document",
+       "<TFooBar ScriptLanguage=\"JScript\"><TTestPage Name=\"P\"/></TFooBar>", 1, 0},
       {"absurd numbers", "<TfrxReport><TTestView Name=\"V\" Width=\"1e400000\" Left=\"--1\"/></TfrxReport>",
        2, 1},
   };
@@ -339,6 +383,12 @@ TEST_F(XmlSerializerTest, HostileDocumentsGiveErrorsNeverForeignObjects) {
   TfrxReport report(nullptr);
   LoadBytes(&report, Doc("<TfrxReport><TNoSuchClass/></TfrxReport>"));
   EXPECT_EQ(report.Errors()->Strings(0), cantFind + u" TNoSuchClass");
+  // The root's own attributes are not taken from an element of a foreign class either.
+  TfrxReport foreign(nullptr);
+  const String language = foreign.ScriptLanguage();
+  LoadBytes(&foreign, Doc("<TFooBar ScriptLanguage=\"JScript\"><TTestPage Name=\"P\"/></TFooBar>"));
+  EXPECT_EQ(foreign.Errors()->Strings(0), cantFind + u" TFooBar");
+  EXPECT_EQ(foreign.ScriptLanguage(), language);
 }
 
 TEST_F(XmlSerializerTest, BrokenDocumentsRaiseAndLeaveASoundTree) {
