@@ -120,6 +120,12 @@ void TGDIPFill::SaveToFile(TCustomIniFile* Ini, const String& S) {
 
 void TGDIPFill::LoadFromFile(TCustomIniFile* Ini, const String& S) {
   auto rd = [&](const char16_t* Key, Integer Current) { return Ini->ReadInteger(S, Key, Current); };
+  // An enumeration keeps the low byte of what is read; a value outside its range (a hand-edited
+  // or foreign file) keeps the current one.
+  auto rdEnum = [&](const char16_t* Key, auto Current, Integer Last) {
+    const Integer v = Byte(rd(Key, Integer(Current)));
+    return v <= Last ? decltype(Current)(v) : Current;
+  };
   // Everything is read and checked before anything changes, so a bad picture text leaves the
   // fill as it was.
   auto pictureBytes = [&](const char16_t* SizeKey, const char16_t* TextKey, bool& Present) {
@@ -138,15 +144,15 @@ void TGDIPFill::LoadFromFile(TCustomIniFile* Ini, const String& S) {
   FColorTo = rd(u"ColorTo", FColorTo);
   FColorMirror = rd(u"ColorMirror", FColorMirror);
   FColorMirrorTo = rd(u"ColorMirrorTo", FColorMirrorTo);
-  FGradientType = TAdvGradientType(Byte(rd(u"GradientType", FGradientType)));
-  FGradientMirrorType = TAdvGradientType(Byte(rd(u"GradientMirrorType", FGradientMirrorType)));
-  FHatchStyle = GpHatchStyle(Byte(rd(u"HatchStyle", FHatchStyle)));
-  FHatchStyleMirror = GpHatchStyle(Byte(rd(u"HatchStyleMirror", FHatchStyleMirror)));
-  FBackGroundPictureMode = TFillPictureMode(Byte(rd(u"BackGroundPictureMode", FBackGroundPictureMode)));
-  FBackGroundPicturePosition = TFillPicturePosition(Byte(rd(u"BackGroundPicturePosition", FBackGroundPicturePosition)));
+  FGradientType = rdEnum(u"GradientType", FGradientType, gtNone);
+  FGradientMirrorType = rdEnum(u"GradientMirrorType", FGradientMirrorType, gtNone);
+  FHatchStyle = rdEnum(u"HatchStyle", FHatchStyle, HatchStyleMax);
+  FHatchStyleMirror = rdEnum(u"HatchStyleMirror", FHatchStyleMirror, HatchStyleMax);
+  FBackGroundPictureMode = rdEnum(u"BackGroundPictureMode", FBackGroundPictureMode, pmOutsideFill);
+  FBackGroundPicturePosition = rdEnum(u"BackGroundPicturePosition", FBackGroundPicturePosition, ppCustom);
   FBackGroundPictureLeft = rd(u"BackGroundPictureLeft", FBackGroundPictureLeft);
   FBackGroundPictureTop = rd(u"BackGroundPictureTop", FBackGroundPictureTop);
-  FPicturePosition = TFillPicturePosition(Byte(rd(u"PicturePosition", FPicturePosition)));
+  FPicturePosition = rdEnum(u"PicturePosition", FPicturePosition, ppCustom);
   FPictureLeft = rd(u"PictureLeft", FPictureLeft);
   FPictureTop = rd(u"PictureTop", FPictureTop);
   FPictureWidth = rd(u"PictureWidth", FPictureWidth);
@@ -159,14 +165,14 @@ void TGDIPFill::LoadFromFile(TCustomIniFile* Ini, const String& S) {
   FBorderOpacity = Byte(rd(u"BorderOpacity", FBorderOpacity));
   FBorderWidth = rd(u"BorderWidth", FBorderWidth);
   FRounding = rd(u"Rounding", FRounding);
-  FRoundingType = TFillRoundingType(Byte(rd(u"RoundingType", FRoundingType)));
+  FRoundingType = rdEnum(u"RoundingType", FRoundingType, rtRight);
   FShadowOffset = rd(u"ShadowOffset", FShadowOffset);
   FShadowColor = rd(u"ShadowColor", FShadowColor);
   FAngle = rd(u"Angle", FAngle);
-  FGlow = TGlowMode(Byte(rd(u"Glow", FGlow)));
+  FGlow = rdEnum(u"Glow", FGlow, gmRadialGradient);
   FGlowGradientColor = rd(u"GlowGradientColor", FGlowGradientColor);
   FGlowRadialColor = rd(u"GlowRadialColor", FGlowRadialColor);
-  FPictureSize = TFillPictureSize(Byte(rd(u"PictureSizeMode", FPictureSize)));
+  FPictureSize = rdEnum(u"PictureSizeMode", FPictureSize, psCustom);
   ++FUpdateCount;
   if (hasPicture) {
     TMemoryStream ms;
@@ -214,7 +220,11 @@ void TGDIPFill::LoadFromClipBoard() {
   TMemoryStream ms;
   ms.WriteBuffer(bytes.data(), Int64(bytes.size()));
   ms.SetPosition(0);
-  ReadFillFromStream(&ms, this);
+  // The stream leaves out what equals a new fill's value: it is read into a new fill, which
+  // this one then takes whole (and a stream that cannot be read changes nothing).
+  TGDIPFill pasted;
+  ReadFillFromStream(&ms, &pasted);
+  Assign(&pasted);
 }
 
 // ---- Registration -------------------------------------------------------------------------

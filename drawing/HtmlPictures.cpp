@@ -272,6 +272,8 @@ void THTMLPicture::LoadFromURL(const String& url) {
 }
 
 void THTMLPicture::Assign(TPersistent* Source) {
+  // A picture given itself keeps what it holds (an item's SetPicture(Picture()) comes here).
+  if (Source == this) return;
   FIsEmpty = true;
   gpPicture.reset();
   FFrameCount = FNextCount = FTimerCount = -1;
@@ -282,7 +284,6 @@ void THTMLPicture::Assign(TPersistent* Source) {
     return;
   }
   if (auto* src = dynamic_cast<THTMLPicture*>(Source)) {
-    if (src == this) return;
     FStretched = src->FStretched;
     FFrame = src->FFrame;
     FID = src->FID;

@@ -29,6 +29,7 @@ struct Line {
   TColor Band = clNone;
   bool Rule = false;
   bool Bullet = false;
+  bool Clipped = false;  // without wrapping: a run overflowed here and what followed it is dropped
 };
 
 Integer CharDirection(Char C) {
@@ -334,8 +335,8 @@ class TLayout {
 
   void Measure();
   void BreakLines();
-  // One line only: an overflowing line is cut, and its last word ends in an ellipsis.
-  void FitOneLine();
+  // Without wrapping: a line wider than the rectangle is cut at its edge with an ellipsis.
+  void FitLines();
   // Sizes, placement, plain text and hit testing; true when the point hit an anchor or a control.
   bool Place();
   void Draw(const Body& Bd);
@@ -344,6 +345,7 @@ class TLayout {
   Integer RectWidth() const { return std::max(P.Rect.Right - P.Rect.Left, 0); }
   void UseFont(const Style& S, bool Rotated = false) { ApplyFont(C, S, Start.Font.get(), Rotated); }
   void CloseLine(bool Rule);
+  void Append(Line& L, size_t K);
   void DropLast(Line& L);
   bool HitTest(size_t K, const Line& L, Integer Y, Integer H);
   TRect AnchorSpan(const Line& L, Integer Anchor, Integer Y, Integer H) const;
@@ -363,7 +365,6 @@ class TLayout {
   const bool Rtl;
   std::vector<Piece> Pieces;
   std::vector<Line> Lines;
-  bool Clipped = false;        // one line only, and pieces did not fit
   size_t HitImage = SIZE_MAX;  // the picture under the point, drawn with its ALT picture
 };
 
@@ -408,6 +409,16 @@ void TLayout::CloseLine(bool Rule) {
   Lines.emplace_back();
 }
 
+void TLayout::Append(Line& L, size_t K) {
+  const Piece& pc = Pieces[K];
+  if (pc.Kind == PieceKind::Bullet) L.Bullet = true;
+  TakeParagraph(L, pc);
+  L.Pieces.push_back(K);
+  L.Width += pc.Width;
+  L.Ascent = std::max(L.Ascent, pc.Ascent);
+  L.Descent = std::max(L.Descent, pc.Descent);
+}
+
 void TLayout::DropLast(Line& L) {
   L.Width -= Pieces[L.Pieces.back()].Width;
   L.Pieces.pop_back();
@@ -443,38 +454,43 @@ void TLayout::BreakLines() {
     const bool breakable = (pc.Kind == PieceKind::Word && !continues) || (element && avail > pc.Width);
     if (breakable && !cur->Pieces.empty() && cur->Width + pc.Width > avail) {
       if (!P.WordWrap) {
-        Clipped = true;  // the rest is cut off with an ellipsis
+        // The overflowing text run stays on its line, to be cut at the edge; all that follows
+        // it is dropped. Lines that explicit breaks began before it are kept.
+        cur->Clipped = true;
+        for (size_t e = k; e < Pieces.size() && pc.Kind == PieceKind::Word && Pieces[e].Run == pc.Run &&
+                           (Pieces[e].Kind == PieceKind::Word || Pieces[e].Kind == PieceKind::Space);
+             ++e)
+          Append(*cur, e);
         break;
       }
       CloseLine(false);
       cur = &Lines.back();
     }
-    if (pc.Kind == PieceKind::Bullet) cur->Bullet = true;
-    TakeParagraph(*cur, pc);
-    cur->Pieces.push_back(k);
-    cur->Width += pc.Width;
-    cur->Ascent = std::max(cur->Ascent, pc.Ascent);
-    cur->Descent = std::max(cur->Descent, pc.Descent);
+    Append(*cur, k);
   }
   if (!Lines.back().Pieces.empty()) CloseLine(false);
   Lines.pop_back();
 }
 
-void TLayout::FitOneLine() {
-  if (Lines.empty()) return;
-  const Integer rectW = RectWidth();
-  Line& l = Lines.front();
-  if ((Clipped || l.Width > rectW) && !l.Pieces.empty()) {
+void TLayout::FitLines() {
+  for (Line& l : Lines) {
+    const Integer room = std::max(RectWidth() - l.Indent, 0);
+    if (l.Pieces.empty() || !(l.Clipped || l.Width > room)) continue;
+    // Nothing after the first piece that reaches past the edge is seen.
+    Integer x = 0;
+    size_t seen = 0;
+    while (seen < l.Pieces.size() && x + Pieces[l.Pieces[seen]].Width <= room) x += Pieces[l.Pieces[seen++]].Width;
+    while (l.Pieces.size() > seen + 1) DropLast(l);
     UseFont(Pieces[l.Pieces.back()].St);
     const Integer dots = C->TextWidth(u"...");
-    while (!l.Pieces.empty() && l.Width + dots > rectW) {
+    while (!l.Pieces.empty() && l.Width + dots > room) {
       Piece& last = Pieces[l.Pieces.back()];
       if (last.Text.size() <= 1 || last.Kind != PieceKind::Word || last.St.Angle) {
         DropLast(l);
         continue;
       }
       UseFont(last.St);
-      const size_t keep = FittingStart(C, last.Text, rectW - dots - (l.Width - last.Width));
+      const size_t keep = FittingStart(C, last.Text, room - dots - (l.Width - last.Width));
       if (keep == 0) {
         DropLast(l);
         continue;
@@ -493,12 +509,13 @@ void TLayout::FitOneLine() {
       }
     }
   }
-  Lines.resize(1);
 }
 
 bool TLayout::Place() {
   Integer y = P.Rect.Top;
   bool hit = false;
+  UseFont(Base);
+  const Integer minLine = C->TextHeight(u"gh");
   for (size_t li = 0; li < Lines.size(); ++li) {
     Line& l = Lines[li];
     if (l.Ascent + l.Descent == 0) {
@@ -513,8 +530,11 @@ bool TLayout::Place() {
     const Integer h = l.Ascent + l.Descent;
     for (size_t k : l.Pieces)
       if (HitTest(k, l, y, h)) hit = true;
-    if (li + 1 < Lines.size()) P.PlainText += Char(13);
     y += h;
+    // No line begins where a line of text no longer fits above the bottom (a sizing call
+    // measures them all).
+    if (!P.MeasureOnly && y + minLine > P.Rect.Bottom) Lines.resize(li + 1);
+    if (li + 1 < Lines.size()) P.PlainText += Char(13);
   }
   P.ExtentY = y - P.Rect.Top;
   if (Lines.empty()) {
@@ -815,13 +835,17 @@ bool HTMLDrawCanvas(THTMLDrawParams& P) {
   const bool themed = IsThemeActive() != 0;
   const Style base = StartStyle(start.Font.get());
   Integer anchors = 0;
+  // A CR in the text breaks the line as BR does.
+  String text;
+  HTMLStripMarkers(P.Text, text);
+  HTMLLineBreaksToBR(text, true, text);
   Parser parser(P, base, start.BrushColor, anchors);
-  parser.Run();
+  parser.Run(text);
   P.AnchorCount = anchors;
   TLayout layout(P, start, base, themed, std::move(parser.Out));
   layout.Measure();
   layout.BreakLines();
-  if (!P.WordWrap) layout.FitOneLine();
+  if (!P.WordWrap && !P.MeasureOnly) layout.FitLines();
   const bool hit = layout.Place();
   if (!P.MeasureOnly && !P.LocateControl) layout.Draw(parser.Bd);
   return hit;

@@ -54,6 +54,15 @@ THTMLPicture* FindPicture(const THTMLDrawParams& P, const String& Src) {
   return nullptr;
 }
 
+// The signs markup may name in any letter case.
+Char SignEntity(const String& Entity) {
+  static const std::map<String, Char> signs = {{u"&sect;", 0xA7},  {u"&permil;", 0x2030}, {u"&reg;", 0xAE},
+                                               {u"&copy;", 0xA9},  {u"&para;", 0xB6},     {u"&trade;", 0x2122},
+                                               {u"&euro;", 0x20AC}};
+  auto it = signs.find(LowerCase(Entity));
+  return it == signs.end() ? Char(0) : it->second;
+}
+
 }  // namespace
 
 bool StrictInt(const String& S, Integer& V) {
@@ -69,6 +78,7 @@ bool StrictInt(const String& S, Integer& V) {
 Piece& Parser::Add(PieceKind K) {
   Piece pc;
   pc.Kind = K;
+  pc.Run = Runs;
   pc.St = St;
   pc.Align = Align;
   pc.Indent = Indent;
@@ -84,6 +94,7 @@ Piece& Parser::Add(PieceKind K) {
 // word), "&&" one ampersand, and any other "&" underlines the character after it, as menu and
 // label captions mark their access keys.
 void Parser::AddText(const String& Raw) {
+  ++Runs;
   if (St.Hidden || Raw.empty()) return;
   String s;
   std::vector<bool> marked;
@@ -111,6 +122,7 @@ void Parser::AddText(const String& Raw) {
       const String entity = Raw.substr(i, j - i + 1);
       String decoded;
       if (entity == u"&nbsp;") decoded = String(1, Char(0xA0));
+      else if (Char sign = SignEntity(entity)) decoded = String(1, sign);
       else HTMLDecodeEntities(entity, decoded);
       if (decoded != entity) {
         s += decoded;
@@ -224,8 +236,8 @@ void Parser::Control(const String& Tag) {
   if (pc.CtrlHeightAttr > 25) pc.CtrlH = pc.CtrlHeightAttr - 2;
 }
 
-void Parser::Run() {
-  const String& t = P.Text;
+void Parser::Run(const String& Text) {
+  const String& t = Text;
   size_t i = 0;
   while (i < t.size()) {
     size_t lt = t.find(u'<', i);
@@ -283,7 +295,7 @@ void Parser::Open(const String& Tag, const String& Up, Char C1, Char C2) {
         St.Styles.Include(fsUnderline);
       } else {
         ListLevel = std::min(ListLevel + 1, 50);
-        Add(PieceKind::SoftBreak);
+        Add(PieceKind::Break);  // at a line's start it leaves an empty line
       }
       break;
     case u'S':
@@ -353,7 +365,10 @@ void Parser::OpenFont(const String& Tag, const String& Up) {
   String color = Attribute(Tag, Up, u" COLOR");
   if (!color.empty() && !P.Selected) St.Color = MarkupColor(color);
   String back = Attribute(Tag, Up, u"BGCOLOR");
-  if (!back.empty() && !P.Selected) St.Back = MarkupColor(back);
+  if (!back.empty() && !P.Selected) {
+    FontBack = St.Back;
+    St.Back = MarkupColor(back);
+  }
   String size = Attribute(Tag, Up, u"SIZE");
   if (!size.empty()) {
     Integer n = HTMLStrToInt(size);
@@ -413,7 +428,7 @@ void Parser::Close(Char C1, Char C2) {
       St.Size = Base.Size;
       if (!P.Selected) {
         St.Color = Base.Color;
-        St.Back = Base.Back;
+        St.Back = FontBack;
       }
       break;
     case u'P':

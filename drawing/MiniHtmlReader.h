@@ -63,6 +63,7 @@ struct Piece {
   Integer RotX = 0, RotY = 0;  // rotated text: offset of the reference point inside the box
   Integer Dir = 0;  // 1 left-to-right, 2 right-to-left, 0 neutral
   Integer X = 0;
+  Integer Run = 0;  // text between the same two tags
 };
 
 struct Body {
@@ -85,7 +86,7 @@ class Parser {
         St(ABase),
         HiColor(ABase.Color),
         HiBack(ABase.Back) {}
-  void Run();
+  void Run(const String& Text);
 
   std::vector<Piece> Out;
   Body Bd;
@@ -108,6 +109,9 @@ class Parser {
   Style St;
   // The text and background colours HI found, which its end gives back.
   TColor HiColor, HiBack;
+  // The background FONT found, which its end gives back.
+  TColor FontBack = clNone;
+  Integer Runs = 0;
   String Href, Title;
   Integer Align = -1, Indent = 0, ListLevel = 0;
   std::vector<Integer> Angles;

@@ -379,3 +379,80 @@ TEST_F(FillTest, ClipboardRoundTripCarriesEveryPublishedProperty) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "TPF0");
   EXPECT_THROW(WriteFillToStream(nullptr, nullptr), EAssertionFailed);
 }
+
+// An INI file with an enumeration value outside its range leaves that property as it was, and
+// the fill still paints; values in range are read.
+TEST_F(FillTest, OutOfRangeIniValuesKeepTheCurrentOnes) {
+  const String path = IniPath("fill-range.ini");
+  struct Case {
+    const char16_t* Key;
+    Integer Value;
+  } bad[] = {{u"RoundingType", 77},     {u"GradientType", 200},         {u"GradientMirrorType", 11},
+             {u"HatchStyle", 99},       {u"HatchStyleMirror", 53},      {u"BackGroundPictureMode", 2},
+             {u"PicturePosition", 12},  {u"BackGroundPicturePosition", 40}, {u"Glow", 9},
+             {u"PictureSizeMode", 5}};
+  {
+    TMemIniFile ini(path);
+    for (const Case& c : bad) ini.WriteInteger(u"S", c.Key, c.Value);
+    ini.WriteInteger(u"S", u"Rounding", 8);
+    ini.WriteInteger(u"S", u"Color", 255);
+    ini.UpdateFile();
+  }
+  TGDIPFill fill;
+  fill.SetRoundingType(rtLeft), fill.SetGradientType(gtHorizontal), fill.SetGlow(gmRadial);
+  fill.SetHatchStyle(HatchStyleWeave), fill.SetPicturePosition(ppTiled), fill.SetPictureSize(psCustom);
+  fill.LoadFromFile(path, u"S");
+  EXPECT_EQ(fill.RoundingType(), rtLeft);
+  EXPECT_EQ(fill.GradientType(), gtHorizontal);
+  EXPECT_EQ(fill.GradientMirrorType(), gtSolid);
+  EXPECT_EQ(fill.HatchStyle(), HatchStyleWeave);
+  EXPECT_EQ(fill.HatchStyleMirror(), GpHatchStyle(0));
+  EXPECT_EQ(fill.BackGroundPictureMode(), pmOutsideFill);
+  EXPECT_EQ(fill.PicturePosition(), ppTiled);
+  EXPECT_EQ(fill.BackGroundPicturePosition(), ppTopLeft);
+  EXPECT_EQ(fill.Glow(), gmRadial);
+  EXPECT_EQ(fill.PictureSize(), psCustom);
+  EXPECT_EQ(fill.Rounding(), 8);
+  EXPECT_EQ(fill.Color(), 255);
+  TSurface s(120, 70);
+  fill.Fill(s.Graphics.get(), TGPRectF{10, 10, 100, 50});
+  {
+    TMemIniFile ini(path);
+    ini.WriteInteger(u"S", u"RoundingType", 1);
+    ini.UpdateFile();
+  }
+  fill.LoadFromFile(path, u"S");
+  EXPECT_EQ(fill.RoundingType(), rtTop);
+}
+
+// Pasting a copied fill into one that was changed gives the copied fill, defaults included.
+TEST_F(FillTest, PastingIntoAChangedFillReproducesTheCopiedOne) {
+  TGDIPFill copied;
+  copied.SetColor(clRed);
+  copied.SaveToClipBoard();
+  TGDIPFill target;
+  target.SetColorTo(clYellow), target.SetRoundingType(rtLeft), target.SetBorderWidth(4), target.SetOpacity(10);
+  target.SetPictureWidth(7), target.SetShadowColor(clRed), target.SetHatchStyle(HatchStyleWeave);
+  LoadBytes(*target.Picture(), SamplePicture(5, 5));
+  target.SetFocus(true);
+  target.LoadFromClipBoard();
+  EXPECT_EQ(target.Color(), clRed);
+  EXPECT_EQ(target.ColorTo(), copied.ColorTo());
+  EXPECT_EQ(target.RoundingType(), copied.RoundingType());
+  EXPECT_EQ(target.BorderWidth(), copied.BorderWidth());
+  EXPECT_EQ(target.Opacity(), copied.Opacity());
+  EXPECT_EQ(target.PictureWidth(), copied.PictureWidth());
+  EXPECT_EQ(target.ShadowColor(), copied.ShadowColor());
+  EXPECT_EQ(target.HatchStyle(), copied.HatchStyle());
+  EXPECT_TRUE(target.Picture()->Empty());
+  EXPECT_TRUE(target.Focus()) << "focus is not carried";
+  // Both paint alike.
+  target.SetFocus(false);
+  TSurface a(120, 70), b(120, 70);
+  copied.Fill(a.Graphics.get(), TGPRectF{10, 10, 100, 50});
+  target.Fill(b.Graphics.get(), TGPRectF{10, 10, 100, 50});
+  Integer differing = 0;
+  for (Integer y = 0; y < 70; ++y)
+    for (Integer x = 0; x < 120; ++x) differing += a.At(x, y) != b.At(x, y);
+  EXPECT_EQ(differing, 0);
+}

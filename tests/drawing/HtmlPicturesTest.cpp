@@ -264,6 +264,31 @@ TEST(HtmlPictureContainer, FindsByNameIgnoringAsciiCase) {
   EXPECT_THROW(d->Assign(&c), EInvalidCast);
 }
 
+// Giving a picture or an item its own picture keeps it as it is, drawn the same.
+TEST(HtmlPictureContainer, AnItemGivenItsOwnPictureKeepsIt) {
+  EnsureGuiApplication();
+  RegisterHTMLPictureClasses();
+  TPictureContainer c(nullptr);
+  auto* item = c.Items()->Add();
+  item->SetName(u"Logo");
+  item->SetPicture(HtmlPictureOf(MakeGif(4, 3, {Frame{4, 3, 0, 0, 3, 0}})).get());  // index 3: red
+  item->Picture()->SetStretch(true);
+  for (int round = 0; round < 2; ++round) {
+    if (round == 0) item->SetPicture(item->Picture());
+    else item->Picture()->Assign(item->Picture());
+    THTMLPicture* pic = c.FindPicture(u"logo");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_FALSE(pic->Empty()) << round;
+    EXPECT_EQ(pic->Width(), 4) << round;
+    EXPECT_TRUE(pic->Stretch()) << round;
+    TBitmap target(10, 10);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(TRect(0, 0, 10, 10));
+    target.Canvas()->Draw(1, 1, pic);
+    EXPECT_EQ(target.Canvas()->Pixels(2, 2), clRed) << round;
+  }
+}
+
 TEST(HtmlPictureContainer, StreamsItsPicturesAsTheirFileBytes) {
   EnsureGuiApplication();
   RegisterHTMLPictureClasses();

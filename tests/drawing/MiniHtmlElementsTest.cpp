@@ -110,10 +110,11 @@ TEST_F(MiniHtmlElements, LayoutTable) {
     const char16_t* Plain;
   } cases[] = {
       // Lists: a bullet step of 12 per level; a second item in a line starts the next line;
-      // list tags end a line only when it holds something.
-      {u"<ul><li>a</li><li>b</li></ul>", 300, 12 + std::max(wa, wb), 2 * LineH, u"a\rb"},
+      // UL ends its line, so at a line's start it leaves an empty one; /LI ends a line that
+      // holds something.
+      {u"<ul><li>a</li><li>b</li></ul>", 300, 12 + std::max(wa, wb), 3 * LineH, u"\ra\rb"},
       {u"<li>a<li>b", 300, 12 + std::max(wa, wb), 2 * LineH, u"a\rb"},
-      {u"<ul><ul><li>x</li></ul></ul>x", 300, 24 + wx, 2 * LineH, u"x\rx"},
+      {u"<ul><ul><li>x</li></ul></ul>x", 300, 24 + wx, 4 * LineH, u"\r\rx\rx"},
       // Tab stops count from the line's start; a bad or passed stop changes nothing.
       {u"a<ind x=\"50\">b", 300, 50 + wb, LineH, u"ab"},
       {u"a<ind x=\"bad\">b", 300, wa + wb, LineH, u"ab"},

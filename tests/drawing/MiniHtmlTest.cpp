@@ -90,7 +90,7 @@ TEST_F(MiniHtmlTest, PlainTextAndMeasuredSizes) {
       {u"abc<br><br>abc", u"abc\r\rabc", wAbc, 3},
       {u"<z>hidden</z>abc", u"abc", wAbc, 1},
       {u"a &amp; b &lt;c&gt;", u"a & b <c>", -1, 1},
-      {u"<unknown attr=\"1\">abc</unknown>", u"abc", wAbc, 1},
+      {u"<nosuch attr=\"1\">abc</nosuch>", u"abc", wAbc, 1},
       {u"", u"", 0, 0},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(MiniHtmlTest, WrapsAtSpacesAndCutsOneLineWithEllipsis) {
   HTMLDrawCanvas(p);
   EXPECT_EQ(p.ExtentY, 3 * lineH);
   // Without wrapping: one line, cut, ending in an ellipsis, never wider than the rectangle.
-  p = Params(u"word word word word word", 2 * word + space + 2);
+  p = Params(u"word word word word word", 2 * word + space + 2, false);
   p.WordWrap = false;
   HTMLDrawCanvas(p);
   EXPECT_EQ(p.ExtentY, lineH);
@@ -470,4 +470,133 @@ TEST_F(MiniHtmlTest, AFolderShowsTheFolderIcon) {
     HTMLDrawCanvas(p);
   });
   EXPECT_EQ(shown, expected);
+}
+
+// Without wrapping a markup text still breaks where it says so (BR, HR, /P, LI, a CR): only text
+// after a run that overflows its line is dropped. Drawn and measured alike.
+TEST_F(MiniHtmlTest, WithoutWrappingExplicitBreaksStillStartLines) {
+  const Integer lineH = Canvas()->TextHeight(u"gh");
+  const char16_t* texts[] = {u"a<BR>b", u"<P>a</P>b", u"<LI>a<LI>b", u"a<HR>b", u"a\r\nb", u"<B>first</B><BR>second"};
+  for (const char16_t* t : texts)
+    for (bool wrap : {true, false})
+      for (bool measure : {true, false}) {
+        Canvas()->Brush()->SetColor(clWhite);
+        Canvas()->FillRect(TRect(0, 0, 320, 160));
+        THTMLDrawParams p = Params(t, 300, measure);
+        p.WordWrap = wrap;
+        HTMLDrawCanvas(p);
+        const std::string label = UTF8Encode(t) + (wrap ? " wrap" : " one-line") + (measure ? " sized" : " drawn");
+        EXPECT_EQ(p.ExtentY, 2 * lineH) << label;
+        if (!measure) {
+          EXPECT_GT(Ink(TRect(10, 10 + lineH + 1, 310, 10 + 2 * lineH)), 5) << label;
+        }
+      }
+  // A CR becomes a line break in the visible text too.
+  THTMLDrawParams cr = Params(u"first\r\nsecond");
+  HTMLDrawCanvas(cr);
+  EXPECT_EQ(cr.PlainText, u"first\rsecond");
+}
+
+// A run that overflows a line that does not wrap is cut at the edge and ends in an ellipsis;
+// what follows it is dropped. A sizing call reports the run's whole width.
+TEST_F(MiniHtmlTest, WithoutWrappingTheOverflowingRunEndsInAnEllipsisAtTheEdge) {
+  const Integer lineH = Canvas()->TextHeight(u"gh");
+  const Integer room = 80;
+  String kept;  // the longest start of "wonderful" that leaves room for the dots
+  for (String s = u"wonderful"; !s.empty(); s.pop_back())
+    if (Canvas()->TextWidth(u"Hello " + s + u"...") <= room) {
+      kept = s;
+      break;
+    }
+  ASSERT_GE(kept.size(), 2u);
+  struct Case {
+    const char16_t* Text;
+    String Plain;
+  } cases[] = {
+      {u"Hello wonderful world", u"Hello " + kept + u"..."},
+      {u"Hello <B></B>wonderful world<BR>next", u"Hello " + kept + u"..."},
+      {u"top<BR>Hello wonderful world", u"top\rHello " + kept + u"..."},
+  };
+  for (const Case& c : cases) {
+    THTMLDrawParams d = Params(c.Text, room, false);
+    d.WordWrap = false;
+    HTMLDrawCanvas(d);
+    EXPECT_EQ(d.PlainText, c.Plain) << UTF8Encode(c.Text);
+    EXPECT_LE(d.ExtentX, room) << UTF8Encode(c.Text);
+  }
+  THTMLDrawParams s = Params(u"Hello wonderful world", room, true);
+  s.WordWrap = false;
+  HTMLDrawCanvas(s);
+  EXPECT_NEAR(s.ExtentX, Canvas()->TextWidth(u"Hello wonderful world"), 2);
+  EXPECT_EQ(s.ExtentY, lineH);
+}
+
+TEST_F(MiniHtmlTest, SignEntitiesBecomeTheirCharacters) {
+  struct Case {
+    const char16_t* Text;
+    const char16_t* Plain;
+  } cases[] = {{u"&sect;5", u"\u00A75"},   {u"2&permil;", u"2\u2030"}, {u"&para;", u"\u00B6"},
+               {u"X&trade;", u"X\u2122"},  {u"&SECT;", u"\u00A7"},     {u"&copy; &reg;", u"\u00A9 \u00AE"},
+               {u"10&euro;", u"10\u20AC"}, {u"&nosuch;", u"nosuch;"}};
+  for (const Case& c : cases) {
+    THTMLDrawParams p = Params(c.Text);
+    HTMLDrawCanvas(p);
+    EXPECT_EQ(p.PlainText, String(c.Plain)) << UTF8Encode(c.Text);
+  }
+}
+
+// A line is drawn only when a line of text still fits above the rectangle's bottom; a sizing call
+// measures every line.
+TEST_F(MiniHtmlTest, NoLineIsDrawnPastTheBottom) {
+  const Integer lineH = Canvas()->TextHeight(u"gh");
+  struct Case {
+    Integer Height;
+    bool SecondDrawn;
+  } cases[] = {{lineH + lineH / 2, false}, {2 * lineH - 1, false}, {2 * lineH, true}};
+  for (const Case& c : cases) {
+    Canvas()->Brush()->SetColor(clWhite);
+    Canvas()->FillRect(TRect(0, 0, 320, 160));
+    THTMLDrawParams d = Params(u"first<BR>second", 300, false);
+    d.Rect.Bottom = d.Rect.Top + c.Height;
+    HTMLDrawCanvas(d);
+    EXPECT_EQ(Ink(TRect(10, 10 + lineH, 310, 10 + 2 * lineH)) > 0, c.SecondDrawn) << c.Height;
+    EXPECT_EQ(d.ExtentY, (c.SecondDrawn ? 2 : 1) * lineH) << c.Height;
+    // What is not drawn is not hit either.
+    THTMLDrawParams h = Params(u"first<BR><a href=\"x\">second</a>", 300, false);
+    h.Rect.Bottom = h.Rect.Top + c.Height;
+    h.LocateControl = true;
+    h.HitX = 15;
+    h.HitY = 10 + lineH + lineH / 2;
+    EXPECT_EQ(HTMLDrawCanvas(h), c.SecondDrawn) << c.Height;
+    THTMLDrawParams s = Params(u"first<BR>second", 300, true);
+    s.Rect.Bottom = s.Rect.Top + c.Height;
+    HTMLDrawCanvas(s);
+    EXPECT_EQ(s.ExtentY, 2 * lineH);
+  }
+}
+
+// The end of FONT gives back the background in force where it began.
+TEST_F(MiniHtmlTest, FontEndGivesBackTheOuterBackground) {
+  const Integer lineH = Canvas()->TextHeight(u"gh");
+  THTMLDrawParams p = Params(u"<font bgcolor=\"clred\">ab<font bgcolor=\"clblue\">cd</font>efgh</font>", 300, false);
+  HTMLDrawCanvas(p);
+  const TRect after(10 + Canvas()->TextWidth(u"abcd") + 1, 10, 10 + Canvas()->TextWidth(u"abcdefgh") - 1, 10 + lineH);
+  Integer red = 0;
+  for (Integer y = after.Top; y < after.Bottom; ++y)
+    for (Integer x = after.Left; x < after.Right; ++x) red += Canvas()->Pixels(x, y) == clRed;
+  EXPECT_GT(red, after.Width() * after.Height() / 3);
+}
+
+// UL at a line's start ends that (empty) line; after text it only ends the text's line.
+TEST_F(MiniHtmlTest, ListStartLeavesAnEmptyLineAtALineStart) {
+  const Integer lineH = Canvas()->TextHeight(u"gh");
+  struct Case {
+    const char16_t* Text;
+    Integer Lines;
+  } cases[] = {{u"<UL><LI>a</UL>", 2}, {u"x<UL><LI>a</UL>", 2}, {u"x<BR><UL><LI>a</UL>", 3}};
+  for (const Case& c : cases) {
+    THTMLDrawParams p = Params(c.Text);
+    HTMLDrawCanvas(p);
+    EXPECT_EQ(p.ExtentY, c.Lines * lineH) << UTF8Encode(c.Text);
+  }
 }

@@ -87,6 +87,41 @@ TEST(PickerPictures, OpenDetailList) {
   EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "detail-list-open.png"));
 }
 
+// Notes with an explicit line break show both lines in the item (they are drawn without
+// wrapping): the notes' red ink reaches over two lines.
+TEST(PickerPictures, DetailNotesKeepTheirSecondLine) {
+  for (const char16_t* notes : {u"first line<BR>second line", u"سطر اول\r\nسطر دوم"}) {
+    Shown s;
+    auto* edit = new TAdvDetailDropDown(s.Form.get());
+    edit->SetParent(s.Form.get());
+    edit->SetBounds(10, 10, 240, 22);
+    edit->SetItemHeight(60);
+    edit->NotesFont()->SetName(u"Tahoma");
+    edit->NotesFont()->SetColor(clRed);
+    TDetailItem* d = edit->Items()->Add();
+    d->SetCaption(u"Caption");
+    d->Notes = notes;
+    edit->SetDropDownHeight(120);
+    edit->SetFocus();
+    edit->ShowDropDown();
+    ASSERT_TRUE(edit->DroppedDown());
+    auto out = Shown::Picture(edit->DropDownForm());
+    edit->HideDropDown(true);
+    TBitmap probe;
+    probe.Canvas()->Font()->Assign(edit->NotesFont());
+    const Integer lineH = probe.Canvas()->TextHeight(u"gh");
+    Integer top = -1, bottom = -1;
+    for (Integer y = 0; y < out->Height(); ++y)
+      for (Integer x = 0; x < out->Width(); ++x)
+        if (const TColor c = out->Canvas()->Pixels(x, y); GetRValue(c) > 150 && GetGValue(c) < 110 && GetBValue(c) < 110) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    ASSERT_GE(top, 0);
+    EXPECT_GT(bottom - top, lineH) << UTF8Encode(notes);
+  }
+}
+
 struct ImagePickerShown : Shown {
   TAdvImagePickerDropDown* Edit = nullptr;
   ImagePickerShown() {

@@ -247,3 +247,44 @@ TEST(CellMarkup, LocalFilePicturesLoadOnlyWhereTheGridAllowsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Markup in an item cell keeps its second line (a BR, or the CR LF of Ctrl+Enter) although the
+// invoice grid draws markup without wrapping, in both reading orders.
+TEST(CellMarkup, ExplicitLineBreaksShowInACellThatDoesNotWrap) {
+  const Char* texts[] = {u"<B>first</B><BR>second", u"<B>first</B>\r\nsecond"};
+  for (const bool rtl : {false, true})
+    for (const Char* text : texts) {
+      SCOPED_TRACE(std::string(rtl ? "right to left " : "left to right ") + UTF8Encode(text));
+      TInvoiceGrid ig(rtl, 1);
+      TRavUvuzovOvaz* g = ig.Grid;
+      ASSERT_TRUE(g->EnhTextSize());
+      TBitmap probe;
+      probe.Canvas()->Font()->Assign(g->Font());
+      const Integer lineH = probe.Canvas()->TextHeight(u"gh");
+      g->SetRowHeights(1, 2 * lineH + 8);
+      g->SetCells(1, 1, text);
+      g->SetHideFocusRect(true);
+      g->FocusCell(3, 1);
+      auto pic = Render(g);
+      const TPoint client = g->ClientToScreen(TPoint(0, 0));
+      const TPoint window = g->Parent()->ClientToScreen(TPoint(g->Left(), g->Top()));
+      TRect cell = g->CellRect(1, 1);
+      OffsetRect(&cell, client.X - window.X, client.Y - window.Y);
+      // The ink of the cell's text reaches over two lines.
+      Integer top = -1, bottom = -1;
+      for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+        for (Integer x = cell.Left + 2; x < cell.Right - 2; ++x) {
+          const COLORREF c = ColorToRGB(PixelAt(pic.get(), x, y));
+          if (GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90) {
+            if (top < 0) top = y;
+            bottom = y;
+          }
+        }
+      ASSERT_GE(top, 0);
+      EXPECT_GT(bottom - top, lineH);
+    }
+}
+
+}  // namespace
