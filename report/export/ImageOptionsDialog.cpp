@@ -75,8 +75,16 @@ TModalResult TfrxCustomImageExport::ShowModal() {
   TModalResult result = d->ShowModal();
   if (result == mrOk) {
     // Text that is not a whole number raises here: the export does not start.
-    const Integer quality = StrToInt(d->QualityE->Text());
-    const Integer resolution = StrToInt(d->ResolutionE->Text());
+    // Digits typed in Persian or Arabic-Indic are the same number.
+    auto number = [](String Text) {
+      for (Char& c : Text) {
+        if (c >= 0x06F0 && c <= 0x06F9) c = Char(u'0' + (c - 0x06F0));
+        else if (c >= 0x0660 && c <= 0x0669) c = Char(u'0' + (c - 0x0660));
+      }
+      return StrToInt(Text);
+    };
+    const Integer quality = number(d->QualityE->Text());
+    const Integer resolution = number(d->ResolutionE->Text());
     FJPEGQuality = quality;
     FResolution = resolution;
     FCrop = d->CropCB->Checked();

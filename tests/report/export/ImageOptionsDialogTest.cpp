@@ -149,6 +149,23 @@ TEST(ImageOptionsDialog, TextThatIsNoNumberChangesNothing) {
   EXPECT_EQ(driven.FileAsked, 0);
 }
 
+TEST(ImageOptionsDialog, NumbersTypedInPersianDigitsAreTaken) {
+  EnsureDialogUnits();
+  TInvoiceReport r;
+  TfrxJPEGExport f(nullptr);
+  f.SetReport(r.Report.get());
+  TDrivenImageDialog driven(
+      [](TfrxIMGExportDialog* d) {
+        d->QualityE->SetText(u"۸۰");
+        d->ResolutionE->SetText(u"١٥٠");
+        d->SetModalResult(mrOk);
+      },
+      [](TSaveDialog*) { return true; });
+  EXPECT_EQ(f.ShowModal(), mrOk);
+  EXPECT_EQ(f.JPEGQuality(), 80);
+  EXPECT_EQ(f.Resolution(), 150);
+}
+
 TEST(ImageOptionsDialog, OkThenCancelInTheFileDialogCancels) {
   EnsureDialogUnits();
   TInvoiceReport r;
