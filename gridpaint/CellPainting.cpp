@@ -123,40 +123,54 @@ void SelectionLooks(TRavUvuzovOvaz* G, const TCellLooks& L) {
 }
 
 // Whether the cell shows selected, and its selection looks: by disjunct rows or columns, by the
-// selection rectangle (the current cell only with goDrawFocusSelected), by disjunct cells.
-void ApplySelection(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, Integer SelRow, bool Persistent, bool MayShow,
-                    bool Print, const TCellLooks& L) {
+// selection rectangle (the current cell only with goDrawFocusSelected), by disjunct cells. While
+// a press that starts rows or columns anew is held, the cells it sweeps show selected before the
+// release marks them, and the current row (column) shows as the press leaves it.
+void ApplySelection(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, Integer SelRow, bool MayShow, bool Print,
+                    const TCellLooks& L) {
   const TColor savedBrush = L.Brush->Color(), savedFont = L.Font->Color();
   TMouseActions* ma = G->MouseActions();
+  const bool down = G->MouseIsDown();
+  const bool swept = L.State.Contains(gdSelected);
+  bool disjunctShown = false;
   // 11. Disjunct rows and columns.
   if (MayShow && ma->DisjunctRowSelect()) {
-    if (G->RowSelect(Persistent ? SelRow : ARow) || (L.State.Contains(gdSelected) && GetAsyncKeyState(VK_LBUTTON) < 0)) {
+    const bool marked = G->RowSelect(SelRow);
+    if (((!down || ARow != G->Row()) && marked) || (down && !marked && swept)) {
       L.State = TGridDrawState{gdSelected};
       SelectionLooks(G, L);
+      disjunctShown = true;
     } else {
       L.State.Exclude(gdSelected);
     }
   } else if (MayShow && ma->DisjunctColSelect() && ARow >= G->FixedRows()) {
-    if (G->ColSelect(ACol)) {
+    const bool marked = G->ColSelect(ACol);
+    if (((!down || ACol != G->Col()) && marked) || (down && !marked && swept)) {
       L.State.Include(gdSelected);
       SelectionLooks(G, L);
+      disjunctShown = true;
     }
-  } else if (MayShow && !ma->DisjunctCellSelect()) {
-    // 12. The selection rectangle; the current cell is drawn selected only with goDrawFocusSelected.
+  }
+  // 12. The selection rectangle; the current cell is drawn selected only with
+  // goDrawFocusSelected. A held press shows what it sweeps in every mode.
+  const bool rectMode = MayShow && !ma->DisjunctRowSelect() && !ma->DisjunctColSelect() && !ma->DisjunctCellSelect();
+  bool inSel = false;
+  if (rectMode) {
     const TGridRect sel = G->Selection();
-    bool inSel = ACol >= sel.Left && ACol <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom;
+    inSel = ACol >= sel.Left && ACol <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom;
     if (inSel && ACol == G->Col() && ARow == G->Row() && !G->Options().Contains(goDrawFocusSelected)) inSel = false;
-    if (inSel) {
-      const TColor cell = L.Brush->Color();
-      const TColor sc = cell == G->Color() ? G->SelectionColor()
-                                           : MixSelectionColor(G->SelectionColor(), cell, G->SelectionColorMixer(),
-                                                               G->SelectionColorMixerFactor());
-      SelectionLooks(G, L);
-      L.Brush->SetColor(sc);
-      L.State.Include(gdSelected);
-    } else {
-      L.State.Exclude(gdSelected);
-    }
+  }
+  const bool heldSweep = !disjunctShown && !Print && L.State.Contains(gdSelected) && down && G->ShowSelection();
+  if (inSel || heldSweep) {
+    const TColor cell = L.Brush->Color();
+    const TColor sc = cell == G->Color() ? G->SelectionColor()
+                                         : MixSelectionColor(G->SelectionColor(), cell, G->SelectionColorMixer(),
+                                                             G->SelectionColorMixerFactor());
+    SelectionLooks(G, L);
+    L.Brush->SetColor(sc);
+    L.State.Include(gdSelected);
+  } else if (rectMode) {
+    L.State.Exclude(gdSelected);
   }
   // 13. Disjunct cells.
   if (ma->DisjunctCellSelect() && G->ShowSelection() && !Print) {
@@ -222,7 +236,7 @@ void GetVisualProperties(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TGridDra
   }
   // 10 to 13. Selection.
   const bool mayShow = Select && !Print && G->ShowSelection() && !fixedLike;
-  ApplySelection(G, ACol, ARow, selRow, persistent, mayShow, Print, looks);
+  ApplySelection(G, ACol, ARow, selRow, mayShow, Print, looks);
   // 14. Disabled rows and a disabled grid.
   if (G->UseDisabledFont() &&
       ((!fixedLike && ARow >= G->FixedRows() && ARow < G->RowCount() && !G->RowEnabled(ARow)) || !G->Enabled()))
@@ -253,9 +267,10 @@ void DrawRichTextCell(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TRect ARect
   TMouseActions* ma = G->MouseActions();
   bool selected;
   if (ma->DisjunctRowSelect()) {
-    selected = G->RowSelect(ARow);
+    // The marks are kept by real row when they persist (rows above may be hidden).
+    selected = G->RowSelect(ma->RowSelectPersistent() ? G->RealRowIndex(ARow) : ARow);
   } else if (ma->DisjunctColSelect()) {
-    selected = G->ColSelect(ACol);
+    selected = G->ColSelect(G->DisplColIndex(ACol));
   } else {
     const TGridRect sel = G->Selection();
     const Integer dc = G->DisplColIndex(ACol);
@@ -535,14 +550,13 @@ void DrawCellBackground(TCellPaint& P, const TRect& TR) {
   const bool shownSelected =
       G->ShowSelection() && ((selected && !focused) || (focused && G->Options().Contains(goDrawFocusSelected)));
   if (!bg->Bitmap()->Empty() && !gradient && !(selected && G->ShowSelection())) {
-    TRect area(TR.Left - lw + 1, TR.Top - lw + 1, TR.Right, TR.Bottom);
-    P.O.DrawRect(area, [&](const TRect& r) {
-      DrawClipped(C, r, [&] {
-        TBitmap* b = bg->Bitmap();
-        if (bg->Display() == bdTile) TileBitmap(C, b, BackgroundTiles(G, r));
-        else
-          C->Draw(bg->Left(), bg->Top(), b);
-      });
+    // The text rectangle is in window co-ordinates already: drawn with the mirroring off.
+    const TRect area(TR.Left - lw + 1, TR.Top - lw + 1, TR.Right, TR.Bottom);
+    auto unmirrored = P.O.Unmirrored();
+    DrawClipped(C, area, [&] {
+      TBitmap* b = bg->Bitmap();
+      if (bg->Display() == bdTile) TileBitmap(C, b, BackgroundTiles(G, area));
+      else C->Draw(bg->Left(), bg->Top(), b);
     });
   } else if (gradient && !shownSelected && bg->ColorTo() != clNone) {
     TRect area(TR.Left - 1, TR.Top - lw, TR.Right, TR.Bottom + lw - 1);

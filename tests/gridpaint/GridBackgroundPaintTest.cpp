@@ -248,3 +248,42 @@ TEST(GridBackgroundPaint, TheInCellGradientSparesTheFocusedSelectedCellAndReache
 }
 
 }  // namespace
+
+namespace {
+
+// The background picture inside the cells lies in the cells themselves in both reading orders
+// (not at their mirror place): every pixel well inside an empty normal cell (not the current
+// one, which has its focus frame) shows the tile.
+TEST(GridBackgroundPaint, ThePictureInsideCellsLiesInTheCellsInBothOrders) {
+  TBitmap tile;
+  tile.SetPixelFormat(pf24bit);
+  tile.SetSize(8, 8);
+  tile.Canvas()->Brush()->SetColor(clRed);
+  tile.Canvas()->FillRect(TRect(0, 0, 4, 8));
+  tile.Canvas()->Brush()->SetColor(clBlue);
+  tile.Canvas()->FillRect(TRect(4, 0, 8, 8));
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TSmallGrid t(rtl);
+    TRavUvuzovOvaz* g = t.Grid;
+    g->SetColor(clWhite);
+    g->BackGround()->SetBitmap(&tile);
+    g->BackGround()->SetCells(bcNormal);
+    g->BackGround()->SetDisplay(bdTile);
+    auto pic = Render(g);
+    SavePng(pic.get(),
+            TestSupport::OutputPath(std::string("gridpaint/cell-picture-") + (rtl ? "rtl.png" : "ltr.png")).string());
+    const TPoint o = PictureOrigin(g);
+    for (const TGridCoord cell : {TGridCoord{2, 2}, TGridCoord{3, 3}}) {
+      const TRect cr = g->CellRect(cell.X, cell.Y);
+      Integer off = 0;
+      for (Integer x = cr.Left + 3; x < cr.Right - 3; ++x) {
+        const TColor at = PixelAt(pic.get(), o.X + x, o.Y + (cr.Top + cr.Bottom) / 2);
+        if (at != clRed && at != clBlue) ++off;
+      }
+      EXPECT_EQ(off, 0) << "cell " << cell.X << "," << cell.Y;
+    }
+  }
+}
+
+}  // namespace

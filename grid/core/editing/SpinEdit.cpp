@@ -809,6 +809,40 @@ void TVadSpinEdit::Dispatch(TMessage& Message) {
 }
 
 void RegisterSpinEditProps() {
+  // The arrow pair on its own, as a form places it.
+  RegisterClassProps<TVadSpinButton>([](TPropRegistrar<TVadSpinButton>& r) {
+    using B = TVadSpinButton;
+    PublishControlProps(r, {cpAlign, cpAnchors, cpCtl3D});
+    r.Property(u"Direction", &B::Direction, &B::SetDirection).Default(spVertical);
+    r.Property(u"DownGlyph", &B::DownGlyph, &B::SetDownGlyph);
+    r.Property(u"DownNumGlyphs", &B::DownNumGlyphs, &B::SetDownNumGlyphs).Default(1);
+    PublishControlProps(r, {cpEnabled});
+    r.Property(u"FocusControl", &B::FocusControl, &B::SetFocusControl);
+    PublishControlProps(r, {cpParentCtl3D, cpParentShowHint, cpPopupMenu, cpShowHint, cpTabOrder, cpTabStop});
+    r.Property(u"UpGlyph", &B::UpGlyph, &B::SetUpGlyph);
+    r.Property(u"UpNumGlyphs", &B::UpNumGlyphs, &B::SetUpNumGlyphs).Default(1);
+    r.Property(u"ButtonColor", &B::ButtonColor, &B::SetButtonColor).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"ButtonColorHot", &B::ButtonColorHot, &B::SetButtonColorHot).Type(ColorTypeInfo()).Default(clNoColor);
+    r.Property(u"ButtonColorDown", &B::ButtonColorDown, &B::SetButtonColorDown)
+        .Type(ColorTypeInfo())
+        .Default(clNoColor);
+    r.Property(u"ButtonTextColor", &B::ButtonTextColor, &B::SetButtonTextColor)
+        .Type(ColorTypeInfo())
+        .Default(clNoColor);
+    r.Property(u"ButtonTextColorHot", &B::ButtonTextColorHot, &B::SetButtonTextColorHot)
+        .Type(ColorTypeInfo())
+        .Default(clNoColor);
+    r.Property(u"ButtonTextColorDown", &B::ButtonTextColorDown, &B::SetButtonTextColorDown)
+        .Type(ColorTypeInfo())
+        .Default(clNoColor);
+    r.Property(u"ButtonBorderColor", &B::ButtonBorderColor, &B::SetButtonBorderColor)
+        .Type(ColorTypeInfo())
+        .Default(clNoColor);
+    PublishControlProps(r, {cpVisible});
+    r.Property(u"OnDownClick", &B::OnDownClick, &B::OnDownClick);
+    r.Property(u"OnUpClick", &B::OnUpClick, &B::OnUpClick);
+    PublishControlProps(r, {cpOnEnter, cpOnExit});
+  });
   RegisterClassProps<TVadSpinEdit>([](TPropRegistrar<TVadSpinEdit>& r) {
     using S = TVadSpinEdit;
     PublishControlProps(r, {cpAlign, cpAnchors});

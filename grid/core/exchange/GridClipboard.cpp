@@ -443,33 +443,39 @@ void TRavUvuzovOvaz::CutSelectionToClipboard() {
   CopySelectionToClipboard();
   FClipLastOp = coCut;
   const bool modified = ShowModified()->Enabled();
-  // Whole rows and columns are cleared cell by cell into one undo step, the normal cells first so
-  // that the undo ends on one of them rather than on a header.
+  // Picked rows (columns) lose the cells the copy took, no others: not their headers, right
+  // fixed columns, footers or hidden columns. One undo step for all of them.
   auto remember = [&](Integer RealCol, Integer ARow) {
     if (!UndoRedo()) return;
     const String old = GridCells(RealCol, ARow);
     if (!old.empty()) UndoRedo()->RegisterChange(RealCol, DisplayToRealRow(ARow), old, String());
   };
+  const bool fmt = FNavigation->AllowFmtClipboard();
   if (FMouseActions->DisjunctRowSelect()) {
     TUndoSequence undo(this);
-    const Integer fixedCols = std::min(TBaseGrid::FixedCols(), TotalColCount());
-    for (Integer r = TBaseGrid::FixedRows(); r < RowCount(); ++r) {
+    const Integer c0 = fmt ? s.Left : TBaseGrid::FixedCols(), c1 = fmt ? s.Right : ColCount() - FixedRightCols() - 1;
+    const Integer r0 = std::max(TBaseGrid::FixedRows(), SaveStartRow(this)), r1 = SaveEndRow(this);
+    for (Integer r = r0; r <= r1; ++r) {
       if (!RowSelect(FlagRowOf(r))) continue;
-      for (Integer c = fixedCols; c < TotalColCount(); ++c) remember(c, r);
-      for (Integer c = 0; c < fixedCols; ++c) remember(c, r);
-      ClearRows(r, 1);
+      // Shown columns in runs of adjacent real columns.
+      for (Integer c = c0; c <= c1;) {
+        const Integer first = DisplayToRealCol(c);
+        Integer last = first;
+        remember(first, r);
+        for (++c; c <= c1 && DisplayToRealCol(c) == last + 1; ++c) remember(++last, r);
+        ClearRect(first, r, last, r);
+      }
       if (modified) SetRowModified(r, true);
     }
   } else if (FMouseActions->DisjunctColSelect()) {
     TUndoSequence undo(this);
-    const Integer fixedRows = std::min(TBaseGrid::FixedRows(), RowCount());
-    for (Integer c = TBaseGrid::FixedCols(); c < ColCount(); ++c) {
+    const Integer r0 = fmt ? s.Top : SaveStartRow(this), r1 = fmt ? s.Bottom : SaveEndRow(this);
+    for (Integer c = std::max(TBaseGrid::FixedCols(), SaveStartCol(this)); c <= SaveEndCol(this); ++c) {
       if (!ColSelect(c)) continue;
       // The marks are by shown column; the cells by real one.
       const Integer rc = DisplayToRealCol(c);
-      for (Integer r = fixedRows; r < RowCount(); ++r) remember(rc, r);
-      for (Integer r = 0; r < fixedRows; ++r) remember(rc, r);
-      ClearCols(rc, 1);
+      for (Integer r = r0; r <= r1; ++r) remember(rc, r);
+      ClearRect(rc, r0, rc, r1);
     }
   } else {
     TUndoSequence undo(this);

@@ -157,6 +157,17 @@ bool TRavUvuzovOvaz::HasDataCheckBox(Integer ACol, Integer ARow) {
 
 bool TRavUvuzovOvaz::HasRadioButton(Integer ACol, Integer ARow) { return HasGraphicOfKind(ACol, ARow, {ctRadioButton}); }
 
+namespace {
+
+// The index the row flags take for a real row: itself while they are kept by real row, else its
+// shown row (-1 while it is hidden).
+Integer FlagRowOfRealIn(TRavUvuzovOvaz* G, Integer Real) {
+  if (G->MouseActions()->RowSelectPersistent()) return Real;
+  return G->IsHiddenRow(Real) ? -1 : G->DisplRowIndex(Real);
+}
+
+}  // namespace
+
 bool TRavUvuzovOvaz::GetCheckBoxState(Integer ACol, Integer ARow, bool& State) {
   if (ACol < 0 || ARow < 0) return false;
   TCellGraphic* g = RealRowGraphic(ACol, ARow);
@@ -168,10 +179,13 @@ bool TRavUvuzovOvaz::GetCheckBoxState(Integer ACol, Integer ARow, bool& State) {
       return true;
     case ctDataCheckBox:
     case ctVirtCheckBox: State = AllCells(ACol, ARow) == DoGetCheckTrue(ACol, ARow); return true;
-    case ctRowCheckBox:
+    case ctRowCheckBox: {
+      // ARow is a real row; the flags are kept by shown row unless they are kept by real row.
       if (ACol != 0 || ARow >= TotalRowCount()) return false;
-      State = RowSelect(ARow);
+      const Integer flag = FlagRowOfRealIn(this, ARow);
+      State = flag >= 0 && RowSelect(flag);
       return true;
+    }
     case ctTriStateCheckBox:
       if (!g) return false;
       State = g->CellCheckBoxState() == cbChecked;
@@ -198,10 +212,13 @@ bool TRavUvuzovOvaz::SetCheckBoxState(Integer ACol, Integer ARow, bool State) {
     case ctVirtCheckBox:
       SetAllCells(ACol, ARow, State ? DoGetCheckTrue(ACol, ARow) : DoGetCheckFalse(ACol, ARow));
       return true;
-    case ctRowCheckBox:
+    case ctRowCheckBox: {
       if (ACol != 0 || ARow >= TotalRowCount()) return false;
-      SetRowSelect(ARow, State);
+      const Integer flag = FlagRowOfRealIn(this, ARow);
+      if (flag < 0) return false;
+      SetRowSelect(flag, State);
       return true;
+    }
     default: return false;
   }
 }
@@ -227,8 +244,8 @@ bool TRavUvuzovOvaz::SetCheckBoxStateEx(Integer ACol, Integer ARow, bool State) 
       break;
     case ctRowCheckBox:
       if (ACol != 0) return false;
-      was = RowSelect(ARow);
-      SetRowSelect(ARow, State);
+      was = RowSelect(FlagRowOf(ARow));
+      SetRowSelect(FlagRowOf(ARow), State);
       break;
     default: return false;
   }

@@ -121,6 +121,9 @@ class TGridFeatureProperties : public TGridProperties {
   bool HotFixedCellPressed() const { return FMouseKeepDown && FHotFixedCell.X >= 0 && FHotFixedCell == FHotPressCell; }
   // Whether the left button went down in the grid and is still held (a pressed header's face).
   bool MouseDownMove() const { return FMouseDownMove; }
+  // Whether a plain press that starts rows or columns anew (disjunct selection) is still held:
+  // the cells it sweeps show selected before the release marks them.
+  bool MouseIsDown() const { return FMouseDown; }
   // The header cell (display column, or row) pressed for a drag that may move it.
   Integer HeaderMoveCell() const { return Movecell; }
   // The markup cell under the pointer whose links follow it (URLUnderlineOnHover; display

@@ -1,5 +1,6 @@
-// Ctrl+X with rows or columns picked one by one clears exactly what was picked, and one undo puts
-// every cleared text back (a redo clears them again).
+// Ctrl+X with rows or columns picked one by one clears exactly what the copy took of them (a
+// picked row keeps its row header and the cells of a hidden column), and one undo puts every
+// cleared text back (a redo clears them again).
 #include <functional>
 #include <vector>
 
@@ -70,7 +71,14 @@ INSTANTIATE_TEST_SUITE_P(Picks, DisjunctCut,
                                                       g->SetRowSelect(1, true);
                                                       g->SetRowSelect(3, true);
                                                     },
-                                                    [](Integer, Integer r) { return r == 1 || r == 3; }},
+                                                    [](Integer c, Integer r) { return c >= 1 && (r == 1 || r == 3); }},
+                                           TCutCase{"RowsLeaveAHiddenColumn",
+                                                    [](TRavUvuzovOvaz* g) {
+                                                      g->MouseActions()->SetDisjunctRowSelect(true);
+                                                      g->HideColumn(2);
+                                                      g->SetRowSelect(1, true);
+                                                    },
+                                                    [](Integer c, Integer r) { return c >= 1 && c != 2 && r == 1; }},
                                            TCutCase{"RowsKeptByRealRowPastAHiddenRow",
                                                     [](TRavUvuzovOvaz* g) {
                                                       g->MouseActions()->SetDisjunctRowSelect(true);
@@ -78,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Picks, DisjunctCut,
                                                       g->HideRow(2);
                                                       g->SetRowSelect(3, true);  // real row 3, shown as row 2
                                                     },
-                                                    [](Integer, Integer r) { return r == 2; }},
+                                                    [](Integer c, Integer r) { return c >= 1 && r == 2; }},
                                            TCutCase{"ColumnsPastAHiddenColumn",
                                                     [](TRavUvuzovOvaz* g) {
                                                       g->MouseActions()->SetDisjunctColSelect(true);
