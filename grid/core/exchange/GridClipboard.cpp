@@ -429,7 +429,8 @@ void TRavUvuzovOvaz::CutToClipboard() {
   const TRect r(SaveStartCol(this), SaveStartRow(this), SaveEndCol(this), SaveEndRow(this));
   for (Integer row = r.Top; row <= r.Bottom; ++row) {
     for (Integer c = r.Left; c <= r.Right; ++c)
-      if (FNavigation->AllowClipboardAlways() || IsEditable(c, row)) SetCellEx(c, row, String());
+      // The copy took the shown columns: a hidden one keeps its text.
+      if (FNavigation->AllowClipboardAlways() || IsEditable(c, row)) SetCellEx(RealColIndex(c), row, String());
     if (ShowModified()->Enabled()) SetRowModified(row, true);
   }
   FGridModified = true;

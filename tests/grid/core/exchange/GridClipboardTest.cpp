@@ -321,6 +321,20 @@ TEST(GridClipboard, CuttingClearsEditableCells) {
   }
 }
 
+// Cutting the whole grid takes the shown columns and clears those: a hidden column keeps its text.
+TEST(GridClipboard, CuttingTheGridLeavesAHiddenColumnAlone) {
+  TGrid g(5, 1, TGrid::NoFixed | TGrid::Editing);
+  g.G->Navigation()->SetAllowClipboardAlways(true);
+  const std::vector<String> start{u"a", u"b", u"c", u"d", u"e"};
+  for (Integer c = 0; c < 5; ++c) g.G->SetCells(c, 0, start[size_t(c)]);
+  g.G->HideColumn(1);
+  g.G->CutToClipboard();
+  EXPECT_EQ(U8(Clipboard()->AsText()), "a\tc\td\te");
+  std::vector<String> real;
+  for (Integer c = 0; c < 5; ++c) real.push_back(g.G->Cells(c, 0));
+  EXPECT_EQ(real, (std::vector<String>{u"", u"b", u"", u"", u""}));
+}
+
 // Disjunct row and column selections copy and cut only the marked rows or columns.
 TEST(GridClipboard, DisjunctSelectionsCopyTheMarkedRowsAndColumns) {
   TGrid g(3, 4, TGrid::NoFixed | TGrid::Editing);
