@@ -198,6 +198,8 @@ void TRavUvuzovOvaz::FilterRow(Integer ARow) {
 
 void TRavUvuzovOvaz::ApplyFilter() {
   auto updates = HoldUpdates(this);  // one invalidation for the whole level
+  // When no row passes only the header rows are left: they stay headers, as with the drop-down.
+  if (FixedRows() > 0) SetFixedRowAlways(true);
   FFilterFixedRows = FixedRows();
   const Integer from = FixedRows(), to = LastNormalRow();
   const Integer total = std::max(to - from + 1, 0);

@@ -5,6 +5,28 @@
 #include "grid/core/model/StringGrid.h"
 #include "platform/ui/standard/ScrollControls.h"
 
+namespace {
+
+// Every cell with an attached control, of shown and hidden rows (hidden rows keep their cells'
+// properties, and so their controls, until they are shown again): Found(real column, real row,
+// properties).
+template <class F>
+void ForEachCellControl(TRavUvuzovOvaz* Grid, F Found) {
+  const Integer cols = Grid->TotalColCount(), rows = Grid->RowCount();
+  for (Integer c = 0; c < cols; ++c)
+    for (Integer r = 0; r < rows; ++r)
+      if (TCellProperties* p = Grid->FindCellProperties(c, r); p && p->Control())
+        Found(c, Grid->DisplayToRealRow(r), p);
+  const THiddenRowList& hidden = Grid->GridItems();
+  for (size_t k = 0; k < hidden.size(); ++k) {
+    const TGridObjectRow& objs = hidden[k].Items.Objects;
+    for (size_t c = 0; c < objs.size(); ++c)
+      if (auto* p = static_cast<TCellProperties*>(objs[c]); p && p->Control()) Found(Integer(c), hidden.Idx(k), p);
+  }
+}
+
+}  // namespace
+
 TControl* TRavUvuzovOvaz::CellControls(Integer ACol, Integer ARow) const {
   if (ACol < 0 || ARow < 0 || ACol >= const_cast<TRavUvuzovOvaz*>(this)->TotalColCount() || ARow >= RowCount())
     return nullptr;
@@ -34,19 +56,18 @@ void TRavUvuzovOvaz::SetCellControls(Integer ACol, Integer ARow, TControl* Value
 
 void TRavUvuzovOvaz::CellControlRemoved(TComponent* AComponent) {
   if (FNumCellControls == 0 || FDestroying) return;
-  bool found = false;
-  for (const TCellControlItem& it : FControlList)
-    if (it.Control == AComponent) {
-      if (TCellProperties* p = FindCellProperties(it.X, it.Y); p && p->Control() == AComponent) {
-        p->SetControl(nullptr);
-        --FNumCellControls;
-      }
-      found = true;
-    }
-  if (found)
-    FControlList.erase(std::remove_if(FControlList.begin(), FControlList.end(),
-                                      [&](const TCellControlItem& it) { return it.Control == AComponent; }),
-                       FControlList.end());
+  if (std::none_of(FControlList.begin(), FControlList.end(),
+                   [&](const TCellControlItem& it) { return it.Control == AComponent; }))
+    return;
+  // Rows may have moved since the list was collected: every cell that still holds the control
+  // lets go of it, shown or hidden, or it would be used after it is gone.
+  ForEachCellControl(this, [&](Integer, Integer, TCellProperties* p) {
+    if (p->Control() == AComponent) p->SetControl(nullptr);
+  });
+  FControlList.erase(std::remove_if(FControlList.begin(), FControlList.end(),
+                                    [&](const TCellControlItem& it) { return it.Control == AComponent; }),
+                     FControlList.end());
+  FNumCellControls = Integer(FControlList.size());
 }
 
 void TRavUvuzovOvaz::CellControlsUpdate(bool RebuildList) {
@@ -56,13 +77,14 @@ void TRavUvuzovOvaz::CellControlsUpdate(bool RebuildList) {
   if (RebuildList) {
     std::vector<TCellControlItem> list;
     if (FNumCellControls > 0)
-      for (Integer c = 0; c < shape[1]; ++c)
-        for (Integer r = 0; r < shape[0]; ++r)
-          if (TCellProperties* p = FindCellProperties(c, r); p && p->Control()) list.push_back({c, r, p->Control()});
-    // A control whose cell went out of the grid (a hidden or removed row) is no longer shown.
+      ForEachCellControl(this, [&](Integer c, Integer r, TCellProperties* p) { list.push_back({c, r, p->Control()}); });
+    // A control whose cell went out of the grid (a removed row) is no longer shown; nor is one
+    // whose row is hidden.
     for (const TCellControlItem& it : FControlList)
       if (std::none_of(list.begin(), list.end(), [&](const TCellControlItem& n) { return n.Control == it.Control; }))
         it.Control->SetVisible(false);
+    for (const TCellControlItem& it : list)
+      if (IsHiddenRow(it.Y)) it.Control->SetVisible(false);
     FControlList = std::move(list);
     FNumCellControls = Integer(FControlList.size());
     FControlListShape = shape;
@@ -87,9 +109,9 @@ void TRavUvuzovOvaz::CellControlsUpdate(bool RebuildList) {
   const Integer left = LeftCol(), top = TopRow(), cols = VisibleColCount(), rows = VisibleRowCount();
   for (const TCellControlItem& it : FControlList) {
     // The list holds real columns: the display column is where the cell is drawn.
-    const Integer a = RealToDisplayCol(it.X), b = it.Y;
+    const Integer a = RealToDisplayCol(it.X), b = DisplRowIndex(it.Y);
     const bool normal = b >= TBaseGrid::FixedRows() && a >= TBaseGrid::FixedCols();
-    if (IsHiddenColumn(it.X)) {
+    if (IsHiddenColumn(it.X) || IsHiddenRow(it.Y)) {
       it.Control->SetVisible(false);
       continue;
     }

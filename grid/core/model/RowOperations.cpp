@@ -43,6 +43,25 @@ void ExchangeItemCols(TGridRowData& d, Integer A, Integer B) {
   }
 }
 
+// The real columns of display columns FromDisp..ToDisp, as runs of adjacent real columns from
+// the right (so removing a run keeps the real indexes of those before it): Run(first, count).
+// Hidden columns among them are not part of any run.
+template <class F>
+void ForShownColRuns(const TRavUvuzovOvaz* G, Integer FromDisp, Integer ToDisp, F Run) {
+  Integer last = -1, count = 0;
+  for (Integer d = ToDisp; d >= FromDisp; --d) {
+    const Integer c = G->DisplayToRealCol(d);
+    if (count > 0 && c == last - count) {
+      ++count;
+      continue;
+    }
+    if (count > 0) Run(last - count + 1, count);
+    last = c;
+    count = 1;
+  }
+  if (count > 0) Run(last - count + 1, count);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -617,8 +636,9 @@ void TRavUvuzovOvaz::RemoveSelectedCols() {
       if (ColSelect(c)) RemoveCols(DisplayToRealCol(c), 1);
     return;
   }
-  TGridRect s = Selection();
-  RemoveCols(DisplayToRealCol(s.Left), s.Right - s.Left + 1);
+  // Only the shown columns of the selection: a hidden column between them stays.
+  const TGridRect s = Selection();
+  ForShownColRuns(this, s.Left, s.Right, [&](Integer c, Integer n) { RemoveCols(c, n); });
 }
 
 void TRavUvuzovOvaz::RemoveUnSelectedCols() {
@@ -626,9 +646,10 @@ void TRavUvuzovOvaz::RemoveUnSelectedCols() {
     for (Integer c = ColCount() - 1; c >= TBaseGrid::FixedCols(); --c)
       if (!ColSelect(c)) RemoveCols(DisplayToRealCol(c), 1);
   } else {
-    TGridRect s = Selection();
-    RemoveCols(DisplayToRealCol(s.Right + 1), ColCount() - s.Right - 1);
-    RemoveCols(DisplayToRealCol(TBaseGrid::FixedCols()), s.Left - TBaseGrid::FixedCols());
+    // The shown columns either side of the selection; hidden ones stay.
+    const TGridRect s = Selection();
+    ForShownColRuns(this, s.Right + 1, ColCount() - 1, [&](Integer c, Integer n) { RemoveCols(c, n); });
+    ForShownColRuns(this, TBaseGrid::FixedCols(), s.Left - 1, [&](Integer c, Integer n) { RemoveCols(c, n); });
   }
   ClearColSelect();
 }
@@ -777,8 +798,9 @@ void TRavUvuzovOvaz::ClearSelection() {
     for (Integer c = TBaseGrid::FixedCols(); c < ColCount(); ++c)
       if (ColSelect(c)) ClearCols(DisplayToRealCol(c), 1);
   } else {
-    TGridRect s = Selection();
-    ClearRect(DisplayToRealCol(s.Left), s.Top, DisplayToRealCol(s.Right), s.Bottom);
+    // Only the shown columns of the selection: a hidden column between them keeps its cells.
+    const TGridRect s = Selection();
+    ForShownColRuns(this, s.Left, s.Right, [&](Integer c, Integer n) { ClearRect(c, s.Top, c + n - 1, s.Bottom); });
   }
 }
 

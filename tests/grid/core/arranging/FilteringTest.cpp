@@ -295,3 +295,35 @@ TEST(GridFiltering, ManyConditionsInTurnKeepEveryItemsMatcherAlive) {
     EXPECT_EQ(g->RowCount(), 7);
   }
 }
+
+// A filter the program switches on that no row passes leaves only the header: it stays a header
+// (the cursor is not on it, typing does not replace its text), and the rows come back under it.
+TEST(GridFiltering, AFilterNoRowPassesKeepsTheHeaderRow) {
+  struct TCase {
+    const char* Name;
+    bool Apply;  // ApplyFilter, else FilterActive := True
+  };
+  for (const TCase& k : {TCase{"FilterActive", false}, TCase{"ApplyFilter", true}}) {
+    SCOPED_TRACE(k.Name);
+    TForm* form = nullptr;
+    TRavUvuzovOvaz* g = EditingGridOnForm(form, 4, 5);
+    g->SetCells(1, 0, u"نام");
+    for (Integer r = 1; r < 5; ++r) g->SetCells(1, r, u"ردیف " + IntToStr(r));
+    Cond(g, 1, u"هیچ");
+    ShowAndActivate(form);
+    g->SetFocus();
+    if (k.Apply) g->ApplyFilter();
+    else g->SetFilterActive(true);
+    EXPECT_EQ(g->RowCount(), 1);
+    EXPECT_EQ(g->FixedRows(), 1);
+    TypeText(u"x");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(g->Cells(1, 0), u"نام");
+    if (k.Apply) g->RemoveLastFilter();
+    else g->SetFilterActive(false);
+    EXPECT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(g->FixedRows(), 1);
+    EXPECT_EQ(Column(g, 1), (V{u"نام", u"ردیف 1", u"ردیف 2", u"ردیف 3", u"ردیف 4"}));
+    TObject::Free(form);
+  }
+}

@@ -80,10 +80,62 @@ TEST(GridCellControls, RowsRemovedOrHiddenTakeTheirControlAlong) {
   EXPECT_FALSE(a->Visible());
   EXPECT_TRUE(b->Visible());
   EXPECT_EQ(ControlBounds(b), GrownCell(g->CellRect(2, 5)));
-  // Detached: it stays hidden.
+  // Detached: it stays hidden; the hidden row's control is still attached.
   g->SetCellControls(2, 5, nullptr);
   EXPECT_FALSE(b->Visible());
-  EXPECT_EQ(g->NumCellControls(), 0);
+  EXPECT_EQ(g->NumCellControls(), 1);
+}
+
+TEST(GridCellControls, AHiddenRowKeepsItsControlUntilShownOrFreed) {
+  struct TCase {
+    const char* Name;
+    bool Other;  // a second control in a shown row
+    bool FreeWhileHidden;
+  };
+  const std::vector<TCase> cases = {
+      {"ShownAgain", false, false},
+      {"ShownAgainBesideAnother", true, false},
+      {"FreedWhileHidden", false, true},
+      {"FreedWhileHiddenBesideAnother", true, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TShownGrid s(6, 40);
+    TRavUvuzovOvaz* g = s.Grid;
+    auto* a = new TEdit(s.Form);
+    TEdit* b = k.Other ? new TEdit(s.Form) : nullptr;
+    g->SetCellControls(2, 3, a);
+    if (b) g->SetCellControls(4, 8, b);
+    const Integer others = b ? 1 : 0;
+    Pump();
+    g->HideRow(3);
+    EXPECT_FALSE(a->Visible());
+    EXPECT_EQ(g->NumCellControls(), 1 + others);
+    if (k.FreeWhileHidden) {
+      delete a;
+      EXPECT_EQ(g->NumCellControls(), others);
+    }
+    g->UnHideRow(3);
+    // Scrolled away and back: placed again wherever it is.
+    g->SetTopRow(10);
+    g->CellControlsUpdate(false);
+    g->SetTopRow(1);
+    g->CellControlsUpdate(false);
+    if (k.FreeWhileHidden) {
+      EXPECT_EQ(g->CellControls(2, 3), nullptr);
+      g->SetCellControls(2, 3, nullptr);
+      EXPECT_EQ(g->NumCellControls(), others);
+    } else {
+      EXPECT_EQ(g->CellControls(2, 3), a);
+      EXPECT_TRUE(a->Visible());
+      EXPECT_EQ(ControlBounds(a), GrownCell(g->CellRect(2, 3)));
+      EXPECT_EQ(g->NumCellControls(), 1 + others);
+    }
+    if (b) {
+      EXPECT_TRUE(b->Visible());
+      EXPECT_EQ(ControlBounds(b), GrownCell(g->CellRect(4, 8)));
+    }
+  }
 }
 
 TEST(GridMarkupControls, ComboAsksForItsLinesAndTabLeavesTheLastControl) {

@@ -105,3 +105,43 @@ TEST(HiddenLines, WholeRowHeightFollowsHiddenColumns) {
   g->UnHideColumnsAll();
   EXPECT_TRUE(settled());
 }
+
+// Shown columns 2-4 selected while real column 3 is hidden (they are real 2, 4 and 5): clearing
+// or removing works on those shown columns; the hidden column keeps its cells.
+TEST(HiddenLines, SelectionOverAHiddenColumnLeavesItAlone) {
+  using V = std::vector<String>;
+  struct TCase {
+    const char* Name;
+    void (TRavUvuzovOvaz::*Act)();
+    V Header;  // row 0 after the column is shown again
+    V Row1;
+  };
+  const std::vector<TCase> cases = {
+      {"Clear", &TRavUvuzovOvaz::ClearSelection, V{u"c0", u"c1", u"c2", u"c3", u"c4", u"c5", u"c6"},
+       V{u"a0", u"a1", u"", u"a3", u"", u"", u"a6"}},
+      {"RemoveSelected", &TRavUvuzovOvaz::RemoveSelectedCols, V{u"c0", u"c1", u"c3", u"c6"},
+       V{u"a0", u"a1", u"a3", u"a6"}},
+      {"RemoveUnSelected", &TRavUvuzovOvaz::RemoveUnSelectedCols, V{u"c0", u"c2", u"c3", u"c4", u"c5"},
+       V{u"a0", u"a2", u"a3", u"a4", u"a5"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Owned<TRavUvuzovOvaz> g(NewGrid(7, 3));
+    for (Integer c = 0; c < 7; ++c) {
+      g->SetCells(c, 0, u"c" + IntToStr(c));
+      g->SetCells(c, 1, u"a" + IntToStr(c));
+    }
+    g->HideColumn(3);
+    ASSERT_EQ(g->ColCount(), 6);
+    g->SetSelection(TGridRect{2, 1, 4, 1});
+    (g.get()->*k.Act)();
+    g->UnHideColumnsAll();
+    V header, row1;
+    for (Integer c = 0; c < g->ColCount(); ++c) {
+      header.push_back(g->Cells(c, 0));
+      row1.push_back(g->Cells(c, 1));
+    }
+    EXPECT_EQ(header, k.Header);
+    EXPECT_EQ(row1, k.Row1);
+  }
+}
