@@ -240,7 +240,8 @@ void PaintFooterSeparators(TFooterPanel* Panel, TCanvas* C, const std::vector<In
   const TGridOptions opt = G->Options();
   const TGridLook look = G->Look();
   const bool lookLines = (look == glSoft || look == glVIZ || look == glXP || look == glVista) && !G->Flat();
-  auto X = [&](Integer v) { return rtl ? cw - v : v; };
+  // Pixel column v counted from the leading edge: right to left, pixel cw - 1 - v.
+  auto X = [&](Integer v) { return rtl ? cw - 1 - v : v; };
   Integer x = 0;
   for (const Integer c : Cols) {
     C->Pen()->SetColor(clWhite);
@@ -385,8 +386,7 @@ Integer PaintFooterPanel(TFooterPanel* Panel, TCanvas* C) {
   }
   if (ff->BorderColor() != clNone) {
     C->Pen()->SetColor(ff->BorderColor());
-    if (rtl)
-      C->MoveTo(cw, 0), C->LineTo(cw - covered, 0);
+    if (rtl) C->MoveTo(cw - 1, 0), C->LineTo(cw - 1 - covered, 0);
     else
       C->MoveTo(0, 0), C->LineTo(covered, 0);
   }

@@ -207,6 +207,47 @@ TEST(FloatingFooter, TotalsTextStartsWhereTheBodyTextStarts) {
   }
 }
 
+// The totals strip's column lines stand where the body's lines stand, in both reading orders.
+TEST(FloatingFooter, TheStripsColumnLinesMeetTheBodysLines) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TFormInvoiceGrid ig(rtl, 2);
+    TRavUvuzovOvaz* g = ig.Grid;
+    auto pic = Render(g);
+    const TPoint o = [&] {
+      const TPoint client = g->ClientToScreen(TPoint(0, 0));
+      const TPoint window = g->Parent()->ClientToScreen(TPoint(g->Left(), g->Top()));
+      return TPoint(client.X - window.X, client.Y - window.Y);
+    }();
+    auto lines = [&](Integer y) {
+      std::vector<Integer> xs;
+      for (Integer x = o.X; x < std::min(o.X + g->ClientWidth(), pic->Width()); ++x) {
+        const COLORREF c = ColorToRGB(PixelAt(pic.get(), x, y));
+        const Integer r = GetRValue(c), gr = GetGValue(c), b = GetBValue(c);
+        if (r == gr && gr == b && r >= 100 && r <= 215) xs.push_back(x - o.X);
+      }
+      return xs;
+    };
+    const TRect body = g->CellRect(1, 2);  // not the current row, whose cell is framed
+    const TControl* panel = g->FooterPanel();
+    ASSERT_NE(panel, nullptr);
+    const std::vector<Integer> bodyLines = lines(o.Y + (body.Top + body.Bottom) / 2);
+    const std::vector<Integer> footLines = lines(o.Y + panel->Top() + panel->Height() / 2);
+    ASSERT_FALSE(footLines.empty());
+    auto text = [](const std::vector<Integer>& v) {
+      std::string t;
+      for (const Integer x : v) t += std::to_string(x) + " ";
+      return t;
+    };
+    // The row-number column is shaded as a header: its edge is no body line to compare with.
+    const Integer fixedW = g->ColWidths(0), cw = g->ClientWidth();
+    for (const Integer x : footLines)
+      if (rtl ? x < cw - fixedW - 1 : x > fixedW)
+        EXPECT_TRUE(std::find(bodyLines.begin(), bodyLines.end(), x) != bodyLines.end())
+            << x << " of " << text(footLines) << "not in " << text(bodyLines);
+  }
+}
+
 TEST(FloatingFooter, TemplateFieldsTakeTheCurrentRowsCells) {
   TInvoiceGrid ig(false, 2);
   ig.Grid->SetCells(1, 1, u"قلم");
