@@ -98,10 +98,11 @@ void NumericTextToFloatText(const String& Text, String& Result) {
   }
   const Char th = LocaleThousandSeparator(), dec = LocaleDecimalSeparator();
   String num;
+  // The Arabic-script separators (U+066C thousands, U+066B decimal) are these too.
   for (; i < t.size(); ++i) {
     Char c = t[i];
-    if (c == th) continue;
-    if (c == dec) {
+    if (c == th || c == 0x066C) continue;
+    if (c == dec || c == 0x066B) {
       num += u'.';
       continue;
     }

@@ -23,7 +23,9 @@ TEST(GridNumbers, NumericTextToFloatTextReducesDisplayTexts) {
   } cases[] = {{u"(1,234.50)", u"-1234.50"}, {u"$ 12abc", u"12"}, {u"", u""}, {u"-", u"-"},
                {u"  42  ", u"42"},           {u"abc", u""},      {u"1.2.3", u"1.2.3"},
                // Persian and Arabic-Indic digits come out as ASCII digits.
-               {u"۱۲۳", u"123"},             {u"٤٥.٥", u"45.5"},  {u"ریال ۲,۵۰۰", u"2500"}};
+               {u"۱۲۳", u"123"},             {u"٤٥.٥", u"45.5"},  {u"ریال ۲,۵۰۰", u"2500"},
+               // and the Arabic-script decimal and thousands separators are the separators.
+               {u"۱٫۵", u"1.5"},             {u"۱٬۰۰۰٫۲۵", u"1000.25"}};
   for (const Case& c : cases) {
     String r;
     NumericTextToFloatText(c.Text, r);

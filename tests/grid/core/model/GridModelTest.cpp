@@ -323,6 +323,10 @@ TEST(Calculations, SumsSkipWhatIsNotANumber) {
   for (Integer i = 0; i < 6; ++i) g->SetCells(1, i + 1, texts[i]);
   EXPECT_DOUBLE_EQ(g->ColumnSum(1, 1, 6), 1244.5);
   EXPECT_DOUBLE_EQ(g->ColumnSum(1, -1, -1), 1244.5);
+  // The Arabic-script separators read as separators, not as the end of the number.
+  g->SetCells(2, 1, u"۱٫۵");
+  g->SetCells(2, 2, u"۱٬۰۰۰");
+  EXPECT_DOUBLE_EQ(g->ColumnSum(2, 1, 2), 1001.5);
   EXPECT_THROW(g->Floats(1, 6), EVurAzurError);
   EXPECT_DOUBLE_EQ(g->Floats(1, 2), 0);
   EXPECT_THROW(g->Ints(1, 1), EVurAzurError);
