@@ -175,13 +175,41 @@ void UnpackBits(const Byte* In, size_t Len, TRowSink& Out) {
   }
 }
 
+// The codes of a TIFF LZW piece, in either bit order (see Unlzw). Next gives -1 at its end.
+struct TLzwCodes {
+  const Byte* In;
+  size_t Len;
+  bool OldStyle;
+  unsigned long long Bits = 0;
+  int Have = 0;
+  size_t Used = 0;
+  TLzwCodes(const Byte* AIn, size_t ALen) : In(AIn), Len(ALen), OldStyle(ALen >= 2 && AIn[0] == 0 && (AIn[1] & 1)) {}
+  int Next(int Width) {
+    while (Have < Width && Used < Len) {
+      if (OldStyle) Bits |= static_cast<unsigned long long>(In[Used++]) << Have;
+      else Bits = Bits << 8 | In[Used++];
+      Have += 8;
+    }
+    if (Have < Width) return -1;
+    int code;
+    if (OldStyle) {
+      code = int(Bits & ((1u << Width) - 1));
+      Bits >>= Width;
+    } else {
+      code = int(Bits >> (Have - Width)) & ((1 << Width) - 1);
+    }
+    Have -= Width;
+    return code;
+  }
+};
+
 // TIFF's LZW: codes of 9 to 12 bits, 256 clears the table, 257 ends the strip. Today's codes come
 // most significant bit first with the width growing one code early; the old style, written
 // before TIFF 6.0 (its strips start with a clear code in least-significant-first order), comes
 // least significant bit first with the width growing when the table reaches it.
 void Unlzw(const Byte* In, size_t Len, TRowSink& Out) {
-  const bool oldStyle = Len >= 2 && In[0] == 0 && (In[1] & 1);
-  const int early = oldStyle ? 0 : 1;
+  TLzwCodes codes(In, Len);
+  const int early = codes.OldStyle ? 0 : 1;
   struct TCode {
     int Prefix;
     Byte Last, First;
@@ -190,9 +218,6 @@ void Unlzw(const Byte* In, size_t Len, TRowSink& Out) {
   std::vector<TCode> table(4096);
   for (int c = 0; c < 256; ++c) table[size_t(c)] = {-1, Byte(c), Byte(c), 1};
   int next = 258, width = 9, previous = -1;
-  unsigned long long bits = 0;
-  int have = 0;
-  size_t i = 0;
   std::vector<Byte> scratch;
   auto put = [&](int Code) {
     const int len = table[size_t(Code)].Length;
@@ -201,21 +226,8 @@ void Unlzw(const Byte* In, size_t Len, TRowSink& Out) {
     Out.Put(scratch.data(), scratch.size());
   };
   while (!Out.Full()) {
-    while (have < width && i < Len) {
-      if (oldStyle) bits |= static_cast<unsigned long long>(In[i++]) << have;
-      else bits = bits << 8 | In[i++];
-      have += 8;
-    }
-    if (have < width) break;
-    int code;
-    if (oldStyle) {
-      code = int(bits & ((1u << width) - 1));
-      bits >>= width;
-    } else {
-      code = int(bits >> (have - width)) & ((1 << width) - 1);
-    }
-    have -= width;
-    if (code == 257) break;
+    const int code = codes.Next(width);
+    if (code < 0 || code == 257) break;
     if (code == 256) {
       next = 258;
       width = 9;
@@ -265,29 +277,14 @@ size_t PackBitsUsed(const Byte* In, size_t Len, unsigned long long Want) {
 
 // The same of an LZW piece, its codes followed as Unlzw reads them without writing a pixel.
 size_t LzwUsed(const Byte* In, size_t Len, unsigned long long Want) {
-  const bool oldStyle = Len >= 2 && In[0] == 0 && (In[1] & 1);
-  const int early = oldStyle ? 0 : 1;
+  TLzwCodes codes(In, Len);
+  const int early = codes.OldStyle ? 0 : 1;
   std::vector<int> length(4096, 1);
   int next = 258, width = 9, previous = -1;
-  unsigned long long bits = 0, got = 0;
-  int have = 0;
-  size_t i = 0;
+  unsigned long long got = 0;
   while (got < Want) {
-    while (have < width && i < Len) {
-      if (oldStyle) bits |= static_cast<unsigned long long>(In[i++]) << have;
-      else bits = bits << 8 | In[i++];
-      have += 8;
-    }
-    if (have < width) break;
-    int code;
-    if (oldStyle) {
-      code = int(bits & ((1u << width) - 1));
-      bits >>= width;
-    } else {
-      code = int(bits >> (have - width)) & ((1 << width) - 1);
-    }
-    have -= width;
-    if (code == 257) break;
+    const int code = codes.Next(width);
+    if (code < 0 || code == 257) break;
     if (code == 256) {
       next = 258, width = 9, previous = -1;
       continue;
@@ -307,7 +304,7 @@ size_t LzwUsed(const Byte* In, size_t Len, unsigned long long Want) {
     previous = code;
     if (next + early >= (1 << width) && width < 12) ++width;
   }
-  return i;
+  return codes.Used;
 }
 
 String TooLargeForItsFile(Int64 Width, Int64 Height, Int64 Paying) {
