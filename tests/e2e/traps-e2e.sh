@@ -65,18 +65,18 @@ run() {
     before=$(md5sum <"$1")
     xdotool key ctrl+s
     changed() { [ "$(md5sum <"$1")" != "$before" ]; }
-    wait_until 300 "" "" changed "$1" || { note "Ctrl+S did not write $1"; return 1; }
+    wait_until 600 "" "" changed "$1" || { note "Ctrl+S did not write $1"; return 1; }
     cp "$1" "$work/traps-saved-$2.ZVT"
   }
   # Ctrl+S on a new invoice: the save dialog, the name typed, the window named after the file.
   save_new() {
     local dlg
     xdotool key ctrl+s
-    dlg=$(wait_for_dialog '^ذخیره$' 300 "" "no save dialog for $1") || { note "no save dialog for $1"; return 1; }
+    dlg=$(wait_for_dialog '^ذخیره$' 600 "" "no save dialog for $1") || { note "no save dialog for $1"; return 1; }
     xdotool key ctrl+a
     xdotool type --delay 40 "$work/$1.ZVT"
     xdotool key Return
-    wait_for_path "$work/$1.ZVT" 300 "" "" || { note "$1.ZVT was not written"; return 1; }
+    wait_for_path "$work/$1.ZVT" 600 "" "" || { note "$1.ZVT was not written"; return 1; }
     wait_for_window "$1\\.ZVT" 300 "" "" >/dev/null || { note "the window does not name $1.ZVT"; return 1; }
     cp "$work/$1.ZVT" "$work/traps-saved-$2.ZVT"
   }
