@@ -422,9 +422,11 @@ TRect TBaseGrid::CalcCellRect(Integer c, Integer r) {
 }
 
 TRect TBaseGrid::CellRect(Integer c, Integer r) {
-  TCellProperties* p = FindCellProperties(c, r);
+  // c is a shown column; a block is kept by real columns (columns before it may be hidden).
+  const Integer realCol = RealColIndex(c);
+  TCellProperties* p = FindCellProperties(realCol, r);
   if (p && (p->FCellSpanX != -1 || p->FCellSpanY != -1)) {
-    TPoint b = p->GetBaseCell(c, r);
+    TPoint b = p->GetBaseCell(realCol, r);
     TCellProperties* bp = FindCellProperties(b.X, b.Y);
     Integer sx = bp ? std::max(bp->FCellSpanX, 0) : 0, sy = bp ? std::max(bp->FCellSpanY, 0) : 0;
     // An end of zero width (a column or row sized away) still counts a pixel into the block.
@@ -553,16 +555,18 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
     Canvas->FillRect(Rect);
     return;
   }
-  if (IsMergedNonBaseCell(ACol, ARow)) {
-    TPoint b = BaseCell(ACol, ARow);
+  // ACol is a shown column; blocks and cell looks are kept by real column.
+  const Integer rc = RealColIndex(ACol);
+  if (IsMergedNonBaseCell(rc, ARow)) {
+    TPoint b = BaseCell(rc, ARow);
     TCellProperties* bp = FindCellProperties(b.X, b.Y);
     if (bp && bp->FPaintID != FPaintID) {
       bp->FPaintID = FPaintID;
-      PaintCell(Canvas, b.X, b.Y, Rect, State);
+      PaintCell(Canvas, DisplColIndex(b.X), b.Y, Rect, State);
     }
     return;
   }
-  if (UseBlockRect && IsFixed(RealColIndex(ACol), ARow)) {
+  if (UseBlockRect && IsFixed(rc, ARow)) {
     State.Exclude(gdSelected);
     State.Include(gdFixed);
   }
@@ -579,8 +583,7 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   if (UseBlockRect) {
     Integer fw = 0, fh = 0;
     const Integer fc = TObjStringGrid::FixedCols(), fr = TObjStringGrid::FixedRows();
-    const Integer dc0 = DisplColIndex(ACol);
-    if (dc0 >= fc)
+    if (ACol >= fc)
       for (Integer i = 0; i < fc; ++i) fw += ColWidths(i);
     if (ARow >= fr)
       for (Integer i = 0; i < fr; ++i) fh += RowHeights(i);
@@ -604,7 +607,7 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   }
   const bool fixed = State.Contains(gdFixed);
   TColor back = fixed ? clBtnFace : Color();
-  if (TCellProperties* p = FindCellProperties(ACol, ARow); p && p->FBrushColor != clNone) back = p->FBrushColor;
+  if (TCellProperties* p = FindCellProperties(rc, ARow); p && p->FBrushColor != clNone) back = p->FBrushColor;
   if (State.Contains(gdSelected) && FShowSel && !fixed) back = clHighlight;
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TCellGradientDirection gd = GradientVertical;
@@ -631,7 +634,7 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   Canvas->Brush()->SetColor(box ? Color() : back);
   Canvas->FillRect(Rect);
   if (box) {
-    PaintSelectionBox(Canvas, ACol, Rect);
+    PaintSelectionBox(Canvas, rc, Rect);
   } else if (back != clNone && (colorTo != clNone || mirrorTo != clNone)) {
     // A gradient background: plain two colours, or two halves when the mirror pair has its end
     // colour (a half without its end colour is plain).
@@ -656,7 +659,7 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
     Canvas->Pen()->SetColor(fixed ? FGridFixedLineColor : FGridLineColor);
     Canvas->Pen()->SetWidth(fixed ? 1 : FGridLineWidth);
     if (((opt.Contains(goHorzLine) && !fixed) || (opt.Contains(goFixedHorzLine) && fixed)) &&
-        DrawsBottomLine(ACol, ARow)) {
+        DrawsBottomLine(rc, ARow)) {
       Canvas->MoveTo(Rect.Left - inset + 1, Rect.Bottom - inset);
       Canvas->LineTo(Rect.Right - inset + 1, Rect.Bottom - inset);
     }

@@ -600,13 +600,15 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
       line = oem;
     }
     if (row >= RowCount() - tail) SetRowCount(row + 1000 + tail);
+    // The fields go where the writer took them from: the real columns in order when hidden
+    // cells are saved, else the shown columns (a hidden column keeps its cells).
     Integer col = SaveStartCol(this);
     ForEachCsvField(line, rules, field, nullptr, [&](String& f) {
       if (col + 1 - g > ColCount()) {
         loader.Flush();
         SetColCount(col + 1 - g);
       }
-      loader.Load(col, row, f);
+      loader.Load(FSaveHiddenCells ? col : DisplayToRealCol(col), row, f);
       ++col;
     });
     loader.Flush();
@@ -689,12 +691,13 @@ void TRavUvuzovOvaz::LoadFromFixed(const String& FileName, TIntList* Positions, 
     if (row >= RowCount()) SetRowCount(row + 1);
     const String& line = lines[li];
     for (size_t k = 0; k + 1 < pos.size(); ++k) {
+      // As in a CSV file: real columns when hidden cells are saved, else the shown ones.
       const Integer col = SaveStartCol(this) + Integer(k);
-      if (col >= ColCount()) break;
+      if (col >= ColCount() + (FSaveHiddenCells ? NumHiddenColumns() : 0)) break;
       const size_t from = size_t(std::max(1, pos[k]) - 1), to = size_t(std::max(1, pos[k + 1]) - 1);
       String t = from < line.size() && to > from ? line.substr(from, to - from) : String();
       if (DoTrim) t = Trim(t);
-      LoadCell(col, row, t);
+      LoadCell(FSaveHiddenCells ? col : DisplayToRealCol(col), row, t);
     }
     ++row;
     ++read;

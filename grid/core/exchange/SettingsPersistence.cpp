@@ -92,7 +92,9 @@ TIntList* InvertedOrder(const std::vector<Integer>& Order, TIntList* List) {
 String TRavUvuzovOvaz::ColumnStatesToString() {
   const Integer n = ColCount() + NumHiddenColumns();
   std::vector<String> widths, order, visible;
-  for (Integer i = 0; i < n; ++i) widths.push_back(IntToStr(i < ColCount() ? ColWidths(i) : 0));
+  // By real column: a hidden column keeps the width it had before it was hidden.
+  for (Integer i = 0; i < n; ++i)
+    widths.push_back(IntToStr(IsHiddenColumn(i) ? AllColWidths(i) : ColWidths(RealToDisplayCol(i))));
   if (FColumnOrder->Count() == 0)
     for (Integer i = 0; i < n; ++i) order.push_back(IntToStr(i));
   else
@@ -143,7 +145,10 @@ void TRavUvuzovOvaz::StringToColumnStates(const String& Value) {
     const Integer sc = cs->StretchColumn() == -1 ? ColCount() - 1 : cs->StretchColumn();
     if (sc >= 0 && sc < ColCount()) SetDefaultColWidth(ColWidths(sc));
   }
-  for (Integer i = 0; i < ColCount() && i < Integer(widths.size()); ++i) SetColWidths(i, widths[size_t(i)]);
+  for (Integer i = 0; i < n && i < Integer(widths.size()); ++i) {
+    if (IsHiddenColumn(i)) SetAllColWidths(i, widths[size_t(i)]);
+    else SetColWidths(RealToDisplayCol(i), widths[size_t(i)]);
+  }
   cs->SetStretch(stretch);
 }
 

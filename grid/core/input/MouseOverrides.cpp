@@ -215,5 +215,6 @@ void TRavUvuzovOvaz::RadioGroupClick(Integer ACol, Integer ARow, Integer X, Inte
     SetCells(b.X, b.Y, items->Strings(chosen));
     RepaintCell(RealToDisplayCol(b.X), b.Y);
   }
-  if (OnRadioClick) OnRadioClick(this, b.X, b.Y, chosen);
+  // A click reports the column as shown, as the other click events do (Space reports the real).
+  if (OnRadioClick) OnRadioClick(this, RealToDisplayCol(b.X), b.Y, chosen);
 }

@@ -88,8 +88,10 @@ bool CheckOne(TRavUvuzovOvaz* G, TRavUvuzovOvazCheck* K, Integer ACol, Integer A
   return s == read;
 }
 
+// The range counts shown columns; each cell is given by its real column, and a hidden column
+// keeps its cells.
 void Fill(TRavUvuzovOvaz* G, bool DoFixed, const std::function<void(Integer, Integer)>& Fn) {
-  ForCells(RowCols(G, DoFixed), ColRows(G, DoFixed), Fn);
+  ForCells(RowCols(G, DoFixed), ColRows(G, DoFixed), [&](Integer c, Integer r) { Fn(G->RealColIndex(c), r); });
   G->DoCellsLoaded();
 }
 
@@ -355,8 +357,9 @@ void SplitAllCells(TRavUvuzovOvaz* G) {
 // ---- Finding, repainting, the used range
 
 bool IsCell(TRavUvuzovOvaz* G, const String& SubStr, Integer& ACol, Integer& ARow) {
+  // Every column of the storage, hidden ones included: the column found is a real one.
   for (Integer r = 0; r < G->RowCount(); ++r)
-    for (Integer c = 0; c < G->ColCount(); ++c)
+    for (Integer c = 0; c < G->TotalColCount(); ++c)
       if (G->GridCells(c, r) == SubStr) {
         ACol = c;
         ARow = r;

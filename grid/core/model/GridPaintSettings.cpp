@@ -372,8 +372,10 @@ bool TRavUvuzovOvaz::HasFilterList(Integer ACol) {
 bool TRavUvuzovOvaz::HasActiveFilter(Integer ACol) { return FFilterActive && FFilter->HasFilter(ACol); }
 
 void TRavUvuzovOvaz::DoGetCellColor(Integer ACol, Integer ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont) {
-  if (FActiveCellShow && ((ARow == Row() && ACol == FixedCols() - 1 && FixedCols() > 0) ||
-                          (ACol == Col() && ARow == FixedRows() - 1 && FixedRows() > 0))) {
+  // ACol is real; the current column and the fixed ones are counted in shown columns.
+  const Integer dc = RealToDisplayCol(ACol);
+  if (FActiveCellShow && ((ARow == Row() && dc == FixedCols() - 1 && FixedCols() > 0) ||
+                          (dc == Col() && ARow == FixedRows() - 1 && FixedRows() > 0))) {
     AFont->Assign(FActiveCellFont.get());
     ABrush->SetColor(FActiveCellColor);
   }

@@ -390,7 +390,8 @@ void TRavUvuzovOvaz::CellScrollBarScrolled(TScrollCode Code, Integer& Pos) {
   Pos = p;
   if (p == g->CellIndex()) return;
   SetScrollPosition(FScrollCell.X, FScrollCell.Y, p);
-  DoScrollCell(FScrollCell.X, FScrollCell.Y, p, 0, range);
+  // The event names the cell as the pointer found it: its shown column.
+  DoScrollCell(RealToDisplayCol(FScrollCell.X), FScrollCell.Y, p, 0, range);
 }
 
 // ---- The grid's overrides

@@ -128,7 +128,11 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   FFloatingFooter->Assign(s->FFloatingFooter.get());
   FShowModified->Assign(s->FShowModified.get());
   FFixedRowAlways = s->FFixedRowAlways;
-  SetColCount(s->ColCount());
+  // Columns go by real index, all shown while they are copied; the source's hidden columns are
+  // hidden again at the end, keeping their widths.
+  UnHideColumnsAll();
+  const Integer totalCols = s->TotalColCount();
+  SetColCount(totalCols);
   SetRowCount(s->RowCount());
   SetFixedRows(s->FixedRows());
   SetFixedCols(s->FixedCols());
@@ -140,7 +144,7 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   FInvalidEntryIcon = s->FInvalidEntryIcon;
   FInvalidEntryText = s->FInvalidEntryText;
   SetOptions(s->Options());
-  for (Integer c = 0; c < ColCount(); ++c) SetColWidths(c, s->ColWidths(c));
+  for (Integer c = 0; c < totalCols; ++c) SetColWidths(c, s->AllColWidths(c));
   FColumnHeaders->Assign(s->FColumnHeaders.get());
   for (Integer r = 0; r < RowCount(); ++r) SetRowHeights(r, s->RowHeights(r));
   SetScrollBars(s->ScrollBars());
@@ -158,10 +162,12 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   // The cells: texts, and copies of the cell properties.
   ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
   for (Integer r = 0; r < s->RowCount(); ++r)
-    for (Integer c = 0; c < s->TotalColCount(); ++c) {
+    for (Integer c = 0; c < totalCols; ++c) {
       SetGridCells(c, r, s->GridCells(c, r));
       if (TCellProperties* p = s->FindCellProperties(c, r)) CellProperties(c, r)->Assign(p);
     }
+  for (Integer c = totalCols - 1; c >= 0; --c)
+    if (s->IsHiddenColumn(c)) HideColumn(c);
 }
 
 void TRavUvuzovOvaz::Loaded() {
