@@ -316,7 +316,9 @@ bool GridPickerKey(TPicker* P, TRavUvuzovOvaz* G, Word& Key, TShiftState Shift) 
   }
   // A refusal held back the advance of the key it refused only: this is a new try.
   G->SetNoAutoAdvance(false);
-  if ((Key == VK_RETURN || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(P->CellText())) {
+  // A picker that could not read its cell and was given no date keeps the cell's text.
+  const String text = P->HasValue() ? P->CellText() : G->CurrentCell();
+  if ((Key == VK_RETURN || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(text)) {
     P->LoadCellText(G->NewCellText());
     G->SetNoAutoAdvance(true);
     if (!P->Focused() && P->CanFocus()) P->SetFocus();

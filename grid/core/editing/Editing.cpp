@@ -204,9 +204,16 @@ void TRavUvuzovOvaz::DoEditChange(Integer ACol, Integer ARow, const String& Valu
 // ---- Validation
 
 void TRavUvuzovOvaz::StoreOldCellValue(Integer ACol, Integer ARow) {
+  Integer rc = DisplayToRealCol(ACol);
+  // A covered cell of a block is edited as the block: its own cell holds the text.
+  if (InGrid(rc, ARow) && IsMergedNonBaseCell(rc, ARow)) {
+    const TPoint b = BaseCell(rc, ARow);
+    rc = b.X;
+    ACol = RealToDisplayCol(b.X);
+    ARow = b.Y;
+  }
   FOldCol = ACol;
   FOldRow = ARow;
-  Integer rc = DisplayToRealCol(ACol);
   FOldCellText = InGrid(rc, ARow) ? GridCells(rc, ARow) : String();
   FOldModifiedValue = FModified;
 }
@@ -242,29 +249,37 @@ bool TRavUvuzovOvaz::ValidateCell(const String& NewValue) {
           FGridModified = true;
           if (TBaseGrid::FixedCols() > 0) SetRowModified(DisplayToRealRow(r), true);
         }
+        // The footer and the change handlers work from the value stored, not the one typed.
+        if (valid) {
+          SetCells(c, r, v);
+          TPoint b = BaseCell(c, r);
+          if (b.X != c || b.Y != r) SetGridCells(c, r, v);
+        }
         if (valid) CellValueChanged(c, r);
         if (valid && FUndoRedo) FUndoRedo->RegisterChange(c, DisplayToRealRow(r), FOldCellText, v);
         if (valid && FLookupHistory && !Trim(v).empty() && FLookupItems->IndexOf(v) < 0) FLookupItems->Add(v);
         if (valid && changed) DoCellsChanged(TRect(c, r, c, r));
       }
       FNewCellText = v;
-      if (valid) {
-        SetCells(c, r, v);
-        TPoint b = BaseCell(c, r);
-        if (b.X != c || b.Y != r) SetGridCells(c, r, v);
-      } else {
+      if (!valid) {
         const String back = v != NewValue ? v : FOldCellText;
+        // The edit goes on: Escape still goes back to the text from before it, not to the
+        // corrected value the editor opens on again.
+        const String cache = FCellCache;
         TBaseGrid::HideEditor();
         FEditMode = false;
         SetCells(c, r, back);
         FNewCellText = back;
-        if (FOldCol < ColCount() && r < RowCount() && (Col() != FOldCol || Row() != r))
-          TCustomGrid::FocusCell(FOldCol, r, true);
+        // Back to the edited cell (a covered cell of the block stays where it is).
+        const Integer here = DisplayToRealCol(Col());
+        const bool onCell = InGrid(here, Row()) && BaseCell(here, Row()) == TPoint(c, r);
+        if (FOldCol < ColCount() && r < RowCount() && !onCell) TCustomGrid::FocusCell(FOldCol, r, true);
         FValidating = false;
         FEditing = true;
         FModified = FOldModifiedValue;
         ShowInplaceEdit();
         FEditing = true;
+        FCellCache = cache;
         ShowInvalidEntryBalloon();
       }
       FOldCellText = GridCells(c, r);

@@ -275,10 +275,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key == VK_ESCAPE) {
     ShowCellText();
-    g->FEditing = false;
-    g->RestoreCachedCell();
-    g->HideInplaceEdit();
-    if (g->HandleAllocated() && g->CanFocus()) g->SetFocus();
+    g->EditorCancel(true);
     Key = 0;
     return;
   }

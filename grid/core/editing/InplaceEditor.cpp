@@ -487,7 +487,8 @@ void VUzeVizozazOzav::DoExit() {
     if (!Trim(t).empty() && g->LookupItems()->IndexOf(t) < 0) g->LookupItems()->Add(t);
   }
   g->InplaceEditCaretMoved(Text(), TPoint(-1, -1), -1);
-  if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->Col(), g->Row());
+  // The cell the edit was on, by its real column as the special editors report it.
+  if (!g->FValidating && !g->FEditing) g->DoEditingDone(g->DisplayToRealCol(FColE), FRowE);
 }
 
 bool VUzeVizozazOzav::AltBackHeld() const {

@@ -34,6 +34,9 @@ T* MakeEditor(TRavUvuzovOvaz* G, T*& Field) {
   return Field;
 }
 
+// The grid whose edit Escape is closing: its special editor stores nothing.
+const TRavUvuzovOvaz* CancellingGrid = nullptr;
+
 }  // namespace
 
 TGridSpin* TRavUvuzovOvaz::SpinEdit() {
@@ -133,13 +136,16 @@ void SetSpinValue(TGridSpin* s, TEditorType Kind, const String& v) {
       s->SetValue(TryStrToInt(AsciiDigits(Trim(v)), n) ? n : 0);  // Persian digits read as digits
   } else if (Kind == edFloatSpinEdit) {
     double f = 0;
+    // The numeric part comes with a "." for the locale's decimal separator: it is read so.
     String num;
     NumericTextToFloatText(v, num);
+    TFormatSettings dot = FormatSettings;
+    dot.DecimalSeparator = u'.';
+    dot.ThousandSeparator = 0;
     s->SetSpinType(sptFloat);
     if (s->AllowEmptyValue() && Trim(v).empty())
       s->SetText(String());
-    else
-      s->SetFloatValue(TryStrToFloat(num, f) ? f : 0);
+    else s->SetFloatValue(TryStrToFloat(num, f, dot) ? f : 0);
   } else if (Kind == edTimeSpinEdit) {
     s->SetText(v);
     s->SetSpinType(sptTime);
@@ -149,8 +155,7 @@ void SetSpinValue(TGridSpin* s, TEditorType Kind, const String& v) {
     s->SetSpinType(sptDate);
     if (s->AllowEmptyValue() && Trim(v).empty())
       s->SetText(String());
-    else
-      s->SetDateValue(!Trim(v).empty() && TryStrToDate(Trim(v), d) ? d : Now());
+    else s->SetDateValue(!Trim(v).empty() && TryStrToDate(AsciiDigits(Trim(v)), d) ? d : Now());
   }
 }
 
@@ -431,7 +436,10 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
   FBlockKill = true;
   const Integer rc = DisplayToRealCol(C);
   FStartEditChar = 0;
-  const bool wasOpen = FEditMode;
+  // Escape stores nothing: the control's reading of a text it could not parse (a spin's 0 or
+  // today) must not replace the cell's own.
+  const bool cancelling = CancellingGrid == this;
+  const bool wasOpen = FEditMode && !cancelling;
   auto close = [&](TWinControl* ctl) {
     FEditMode = false;
     if (!ctl) return;
@@ -457,16 +465,14 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
     case edDateSpinEdit: {
       TGridSpin* s = FEditSpin;
       if (!s) break;
-      if (s->AllowEmptyValue() && Trim(s->Text()).empty())
-        StoreEditorValue(rc, R, String());
-      else if (FEditControl == edSpinEdit)
-        StoreEditorValue(rc, R, IntToStr(s->Value()));
-      else if (FEditControl == edFloatSpinEdit)
-        StoreEditorValue(rc, R, Format(FFloatFormat, {s->FloatValue()}));
-      else if (FEditControl == edTimeSpinEdit)
-        StoreEditorValue(rc, R, s->Text());
-      else
-        StoreEditorValue(rc, R, DateToStr(s->DateValue()));
+      // Escape stores nothing: the cell keeps its text.
+      if (!cancelling) {
+        if (s->AllowEmptyValue() && Trim(s->Text()).empty()) StoreEditorValue(rc, R, String());
+        else if (FEditControl == edSpinEdit) StoreEditorValue(rc, R, IntToStr(s->Value()));
+        else if (FEditControl == edFloatSpinEdit) StoreEditorValue(rc, R, Format(FFloatFormat, {s->FloatValue()}));
+        else if (FEditControl == edTimeSpinEdit) StoreEditorValue(rc, R, s->Text());
+        else StoreEditorValue(rc, R, DateToStr(s->DateValue()));
+      }
       close(s);
       break;
     }
@@ -525,7 +531,10 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
 void TRavUvuzovOvaz::EditorCancel(bool TakeFocus) {
   FEditing = false;
   RestoreCachedCell();
-  HideInplaceEdit();
+  {
+    TRestoreValue<const TRavUvuzovOvaz*> cancelling(CancellingGrid, this);
+    HideInplaceEdit();
+  }
   if (TakeFocus && HandleAllocated() && CanFocus()) SetFocus();
 }
 
