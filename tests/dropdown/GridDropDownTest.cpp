@@ -447,6 +447,34 @@ TEST(GridDropDown, BackspaceOverTheCompletionKeepsWhatWasTyped) {
   EXPECT_EQ(h.Edit->Text(), u"س");
 }
 
+// In the open list, Backspace after a lookup takes away the completed tail and nothing of what
+// was typed; a Backspace with nothing selected takes the last typed letter.
+TEST(GridDropDown, BackspaceInTheOpenListRemovesTheCompletedTail) {
+  struct Step {
+    Word Key;  // 0: type Typed
+    const char16_t* Typed;
+    const char16_t* Text;
+    Integer Item;
+  };
+  const Step steps[] = {
+      {0, u"سی", u"سیب", 0},    {VK_BACK, u"", u"سی", 0}, {0, u"ر", u"سیر", 1},
+      {VK_BACK, u"", u"سی", 1}, {VK_BACK, u"", u"س", 1},  {0, u"ی", u"سیب", 0},
+  };
+  Host h;
+  TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+  TestInput::Pump();
+  ASSERT_TRUE(h.Open());
+  for (const Step& s : steps) {
+    SCOPED_TRACE(UTF8Encode(s.Key ? u"Backspace" : s.Typed));
+    if (s.Key) TestInput::PressKey(s.Key);
+    else TestInput::TypeText(s.Typed);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    EXPECT_EQ(h.Edit->Text(), s.Text);
+    EXPECT_EQ(h.Edit->ItemIndex(), s.Item);
+  }
+}
+
 TEST(GridDropDown, TheLookupFollowsChangesOfTheItemsAndTheLookupColumn) {
   Host h;
   h.Chars(u"ت");

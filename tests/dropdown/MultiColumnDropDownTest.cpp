@@ -374,6 +374,34 @@ TEST(MultiColumnDropDown, BackspaceInThePopupRemovesTheSelectedTail) {
   EXPECT_EQ(h.Edit->Text(), u"");
 }
 
+// The same with the keyboard: Backspace after a lookup takes away the completed tail and nothing
+// of what was typed; with nothing selected it takes the last typed letter.
+TEST(MultiColumnDropDown, BackspaceKeyInTheOpenListRemovesOnlyTheCompletedTail) {
+  struct Step {
+    Word Key;  // 0: type Typed
+    const char16_t* Typed;
+    const char16_t* Text;
+    Integer Item;
+  };
+  const Step steps[] = {
+      {0, u"سی", u"سیب", 2},    {VK_BACK, u"", u"سی", 2}, {0, u"ا", u"سیاه", 4}, {VK_BACK, u"", u"سیا", 4},
+      {VK_BACK, u"", u"سی", 4}, {VK_BACK, u"", u"س", 4},  {0, u"ب", u"سبز", 3},
+  };
+  NamesHost h;
+  TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+  TestInput::Pump();
+  ASSERT_TRUE(h.Open());
+  for (const Step& s : steps) {
+    SCOPED_TRACE(ToUtf8(s.Key ? u"Backspace" : s.Typed));
+    if (s.Key) TestInput::PressKey(s.Key);
+    else TestInput::TypeText(s.Typed);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    EXPECT_EQ(h.Edit->Text(), s.Text);
+    EXPECT_EQ(h.Edit->ItemIndex(), s.Item);
+  }
+}
+
 TEST(MultiColumnDropDown, ColumnsShareThePopupWidthInProportion) {
   NamesHost h;
   h.Edit->DropDownAutoWidth = false;
