@@ -220,7 +220,9 @@ void TLineRenderer::TakeText() {
   const Integer available = R.Width() - S.Indent;
   const bool fits = !(Width > available && cw < available);
   const bool gluedOn = L.Text.empty() || L.Text.back() != u' ';
-  if (fits || gluedOn || !C.WordWrap) {
+  // Drawing draws the line the measuring took, all of it: its rectangle already starts at the
+  // indent, so fitting again would lose the words at the line's end.
+  if (fits || gluedOn || !C.WordWrap || Draw) {
     Text.erase(0, len);
     L.Text += chunk;
   } else {
@@ -550,7 +552,7 @@ void TLineRenderer::OpenImage(const String& Tag, const String& Up) {
   ++S.Images;
   const TInlineImage img = FindImage(Tag, Up);
   const Integer available = R.Width() - S.Indent;
-  if (img.Width < available && Width + img.Width > available) {
+  if (!Draw && img.Width < available && Width + img.Width > available) {
     Full = true;
     return;
   }

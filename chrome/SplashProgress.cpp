@@ -134,7 +134,13 @@ void TGDIPSplashProgress::Draw(TGPGraphics* g, const TRect& r, double Min, doubl
     const double pos = std::clamp(Position, std::min(Min, Max), std::max(Min, Max));
     double value = pos;
     if (FValueType == vtPercentage) value = Max > Min ? (pos - Min) / (Max - Min) * 100 : Max;
-    const String text = Format(FValueFormat, {Extended(value)});
+    String text;
+    try {
+      text = Format(FValueFormat, {Extended(value)});
+    } catch (const EConvertError&) {
+      // A format the value does not suit must not stop the painting: the value shows plainly.
+      text = FormatFloat(u"0.##", value);
+    }
     std::unique_ptr<TGPFont> font(g->MakeFont(FFont.get()));
     TGPRectF box;
     g->MeasureString(text, Integer(text.size()), font.get(), TGPRectF{0, 0, 10000, 10000}, box);

@@ -165,7 +165,9 @@ std::vector<TPoint> ArrangeBandButtons(const TRect& A, const std::vector<TPoint>
   Integer x = Alignment == BandButtons::baRight ? A.Right : A.Left;
   for (const TPoint& s : Sizes) {
     const Integer h = std::min(s.Y, A.Height());
-    const Integer top = A.Top + (A.Height() - h) / 2;
+    // Half of what the area's bottom leaves, not centred in the area: a lower button sits a
+    // pixel higher than the middle.
+    const Integer top = std::max(A.Top, (A.Bottom - h) / 2);
     if (Alignment == BandButtons::baRight) {
       x -= s.X;
       result.push_back(TPoint(x, top));

@@ -519,6 +519,14 @@ TAdvCustomDropDown::TAdvCustomDropDown(TComponent* AOwner)
   FDropDownHeader->OnButtonsChanged = [this](TObject* s) { HeaderChanged(s); };
   FDropDownFooter->OnChange = [this](TObject* s) { HeaderChanged(s); };
   FDropDownFooter->OnButtonsChanged = [this](TObject* s) { HeaderChanged(s); };
+  // The bands' buttons read the shared look when they paint: a changed colour shows at once.
+  FButtonAppearance->OnChange = [this](TObject*) {
+    if (!FDropDownForm) return;
+    for (TAdvBand* band :
+         {static_cast<TAdvBand*>(FDropDownForm->Header()), static_cast<TAdvBand*>(FDropDownForm->Footer())})
+      if (band)
+        for (Integer i = 0; i < band->ButtonCount(); ++i) band->Buttons(i)->Invalidate();
+  };
   if (!ComponentState().Contains(csDesigning)) TAdvCustomDropDown::CreateDropDownForm();
   FButton = new TDropDownEditButton(this);
   FButton->SetButtonWidth(FButtonWidth);

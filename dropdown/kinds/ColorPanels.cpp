@@ -1,7 +1,10 @@
 #include "dropdown/kinds/ColorPanels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/controls/Forms.h"
@@ -43,9 +46,34 @@ const TColor CubeColors[TAdvColorCubePanel::CellCount] = {
     0x003366, 0x006699, 0x0033CC, 0x003399, 0x000099, 0x000080, 0x2100A5,
 };
 
+std::array<TPoint, 6> HexagonCorners(Integer X, Integer Y, Integer B, Integer A) {
+  return {TPoint(X - B, Y - A), TPoint(X, Y - 2 * A), TPoint(X + B, Y - A),
+          TPoint(X + B, Y + A), TPoint(X, Y + 2 * A), TPoint(X - B, Y + A)};
+}
+
 void DrawHexagon(TCanvas* Canvas, Integer X, Integer Y, Integer B, Integer A) {
-  Canvas->Polygon({TPoint(X - B, Y - A), TPoint(X, Y - 2 * A), TPoint(X + B, Y - A), TPoint(X + B, Y + A),
-                   TPoint(X, Y + 2 * A), TPoint(X - B, Y + A)});
+  const std::array<TPoint, 6> p = HexagonCorners(X, Y, B, A);
+  Canvas->Polygon(std::vector<TPoint>(p.begin(), p.end()));
+}
+
+// The frames are a few pixels inside a small cell: they are set pixel by pixel, every corner
+// included, so that no corner slips a pixel inwards and leaves a gap in the frame.
+void FrameHexagon(TCanvas* Canvas, Integer X, Integer Y, Integer B, Integer A, TColor Color) {
+  const std::array<TPoint, 6> p = HexagonCorners(X, Y, B, A);
+  for (size_t i = 0; i < p.size(); ++i) {
+    TPoint from = p[i];
+    const TPoint to = p[(i + 1) % p.size()];
+    const Integer dx = std::abs(to.X - from.X), dy = -std::abs(to.Y - from.Y);
+    const Integer sx = from.X < to.X ? 1 : -1, sy = from.Y < to.Y ? 1 : -1;
+    Integer err = dx + dy;
+    for (;;) {
+      Canvas->SetPixels(from.X, from.Y, Color);
+      if (from.X == to.X && from.Y == to.Y) break;
+      const Integer e2 = 2 * err;
+      if (e2 >= dy) err += dy, from.X += sx;
+      if (e2 <= dx) err += dx, from.Y += sy;
+    }
+  }
 }
 
 }  // namespace
@@ -118,11 +146,8 @@ void TAdvColorCubePanel::DrawCubeCell(TCanvas* Canvas, Integer Index) {
   Canvas->Brush()->SetColor(c.Color);
   DrawHexagon(Canvas, c.X, c.Y, 6, 3);
   auto frame = [&](TColor Outer) {
-    Canvas->Brush()->SetStyle(bsClear);
-    Canvas->Pen()->SetColor(Outer);
-    DrawHexagon(Canvas, c.X, c.Y, 5, 3);
-    Canvas->Pen()->SetColor(clWhite);
-    DrawHexagon(Canvas, c.X, c.Y, 4, 2);
+    FrameHexagon(Canvas, c.X, c.Y, 5, 3, Outer);
+    FrameHexagon(Canvas, c.X, c.Y, 4, 2, clWhite);
   };
   if (Index == FHotIndex) frame(clRed);
   if (Index == FSelectedIndex) frame(clBlack);

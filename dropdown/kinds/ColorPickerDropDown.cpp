@@ -577,6 +577,8 @@ void InitColorPickerDropDownUnit() {
     // After the colours: the index picks one of them.
     r.Property(u"ItemIndex", &P::ItemIndex, &P::SetItemIndex).Default(-1);
     r.Event(u"OnSelect", &P::OnSelect);
+    r.Event(u"OnDrawSelectedColor", &P::OnDrawSelectedColor);
+    r.Event(u"OnDrawColor", &P::OnDrawColor);
   });
   RegisterClasses({TColorItems::StaticClass(), TAdvColorCubePanel::StaticClass(), TAdvColorSpectrumPanel::StaticClass(),
                    TCustomColorSelector::StaticClass(), TAdvColorPickerDropDown::StaticClass()});

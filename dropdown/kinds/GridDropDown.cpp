@@ -640,7 +640,10 @@ void TCustomVurAzurDropDown::ValueChanged() {
 void TCustomVurAzurDropDown::DropDownControlKeyDown(Word& Key, TShiftState Shift) {
   const bool gridKey = Key == VK_HOME || Key == VK_END || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP ||
                        Key == VK_DOWN;
-  if (!(gridKey && !Shift.Contains(ssAlt))) TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
+  // Backspace is the lookup's (its key press): the edit would take the selected tail away
+  // first, and the lookup then the last typed letter as well.
+  const bool lookupKey = Key == VK_BACK && !GridEditable;
+  if (!(gridKey && !Shift.Contains(ssAlt)) && !lookupKey) TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
   if (OnGridKeyDown) OnGridKeyDown(this, Key, Shift);
 }
 
@@ -658,7 +661,14 @@ void TCustomVurAzurDropDown::DropDownControlKeyPress(Char& Key) {
   if (Key == VK_RETURN || Key == VK_ESCAPE || GridEditable || !FGrid) {
     FLookupEntry.clear();
   } else {
-    if (Key == VK_BACK && !FLookupEntry.empty()) {
+    if (Key == VK_BACK && LookupMethod == lmLookup && SelLength() > 0) {
+      // After a lookup the completed tail is selected: it goes, and what was typed stays.
+      String text = Text();
+      const size_t from = size_t(std::clamp<Integer>(SelStart(), 0, Integer(text.size())));
+      text.erase(from, size_t(SelLength()));
+      SetText(text);
+      if (HandleAllocated()) SetSelStart(Integer(text.size()));
+    } else if (Key == VK_BACK && !FLookupEntry.empty()) {
       FLookupEntry.pop_back();
       if (LookupMethod == lmLookup) {
         SetText(FLookupEntry);

@@ -81,7 +81,11 @@ void TAdvColGrid::LoadFromDropDown(TCustomVurAzurDropDown* Owner) {
   set(goRowSizing, Owner->RowSizing);
   set(goRowMoving, Owner->RowMoving);
   SetOptions(o);
-  if (Owner->AutoSizeColumns) AutoSizeDropDownColumns();
+  if (Owner->AutoSizeColumns) {
+    // Rows the application wrote into the grid are sized as the grid sizes its own columns.
+    if (Owner->UseItems) AutoSizeDropDownColumns();
+    else if (TGridColumnsSizer size = GridColumnsSizer()) size(this, true, 4);
+  }
   AutoSizeRows();
 }
 

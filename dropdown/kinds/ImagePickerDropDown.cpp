@@ -178,9 +178,8 @@ void TAdvImagePickerDropDown::CreateDropDownForm() {
     FItemSelector->SetParent(DropDownForm());
     FItemSelector->SetSelectorType(stImage);
     FItemSelector->SetBounds(0, 0, FItemSelector->Width(), 150);
-    // The list knows no pictures of its own: the picker measures and draws its items.
+    // The picker measures the cells (also before the list has a window); the list draws them.
     FItemSelector->OnItemSize = [this](TObject* S, TPoint& Size) { SelectorItemSize(S, Size); };
-    FItemSelector->OnDrawItem = [this](TObject* S, TCanvas* C, TRect R, Integer I) { DrawPickerItem(S, C, R, I); };
   }
   FItemSelector->SetColor(DropDownColor);
   FItemSelector->UpdateSelectorPanel();
@@ -228,54 +227,18 @@ void TAdvImagePickerDropDown::SelectorItemSize(TObject*, TPoint& ASize) {
   ASize = SelectorCellSize(FLayout, picture, caption);
 }
 
-void TAdvImagePickerDropDown::DrawPickerItem(TObject*, TCanvas* Canvas, TRect R, Integer Index) {
-  if (OnDrawItem) return OnDrawItem(this, Canvas, R, Index);
-  if (Index < 0 || Index >= FItems->Count() || !Canvas) return;
-  const TImageItem* item = FItems->Item(Index);
-  Canvas->Font()->Assign(FItemAppearance->Font());
-  if (FItemSelector && Index == FItemSelector->GetItemHot()) Canvas->Font()->SetColor(FItemAppearance->ColorHotText);
-  if (FItemSelector && Index == FItemSelector->ItemIndex())
-    Canvas->Font()->SetColor(FItemAppearance->ColorSelectedText);
-  Canvas->Brush()->SetStyle(bsClear);
-  // Four pixels inside the cell, the caption four pixels from the picture.
-  const TRect t(R.Left + 4, R.Top + 4, R.Right - 4, R.Bottom - 4);
-  const TPoint size = ItemPictureSize(item);
-  TPoint extent(0, 0);
-  const bool hasCaption = !item->Caption().empty();
-  if (hasCaption) DrawHtmlCaption(Canvas, item->Caption(), t, Images(), false, nullptr, extent);
-  auto caption = [&](Integer X, Integer Y) {
-    if (hasCaption) DrawHtmlCaption(Canvas, item->Caption(), TRect(X, Y, t.Right, t.Bottom), Images(), true, nullptr, extent);
-  };
-  const Integer middleY = t.Top + (t.Height() - size.Y) / 2;
-  const Integer captionY = t.Top + (t.Height() - extent.Y) / 2;
-  const Integer centreX = t.Left + (t.Width() - size.X) / 2;
-  TItemLayout layout = FLayout;
-  // Right to left, the caption and the picture change sides.
-  if (UseRightToLeftAlignment() && layout == ilCaptionLeft) layout = ilCaptionRight;
-  else if (UseRightToLeftAlignment() && layout == ilCaptionRight) layout = ilCaptionLeft;
-  switch (layout) {
-    case ilCaptionRight:
-      DrawItemPicture(item, Canvas, TPoint(t.Left, middleY));
-      caption(t.Left + size.X + (size.X ? 4 : 0), captionY);
-      break;
-    case ilCaptionLeft:
-      caption(t.Left, captionY);
-      DrawItemPicture(item, Canvas, TPoint(t.Right - size.X, middleY));
-      break;
-    case ilCaptionTop:
-      caption(t.Left + (t.Width() - extent.X) / 2, t.Top);
-      DrawItemPicture(item, Canvas, TPoint(centreX, t.Bottom - size.Y));
-      break;
-    case ilCaptionBottom:
-      DrawItemPicture(item, Canvas, TPoint(centreX, t.Top));
-      caption(t.Left + (t.Width() - extent.X) / 2, t.Bottom - extent.Y);
-      break;
-  }
+void TAdvImagePickerDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, Integer Index) {
+  if (OnDrawItem) OnDrawItem(this, Canvas, R, Index);
 }
 
 void TAdvImagePickerDropDown::PrepareDropDown() {
   TAdvCustomDropDown::PrepareDropDown();
   UpdateItemSelector();
+  if (FItemSelector) {
+    if (OnDrawItem)
+      FItemSelector->OnDrawItem = [this](TObject* S, TCanvas* C, TRect R, Integer I) { SelectorDrawItem(S, C, R, I); };
+    else FItemSelector->OnDrawItem = nullptr;
+  }
   FOldItemIndex = FItemIndex;
 }
 
@@ -416,6 +379,8 @@ void InitImagePickerDropDownUnit() {
     r.Property(u"Layout", &P::Layout, &P::SetLayout).Default(ilCaptionRight);
     r.Property(u"ItemAppearance", &P::ItemAppearance, &P::SetItemAppearance);
     r.Event(u"OnSelect", &P::OnSelect);
+    r.Event(u"OnDrawSelectedImage", &P::OnDrawSelectedImage);
+    r.Event(u"OnDrawItem", &P::OnDrawItem);
   });
   RegisterClasses({TImageItems::StaticClass(), TAdvImagePickerDropDown::StaticClass()});
 }

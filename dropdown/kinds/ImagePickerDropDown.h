@@ -93,7 +93,8 @@ class TAdvImagePickerDropDown : public TAdvCustomDropDown {
   void UpdateItemSelector();
   void SelectorItemSelect(TObject* Sender);
   void SelectorItemSize(TObject* Sender, TPoint& ASize);
-  void DrawPickerItem(TObject* Sender, TCanvas* Canvas, TRect R, Integer Index);
+  // Raises OnDrawItem for a cell of the list.
+  void SelectorDrawItem(TObject* Sender, TCanvas* Canvas, TRect R, Integer Index);
   // The picture of an item: its own, else its image-list entry's size (0, 0 for none).
   TPoint ItemPictureSize(const TImageItem* Item) const;
   void DrawItemPicture(const TImageItem* Item, TCanvas* Canvas, TPoint At);

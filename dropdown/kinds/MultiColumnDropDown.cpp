@@ -407,6 +407,9 @@ void TAdvMultiColumnDropDown::SizeColumnsToDropDown() {
 void TAdvMultiColumnDropDown::DropDownControlKeyDown(Word& Key, TShiftState Shift) {
   const bool gridKey = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN;
   if (gridKey && !Shift.Contains(ssAlt)) return;
+  // Enter in the open list picks its row (the grid does that next); handed to the edit it would
+  // be a Tab there and take the focus away from the choice.
+  if (Key == VK_RETURN && ReturnIsTab) return;
   TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
 }
 

@@ -9,8 +9,9 @@
 #include "drawing/GdiPlusHelpers.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/ui/controls/Forms.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/Forms.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -260,4 +261,38 @@ TEST_F(GdiPlusMiniHtml, ShellIconsTakeTheirPlaceAndShow) {
   const Integer space = Run(u" ", true).XSize;
   EXPECT_TRUE(inked(1 + 16 + space, 0, 32, 32));
   EXPECT_FALSE(inked(1, 40, 300, 20)) << "nothing below the icons";
+}
+
+// An indented paragraph that wraps draws every word: its words leave as much ink as the same
+// words on lines without an indent, whatever the indent and the width.
+TEST_F(GdiPlusMiniHtml, AnIndentedParagraphLosesNoWordAtItsLineEnds) {
+  const String words =
+      u"one two three four five six seven eight nine ten eleven twelve "
+      u"\u0641\u0627\u06A9\u062A\u0648\u0631 \u0641\u0631\u0648\u0634 \u06A9\u0627\u0644\u0627";
+  auto ink = [&] {
+    Integer n = 0;
+    for (Integer y = 0; y < 200; ++y)
+      for (Integer x = 0; x < 360; ++x) {
+        ARGB c = 0;
+        Bitmap->GetPixel(x, y, c);
+        n += ARGBRed(c) < 128;
+      }
+    return n;
+  };
+  Run(words, false, TRect(0, 0, 340, 200));
+  const Integer whole = ink();
+  ASSERT_GT(whole, 0);
+  struct Case {
+    Integer Indent, Width;
+  };
+  for (const Case& c : {Case{0, 150}, Case{20, 150}, Case{20, 230}, Case{40, 170}, Case{40, 250}, Case{60, 200},
+                        Case{60, 260}, Case{90, 200}, Case{90, 280}}) {
+    SCOPED_TRACE(testing::Message() << "indent " << c.Indent << ", width " << c.Width);
+    Graphics->Clear(0xFFFFFFFF);
+    const String markup = u"<P INDENT=\"" + IntToStr(c.Indent) + u"\">" + words;
+    const TResult m = Run(markup, true, TRect(0, 0, c.Width, 200));
+    ASSERT_GT(m.YSize, 2 * Gh()) << "it wraps";
+    Run(markup, false, TRect(0, 0, c.Width, 200));
+    EXPECT_EQ(ink(), whole);
+  }
 }

@@ -518,6 +518,41 @@ TEST_F(Splash, ALayeredSplashPaintsItsProgressBar) {
     if (String(info[i].MimeType) == u"image/png") w->MainBuffer()->Save(FromUtf8(out.string()), info[i].Clsid);
 }
 
+// A value format the value does not suit paints the bar all the same, with the value shown
+// plainly, as a plain format shows it.
+TEST_F(Splash, ABadValueFormatPaintsTheValuePlainly) {
+  auto bar = [&](const String& Format) {
+    auto s = InvoiceSplash();
+    TGDIPSplashProgress* p = s->ProgressBar();
+    p->SetLeft(100), p->SetTop(250), p->SetWidth(400), p->SetHeight(20);
+    p->SetPosition(40);
+    p->SetValueFormat(Format);
+    p->SetValueVisible(true);
+    p->SetVisible(true);
+    s->Show();
+    std::vector<ARGB> pixels;
+    TSplashScreenWindow* w = s->SplashWindow();
+    EXPECT_NE(w, nullptr);
+    if (!w) return pixels;
+    for (Integer y = 250; y < 270; ++y)
+      for (Integer x = 100; x < 500; ++x) {
+        ARGB c = 0;
+        w->MainBuffer()->GetPixel(x, y, c);
+        pixels.push_back(c);
+      }
+    return pixels;
+  };
+  const std::vector<ARGB> plain = bar(u"%.0f");
+  ASSERT_FALSE(plain.empty());
+  ASSERT_FALSE(plain == bar(u"")) << "the plain value shows";
+  for (const char16_t* format : {u"%d", u"%s items", u"%.0f of %.0f", u"%", u"%x%%"}) {
+    SCOPED_TRACE(ToUtf8(format));
+    std::vector<ARGB> shown;
+    EXPECT_NO_THROW(shown = bar(format));
+    EXPECT_TRUE(shown == plain) << "not the plain value";
+  }
+}
+
 // The invoice window's splash as its form description stores it: the start-up picture (the same
 // bytes as the picture kept beside the forms), a per-pixel-alpha window of the picture's size
 // that never takes the activation, stays on top and closes itself 2000 ms after fading in.

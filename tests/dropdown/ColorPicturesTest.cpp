@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "dropdown/kinds/ColorPickerDropDown.h"
 #include "dropdown/kinds/TimePickerDropDown.h"
@@ -44,6 +45,34 @@ TEST(ColorPictures, Cube) {
   cube->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(91, 80));
   auto out = Shown::Picture(cube);
   EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "color-cube.png"));
+}
+
+// The frame of the cell under the pointer: a red hexagon one pixel inside the cell and a white
+// one inside that, each closed at every corner and along both upright sides.
+TEST(ColorPictures, TheCubesHotFrameIsClosed) {
+  for (Integer index : {1, 63, 64, 100, 127}) {
+    SCOPED_TRACE(index);
+    Shown s;
+    auto* cube = s.Add(new TAdvColorCubePanel(s.Form.get()));
+    const TPoint c(cube->Cell(index).X, cube->Cell(index).Y);
+    TestInput::MoveMouseTo(cube, c);
+    TestInput::Pump();
+    ASSERT_EQ(cube->HotIndex(), index);
+    auto out = Shown::Picture(cube);
+    struct Ring {
+      Integer B, A;
+      TColor Color;
+    };
+    for (const Ring& r : {Ring{5, 3, clRed}, Ring{4, 2, clWhite}}) {
+      std::vector<TPoint> expected = {TPoint(c.X, c.Y - 2 * r.A), TPoint(c.X, c.Y + 2 * r.A)};
+      for (Integer y = c.Y - r.A; y <= c.Y + r.A; ++y) {
+        expected.push_back(TPoint(c.X - r.B, y));
+        expected.push_back(TPoint(c.X + r.B, y));
+      }
+      for (const TPoint& p : expected)
+        EXPECT_EQ(out->Canvas()->Pixels(p.X, p.Y), r.Color) << p.X - c.X << "," << p.Y - c.Y;
+    }
+  }
 }
 
 TEST(ColorPictures, Spectrum) {

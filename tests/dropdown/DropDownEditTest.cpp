@@ -431,6 +431,59 @@ TEST(DropDownBands, ButtonsLineUpInBothAlignments) {
   EXPECT_EQ(BandButtonArea(TRect(0, 0, 200, 22), true, true), TRect(2, 2, 186, 20));
 }
 
+// A header button lower than its band stands where the band's rule puts it, and the buttons of
+// the open popup show a changed button colour at once (what the button's window shows is read).
+TEST(DropDownBands, HeaderButtonsStandInPlaceAndShowAChangedColour) {
+  Host<TAdvCustomDropDown> h;
+  auto* item = static_cast<THeaderButtons*>(h.Edit->DropDownHeader()->Buttons())->Add();
+  item->SetCaption(u"تأیید");
+  item->SetHeight(13);
+  const TColor before = TColor(0x40C040), after = TColor(0x2020E0);
+  TAdvButtonAppearance* look = h.Edit->ButtonAppearance();
+  look->SetColor(before);
+  look->SetColorTo(clNone);
+  look->SetColorHot(before);
+  look->SetColorHotTo(clNone);
+  look->SetBorderColor(before);
+  look->SetBorderColorHot(before);
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  TAdvHeader* header = h.Edit->DropDownForm()->Header();
+  ASSERT_NE(header, nullptr);
+  ASSERT_EQ(header->ButtonCount(), 1);
+  TAdvButton* b = header->Buttons(0);
+  TestInput::Pump();
+  // The band's area runs from 2 to its height - 3; a lower button's top is the larger of the
+  // area's top and (area bottom - button height) div 2.
+  const Integer areaBottom = header->Height() - 3;
+  EXPECT_EQ(b->Height(), 13);
+  EXPECT_EQ(b->Top(), std::max<Integer>(2, (areaBottom - 13) / 2));
+  // What the popup shows of the button, read from its picture.
+  auto shown = [&] {
+    TBitmap out(h.Edit->DropDownForm()->Width(), h.Edit->DropDownForm()->Height());
+    h.Edit->DropDownForm()->PaintTo(out.Canvas(), 0, 0);
+    const TPoint p = b->ClientToParent(TPoint(3, b->Height() / 2), h.Edit->DropDownForm());
+    return out.Canvas()->Pixels(p.X, p.Y);
+  };
+  EXPECT_EQ(shown(), before);
+  {
+    TBitmap out(h.Edit->DropDownForm()->Width(), h.Edit->DropDownForm()->Height());
+    h.Edit->DropDownForm()->PaintTo(out.Canvas(), 0, 0);
+    const TPoint top = b->ClientToParent(TPoint(3, 0), h.Edit->DropDownForm());
+    EXPECT_EQ(out.Canvas()->Pixels(top.X, top.Y), before);
+    EXPECT_NE(out.Canvas()->Pixels(top.X, top.Y - 1), before) << "the button starts a row higher";
+  }
+  TRect due;
+  EXPECT_FALSE(GetUpdateRect(b->Handle(), &due, false));
+  look->SetColor(after);
+  look->SetColorHot(after);
+  // The change leaves the button due to be painted again, and it then shows the new colour.
+  ASSERT_TRUE(GetUpdateRect(b->Handle(), &due, false)) << "the button keeps the old colour on screen";
+  EXPECT_EQ(due, b->ClientRect());
+  TestInput::Pump();
+  EXPECT_EQ(shown(), after);
+}
+
 TEST(DropDownBands, ChangedHeightAppliesAtOnce) {
   Host<TAdvCustomDropDown> h;
   h.Key(VK_F4);

@@ -447,6 +447,34 @@ TEST(GridDropDown, BackspaceOverTheCompletionKeepsWhatWasTyped) {
   EXPECT_EQ(h.Edit->Text(), u"س");
 }
 
+// In the open list, Backspace after a lookup takes away the completed tail and nothing of what
+// was typed; a Backspace with nothing selected takes the last typed letter.
+TEST(GridDropDown, BackspaceInTheOpenListRemovesTheCompletedTail) {
+  struct Step {
+    Word Key;  // 0: type Typed
+    const char16_t* Typed;
+    const char16_t* Text;
+    Integer Item;
+  };
+  const Step steps[] = {
+      {0, u"سی", u"سیب", 0},    {VK_BACK, u"", u"سی", 0}, {0, u"ر", u"سیر", 1},
+      {VK_BACK, u"", u"سی", 1}, {VK_BACK, u"", u"س", 1},  {0, u"ی", u"سیب", 0},
+  };
+  Host h;
+  TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+  TestInput::Pump();
+  ASSERT_TRUE(h.Open());
+  for (const Step& s : steps) {
+    SCOPED_TRACE(UTF8Encode(s.Key ? u"Backspace" : s.Typed));
+    if (s.Key) TestInput::PressKey(s.Key);
+    else TestInput::TypeText(s.Typed);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    EXPECT_EQ(h.Edit->Text(), s.Text);
+    EXPECT_EQ(h.Edit->ItemIndex(), s.Item);
+  }
+}
+
 TEST(GridDropDown, TheLookupFollowsChangesOfTheItemsAndTheLookupColumn) {
   Host h;
   h.Chars(u"ت");
@@ -707,6 +735,55 @@ TEST(GridDropDown, ReturnIsTabMovesOnAndSwallowsTheEnter) {
   TestInput::Pump();
   EXPECT_TRUE(next->Focused());
   EXPECT_TRUE(pressed.empty()) << "the Enter reached the key press";
+}
+
+// With ReturnIsTab, Enter in the open list still picks the highlighted row and closes the list,
+// the focus staying with the edit; in the closed edit Enter moves on as a Tab.
+TEST(GridDropDown, ReturnIsTabPicksInTheOpenListAndMovesOnWhenClosed) {
+  struct Case {
+    const char* Name;
+    bool Dropped;
+    const char16_t* Typed;  // in the edit, which opens the list as it types
+    Integer Index;
+    const char16_t* Text;
+    Integer Selects;
+    bool MovedOn;
+  };
+  const Case cases[] = {
+      {"open list", true, u"", 2, u"انار", 1, false},
+      {"list opened by typing", false, u"ز", 7, u"زرشک", 1, false},
+      {"closed edit", false, u"", 1, u"سیر", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Host h;
+    auto* next = new TEdit(h.Form.get());
+    next->SetParent(h.Form.get());
+    next->SetBounds(20, 60, 100, 22);
+    h.Edit->ReturnIsTab = true;
+    h.Edit->SetItemIndex(1);
+    if (c.Dropped) {
+      TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+      TestInput::Pump();
+      ASSERT_TRUE(h.Open());
+      TestInput::PressKey(VK_DOWN);
+      TestInput::Pump();
+    }
+    if (*c.Typed) {
+      h.Edit->AutoShowDropDown = true;
+      TestInput::TypeText(c.Typed);
+      TestInput::Pump();
+      ASSERT_TRUE(h.Open());
+    }
+    TestInput::PressKey(VK_RETURN);
+    TestInput::Pump();
+    EXPECT_FALSE(h.Open());
+    EXPECT_EQ(h.Edit->ItemIndex(), c.Index);
+    EXPECT_EQ(h.Edit->Text(), c.Text);
+    EXPECT_EQ(h.Selects, c.Selects);
+    EXPECT_EQ(next->Focused(), c.MovedOn);
+    EXPECT_EQ(h.Edit->Focused(), !c.MovedOn);
+  }
 }
 
 TEST(GridDropDown, WithoutItemsTheApplicationFillsTheGrid) {

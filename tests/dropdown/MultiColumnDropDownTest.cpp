@@ -374,6 +374,34 @@ TEST(MultiColumnDropDown, BackspaceInThePopupRemovesTheSelectedTail) {
   EXPECT_EQ(h.Edit->Text(), u"");
 }
 
+// The same with the keyboard: Backspace after a lookup takes away the completed tail and nothing
+// of what was typed; with nothing selected it takes the last typed letter.
+TEST(MultiColumnDropDown, BackspaceKeyInTheOpenListRemovesOnlyTheCompletedTail) {
+  struct Step {
+    Word Key;  // 0: type Typed
+    const char16_t* Typed;
+    const char16_t* Text;
+    Integer Item;
+  };
+  const Step steps[] = {
+      {0, u"سی", u"سیب", 2},    {VK_BACK, u"", u"سی", 2}, {0, u"ا", u"سیاه", 4}, {VK_BACK, u"", u"سیا", 4},
+      {VK_BACK, u"", u"سی", 4}, {VK_BACK, u"", u"س", 4},  {0, u"ب", u"سبز", 3},
+  };
+  NamesHost h;
+  TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+  TestInput::Pump();
+  ASSERT_TRUE(h.Open());
+  for (const Step& s : steps) {
+    SCOPED_TRACE(ToUtf8(s.Key ? u"Backspace" : s.Typed));
+    if (s.Key) TestInput::PressKey(s.Key);
+    else TestInput::TypeText(s.Typed);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    EXPECT_EQ(h.Edit->Text(), s.Text);
+    EXPECT_EQ(h.Edit->ItemIndex(), s.Item);
+  }
+}
+
 TEST(MultiColumnDropDown, ColumnsShareThePopupWidthInProportion) {
   NamesHost h;
   h.Edit->DropDownAutoWidth = false;
@@ -623,5 +651,46 @@ TEST(MultiColumnDropDown, TabMovesOnAndTypesNothing) {
   TestInput::Pump();
   EXPECT_EQ(h.Edit->Text(), u"سیب");
   EXPECT_TRUE(next->Focused());
+}
+
+// With ReturnIsTab, Enter in the open list still picks the highlighted row and closes the list,
+// the focus staying with the edit; in the closed edit Enter moves on as a Tab.
+TEST(MultiColumnDropDown, ReturnIsTabPicksInTheOpenListAndMovesOnWhenClosed) {
+  struct Case {
+    const char* Name;
+    bool Dropped;
+    Integer Index;
+    const char16_t* Text;
+    Integer Selects;
+    bool MovedOn;
+  };
+  const Case cases[] = {
+      {"open list", true, 2, u"سیب", 1, false},
+      {"closed edit", false, 1, u"abd", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NamesHost h;
+    auto* next = new TEdit(h.Form.get());
+    next->SetParent(h.Form.get());
+    next->SetBounds(20, 60, 100, 22);
+    h.Edit->ReturnIsTab = true;
+    h.Edit->SetItemIndex(1);
+    if (c.Dropped) {
+      TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+      TestInput::Pump();
+      ASSERT_TRUE(h.Open());
+      TestInput::PressKey(VK_DOWN);
+      TestInput::Pump();
+    }
+    TestInput::PressKey(VK_RETURN);
+    TestInput::Pump();
+    EXPECT_FALSE(h.Open());
+    EXPECT_EQ(h.Edit->ItemIndex(), c.Index);
+    EXPECT_EQ(h.Edit->Text(), c.Text);
+    EXPECT_EQ(h.Selects, c.Selects);
+    EXPECT_EQ(next->Focused(), c.MovedOn);
+    EXPECT_EQ(h.Edit->Focused(), !c.MovedOn);
+  }
 }
 }  // namespace multi_column_tests

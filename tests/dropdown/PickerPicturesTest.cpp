@@ -150,6 +150,57 @@ TEST(PickerPictures, OpenImagePicker) {
   EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "image-picker-open.png"));
 }
 
+// Where the image list's pictures stand in their cells: a cell is as large as the largest
+// picture and caption, and a smaller picture without a caption stands where the layout puts it,
+// centred across the picture's side.
+TEST(PickerPictures, ImagePickerPlacesSmallPicturesByTheLayout) {
+  struct Case {
+    TItemLayout Layout;
+    bool CentredX, CentredY;  // else at the cell's inner left / top
+  };
+  const Case cases[] = {
+      {ilCaptionRight, false, true},
+      {ilCaptionLeft, false, true},
+      {ilCaptionTop, true, true},
+      {ilCaptionBottom, true, true},
+  };
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "layout " << int(c.Layout)
+                                      << (mode == bdRightToLeft ? ", right to left" : ""));
+      Shown s;
+      s.Form->SetBiDiMode(mode);
+      auto* edit = new TAdvImagePickerDropDown(s.Form.get());
+      edit->SetParent(s.Form.get());
+      edit->SetBounds(10, 10, 90, 26);
+      edit->SetLayout(c.Layout);
+      TImageItem* small = edit->Items()->Add();
+      small->Image()->SetGraphic(Swatch(10, 10, clRed, clRed).get());
+      TImageItem* large = edit->Items()->Add();
+      large->SetCaption(u"سیب درختی");
+      large->Image()->SetGraphic(Swatch(30, 30, clBlue, clBlue).get());
+      edit->SetFocus();
+      edit->ShowDropDown();
+      ASSERT_TRUE(edit->DroppedDown());
+      TCustomItemSelector* panel = edit->ItemSelector()->SelectorPanel();
+      auto out = Shown::Picture(panel);
+      const TRect cell = panel->GetItemRect(0);
+      edit->HideDropDown(true);
+      Integer left = -1, top = -1;
+      for (Integer y = cell.Top; y < cell.Bottom && top < 0; ++y)
+        for (Integer x = cell.Left; x < cell.Right; ++x)
+          if (out->Canvas()->Pixels(x, y) == clRed) {
+            left = x;
+            top = y;
+            break;
+          }
+      ASSERT_GE(top, 0) << "no picture in the first cell";
+      const TRect p(cell.Left + 4, cell.Top + 4, cell.Right - 4, cell.Bottom - 4);
+      EXPECT_EQ(left, c.CentredX ? p.Left + (p.Width() - 10) / 2 : p.Left);
+      EXPECT_EQ(top, c.CentredY ? p.Top + (p.Height() - 10) / 2 : p.Top);
+    }
+}
+
 TEST(PickerPictures, ClosedImagePickerShowsThePicture) {
   ImagePickerShown s;
   s.Edit->SetItemIndex(3);

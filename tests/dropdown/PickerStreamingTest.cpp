@@ -3,18 +3,21 @@
 // picker with their items come back as written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "dropdown/kinds/AnalogWatch.h"
 #include "dropdown/kinds/ColorPickerDropDown.h"
 #include "dropdown/kinds/DetailDropDown.h"
 #include "dropdown/kinds/ImagePickerDropDown.h"
-#include "dropdown/parts/ItemAppearance.h"
 #include "dropdown/kinds/TimePickerDropDown.h"
+#include "dropdown/parts/ItemAppearance.h"
 #include "platform/classes/FormText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/controls/Forms.h"
 #include "tests/dropdown/FormRoundTrip.h"
+#include "tests/support/UserInput.h"
 
 namespace picker_streaming_tests {
 
@@ -171,6 +174,114 @@ TEST(PickerStreaming, TheImagePickerComesBackWithItsItems) {
   EXPECT_EQ(b->Columns(), 3);
   EXPECT_EQ(b->Layout(), ilCaptionBottom);
   EXPECT_FALSE(b->EditorEnabled());
+}
+
+// The pickers' drawing events come from a form description by name: the colour list's cells and
+// the closed colour face, the image list's cells and the closed image face are then drawn by
+// the form's handlers, and the description written back names them.
+class TPickerDrawForm : public TForm {
+  TESSOR_CLASS(TPickerDrawForm, TForm)
+ public:
+  explicit TPickerDrawForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<Integer> ColourCells, ImageCells;
+  Integer ColourFaces = 0, ImageFaces = 0;
+  static constexpr TColor Ink = TColor(0x30C060);
+  static void Fill(TCanvas* Canvas, TRect R) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(Ink);
+    Canvas->FillRect(R);
+  }
+  void DrawColour(TObject*, TCanvas* Canvas, TRect R, Integer Index) {
+    ColourCells.push_back(Index);
+    Fill(Canvas, R);
+  }
+  void DrawColourFace(TObject*, TCanvas* Canvas, TRect R) {
+    ++ColourFaces;
+    Fill(Canvas, R);
+  }
+  void DrawImage(TObject*, TCanvas* Canvas, TRect R, Integer Index) {
+    ImageCells.push_back(Index);
+    Fill(Canvas, R);
+  }
+  void DrawImageFace(TObject*, TCanvas* Canvas, TRect R) {
+    ++ImageFaces;
+    Fill(Canvas, R);
+  }
+};
+TESSOR_IMPLEMENT_CLASS(TPickerDrawForm, TForm)
+
+TEST(PickerStreaming, DrawingEventsComeFromTheDescriptionAndDraw) {
+  RegisterClassProps<TPickerDrawForm>([](TPropRegistrar<TPickerDrawForm>& r) {
+    r.Method(u"DrawColour", &TPickerDrawForm::DrawColour);
+    r.Method(u"DrawColourFace", &TPickerDrawForm::DrawColourFace);
+    r.Method(u"DrawImage", &TPickerDrawForm::DrawImage);
+    r.Method(u"DrawImageFace", &TPickerDrawForm::DrawImageFace);
+  });
+  std::unique_ptr<TPickerDrawForm> f(new TPickerDrawForm(nullptr));
+  f->ReadFormText(
+      uR"(object PickerDrawForm: TPickerDrawForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  Caption = 'x'
+  object Colours: TAdvColorPickerDropDown
+    Left = 20
+    Top = 20
+    Width = 150
+    Height = 24
+    OnDrawSelectedColor = DrawColourFace
+    OnDrawColor = DrawColour
+  end
+  object Pictures: TAdvImagePickerDropDown
+    Left = 20
+    Top = 60
+    Width = 150
+    Height = 24
+    OnDrawSelectedImage = DrawImageFace
+    OnDrawItem = DrawImage
+  end
+end
+)");
+  auto* colours = dynamic_cast<TAdvColorPickerDropDown*>(f->FindComponent(u"Colours"));
+  auto* pictures = dynamic_cast<TAdvImagePickerDropDown*>(f->FindComponent(u"Pictures"));
+  ASSERT_NE(colours, nullptr);
+  ASSERT_NE(pictures, nullptr);
+  colours->AddDefaultColors();
+  colours->SetItemIndex(3);
+  for (Integer i = 0; i < 3; ++i) pictures->Items()->Add()->SetCaption(u"تصویر");
+  pictures->SetItemIndex(1);
+  TestInput::ShowAndActivate(f.get());
+  TestInput::Pump();
+  EXPECT_GT(f->ColourFaces, 0);
+  EXPECT_GT(f->ImageFaces, 0);
+
+  struct Case {
+    TAdvCustomDropDown* Picker;
+    TAdvCustomItemSelector* List;
+    const std::vector<Integer>* Cells;
+  };
+  for (const Case& c :
+       {Case{colours, nullptr, &f->ColourCells}, Case{pictures, pictures->ItemSelector(), &f->ImageCells}}) {
+    SCOPED_TRACE(ToUtf8(c.Picker->Name()));
+    c.Picker->SetFocus();
+    c.Picker->ShowDropDown();
+    ASSERT_TRUE(c.Picker->DroppedDown());
+    TAdvCustomItemSelector* list = c.List ? c.List : dynamic_cast<TAdvCustomItemSelector*>(c.Picker->Control());
+    ASSERT_NE(list, nullptr);
+    TCustomItemSelector* panel = list->SelectorPanel();
+    TestInput::Pump();
+    auto out = std::make_unique<TBitmap>(panel->Width(), panel->Height());
+    panel->PaintTo(out->Canvas(), 0, 0);
+    EXPECT_NE(std::find(c.Cells->begin(), c.Cells->end(), 0), c.Cells->end());
+    const TRect cell = panel->GetItemRect(0);
+    EXPECT_EQ(out->Canvas()->Pixels((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2), TPickerDrawForm::Ink);
+    c.Picker->HideDropDown(true);
+  }
+  const String text = WriteComponentToText(f.get());
+  for (const char16_t* line : {u"OnDrawSelectedColor = DrawColourFace", u"OnDrawColor = DrawColour",
+                               u"OnDrawSelectedImage = DrawImageFace", u"OnDrawItem = DrawImage"})
+    EXPECT_NE(text.find(line), String::npos) << ToUtf8(line);
 }
 
 }  // namespace picker_streaming_tests

@@ -59,4 +59,40 @@ TEST_F(GridDropDownPicture, OpenPopupRightToLeft) {
   e->HideDropDown(true);
 }
 
+// Rows the application writes into the popup grid itself (no items): with AutoSizeColumns the
+// columns open wide enough for their longest text, without it they keep their widths.
+TEST_F(GridDropDownPicture, AutoSizeColumnsFitsRowsTheApplicationWrote) {
+  const String longest = u"زعفران قائنات درجه یک بسته‌بندی";
+  for (bool autoSize : {true, false}) {
+    SCOPED_TRACE(autoSize ? "AutoSizeColumns" : "fixed widths");
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 100, 520, 320);
+    auto* e = new TCustomVurAzurDropDown(form.get());
+    e->SetParent(form.get());
+    e->SetBounds(20, 20, 260, 24);
+    e->UseItems = false;
+    e->AutoSizeColumns = autoSize;
+    e->DropDownAutoWidth = false;
+    e->ColumnSizeWithDropDown = false;
+    e->SetLookupColumn(1);
+    auto* g = e->GetGrid();
+    g->SetColCount(2);
+    g->SetRowCount(3);
+    g->SetCells(0, 1, u"۱۰۱");
+    g->SetCells(1, 1, u"چای");
+    g->SetCells(0, 2, u"۱۰۲");
+    g->SetCells(1, 2, longest);
+    g->SetColWidths(1, 40);
+    TestInput::ShowAndActivate(form.get());
+    e->SetFocus();
+    e->ShowDropDown();
+    ASSERT_TRUE(e->DroppedDown());
+    g->Canvas()->Font()->Assign(g->Font());
+    const Integer needed = g->Canvas()->TextWidth(longest);
+    if (autoSize) EXPECT_GE(g->ColWidths(1), needed);
+    else EXPECT_EQ(g->ColWidths(1), 40);
+    e->HideDropDown(true);
+  }
+}
+
 }  // namespace
