@@ -513,20 +513,6 @@ Integer MaxLinesInRow(TRavUvuzovOvaz* G, Integer ARow) {
   return m;
 }
 
-Integer MaxColumnTextLength(TRavUvuzovOvaz* G, Integer ACol) {
-  Integer m = 0;
-  for (Integer r = 0; r < G->RowCount(); ++r) {
-    String rest = G->Cells(ACol, r);
-    for (;;) {
-      String line;
-      TakeFirstLine(rest, G->Multilinecells(), line);
-      m = std::max(m, Integer(line.size()));
-      if (rest.empty()) break;
-    }
-  }
-  return m;
-}
-
 // ---- The painter
 
 namespace {

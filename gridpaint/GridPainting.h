@@ -3,7 +3,7 @@
 // (GetCellGraphicLayout, DrawCellGraphic, DrawCheck, DrawRadio, PlaceRotatedText,
 // RotatedTextOrigin), the whole-control steps (the background outside the cells, the look border,
 // the sizing lines), the floating footer's strip and the cell text measurement
-// (GetCellTextSize, MeasureCellText, MaxLinesInRow, MaxColumnTextLength).
+// (GetCellTextSize, MeasureCellText, MaxLinesInRow).
 //
 // The grid's operations of these names take the grid as their first argument here: the grid
 // core forwards its painting to this unit through the painter InitGridPaintUnit installs.
@@ -83,7 +83,6 @@ TSize MeasureCellText(TRavUvuzovOvaz* Grid, Integer ACol, Integer DCol, Integer 
 Integer GetXYOffsetWidth(TRavUvuzovOvaz* Grid);
 Integer GetXYOffsetHeight(TRavUvuzovOvaz* Grid);
 Integer MaxLinesInRow(TRavUvuzovOvaz* Grid, Integer ARow);
-Integer MaxColumnTextLength(TRavUvuzovOvaz* Grid, Integer ACol);
 
 // Installs the painter (called by start-up after the grid unit).
 void InitGridPaintUnit();

@@ -1073,6 +1073,8 @@ object frmTessorMain: TfrmTessorMain
     end
   end
   object AdvPopupMenu1: TAdvPopupMenu
+    Alignment = paRight
+    AutoHotkeys = maManual
     BiDiMode = bdRightToLeft
     ParentBiDiMode = False
     object mnuAddRow: TMenuItem

@@ -177,6 +177,12 @@ TEST_F(CommandIconsWindowTest, EveryItemOfTheGridsAndTheExportMenuHasAPicture) {
     auto* menu = dynamic_cast<TPopupMenu*>(W->FindComponent(menuName));
     ASSERT_NE(menu, nullptr) << U8(menuName);
     ASSERT_NE(menu->Images(), nullptr);
+    // The grid's menu opens as the right-to-left grid context menu is laid out, no letters
+    // underlined by the platform.
+    if (String(menuName) == u"AdvPopupMenu1") {
+      EXPECT_EQ(menu->Alignment(), paRight);
+      EXPECT_EQ(menu->AutoHotkeys(), maManual);
+    }
     TMenuItem* items = menu->Items();
     ASSERT_GT(items->Count(), 0);
     for (Integer i = 0; i < items->Count(); ++i) {

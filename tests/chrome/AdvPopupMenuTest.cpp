@@ -270,6 +270,10 @@ TEST_F(AdvPopupMenuTest, TheGridContextMenuInPersian) {
   // The window was trimmed to its items and moved one pixel left and two up.
   EXPECT_EQ(region, TRect(1, 1, before.Width() - 18, before.Height() - 1));
   EXPECT_EQ(after.TopLeft(), TPoint(before.Left - 1, before.Top - 2));
+  // Right aligned and read right to left, it hangs left of the pointer: what shows of the window
+  // ends there.
+  const TPoint pointer = Form->ClientToScreen(TPoint(200, 20));
+  EXPECT_EQ(before.Left + region.Right, pointer.X - 1);
   // Entries as measured: 20 high, the separator 3.
   EXPECT_EQ(item2.Height(), 20);
   EXPECT_TRUE(GoldenImage::Matches(shot.get(), "chrome", "menu-grid-context-rtl.png"));

@@ -316,8 +316,12 @@ void TVadUnitEditBtn::DoButtonClick(TObject*) {
   if (!ControlExists(this) || !HandleAllocated() || FUnits->Count() == 0) return;
   HMENU menu = CreatePopupMenu();
   for (Integer i = 0; i < FUnits->Count(); ++i) AppendMenu(menu, MF_STRING, UINT_PTR(i + 1), FUnits->Strings(i));
-  const TPoint at = ClientToScreen(TPoint(ClientWidth() - 15, ClientHeight()));
-  TrackPopupMenu(menu, TPM_LEFTBUTTON, at.X, at.Y, 0, Handle(), nullptr);
+  // Under the button: right to left the button is at the left end, and the menu reads from its
+  // right edge, so the whole is mirrored.
+  const bool rtl = UseRightToLeftAlignment();
+  const TPoint at = ClientToScreen(TPoint(rtl ? 15 : ClientWidth() - 15, ClientHeight()));
+  TrackPopupMenu(menu, TPM_LEFTBUTTON | (rtl ? TPM_RIGHTALIGN | TPM_LAYOUTRTL : TPM_LEFTALIGN), at.X, at.Y, 0, Handle(),
+                 nullptr);
   DestroyMenu(menu);
 }
 

@@ -13,19 +13,6 @@
 
 namespace {
 
-std::vector<String> CellLines(const String& Text, bool MultiLine) {
-  std::vector<String> lines;
-  String rest = Text;
-  for (;;) {
-    String l;
-    TakeFirstLine(rest, MultiLine, l);
-    // A bare LF would break the file's line too.
-    lines.push_back(StringReplace(l, u"\n", u" ", {rfReplaceAll}));
-    if (rest.empty()) break;
-  }
-  return lines;
-}
-
 String Aligned(String t, size_t Width, TAlignment A) {
   if (A == taRightJustify) {
     if (t.size() < Width) t.insert(0, Width - t.size(), u' ');
@@ -69,15 +56,8 @@ void TRavUvuzovOvaz::WriteASCIIFile(const String& FileName, bool Append, bool Un
   auto realCol = [&](Integer c) { return FSaveHiddenCells ? c : DisplayToRealCol(c); };
 
   std::vector<size_t> width;
-  for (Integer c = firstCol; c <= lastCol; ++c) {
-    size_t w = 0;
-    for (Integer r = 0; r < RowCount(); ++r) {
-      String t;
-      SaveCell(realCol(c), r, t);
-      for (const String& l : CellLines(t, Multilinecells())) w = std::max(w, l.size());
-    }
-    width.push_back(w);
-  }
+  for (Integer c = firstCol; c <= lastCol; ++c)
+    width.push_back(size_t(MaxColumnTextLength(this, realCol(c), Multilinecells())));
 
   std::vector<String> out;
   if (needBreak) out.emplace_back();
@@ -89,7 +69,7 @@ void TRavUvuzovOvaz::WriteASCIIFile(const String& FileName, bool Append, bool Un
     for (Integer c = firstCol; c <= lastCol; ++c) {
       String t;
       SaveCell(realCol(c), r, t);
-      const std::vector<String> lines = CellLines(t, Multilinecells());
+      const std::vector<String> lines = PlainTextLines(t, Multilinecells());
       TAlignment ha = taLeftJustify;
       TVAlignment va = vtaTop;
       GetCellAlignment(realCol(c), r, ha, va);

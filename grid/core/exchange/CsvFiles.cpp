@@ -627,24 +627,37 @@ void TRavUvuzovOvaz::ReadCSVStream(TStream* AStream, bool Insert, Integer MaxRow
   DoCellsLoaded();
 }
 
+std::vector<String> PlainTextLines(const String& Text, bool SplitLines) {
+  if (!SplitLines) return {ReplaceLineBreaks(Text, u" ")};
+  std::vector<String> lines;
+  String rest = Text;
+  for (;;) {
+    String l;
+    TakeFirstLine(rest, true, l);
+    lines.push_back(ReplaceLineBreaks(l, u" "));
+    if (rest.empty()) break;
+  }
+  return lines;
+}
+
+Integer MaxColumnTextLength(TRavUvuzovOvaz* Grid, Integer RealCol, bool SplitLines) {
+  size_t m = 0;
+  for (Integer r = 0; r < Grid->RowCount(); ++r) {
+    String t;
+    Grid->SaveCell(RealCol, r, t);
+    for (const String& l : PlainTextLines(t, SplitLines)) m = std::max(m, l.size());
+  }
+  return Integer(m);
+}
+
 void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
   const Integer h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const Integer first = SaveStartCol(this), last = SaveEndCol(this) + h;
-  for (Integer c = first; c <= last; ++c) {
-    if (c - first < Positions->Count()) continue;
-    Integer m = 0;
-    for (Integer r = 0; r < RowCount(); ++r) {
-      String rest;
-      SaveCell(FSaveHiddenCells ? c : DisplayToRealCol(c), r, rest);
-      for (;;) {
-        String l;
-        TakeFirstLine(rest, Multilinecells(), l);
-        m = std::max(m, Integer(l.size()));
-        if (rest.empty()) break;
-      }
-    }
-    Positions->Add(m + 1);
-  }
+  // Each row is one line of the file, its cells' line breaks written as blanks: the widths are
+  // measured on the texts as written, so none is cut.
+  for (Integer c = first; c <= last; ++c)
+    if (c - first >= Positions->Count())
+      Positions->Add(MaxColumnTextLength(this, FSaveHiddenCells ? c : DisplayToRealCol(c), false) + 1);
   std::vector<String> lines;
   ExportNotification(0, SaveStartRow(this));
   for (Integer r = SaveStartRow(this); r <= SaveEndRow(this); ++r) {

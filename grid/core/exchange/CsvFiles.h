@@ -42,6 +42,17 @@ std::string EncodeTextLines(const std::vector<String>& Lines, TTextFileEncoding 
 // Text (its line ends already in it) in Encoding.
 std::string EncodeText(const String& Text, TTextFileEncoding Encoding, bool WithBOM);
 
+class TRavUvuzovOvaz;
+
+// A cell's text as the plain-text files write it: split at CR (an LF after it dropped) when
+// SplitLines, else one line; a line break left inside a line becomes a blank, so no text is
+// dropped.
+std::vector<String> PlainTextLines(const String& Text, bool SplitLines);
+// The longest line, in characters, of the texts the grid saves for the real column RealCol over
+// all rows, the lines as PlainTextLines gives them: the column width of the fixed-width and
+// padded text files.
+Integer MaxColumnTextLength(TRavUvuzovOvaz* Grid, Integer RealCol, bool SplitLines);
+
 // Writes Bytes as the whole file through a temporary file that replaces it only when complete,
 // so a failed or killed save leaves the old file as it was; Prefix (the old bytes of a file
 // being appended to) goes first. A file that is not a regular one (a folder, device or FIFO) is

@@ -11,6 +11,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/ui/lists/ListControls.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "platform/ui/controls/MessageBoxes.h"
 
 TDroppedFileKind DroppedFileKind(const String& FileName) {
@@ -22,8 +23,9 @@ TDroppedFileKind DroppedFileKind(const String& FileName) {
 
 TGridDropTarget::TGridDropTarget(TRavUvuzovOvaz* AGrid) : FGrid(AGrid) {
   ConfirmReplace = [](const String& FileName) {
-    return MessageDlg(u"Replace the cells of the grid with the contents of " + FileName + u"?", mtConfirmation,
-                      TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
+    return MessageDlg(u"خانه‌های جدول با محتوای این فایل جایگزین شوند؟\n" +
+                          IsolateLeftToRight(FileName),
+                      mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
   };
 }
 
@@ -79,7 +81,11 @@ void TGridDropTarget::ShowArrows(bool Allow, bool Columns, Integer ACol, Integer
   }
   const Integer col = g->DragDropSettings()->OleEntireRows() ? g->FixedCols() : ACol;
   const TRect r = g->CellRect(std::min(col, g->ColCount() - 1), row);
-  g->ShowDropArrow(arrLeft, g->ClientToScreen(TPoint(r.Left - 10, Append ? r.Bottom : r.Top)));
+  const Integer y = Append ? r.Bottom : r.Top;
+  // The marker stands before the row's reading start, pointing at it: right to left that is the
+  // row's right edge, mirrored.
+  if (g->UseRightToLeftAlignment()) g->ShowDropArrow(arrRight, g->ClientToScreen(TPoint(r.Right + 1, y)));
+  else g->ShowDropArrow(arrLeft, g->ClientToScreen(TPoint(r.Left - 10, y)));
 }
 
 void TGridDropTarget::DragMouseMove(TPoint Pt, bool& Allow, TDropFormats Formats) {

@@ -827,8 +827,10 @@ void TMenuWindow::PopupAt(Integer X, Integer Y, TPopupAlignment Alignment) {
   Integer w = Width(), h = Height();
   TRect work = WorkArea();
   Integer x = X;
+  // A right-to-left menu reads from its right edge, so left alignment (the reading start) mirrors
+  // to it; right alignment already puts that edge at the point, in either reading order.
   TPopupAlignment a = Alignment;
-  if (FRightToLeft && a != paCenter) a = a == paLeft ? paRight : paLeft;
+  if (FRightToLeft && a == paLeft) a = paRight;
   if (a == paRight) x = X - w;
   else if (a == paCenter) x = X - w / 2;
   Integer y = Y;

@@ -322,8 +322,9 @@ class TMenuWindow : public TCustomControl {
   TRect ItemRect(Integer Index) const;
   // The item under a client point (-1: none).
   Integer ItemAtPos(TPoint Pos) const;
-  // Lays the items out from their measures and shows the window with its corner at the point
-  // (the top-right corner for a right-to-left menu), kept on the screen.
+  // Lays the items out from their measures and shows the window with its top-left corner at the
+  // point, its top-right corner for a right-aligned or a right-to-left menu (centred on it for
+  // centre alignment), kept on the screen.
   void PopupAt(Integer X, Integer Y, TPopupAlignment Alignment);
   // Opens the selected item's sub-menu; true when it had one.
   bool OpenSubMenu(bool SelectFirst);

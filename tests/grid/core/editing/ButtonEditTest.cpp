@@ -154,6 +154,46 @@ TEST_F(ButtonEditTest, TheUnitMenuSetsTheUnitAndReportsOnlyAChange) {
   EXPECT_EQ(Units->UnitID(), u"m");
 }
 
+// The unit menu hangs under the button: left to right from a point 15 pixels before the edit's
+// right end, opening rightwards; right to left the button is at the left end and the whole is
+// mirrored, the menu's right edge 15 pixels into the edit, reading right to left.
+TEST_F(ButtonEditTest, TheUnitMenuOpensUnderTheButtonMirroredRightToLeft) {
+  // Room on the screen on both sides of the edit.
+  Form->SetLeft(400);
+  Pump();
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    Units->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    Pump();
+    TRect shown;
+    bool readsRightToLeft = !rtl;
+    TMenuLoopHook old = SetMenuLoopHook([&](TMenuWindow* w) {
+      GetWindowRect(w->Handle(), &shown);
+      readsRightToLeft = w->BiDiMode() == bdRightToLeft;
+      PressKey(VK_ESCAPE);
+    });
+    ClickButton(Units);
+    SetMenuLoopHook(std::move(old));
+    Pump();
+    ASSERT_FALSE(shown.IsEmpty());
+    EXPECT_EQ(readsRightToLeft, rtl);
+    const TPoint origin = Units->ClientToScreen(TPoint(0, 0));
+    TDorEviriZireda* b = Units->Button()->Button();
+    const TPoint button = b->ClientToScreen(TPoint(0, 0));
+    EXPECT_EQ(shown.Top, origin.Y + Units->ClientHeight());
+    if (rtl) {
+      EXPECT_EQ(shown.Right, origin.X + 15);
+      // The button is under the menu's reading-start edge.
+      EXPECT_LT(button.X, shown.Right);
+      EXPECT_GT(button.X + b->Width(), shown.Right);
+    } else {
+      EXPECT_EQ(shown.Left, origin.X + Units->ClientWidth() - 15);
+      EXPECT_LT(button.X, shown.Left);
+      EXPECT_GT(button.X + b->Width(), shown.Left);
+    }
+  }
+}
+
 TEST_F(ButtonEditTest, TheUnitEditComesFromAFormDescription) {
   auto* f = new TForm(Application);
   f->ReadFormText(uR"(object UnitForm: TForm

@@ -49,6 +49,36 @@ TEST(AsciiExport, MultiLineCellsAndPersianGolden) {
                          u"     سه\r\n"));
 }
 
+// The measured column widths keep every character of a cell with a line break: as one line with
+// a blank for the break without Multilinecells (in both files), and in the padded text file as
+// continuation lines with it.
+TEST(AsciiExport, WidthsKeepEveryCharacterOfACellWithALineBreak) {
+  struct Case {
+    bool Fixed, MultiLine;
+    const char* Want;
+  } cases[] = {
+      {true, false, "ab cdefgh z \r\n"},
+      {true, true, "ab cdefgh z \r\n"},
+      {false, false, "ab cdefgh z \r\n"},
+      {false, true, "ab     z \r\ncdefgh\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Fixed ? "fixed" : "padded") << (c.MultiLine ? " multi-line" : ""));
+    TestSupport::TempDir dir;
+    TGrid g(2, 1, TGrid::NoFixed);
+    g->SetMultilinecells(c.MultiLine);
+    g->SetCells(0, 0, u"ab\r\ncdefgh");
+    g->SetCells(1, 0, u"z");
+    if (c.Fixed) {
+      TIntList widths;
+      g->SaveToFixed(P(dir / "t.txt"), &widths);
+    } else {
+      g->SaveToASCII(P(dir / "t.txt"), false);
+    }
+    EXPECT_EQ(TestSupport::ReadFile(dir / "t.txt"), c.Want);
+  }
+}
+
 TEST(AsciiExport, AppendKeepsTheFilesEncoding) {
   TestSupport::TempDir dir;
   TGrid g(1, 1, TGrid::NoFixed);

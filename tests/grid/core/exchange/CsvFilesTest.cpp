@@ -284,11 +284,11 @@ TEST(CsvFiles, FixedWidthFiles) {
   TIntList widths;
   widths.Add(3);
   s->SaveToFixed(P(dir / "s.txt"), &widths);
-  // Without Multilinecells a text is measured by its first line.
-  EXPECT_EQ(widths.StrValue(), u"3,8,3");
-  // Cut to 3, padded to 8 and 3, in code page 1256; a line break becomes a blank.
+  // A text is measured as it is written, its line break a blank.
+  EXPECT_EQ(widths.StrValue(), u"3,8,4");
+  // Cut to 3, padded to 8 and 4, in code page 1256.
   EXPECT_EQ(TestSupport::ReadFile(dir / "s.txt"),
-            "\x98\xCA\xC7" "12      " "ab \r\n" "\xDE\xE1\xE3" "1234567 " "x y\r\n");
+            "\x98\xCA\xC7" "12      " "ab  \r\n" "\xDE\xE1\xE3" "1234567 " "x y \r\n");
   EXPECT_THROW(s->SaveToFixed(P(dir / "no" / "such" / "s.txt"), &widths), EInvalidGridOperation);
   EXPECT_THROW(g->LoadFromFixed(P(dir / "missing.txt"), &pos, true), EInvalidGridOperation);
 }

@@ -329,6 +329,73 @@ TEST(GridDropPolicy, ADroppedCsvFileLoadsThroughTheGridsReader) {
   }
 }
 
+// The question before a dropped file replaces the cells is asked in Persian and names the file;
+// No keeps the cells.
+TEST(GridDropPolicy, TheQuestionBeforeADroppedFileIsPersian) {
+  TDropGrid t;
+  std::vector<TMessageDlgParams> asked;
+  TMessageDlgHandler old = SetMessageDlgHandler([&](const TMessageDlgParams& p) {
+    asked.push_back(p);
+    return mrNo;
+  });
+  Integer loaded = 0;
+  t.T->LoadFile = [&](TDroppedFileKind, const String&) { ++loaded; };
+  TStringList one;
+  one.Add(u"/tmp/items.csv");
+  t.T->DropFiles(t.At(1, 1), &one);
+  SetMessageDlgHandler(old);
+  ASSERT_EQ(asked.size(), 1u);
+  const String& text = asked[0].Text;
+  EXPECT_NE(text.find(u"جایگزین"), String::npos) << U8(text);
+  EXPECT_NE(text.find(u"/tmp/items.csv"), String::npos) << U8(text);
+  // No English words beside the file's name.
+  String rest = text;
+  rest.erase(rest.find(u"/tmp/items.csv"), 14);
+  for (char16_t ch : rest) EXPECT_FALSE((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z')) << U8(text);
+  EXPECT_TRUE(asked[0].Buttons.Contains(mbNo));
+  EXPECT_EQ(loaded, 0);
+}
+
+// The row marker while dragging stands before the row's reading start and points at it: left of
+// the row pointing right in a left-to-right grid, right of it pointing left in a right-to-left
+// one; at the row's top, or at the last row's bottom when the drop appends.
+TEST(GridDropPolicy, TheRowMarkerStandsAtTheReadingStartOfTheRow) {
+  struct Case {
+    bool RightToLeft, Append;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.RightToLeft ? "rtl" : "ltr") << (c.Append ? " append" : ""));
+    TDropGrid t;
+    t.G->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    TDragDropSettings* s = t.G->DragDropSettings();
+    s->SetOleEntireRows(true);
+    s->SetOleAppendRows(true);
+    Pump(1);
+    bool allow = false;
+    t.T->DragMouseMove(c.Append ? t.Below() : t.At(2, 1), allow, TDropFormats{dfText});
+    ASSERT_TRUE(allow);
+    const TArrowDirection want = c.RightToLeft ? arrRight : arrLeft, other = c.RightToLeft ? arrLeft : arrRight;
+    TArrowWindow* a = t.G->MoveArrow(want);
+    ASSERT_TRUE(a && a->Shown());
+    EXPECT_FALSE(t.G->MoveArrow(other) && t.G->MoveArrow(other)->Shown());
+    // The row starts at the first scrolling column, on the reading-start side.
+    const TRect row = t.G->CellRect(t.G->FixedCols(), c.Append ? t.G->RowCount() - 1 : 1);
+    const TRect on(t.G->ClientToScreen(row.TopLeft()), t.G->ClientToScreen(row.BottomRight()));
+    TRect w;
+    GetWindowRect(a->Handle(), &w);
+    EXPECT_EQ(w.Top, c.Append ? on.Bottom : on.Top);
+    if (c.RightToLeft) {
+      EXPECT_GT(w.Left, on.Right - 1);
+      EXPECT_LE(w.Left, on.Right + 2);
+    } else {
+      EXPECT_LT(w.Left + 9, on.Left);
+      EXPECT_GE(w.Left + 9, on.Left - 2);
+    }
+    t.T->DragMouseLeave();
+    EXPECT_FALSE(a->Shown());
+  }
+}
+
 // A picture cell copied and pasted through the clipboard, and dragged as the drag's data
 // object carries it, arrives with its own copy of the picture.
 TEST(GridDropPolicy, PicturesTravelThroughTheClipboardAndADrag) {

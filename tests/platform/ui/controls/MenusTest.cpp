@@ -339,6 +339,50 @@ TEST_F(MenusTest, TheContextMenuRequestOpensTheControlsMenuAtThePoint) {
   EXPECT_EQ(shown.Top, at.Y);
 }
 
+// Which side of the point a menu opens to, by reading order and alignment: a right-aligned menu
+// hangs from its right edge in either order, and a right-to-left menu reads from its right edge
+// whatever its alignment; the same through the menu call on handles.
+TEST_F(MenusTest, ARightToLeftMenuOpensLeftOfThePointWhateverItsAlignment) {
+  struct Case {
+    bool RightToLeft;
+    TPopupAlignment Align;
+    const char* Edge;  // the window edge at the point: "left", "right" or "centre"
+  } cases[] = {
+      {false, paLeft, "left"}, {false, paRight, "right"}, {false, paCenter, "centre"},
+      {true, paLeft, "right"}, {true, paRight, "right"},  {true, paCenter, "centre"},
+  };
+  const TPoint at = Form->ClientToScreen(TPoint(160, 40));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.RightToLeft ? "rtl " : "ltr ") << int(c.Align));
+    Menu->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    Menu->SetAlignment(c.Align);
+    for (bool handles : {false, true}) {
+      TRect shown;
+      ScopedMenuHook hook([&](TMenuWindow* w) {
+        GetWindowRect(w->Handle(), &shown);
+        PressKey(VK_ESCAPE);
+      });
+      if (handles) {
+        const UINT side = c.Align == paRight ? TPM_RIGHTALIGN : c.Align == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN;
+        HMENU m = CreatePopupMenu();
+        AppendMenu(m, MF_STRING, 1, u"one");
+        AppendMenu(m, MF_STRING, 2, u"two");
+        TrackPopupMenu(m, side | (c.RightToLeft ? TPM_LAYOUTRTL : 0), at.X, at.Y, 0, Form->Handle(), nullptr);
+        DestroyMenu(m);
+      } else {
+        Menu->Popup(at.X, at.Y);
+      }
+      Pump();
+      ASSERT_FALSE(shown.IsEmpty()) << handles;
+      const std::string edge = c.Edge;
+      if (edge == "left") EXPECT_EQ(shown.Left, at.X) << handles;
+      if (edge == "right") EXPECT_EQ(shown.Right, at.X) << handles;
+      if (edge == "centre") EXPECT_EQ(shown.Left, at.X - shown.Width() / 2) << handles;
+      EXPECT_EQ(shown.Top, at.Y) << handles;
+    }
+  }
+}
+
 // An owner-drawn menu as owner-drawn menus paint: a gradient icon column, a selection bar, a
 // frame drawn on the window and the window shaped and moved, all from inside the hooks.
 struct OwnerDrawn {
