@@ -121,3 +121,49 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](TRavUvuzovOvaz* g) { g->FindFirst(u"r6", TFindParameters{fnAutoGoto}); },
                                     {6}}),
     [](const ::testing::TestParamInfo<TDisjunctCase>& I) { return std::string(I.param.Name); });
+
+// Rows picked one by one in a grid that colours its current row (the invoice's looks): every
+// picked row shows the selection across its cells, the current one too, and the rows left out
+// do not.
+TEST(DisjunctRowsPaint, EveryPickedRowShowsPickedTheCurrentOneToo) {
+  struct TCase {
+    const char* Name;
+    bool RightToLeft;
+    bool RowSelect;
+  };
+  const TCase cases[] = {
+      {"right to left", true, false},
+      {"left to right", false, false},
+      {"whole rows selected", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TInvoiceGrid inv(c.RightToLeft, 5);
+    TRavUvuzovOvaz* g = inv.Grid;
+    ASSERT_TRUE(g->ActiveRowShow());
+    TestInput::ShowAndActivate(inv.Form);
+    g->SetFocus();
+    if (c.RowSelect) g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+    g->MouseActions()->SetDisjunctRowSelect(true);
+    g->SetRow(1);
+    g->ClearRowSelect();
+    TestInput::Pump();
+    // Down picks row 2; Ctrl+Down twice adds rows 3 and 4, the last one current.
+    PressKey(VK_DOWN);
+    PressKey(VK_DOWN, TShiftState{ssCtrl});
+    PressKey(VK_DOWN, TShiftState{ssCtrl});
+    TestInput::Pump();
+    ASSERT_EQ(g->Row(), 4);
+    auto pic = Render(g);
+    const TColor marked = ColorToRGB(g->SelectionColor());
+    for (Integer r = 1; r <= 5; ++r) {
+      const bool picked = r >= 2 && r <= 4;
+      ASSERT_EQ(g->RowSelect(r), picked) << r;
+      for (Integer col = g->FixedCols(); col < g->ColCount(); ++col) {
+        const TRect cr = g->CellRect(col, r);
+        const TColor at = PixelAt(pic.get(), (cr.Left + cr.Right) / 2, cr.Top + 3);
+        EXPECT_EQ(at == marked, picked) << "row " << r << ", column " << col;
+      }
+    }
+  }
+}

@@ -200,9 +200,9 @@ void TRavUvuzovOvaz::OpenNode(Integer ARow) {
     if (rowSelect) {
       o.Include(goRowSelect);
       SetOptions(o);
-      if (!IsHiddenRow(current)) SetRowEx(DisplRowIndex(current));
-      SetTopRow(std::min(top, RowCount() - 1));
     }
+    if (!IsHiddenRow(current) && (rowSelect || DisplRowIndex(current) != Row())) SetRowEx(DisplRowIndex(current));
+    if (rowSelect) SetTopRow(std::min(top, RowCount() - 1));
     if (!lock) CellControlsUpdate(false);
   }
   CalcFooter(-1);
@@ -219,7 +219,16 @@ void TRavUvuzovOvaz::ContractNode(Integer ARow) {
     if (TCellGraphic* inner = NodeGraphic(r); inner && inner->CellBoolean()) OpenNode(RealRowIndex(r));
   const Integer end2 = NodeEnd(d);
   g->SetCellBoolean(true);
-  if (end2 > d + 1) HideRows(RealRowIndex(d + 1), RealRowIndex(end2 - 1));
+  if (end2 > d + 1) {
+    // The cursor stays with its own row; from a row the node hides it goes to the node row.
+    const bool cursorShown = !FSelHidden && Row() >= 0 && Row() < RowCount();
+    const Integer current = cursorShown ? RealRowIndex(Row()) : -1;
+    HideRows(RealRowIndex(d + 1), RealRowIndex(end2 - 1));
+    if (cursorShown && !FSelHidden) {
+      const Integer to = IsHiddenRow(current) ? d : DisplRowIndex(current);
+      if (to != Row() && to >= 0 && to < RowCount()) SetRowEx(to);
+    }
+  }
   // Controls over the rows hidden go with them, the ones below move up with theirs.
   if (FNumCellControls > 0) CellControlsUpdate(false);
   CalcFooter(-1);

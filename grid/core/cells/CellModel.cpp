@@ -613,14 +613,16 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState vs = State;
   if (GetPaintBackground(ACol, ARow, vs, back, colorTo, mirror, mirrorTo, gd)) State = vs;
-  // The hover row and then the active row paint over the cell's own look.
+  // The hover row and then the active row paint over the cell's own look, not over a cell shown
+  // selected: a picked row stays marked when it is the current one.
   if (FHoverRow && ARow == FHoverRowIdx && !State.Contains(gdSelected)) {
     back = FHoverRowColor;
     colorTo = FHoverRowColorTo;
     mirror = mirrorTo = clNone;
     gd = GradientVertical;
   }
-  if ((FActiveRowShow && ARow == Row() && ACol >= FixedCols() && (ACol != Col() || !FShowSel)) ||
+  if ((FActiveRowShow && ARow == Row() && ACol >= FixedCols() && (ACol != Col() || !FShowSel) &&
+       !State.Contains(gdSelected)) ||
       (!UseBlockRect && State.Contains(gdSelected))) {
     back = FActiveRowColor;
     colorTo = FActiveRowColorTo;

@@ -771,11 +771,13 @@ void TRavUvuzovOvaz::WMMouseWheel(TMessage& Message) {
   bool handled = true;
   MouseWheelScrolled(towardUser ? step : -step, handled);
   Message.Result = 1;
-  if (handled && (FMouseActions->WheelIncrement() != 0 || FMouseActions->DisjunctRowSelect())) {
+  // The program hears every notch once: with its own step set (and the hook leaving the notch
+  // handled) without keys or point, otherwise with the keys held and the pointer.
+  {
+    const bool bare = handled && FMouseActions->WheelIncrement() != 0 && !FMouseActions->DisjunctRowSelect();
     bool h = false;
-    const TShiftState shift = FMouseActions->DisjunctRowSelect() ? KeysToShiftState(LOWORD(Message.WParam)) : TShiftState();
-    const TPoint pos = FMouseActions->DisjunctRowSelect() ? TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam))
-                                                          : TPoint(0, 0);
+    const TShiftState shift = bare ? TShiftState() : KeysToShiftState(LOWORD(Message.WParam));
+    const TPoint pos = bare ? TPoint(0, 0) : TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
     if (towardUser && OnMouseWheelDown) OnMouseWheelDown(this, shift, pos, h);
     if (!towardUser && OnMouseWheelUp) OnMouseWheelUp(this, shift, pos, h);
   }

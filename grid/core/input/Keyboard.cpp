@@ -131,16 +131,22 @@ void TRavUvuzovOvaz::AutoDeleteRow(Integer ARow) {
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
 }
 
-void TRavUvuzovOvaz::AutoAppendRow() {
-  if (!DoCanAddRow()) return;
-  // AddRow puts the new row before a floating footer, so the footer row keeps everything it
-  // holds (texts, cell properties and calculations); fixed footers stay below the new row too.
+// AddRow puts the new row before a floating footer, so the footer row keeps everything it holds
+// (texts, cell properties and calculations); fixed footers stay below the new row too. Returns
+// the new row.
+Integer TRavUvuzovOvaz::AddRowAboveFooters() {
   if (!FFloatingFooter->Visible() && FFixedFooters > 0) {
     InsertRows(RowCount() - FFixedFooters, 1, true);
     ClearRows(RowCount() - FFixedFooters - 1, 1);
-  } else {
-    AddRow();
+    return RowCount() - FFixedFooters - 1;
   }
+  AddRow();
+  return FFloatingFooter->Visible() ? RowCount() - 2 : RowCount() - 1;
+}
+
+void TRavUvuzovOvaz::AutoAppendRow() {
+  if (!DoCanAddRow()) return;
+  AddRowAboveFooters();
   if (FFloatingFooter->Visible() || FFixedFooters > 0) SetRow(Row() + 1);
   if (FFloatingFooter->Visible()) CalcFooter(-1);
   if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
@@ -162,10 +168,17 @@ bool TRavUvuzovOvaz::KeyInsertRow() {
     at = RealRowIndex(Row()) + 1;
     after = true;
   }
-  AutoInsertRow(std::min(DisplRowIndex(at), RowCount()));
+  const Integer d = std::min(DisplRowIndex(at), RowCount());
+  {
+    // The new row goes next to the current one, before hidden rows that follow it, so that it
+    // is the real row reported. A tree places it by its nodes (a contracted node's rows stay
+    // together), and the row reported is the one it got.
+    TRestoreValue<Integer> place(FInsertRealRow, HasNodes() ? -1 : at);
+    AutoInsertRow(d);
+  }
   // The new row below the current one, the last one too, becomes current.
   if (after && back + 1 < RowCount()) ++back;
-  if (OnAutoInsertRow) OnAutoInsertRow(this, at);
+  if (OnAutoInsertRow) OnAutoInsertRow(this, d < RowCount() ? RealRowIndex(d) : at);
   FGridModified = true;
   if (back >= RowCount()) back = RowCount() - 1;
   // The new row may lie where the footer was: the cursor goes to the inserted row itself.
@@ -290,14 +303,7 @@ bool TRavUvuzovOvaz::TabForward(bool Editing) {
     return true;
   }
   if (DoCanAddRow()) {
-    Integer newRow;
-    if (FFloatingFooter->Visible()) {
-      AddRow();
-      newRow = RowCount() - 2;
-    } else {
-      AddRow();
-      newRow = RowCount() - 1 - FFixedFooters;
-    }
+    const Integer newRow = AddRowAboveFooters();
     if (FFloatingFooter->Visible()) CalcFooter(-1);
     TabMoveTo(TBaseGrid::FixedCols(), newRow);
     if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow());

@@ -225,6 +225,11 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
   const Integer n = dEnd - d;
   if (n <= 0) return;
   auto updates = HoldUpdates(this);
+  // Every row below the header rows hidden: they stay headers, as with a filter no row passes
+  // (rows that took the place of hidden header rows are rows of the data, and stay so).
+  const Integer fixed = TBaseGrid::FixedRows();
+  if (fixed > 0 && d == fixed && dEnd >= RowCount() && DisplayToRealRow(fixed - 1) == fixed - 1)
+    SetFixedRowAlways(true);
   if (EditorMode()) HideInplaceEdit();
   SplitBlocksInRows(d, dEnd - 1);
   // The range's rows with their real index (display index plus the hidden rows before it) join
@@ -239,6 +244,8 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
   }
   FGridItems.Merge(std::move(added));
   DeleteDisplayRows(d, n, false);
+  // Too few rows left for the header rows: they come back with the rows.
+  if (TBaseGrid::FixedRows() < fixed) FFixedRowsHidden = std::max(FFixedRowsHidden, fixed);
   // The hidden rows' controls go out of sight, those below come up with their rows.
   if (FNumCellControls > 0) CellControlsUpdate(true);
 }
@@ -422,6 +429,10 @@ void TRavUvuzovOvaz::ShowHiddenItems(THiddenRowList& Back) {
     return true;
   });
   SetRowCountRaw(total);
+  if (FFixedRowsHidden > TBaseGrid::FixedRows() && FFixedRowsHidden < RowCount()) {
+    TBaseGrid::SetFixedRows(FFixedRowsHidden);
+    FFixedRowsHidden = 0;
+  }
   if (customHeights) SetRowHeightList(std::move(heights));
   // The returning rows' controls are shown on their cells again, those below move down.
   if (FNumCellControls > 0) CellControlsUpdate(true);

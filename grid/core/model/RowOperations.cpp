@@ -214,7 +214,10 @@ void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
         grow.push_back(b);
         SplitCells(b.Col, b.Row);
       }
-  const Integer real = RowIndex < RowCount() ? DisplayToRealRow(RowIndex) : TotalRowCount();
+  Integer real = RowIndex < RowCount() ? DisplayToRealRow(RowIndex) : TotalRowCount();
+  // Asked for a place before hidden rows that lie between the shown rows around the insertion.
+  if (const Integer asked = std::exchange(FInsertRealRow, -1); asked >= 0)
+    real = std::clamp(asked, RowIndex > 0 ? DisplayToRealRow(RowIndex - 1) + 1 : 0, real);
   InsertStorageRows(RowIndex, RCount);
   SetRowCountRaw(RowCount() + RCount);
   InsertRowHeights(RowIndex, RCount);
@@ -281,7 +284,7 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
   // The current row stays when it still exists, else the last normal row, else no selection.
   const Integer lastNormal = RowCount() - FFixedFooters - 1;
   if (savedRow >= RowCount() - FFixedFooters) {
-    if (lastNormal >= TBaseGrid::FixedRows())
+    if (lastNormal >= FixedRows())
       FocusCell(std::clamp(Col(), TBaseGrid::FixedCols(), ColCount() - 1), lastNormal);
     else
       HideSelection();

@@ -314,8 +314,10 @@ void TRavUvuzovOvaz::HideSelection() {
 
 void TRavUvuzovOvaz::UnHideSelection() {
   FSelHidden = false;
-  if (FOldSelection.Top < RowCount() && FOldSelection.Left < ColCount() && FOldSelection.Top >= 0 &&
-      FOldSelection.Left >= 0 && FOldSelection.Bottom < RowCount() && FOldSelection.Right < ColCount()) {
+  // A selection in the header rows (kept from a grid left with no other row) is none.
+  if (FOldSelection.Top < RowCount() && FOldSelection.Left < ColCount() &&
+      FOldSelection.Top >= TBaseGrid::FixedRows() && FOldSelection.Left >= TBaseGrid::FixedCols() &&
+      FOldSelection.Bottom < RowCount() && FOldSelection.Right < ColCount()) {
     SetSelection(FOldSelection);
     return;
   }

@@ -366,6 +366,7 @@ void TRavUvuzovOvaz::SetFixedRows(Integer Value) {
   Integer v = Value;
   if (Value >= RowCount() && FFixedRowAlways) v = RowCount() - 1;
   if (!ComponentState().Contains(csLoading)) FFixedRowsMin = Value;
+  FFixedRowsHidden = 0;
   TBaseGrid::SetFixedRows(v);
 }
 

@@ -1883,6 +1883,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   Integer FNumHidden = 0;
 
   Integer FFixedRowsMin = 1, FFixedColsMin = 1;
+  // Header rows the platform gave up while rows were hidden (0: none), set back when they return.
+  Integer FFixedRowsHidden = 0;
   Integer FMaxRowCount = 0, FMaxColCount = 0;
   Integer FFixedFooters = 0, FFixedRightCols = 0;
   // Set while the footer totals a range of real rows (hidden rows among them).
@@ -1972,6 +1974,7 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void TabMoveTo(Integer ACol, Integer ARow);
   void TabBackward(bool Editing);
   bool TabForward(bool Editing);
+  Integer AddRowAboveFooters();
   TCellGraphic* MakeCellGraphic(Integer ACol, Integer ARow, TCellType AType);
   void StartPanning(TPoint Origin);
   void StopPanning();
@@ -2012,6 +2015,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   TGridRect FMoveSelection{};
   TGridCoord FLastKeyCell{-1, -1};
   Integer FLastTabCol = -1, FLastTabRow = -1;
+  // The real row the next inserted row takes among hidden rows around its place (-1: after them).
+  Integer FInsertRealRow = -1;
   Char FStartEditChar = 0;
   ITRavUvuzovOvazSelect* FISelect = nullptr;
 };

@@ -575,6 +575,52 @@ TEST(TreeRowsShown, ExpandingKeepsTheCursorsItemTheTopRowAndPickedRows) {
   EXPECT_EQ(DisjunctRowLabels(g), picked);
 }
 
+// Opening and closing a node above the cursor, by its glyph or by code, leaves the cursor on its
+// own item, which moves down or up with the rows shown or hidden; closing a node the cursor is
+// inside puts it on the node's row.
+TEST(TreeRowsShown, OpeningAndClosingANodeKeepTheCursorOnItsItem) {
+  struct TCase {
+    const char* Name;
+    bool Click;          // by the glyph, else ExpandNode/ContractNode
+    Integer Start;       // display row of the cursor, node closed
+    const char* Open;    // item under the cursor once opened
+    const char* Closed;  // and closed again
+  };
+  const TCase cases[] = {
+      {"below the node, glyph", true, 9, "12", "12"},
+      {"below the node, by code", false, 9, "12", "12"},
+      {"above the node, glyph", true, 1, "1", "1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShownTree s;
+    TRavUvuzovOvaz* g = s.Grid;
+    g->GotoCell(2, c.Start);
+    Pump();
+    const String item = g->Cells(1, g->Row());
+    const TPoint glyph = CellPoint(g, 0, 2, 10, g->RowHeights(2) / 2);
+    if (c.Click) LeftClick(g, glyph);
+    else g->ExpandNode(2);
+    ASSERT_FALSE(g->GetNodeState(2));
+    EXPECT_EQ(U8(g->Cells(1, g->Row())), c.Open);
+    EXPECT_EQ(g->Cells(1, g->Row()), item);
+    EXPECT_EQ(g->Col(), 2);
+    if (c.Click) LeftClick(g, glyph);
+    else g->ContractNode(2);
+    ASSERT_TRUE(g->GetNodeState(2));
+    EXPECT_EQ(U8(g->Cells(1, g->Row())), c.Closed);
+  }
+  // From a row inside the node, closing it leaves the cursor on the node's row.
+  TShownTree s;
+  TRavUvuzovOvaz* g = s.Grid;
+  g->ExpandNode(2);
+  g->GotoCell(2, 4);
+  ASSERT_EQ(g->Cells(1, 4), u"4");
+  g->ContractNode(2);
+  EXPECT_EQ(g->Row(), 2);
+  EXPECT_EQ(g->Cells(1, g->Row()), u"2");
+}
+
 // Controls over cells follow the rows a node shows or hides: expanding moves the ones below
 // down to their rows, contracting (one node or all) hides the ones in the contracted rows and
 // moves the rest.

@@ -162,6 +162,54 @@ TEST(GridWheel, SwitchedOffItOnlyReportsTheNotch) {
   EXPECT_EQ(heard, (std::vector<String>{u"down", u"down", u"up"}));
 }
 
+// Every notch is reported to the program once, whatever the step and the wheel's action: with
+// its own step set the report carries no keys or point, otherwise the keys held and the pointer.
+TEST(GridWheel, EveryNotchIsReportedOnce) {
+  struct TCase {
+    const char* Name;
+    TWheelAction Action;
+    Integer Increment;
+    bool Disjunct;
+    bool Bare;  // reported without keys and point
+  };
+  const TCase cases[] = {
+      {"moving the cursor by the system's lines", waMoveSelection, 0, false, false},
+      {"scrolling by the system's lines", waScroll, 0, false, false},
+      {"moving the cursor by its own step", waMoveSelection, 2, false, true},
+      {"scrolling by its own step", waScroll, 2, false, true},
+      {"rows picked one by one", waMoveSelection, 0, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShownGrid s(4, 60);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->MouseActions()->SetWheelAction(c.Action);
+    g->MouseActions()->SetWheelIncrement(c.Increment);
+    g->MouseActions()->SetDisjunctRowSelect(c.Disjunct);
+    g->GotoCell(1, 20);
+    g->SetTopRow(15);
+    std::vector<String> heard;
+    auto hear = [&](const char16_t* Way, TShiftState Shift, TPoint Pos) {
+      heard.push_back(String(Way) + (Shift.Contains(ssShift) ? u" shift " : u" ") + IntToStr(Pos.X) + u"," +
+                      IntToStr(Pos.Y));
+    };
+    g->OnMouseWheelDown = [&](TObject*, TShiftState Shift, TPoint Pos, bool&) { hear(u"down", Shift, Pos); };
+    g->OnMouseWheelUp = [&](TObject*, TShiftState Shift, TPoint Pos, bool&) { hear(u"up", Shift, Pos); };
+    const TPoint at(30, 40);
+    const Integer row = g->Row(), top = g->TopRow();
+    SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -WHEEL_DELTA), MAKELPARAM(at.X, at.Y));
+    SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), MAKELPARAM(at.X, at.Y));
+    SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), MAKELPARAM(at.X, at.Y));
+    const std::vector<String> want =
+        c.Bare ? std::vector<String>{u"down 0,0", u"up 0,0", u"up 0,0"}
+               : std::vector<String>{u"down shift 30,40", u"up shift 30,40", u"up shift 30,40"};
+    EXPECT_EQ(heard, want);
+    // The notches still moved the grid: one down and two up leave it one notch higher.
+    if (c.Action == waScroll) EXPECT_LT(g->TopRow(), top);
+    else EXPECT_LT(g->Row(), row);
+  }
+}
+
 // Enabling or disabling the grid repaints all of it: every cell shows whether it may be used.
 TEST(GridWindowMessages, EnablingRepaintsTheWholeGrid) {
   TShownPaintGrid s(4, 8, false);

@@ -801,6 +801,92 @@ TEST(Keyboard, InsertAndDeleteUnderAFilterKeepTheRowsInOrder) {
 
 // Home and End to the first and last row in row-select mode keep the columns in view where the
 // user scrolled them.
+// A row added from the keyboard in a grid whose last row is a fixed totals row goes above it:
+// the cursor lands on the new, empty row and the totals row stays last with its text.
+TEST(Keyboard, ARowAddedByKeyGoesAboveTheFixedTotalsRow) {
+  struct TCase {
+    const char* Name;
+    Word Key;
+    TGridCoord Start;
+  };
+  const TCase cases[] = {
+      {"Tab from the last cell", VK_TAB, {4, 4}},
+      {"Down on the last row", VK_DOWN, {2, 4}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShownGrid s(5, 6);
+    TRavUvuzovOvaz* g = s.Grid;
+    EditingTabs(g);
+    g->Navigation()->SetAdvanceInsert(true);
+    g->Navigation()->SetAppendOnArrowDown(true);
+    g->SetFixedFooters(1);
+    for (Integer r = 1; r <= 4; ++r) g->SetCells(1, r, u"کالا " + IntToStr(r));
+    g->SetCells(1, 5, u"جمع");
+    std::vector<Integer> added;
+    g->OnAutoAddRow = [&](TObject*, Integer r) { added.push_back(r); };
+    g->GotoCell(c.Start.X, c.Start.Y);
+    s.Focus();
+    PressKeys(c.Key);
+    ASSERT_EQ(g->RowCount(), 7);
+    EXPECT_EQ(g->Row(), 5);
+    EXPECT_EQ(g->Cells(1, 5), u"");
+    EXPECT_EQ(g->Cells(1, 4), u"کالا 4");
+    EXPECT_EQ(g->Cells(1, 6), u"جمع");
+    EXPECT_EQ(added, std::vector<Integer>{5});
+    // Typing goes into the new row, never into the totals.
+    g->SetCol(1);
+    TypeText(u"x");
+    PressKeys(VK_RETURN);
+    EXPECT_EQ(g->Cells(1, 5), u"x");
+    EXPECT_EQ(g->Cells(1, 6), u"جمع");
+  }
+}
+
+// Insert next to a row with hidden rows around it: the new row goes right next to the current
+// one in the data (before a hidden row that follows it), the event names that row, and the
+// cursor stands on it.
+TEST(Keyboard, InsertWithRowsHiddenReportsTheRowItAdds) {
+  struct TCase {
+    const char* Name;
+    TInsertPosition Position;
+    Integer Hidden;  // real row hidden
+    Integer Start;   // display row of the cursor
+    Integer Reported;
+    std::vector<String> Rows;  // all rows afterwards, shown again
+  };
+  const TCase cases[] = {
+      {"after, a hidden row follows", pInsertAfter, 3, 2, 3, {u"r1", u"r2", u"", u"r3", u"r4", u"r5"}},
+      {"after, hidden before", pInsertAfter, 2, 2, 4, {u"r1", u"r2", u"r3", u"", u"r4", u"r5"}},
+      {"after, the last shown row", pInsertAfter, 5, 4, 5, {u"r1", u"r2", u"r3", u"r4", u"", u"r5"}},
+      {"before, a hidden row before", pInsertBefore, 2, 2, 3, {u"r1", u"r2", u"", u"r3", u"r4", u"r5"}},
+      {"before, a hidden row follows", pInsertBefore, 3, 2, 2, {u"r1", u"", u"r2", u"r3", u"r4", u"r5"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShownGrid s(3, 6);
+    TRavUvuzovOvaz* g = s.Grid;
+    for (Integer r = 1; r <= 5; ++r) g->SetCells(1, r, u"r" + IntToStr(r));
+    g->Navigation()->SetAllowInsertRow(true);
+    g->Navigation()->SetInsertPosition(c.Position);
+    g->HideRow(c.Hidden);
+    std::vector<Integer> reported;
+    g->OnAutoInsertRow = [&](TObject*, Integer r) { reported.push_back(r); };
+    g->GotoCell(1, c.Start);
+    s.Focus();
+    PressKeys(VK_INSERT);
+    EXPECT_EQ(reported, std::vector<Integer>{c.Reported});
+    EXPECT_EQ(g->RealRowIndex(g->Row()), c.Reported);
+    EXPECT_EQ(g->Cells(1, g->Row()), u"");
+    EXPECT_EQ(g->AllCells(1, c.Reported), u"");
+    g->UnHideRowsAll();
+    std::vector<String> rows;
+    for (Integer r = 1; r < g->RowCount(); ++r) rows.push_back(g->Cells(1, r));
+    EXPECT_EQ(rows, c.Rows);
+    EXPECT_EQ(g->CheckIntegrity(), u"");
+  }
+}
+
 TEST(Keyboard, HomeAndEndByRowKeepTheHorizontalScroll) {
   TShownGrid s(30, 40);
   TRavUvuzovOvaz* g = s.Grid;

@@ -58,6 +58,54 @@ TEST(HiddenRowEdges, HidingEveryRowLeavesTheLastOfThemShown) {
   }
 }
 
+// Hiding every row below the header leaves the header a header: the fixed row count stays,
+// typing never goes into it, and once the rows are shown again the cursor is on a row of the
+// data, not on the header.
+TEST(HiddenRowEdges, HidingEveryRowBelowTheHeaderKeepsTheHeader) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<Integer, Integer>> Hide;  // HideRows calls, in this order
+    bool HeaderKept;                                // the header is not among the rows hidden
+  };
+  const TCase cases[] = {
+      {"one by one", {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, true},
+      {"from the last up", {{4, 4}, {3, 3}, {2, 2}, {1, 1}}, true},
+      {"in one call", {{1, 4}}, true},
+      {"the header with them", {{0, 4}}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* form = nullptr;
+    TRavUvuzovOvaz* g = EditingGridOnForm(form, 4, 5);
+    g->SetCells(1, 0, u"head");
+    Tag(g);
+    ShowAndActivate(form);
+    g->SetFocus();
+    g->GotoCell(1, 3);
+    for (const auto& h : c.Hide) g->HideRows(h.first, h.second);
+    EXPECT_EQ(g->RowCount(), 1);
+    if (c.HeaderKept) {
+      EXPECT_EQ(g->FixedRows(), 1);
+      EXPECT_EQ(g->Cells(1, 0), u"head");
+      TypeText(u"x");
+      PressKey(VK_RETURN);
+      EXPECT_EQ(U8(g->Cells(1, 0)), "head");
+    }
+    g->UnHideRowsAll();
+    EXPECT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(g->FixedRows(), 1);
+    EXPECT_GE(g->Row(), 1);
+    EXPECT_EQ(Column(g, 1), (std::vector<String>{u"head", u"r1", u"r2", u"r3", u"r4"}));
+    // The header is no cell of the data: Up from the first row stays there.
+    g->SetFocus();
+    g->GotoCell(1, 1);
+    PressKey(VK_UP);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(U8(g->CheckIntegrity()), "");
+    TObject::Free(form);
+  }
+}
+
 // A hidden row's text read through AllCells shows its own group count: a hidden group header
 // its own group's, a hidden data row none, whatever shown row now has its number.
 TEST(HiddenRowEdges, AHiddenRowShowsItsOwnGroupCount) {
