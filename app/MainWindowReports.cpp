@@ -23,6 +23,7 @@
 #include "platform/ui/standard/StandardControls.h"
 #include "platform/ui/common/TabSets.h"
 #include "report/engine/PreviewControl.h"
+#include "report/export/ExportDialogParts.h"
 #include "report/export/ExportFileName.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/RtfExport.h"
@@ -247,6 +248,9 @@ void TfrmTessorMain::ExportReport(TfrxCustomExportFilter* Filter, const String& 
                  MB_OK | MB_ICONINFORMATION | MB_RTLREADING | MB_RIGHT);
   } catch (const EAbort&) {
     throw;
+  } catch (const EExportOptionError& e) {
+    // An option the window could not take: no file was touched, so the box names the option.
+    MessageBox(e.Message(), Application->Title(), MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT);
   } catch (const Exception& e) {
     const String name = Filter->FileName();
     // The detail without the report's heading line, for a problem the checks cannot name.

@@ -1,5 +1,6 @@
 #include "drawing/GdiPlusFill.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/classes/Filer.h"
@@ -18,7 +19,9 @@ Integer Rnd(double V) { return Integer(Round(V)); }
 // ---- Painting helpers ---------------------------------------------------------------------
 
 void AddRoundedRectToPath(TGPGraphicsPath* Path, const TGPRectF& R, Integer Radius, TFillRoundingType Type) {
-  const double L = R.X, T = R.Y, Rt = L + R.Width, B = T + R.Height, r = Radius, d = 2.0 * r;
+  // A radius below 0 (the focus outline inside a border wider than the rounding) is a square
+  // corner, not lines running past the corners.
+  const double L = R.X, T = R.Y, Rt = L + R.Width, B = T + R.Height, r = std::max(Radius, 0), d = 2.0 * r;
   auto line = [&](double x1, double y1, double x2, double y2) {
     Path->AddLine(REAL(x1), REAL(y1), REAL(x2), REAL(y2));
   };

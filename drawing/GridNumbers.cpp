@@ -1,7 +1,9 @@
 #include "drawing/GridNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 
@@ -166,11 +168,21 @@ TDateTime ParseDateOrdered(const String& Text, bool MonthFirst) {
   if (!sep || !SplitDate(Text, sep, a, b, c)) return 0;
   Integer x, y, yr;
   if (!ReadInt(a, x) || !ReadInt(b, y) || !ReadInt(c, yr)) return 0;
-  yr = yr % 100;
-  yr += yr < 26 ? 2000 : 1900;
+  if (yr < 0) return 0;
+  if (Trim(c).size() <= 2) {
+    // Two digits name the year nearest today, in the window typed dates use (with the usual
+    // 50 years, "26" is 2026 and "99" 1999); a year written in full stands as written.
+    const Integer window = FormatSettings.TwoDigitYearCenturyWindow;
+    const Integer base = Integer(YearOf(Now())) - window;
+    yr += base / 100 * 100;
+    if (window > 0 && yr < base) yr += 100;
+  }
   Integer m = MonthFirst ? x : y, d = MonthFirst ? y : x;
-  if (m < 1 || m > 12 || d < 1 || d > 31) throw EConvertError(u"Invalid argument to date encode");
-  return EncodeDate(Word(yr), Word(m), Word(d));
+  // A day the month lacks is no date, as malformed text is none.
+  TDateTime result = 0;
+  if (m < 1 || m > 12 || d < 1 || d > 31 || yr < 1 || yr > 9999 || !TryEncodeDate(Word(yr), Word(m), Word(d), result))
+    return 0;
+  return result;
 }
 
 }  // namespace
@@ -246,19 +258,22 @@ TDateTime IncDateParts(Integer Years, Integer Months, Integer Days, TDateTime Ba
   if (Days != 0 && Years == 0 && Months == 0) return Base + Days;
   double frac = Base - std::floor(Base);
   DecodeDate(Base, y, m, d);
-  if (Years != 0 && Months == 0 && Days == 0) return EncodeDate(Word(y + Years), m, d) + frac;
-  if (Months != 0 && Years == 0 && Days == 0) {
-    Integer nm = Integer(m) + Months, ny = y;
-    if (nm <= 0) {
-      nm += 12;
-      --ny;
-    } else if (nm > 12) {
-      nm -= 12;
-      ++ny;
-    }
-    return EncodeDate(Word(ny), Word(nm), d) + frac;
+  Integer ny = y, nm = m;
+  if (Years != 0 && Months == 0 && Days == 0) {
+    ny += Years;
+  } else if (Months != 0 && Years == 0 && Days == 0) {
+    // Any number of months, across as many years as it takes.
+    const Integer total = ny * 12 + (nm - 1) + Months;
+    ny = total >= 0 ? total / 12 : -((-total + 11) / 12);
+    nm = total - ny * 12 + 1;
+  } else {
+    return Base + Delta;
   }
-  return Base + Delta;
+  if (ny < 1 || ny > 9999) return Base + Delta;
+  // A day the target month lacks becomes its last day (31 January and a month give the last
+  // of February), so a series goes on rather than stopping.
+  const Integer last = DaysInAMonth(Word(ny), Word(nm));
+  return EncodeDate(Word(ny), Word(nm), Word(std::min(Integer(d), last))) + frac;
 }
 
 TColor HalveColor(TColor Color) {

@@ -39,10 +39,12 @@ void LocaleNumberToDotText(const String& Text, String& Result);
 
 // Read in place when the text is digits and two separators; other forms are copied first.
 bool ParseLocaleDateTime(StringView Text, TDateTime& DateTime);
-// 0 for a malformed text; EConvertError for a date that does not exist.
+// 0 for a malformed text or a date that does not exist. A two-digit year is the one nearest
+// today in the locale's century window; a longer one stands as written.
 TDateTime ParseDateMDY(const String& Text);
 TDateTime ParseDateDMY(const String& Text);
 bool HasTwoDateSeparators(const String& Text);
+// A day the target month lacks becomes that month's last day; nothing raises.
 TDateTime IncDateParts(Integer Years, Integer Months, Integer Days, TDateTime Base, TDateTime Delta);
 
 TColor HalveColor(TColor Color);

@@ -35,7 +35,8 @@ T* TfrxPrintDialog::Find(const Char* Name) {
 
 Integer TfrxPrintDialog::SheetIndexOf(Integer Paper) const {
   TfrxCustomPrinter* printer = CurrentPrinter();
-  if (!printer) return 0;
+  // The printer's own paper is the "default" entry, not whatever follows the custom size.
+  if (!printer || Paper == 256) return 0;
   const Integer at = printer->PaperIndex(Paper);
   if (at < 0) return 0;
   const Integer custom = printer->PaperIndex(256);

@@ -593,6 +593,9 @@ void TfrxEngine::AddPageOutlineItem() {
   TfrxCustomOutline* outline = Outline();
   if (!outline || FPage->OutlineText().empty()) return;
   outline->LevelRoot();
+  // The bands still open when a page breaks have their entries on the page before: leaving them
+  // must not climb above this page's entry, where the rows after the break go.
+  FOutlinedBands.clear();
   Report()->SetCurObject(FPage->Name());
   outline->AddItem(VarToStr(Report()->Calc(FPage->OutlineText())), 0);
 }

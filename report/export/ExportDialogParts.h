@@ -9,6 +9,10 @@
 #include "platform/ui/standard/StandardControls.h"
 #include "report/model/document/EngineInterfaces.h"
 
+// An answer of an option window that cannot be taken (text that is no number): nothing is
+// exported, and the window that ran the export shows the message as it stands.
+TESSOR_DECLARE_EXCEPTION(EExportOptionError, EConvertError)
+
 // The base of the option windows: the page-range edit and its button, and the handlers their
 // descriptions name (typing in the edit chooses it, it takes only page-range keys, F1 is help).
 class TfrxExportOptionsForm : public TForm {

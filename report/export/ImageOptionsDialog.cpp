@@ -4,6 +4,8 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "platform/ui/window/Messages.h"
 #include "report/export/ExportDialogParts.h"
 #include "report/export/ImageExport.h"
@@ -74,17 +76,23 @@ TModalResult TfrxCustomImageExport::ShowModal() {
 
   TModalResult result = d->ShowModal();
   if (result == mrOk) {
-    // Text that is not a whole number raises here: the export does not start.
-    // Digits typed in Persian or Arabic-Indic are the same number.
-    auto number = [](String Text) {
+    // Text that is not a whole number raises here: the export does not start, and the message
+    // names the field. Digits typed in Persian or Arabic-Indic are the same number.
+    auto number = [](String Text, const String& Field) {
       for (Char& c : Text) {
         if (c >= 0x06F0 && c <= 0x06F9) c = Char(u'0' + (c - 0x06F0));
         else if (c >= 0x0660 && c <= 0x0669) c = Char(u'0' + (c - 0x0660));
       }
-      return StrToInt(Text);
+      Integer v = 0;
+      if (TryStrToInt(Trim(Text), v)) return v;
+      if (PersianDialogs())
+        throw EExportOptionError(Field + u" باید عددی صحیح باشد؛ «" + Trim(Text) + u"» عدد نیست. چیزی صادر نشد.");
+      throw EExportOptionError(Field + u" must be a whole number; \"" + Trim(Text) +
+                               u"\" is not. Nothing was exported.");
     };
-    const Integer quality = number(d->QualityE->Text());
-    const Integer resolution = number(d->ResolutionE->Text());
+    const bool persian = PersianDialogs();
+    const Integer quality = number(d->QualityE->Text(), persian ? u"کیفیت JPEG" : u"The JPEG quality");
+    const Integer resolution = number(d->ResolutionE->Text(), persian ? u"وضوح (dpi)" : u"The resolution (dpi)");
     FJPEGQuality = quality;
     FResolution = resolution;
     FCrop = d->CropCB->Checked();

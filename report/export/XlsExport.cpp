@@ -279,9 +279,9 @@ bool TfrxXLSExport::AmountTextToFloat(const String& Text, Extended& Value, Integ
     if (Groups.front() > 3) return false;
     for (size_t g = 1; g < Groups.size(); ++g)
       if (Groups[g] != 3) return false;
-  } else if (IntegerDigits > 3 && Decimals == 0) {
-    // Four or more digits without grouping are a code, a year or a telephone number: the
-    // invoice groups every amount from a thousand up.
+  } else if (Decimals == 0) {
+    // Digits without grouping or decimals are a code, a number, a year or a telephone number,
+    // however short: a text memo keeps them as text. The invoice groups its amounts.
     return false;
   }
   // Beyond 15 digits a sheet number no longer holds the amount exactly.

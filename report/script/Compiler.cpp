@@ -1,6 +1,7 @@
 // First stage of the compiler: the grammar walker that writes the intermediate program.
 #include "report/script/Compiler.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/classes/Streams.h"
@@ -530,6 +531,12 @@ bool TfsILParser::Translate(const String& Text, TWalkState& S) {
       }
     }
   }
+  // An empty program of a dialect whose statements end at line ends is one empty line, not a
+  // syntax error: a report without a script still runs.
+  if (!FParser->SkipEOL() &&
+      std::all_of(T.begin() + std::min(T.size(), size_t(StartPos - 1)), T.end(),
+                  [](Char C) { return C == u' ' || C == u'\t'; }))
+    FParser->SetText(T + u"\r\n");
   FParser->SetPosition(StartPos);
   FUnitParsers[AnsiLowerCase(FUnitName)] = FParser;
   FUnitTexts[AnsiLowerCase(FUnitName)] = std::make_shared<const String>(T);

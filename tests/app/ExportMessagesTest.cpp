@@ -16,6 +16,7 @@
 #include "report/model/document/Report.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
+#include "report/export/ImageOptionsDialog.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/RtfExport.h"
 #include "report/export/XlsExport.h"
@@ -159,4 +160,62 @@ TEST_F(ExportMessagesTest, TheCurrentPageIsThePageShown) {
   for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
     if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
   EXPECT_EQ(pages, 1u);
+}
+
+// A quality or resolution typed as words in the picture export's window: the box names the option
+// in Persian, says nothing of a file that could not be written, and no file is made.
+TEST_F(ExportMessagesTest, AnImageOptionThatIsNoNumberIsNamedAndNothingIsWritten) {
+  using M = TfrmTessorMain;
+  struct Case {
+    const char* Name;
+    std::function<TfrxCustomExportFilter*(M*)> Filter;
+    void (M::*Run)(TObject*);
+    const char16_t* Quality;
+    const char16_t* Resolution;
+    const char16_t* Option;
+    const char16_t* Typed;
+  } cases[] = {
+      {"jpeg quality", [](M* w) -> TfrxCustomExportFilter* { return w->frxJPEGExport1; }, &M::actJPGExecute, u"خوب",
+       u"96", u"کیفیت JPEG", u"خوب"},
+      {"jpeg resolution", [](M* w) -> TfrxCustomExportFilter* { return w->frxJPEGExport1; }, &M::actJPGExecute, u"90",
+       u"96dpi", u"وضوح (dpi)", u"96dpi"},
+      {"bmp resolution", [](M* w) -> TfrxCustomExportFilter* { return w->frxBMPExport1; }, &M::actBMPExecute, nullptr,
+       u"", u"وضوح (dpi)", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxCustomExportFilter* filter = c.Filter(W.get());
+    filter->SetShowDialog(true);
+    Integer fileAsked = 0;
+    TCommonDialogHook oldFile = SetCommonDialogHook([&](TCommonDialog*) {
+      ++fileAsked;
+      return true;
+    });
+    {
+      ScopedModalHook answer([&](TCustomForm* Form) {
+        auto* d = dynamic_cast<TfrxIMGExportDialog*>(Form);
+        if (!d) return;
+        if (c.Quality) d->QualityE->SetText(c.Quality);
+        d->ResolutionE->SetText(c.Resolution);
+        d->SetModalResult(mrOk);
+      });
+      ScopedBoxes boxes;
+      (W.get()->*c.Run)(nullptr);
+      ASSERT_EQ(boxes.Shown.size(), 1u);
+      const String text = boxes.Shown[0].Text;
+      EXPECT_NE(text.find(c.Option), String::npos) << U8(text);
+      EXPECT_NE(text.find(String(u"«") + c.Typed + u"»"), String::npos) << U8(text);
+      EXPECT_EQ(text.find(u"خطا در صدور"), String::npos) << U8(text);
+      EXPECT_EQ(text.find(u"پرونده"), String::npos) << U8(text);
+      EXPECT_EQ(text.find(u"is not"), String::npos) << U8(text);
+      EXPECT_TRUE(boxes.Shown[0].RightToLeft);
+    }
+    SetCommonDialogHook(oldFile);
+    EXPECT_EQ(fileAsked, 0);
+    // Nothing of the export was written beside the invoice or anywhere in the home folder.
+    for (const auto& e : fs::recursive_directory_iterator(Home->path())) {
+      const std::string ext = e.path().extension().string();
+      EXPECT_TRUE(ext != ".jpg" && ext != ".bmp") << e.path();
+    }
+  }
 }

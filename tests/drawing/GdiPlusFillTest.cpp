@@ -456,3 +456,30 @@ TEST_F(FillTest, PastingIntoAChangedFillReproducesTheCopiedOne) {
     for (Integer x = 0; x < 120; ++x) differing += a.At(x, y) != b.At(x, y);
   EXPECT_EQ(differing, 0);
 }
+
+// With square corners the dotted focus outline stays on the focus rectangle: no pixel outside the
+// filled area is touched, whatever the border width and the corners chosen.
+TEST_F(FillTest, TheFocusOutlineOfSquareCornersStaysInsideTheShape) {
+  const TFillRoundingType types[] = {rtNone, rtTop, rtBottom, rtBoth, rtLeft, rtRight};
+  for (const Integer border : {1, 2, 3}) {
+    for (const TFillRoundingType type : types) {
+      SCOPED_TRACE(testing::Message() << "border " << border << ", corners " << Integer(type));
+      TGDIPFill fill;
+      fill.SetColor(clWhite), fill.SetColorTo(clNone);
+      fill.SetBorderWidth(border), fill.SetRoundingType(type);
+      fill.SetFocus(true);
+      TSurface s(120, 70);
+      fill.Fill(s.Graphics.get(), TGPRectF{10, 10, 100, 50});
+      Integer outside = 0, dark = 0;
+      for (Integer y = 0; y < 70; ++y)
+        for (Integer x = 0; x < 120; ++x) {
+          const bool in = x >= 10 && x < 110 && y >= 10 && y < 60;
+          const bool painted = !Near(s.At(x, y), 0xFFFFFFFF, 8);
+          if (!in && painted) ++outside;
+          if (in && painted) ++dark;
+        }
+      EXPECT_EQ(outside, 0);
+      EXPECT_GT(dark, 60) << "the outline is drawn";
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Formatting.h"
 #include "tests/support/TestSupport.h"
 
@@ -146,5 +147,60 @@ TEST(GridText, ClipboardHtmlOffsetsCountUtf8Bytes) {
     EXPECT_EQ(field("EndHTML"), bytes.size());
     EXPECT_NE(bytes.find("charset=utf-8"), std::string::npos);
     EXPECT_EQ(bytes.find("iso-8859-1"), std::string::npos);
+  }
+}
+
+// A two-digit year is the one nearest today (the locale's 50-year window, as typed dates read),
+// a year in full stands, and a day that does not exist is no date rather than an error.
+TEST(GridNumbers, DatesInFixedOrderReadTheirYearNearToday) {
+  const Integer now = YearOf(Now());
+  auto two = [](Integer Year) { return IntToStr(Year % 100 / 10) + IntToStr(Year % 10); };
+  struct Case {
+    String Text;
+    bool MonthFirst;
+    TDateTime Expected;
+  } cases[] = {
+      {u"5.3." + two(now), false, EncodeDate(Word(now), 3, 5)},
+      {u"3/5/" + two(now), true, EncodeDate(Word(now), 3, 5)},
+      {u"5-3-" + two(now + 49), false, EncodeDate(Word(now + 49), 3, 5)},
+      {u"5.3." + two(now - 50), false, EncodeDate(Word(now - 50), 3, 5)},
+      {u"5.3.2030", false, EncodeDate(2030, 3, 5)},
+      {u"5.3.1950", false, EncodeDate(1950, 3, 5)},
+      {u"3/5/1926", true, EncodeDate(1926, 3, 5)},
+      {u"31.2.24", false, 0},
+      {u"2/30/2024", true, 0},
+      {u"29.2.2023", false, 0},
+      {u"13/1/24", true, 0},
+      {u"5.3.-4", false, 0},
+  };
+  for (const Case& c : cases) {
+    TDateTime got = -1;
+    EXPECT_NO_THROW(got = c.MonthFirst ? ParseDateMDY(c.Text) : ParseDateDMY(c.Text)) << ToUtf8(c.Text);
+    EXPECT_DOUBLE_EQ(got, c.Expected) << ToUtf8(c.Text);
+  }
+}
+
+// Stepping by months or years to a day the month lacks gives that month's last day; any number
+// of months crosses as many years.
+TEST(GridNumbers, SteppingToADayTheMonthLacksGivesItsLastDay) {
+  struct Case {
+    Integer Years, Months;
+    TDateTime Base, Expected;
+  } cases[] = {
+      {0, 1, EncodeDate(2024, 1, 31), EncodeDate(2024, 2, 29)},
+      {0, 1, EncodeDate(2023, 1, 31), EncodeDate(2023, 2, 28)},
+      {0, 2, EncodeDate(2024, 7, 31), EncodeDate(2024, 9, 30)},
+      {0, -1, EncodeDate(2024, 3, 31), EncodeDate(2024, 2, 29)},
+      {1, 0, EncodeDate(2024, 2, 29), EncodeDate(2025, 2, 28)},
+      {0, 14, EncodeDate(2024, 1, 31), EncodeDate(2025, 3, 31)},
+      {0, 25, EncodeDate(2024, 12, 15), EncodeDate(2027, 1, 15)},
+      {0, -13, EncodeDate(2024, 1, 15), EncodeDate(2022, 12, 15)},
+      {0, -24, EncodeDate(2024, 5, 31), EncodeDate(2022, 5, 31)},
+  };
+  for (const Case& c : cases) {
+    TDateTime got = -1;
+    EXPECT_NO_THROW(got = IncDateParts(c.Years, c.Months, 0, c.Base + 0.25, 0));
+    EXPECT_DOUBLE_EQ(got, c.Expected + 0.25)
+        << c.Years << " years, " << c.Months << " months from " << ToUtf8(DateToStr(c.Base));
   }
 }

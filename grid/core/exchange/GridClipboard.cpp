@@ -590,16 +590,22 @@ class TSmartFill {
     TPasteCellsBracket bracket(G);
     if (dateLike(a) && dateLike(b)) {
       try {
-        TDateTime c = StrToDateTime(a);
+        const TDateTime first = StrToDateTime(a);
         const TDateTime cb = StrToDateTime(b);
-        const TDateTime step = cb - c;
+        const TDateTime step = cb - first;
         Word ya, ma, da, yb, mb, db;
-        DecodeDate(c, ya, ma, da);
+        DecodeDate(first, ya, ma, da);
         DecodeDate(cb, yb, mb, db);
         const bool date = a.find(ds) != String::npos;
+        // Each value is stepped from the first, so a month's last day shortened once (31 January
+        // to 29 February) does not shorten the months after it.
+        Integer k = 0;
         EachCell([&](Integer col, Integer row) {
+          const TDateTime c = k == 0 ? first
+                                     : IncDateParts(k * (Integer(yb) - ya), k * (Integer(mb) - ma),
+                                                    k * (Integer(db) - da), first, k * step);
+          ++k;
           Put(col, row, date ? DateToStr(c) : TimeToStr(c), true);
-          c = IncDateParts(Integer(yb) - ya, Integer(mb) - ma, Integer(db) - da, c, step);
           return true;
         });
       } catch (const EConvertError&) {

@@ -197,6 +197,51 @@ TEST_F(EngineRunTest, OverAThousandVerticalColumnsWithTotals) {
   EXPECT_EQ(totals[1099], "38500");
 }
 
+// Rows after a page break inside a master row's details, and the master rows after them, go under
+// the new page's entry, not beside it at the top.
+TEST_F(EngineRunTest, OutlineEntriesAfterAPageBreakStayUnderTheirPage) {
+  auto customers =
+      RunRows(u"Customers", {u"Id", u"Name"},
+              {{Variant(1), Variant(u"Aria")}, {Variant(2), Variant(u"Bahar")}, {Variant(3), Variant(u"Cyrus")}});
+  std::vector<std::vector<Variant>> orderRows;
+  for (Integer k = 1; k <= 5; ++k) orderRows.push_back({Variant(1), Variant(u"o1." + IntToStr(k))});
+  for (Integer k = 1; k <= 5; ++k) orderRows.push_back({Variant(2), Variant(u"o2." + IntToStr(k))});
+  orderRows.push_back({Variant(3), Variant(u"o3.1")});
+  auto orders = RunRows(u"Orders", {u"CustId", u"Item"}, orderRows);
+  TRowsDataSet* master = customers.get();
+  orders->Filter = [master](const std::vector<Variant>& Row) { return Row[0] == master->GetValue(u"Id"); };
+  auto report = Load("keepcolumn.xml", {customers.get(), orders.get()});
+  dynamic_cast<TfrxReportPage*>(report->FindObject(u"Page1"))->SetOutlineText(u"'Page'");
+  auto* masterBand = dynamic_cast<TfrxDataBand*>(report->FindObject(u"MasterData1"));
+  masterBand->SetKeepTogether(false);
+  dynamic_cast<TfrxBand*>(report->FindObject(u"DetailData1"))->SetOutlineText(u"Orders.\"Item\"");
+  ASSERT_TRUE(report->PrepareReport()) << ErrorsOf(report.get());
+  ASSERT_EQ(report->PreviewPages()->Count(), 2);
+  // Nine bands of 20 pixels fit the first page: Aria with five orders, Bahar with three.
+  TfrxCustomOutline* outline = report->PreviewPages()->Outline();
+  auto children = [&] {
+    std::vector<std::string> r;
+    for (Integer i = 0; i < outline->Count(); ++i) {
+      String text;
+      Integer page = -1, top = -1;
+      outline->GetItem(i, text, page, top);
+      r.push_back(ToUtf8(text) + "@" + std::to_string(page));
+    }
+    return r;
+  };
+  outline->LevelRoot();
+  EXPECT_EQ(children(), (std::vector<std::string>{"Page@0", "Page@1"}));
+  outline->LevelDown(0);
+  EXPECT_EQ(children(), (std::vector<std::string>{"Aria@0", "Bahar@0"}));
+  outline->LevelDown(1);
+  EXPECT_EQ(children(), (std::vector<std::string>{"o2.1@0", "o2.2@0", "o2.3@0"}));
+  outline->LevelRoot();
+  outline->LevelDown(1);
+  EXPECT_EQ(children(), (std::vector<std::string>{"o2.4@1", "o2.5@1", "Cyrus@1"}));
+  outline->LevelDown(2);
+  EXPECT_EQ(children(), (std::vector<std::string>{"o3.1@1"}));
+}
+
 // A keep block that moves to the next column stays on its page: its outline entry keeps the
 // page and takes the block's new top.
 TEST_F(EngineRunTest, OutlineOfABlockMovedToTheNextColumnStaysOnItsPage) {

@@ -132,6 +132,38 @@ TEST_F(PrintDialogTest, ItShowsTheOptionsAndOkWritesTheChoicesBack) {
   EXPECT_EQ(InstalledPrinterList()->PrinterIndex(), 1);  // OK keeps the printer chosen
 }
 
+// A stored split, join or scale print on the printer's own paper shows that paper, not A4, and
+// OK keeps it.
+TEST_F(PrintDialogTest, ThePrintersOwnPaperStaysChosenInEveryPrintMode) {
+  TfrxPrintOptions* o = R->Report->PrintOptions();
+  for (const TfrxPrintMode mode : {pmSplit, pmJoin, pmScale}) {
+    SCOPED_TRACE(Integer(mode));
+    o->SetPrintMode(mode);
+    o->SetPrintOnSheet(256);
+    String shown;
+    Integer index = -1;
+    bool enabled = false;
+    {
+      TModalScript script([&](TCustomForm* Form) {
+        auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+        ASSERT_NE(d, nullptr);
+        shown = d->PagPageSizeCB->Text();
+        index = d->PagPageSizeCB->ItemIndex();
+        enabled = d->PagPageSizeCB->Enabled();
+        d->SetModalResult(mrOk);
+      });
+      TfrxDuplexMode duplex = dmNone;
+      bool toFile = false;
+      EXPECT_TRUE(ShowPrintDialog(R->Report.get(), duplex, toFile));
+    }
+    EXPECT_EQ(index, 0) << Utf8(shown);
+    EXPECT_EQ(shown, ResourceTable()->Get(u"pgDefault"));
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(o->PrintMode(), mode);
+    EXPECT_EQ(o->PrintOnSheet(), 256);
+  }
+}
+
 // OK with a copies box that holds no number of copies says so and keeps the dialog open, as the
 // page-settings dialog does; a number then goes through.
 TEST_F(PrintDialogTest, OkWithoutANumberOfCopiesKeepsTheDialogOpen) {

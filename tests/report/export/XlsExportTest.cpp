@@ -163,10 +163,13 @@ TEST(XlsConversions, AmountTextsBecomeNumbersCodesStayTexts) {
       {u"۲٫۵", true, 2.5, 1},
       {u"1,234.50", true, 1234.5, 2},
       {u"1250.5", true, 1250.5, 1},
-      {u"12", true, 12, 0},
-      {u"0", true, 0, 0},
-      {u" 750 ", true, 750, 0},
-      // Codes, years, telephone numbers, dates and other texts stay texts.
+      {u"0.5", true, 0.5, 1},
+      // Codes, years, telephone numbers, dates and other texts stay texts, and so do ungrouped
+      // digits however short.
+      {u"12", false, 0, 0},
+      {u"0", false, 0, 0},
+      {u" 750 ", false, 0, 0},
+      {u"۱۲۵", false, 0, 0},
       {u"411123456789", false, 0, 0},
       {u"1403", false, 0, 0},
       {u"021-88776655", false, 0, 0},
@@ -442,6 +445,26 @@ TEST(XlsExport, AnEmfPictureIsTheDrawingReplayedAtTwiceItsSize) {
   EXPECT_EQ(Bp, "(49, 33)\n");
   fs::create_directories(TestSupport::OutputPath("xls"));
   fs::copy_file(Dir / "seal.xlsx", TestSupport::OutputPath("xls/emf-picture.xlsx"), fs::copy_options::overwrite_existing);
+}
+
+// A text memo of a few digits (a row number, a code, a count) stays text in the sheet, as one of
+// many does; grouped amounts and decimals become numbers.
+TEST(XlsExport, ShortDigitTextsStayTexts) {
+  REQUIRE_OPENPYXL();
+  TXlsInvoice Inv;
+  Inv.PrepareLines({String(u"7"), String(u"125"), String(u"۳۴"), String(u"1250"), String(u"1,250"), String(u"2.5")});
+  TestSupport::TempDir Dir;
+  TfrxXLSExport F(nullptr);
+  ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "digits.xlsx"));
+  int Code = 0;
+  const std::string Out = RunTool(
+      "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+      "v=[c.value for r in ws.iter_rows() for c in r if c.value is not None]; "
+      "print(sorted(repr(x) for x in v if repr(x) in ('7','125','1250','2.5') or x in ('7','125','۳۴','1250')))\" '" +
+          (Dir / "digits.xlsx").string() + "'",
+      &Code);
+  ASSERT_EQ(Code, 0) << Out;
+  EXPECT_EQ(Out, "[\"'125'\", \"'1250'\", \"'7'\", \"'۳۴'\", '1250', '2.5']\n") << Out;
 }
 
 TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {

@@ -557,6 +557,11 @@ TEST(ScriptCompile, GrammarCornersOfTheDialects) {
       {u"R++Ivuzor", u"bool b; { b = 2 >= 1; Print(b); }", "True\n"},
       {u"RuzuzUvorov", u"Dim s\nSet s = 4\nPrint(s)\n", "4\n"},
       {u"RuzuzUvorov", u"Dim x\nx = 1 ' note\nPrint(x)", "1\n"},
+      // A script with nothing in it runs and does nothing, in every dialect that allows it.
+      {u"RuzuzUvorov", u"", ""},
+      {u"RuzuzUvorov", u"  ", ""},
+      {u"ZoraduZivede", u"#language RuzuzUvorov", ""},
+      {u"JScript", u"", ""},
       // A case label range includes both bounds; the first match wins.
       {u"ZoraduZivede",
        u"var i: Integer; begin for i := 2 to 7 do case i of 3..6: Print(i); 5: Print(0); end; end.",

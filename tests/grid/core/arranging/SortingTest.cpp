@@ -755,3 +755,23 @@ TEST(GridSorting, SortLinePutsTwoRowsInTheLastSortsOrder) {
   EXPECT_TRUE(g->SortLine(1, 1, 2));
   EXPECT_EQ(Sorted(g.get(), 2), (V{u"t2", u"t1"}));
 }
+
+// The fixed-order date styles read a two-digit year as the one nearest today and a year in full
+// as written; a day that does not exist sorts as no date instead of stopping the sort.
+TEST(GridSorting, FixedOrderDatesReadTheirYearNearToday) {
+  struct Case {
+    TSortStyle Style;
+    V In, Asc;
+  } cases[] = {
+      {ssShortDateEU, {u"1.1.26", u"1.1.99", u"1.1.25", u"1.1.2030"}, {u"1.1.99", u"1.1.25", u"1.1.26", u"1.1.2030"}},
+      {ssShortDateUS, {u"1/2/26", u"1/2/1999", u"1/2/25"}, {u"1/2/1999", u"1/2/25", u"1/2/26"}},
+      {ssShortDateEU, {u"2.1.26", u"31.2.26", u"1.1.26"}, {u"31.2.26", u"1.1.26", u"2.1.26"}},
+  };
+  for (const Case& c : cases) {
+    Owned<TRavUvuzovOvaz> g{Filled(c.In)};
+    const TSortStyle st = c.Style;
+    g->OnGetFormat = [st](TObject*, Integer, TSortStyle& s, String&, String&) { s = st; };
+    g->Sort(1, sdAscending);
+    EXPECT_EQ(Sorted(g.get()), c.Asc) << U8(c.In[0]);
+  }
+}

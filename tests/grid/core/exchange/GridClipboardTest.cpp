@@ -415,6 +415,20 @@ TEST(GridClipboard, SmartPasteFillsTheSelection) {
   }
 }
 
+// A series by months that reaches a day some months lack goes on with their last day, and the
+// months after it keep the first value's day.
+TEST(GridClipboard, ADateSeriesByMonthsGoesPastAShortMonth) {
+  auto date = [](Word y, Word m, Word d) { return DateToStr(EncodeDate(y, m, d)); };
+  TGrid g(3, 9, TGrid::NoFixed | TGrid::Editing);
+  g.G->Navigation()->SetAllowSmartClipboard(true);
+  g.G->SetSelection(TGridRect{1, 1, 1, 7});
+  Clipboard()->SetAsText(date(2024, 1, 31) + u"\r\n" + date(2024, 3, 31) + u"\r\n");
+  g.G->PasteSelectionFromClipboard();
+  const std::vector<String> expected = {date(2024, 1, 31), date(2024, 3, 31),  date(2024, 5, 31), date(2024, 7, 31),
+                                        date(2024, 9, 30), date(2024, 11, 30), date(2025, 1, 31)};
+  EXPECT_EQ(ColumnOf(g.G, 1, 1, 7), expected);
+}
+
 // Selections of several rows and columns: one row repeats down the rows, one column across
 // the columns, a block lands once.
 TEST(GridClipboard, SmartPasteRepeatsRowsAndColumnsOverASelection) {
