@@ -345,10 +345,11 @@ void DrawSortIndicator(TRavUvuzovOvaz* G, TCanvas* C, Integer ACol, Integer X, I
   const bool indexMode = sl->IndexShow() && pos >= 0;
   TBitmap* up = indexMode ? sl->IndexUpGlyph() : sl->UpGlyph();
   TBitmap* down = indexMode ? sl->IndexDownGlyph() : sl->DownGlyph();
+  // Right to left the indicator stands where the left-to-right one stands, mirrored: a shift
+  // past the mirrored point put it outside a narrow header.
   TCellPaint::Orientation o(G, C);
   if (o.Rtl) {
-    const bool empty = up->Empty() || down->Empty();
-    X = o.Width - X - 4 - (empty ? 7 : (ascending ? up : down)->Width() + 7);
+    X = o.Width - 1 - X;
     o.Off();
   }
   auto tri = [&](std::initializer_list<TPoint> pts) {

@@ -89,15 +89,18 @@ struct TCellLook {
 };
 
 // The cell's colours, font and alignment as the screen paints them, with the print fonts in
-// place of the grid's unless the display font is used (a cell's own font settings stay).
+// place of the grid's unless the display font is used (a cell's own font settings stay). The
+// looks go by the shown column, as on the screen (with a column hidden, the real index of the
+// last one lies past the shown ones), and the cell's own settings by the real one.
 void CellLook(TRavUvuzovOvaz* G, Integer ACol, Integer ARow, TCellLook& L) {
-  const bool fixed = ARow < G->FixedRows() || ACol < G->FixedCols();
+  const Integer shown = G->RealToDisplayCol(ACol);
+  const bool fixed = ARow < G->FixedRows() || shown < G->FixedCols();
   TGridDrawState state;
   if (fixed) state = TGridDrawState{gdFixed};
   TColor mirror = clNone, mirrorTo = clNone;
   TCellGradientDirection gd = GradientVertical;
   L.Brush.SetStyle(bsSolid);
-  GetVisualProperties(G, ACol, ARow, state, true, false, false, &L.Brush, L.ColorTo, mirror, mirrorTo, &L.Font, L.HA,
+  GetVisualProperties(G, shown, ARow, state, true, false, true, &L.Brush, L.ColorTo, mirror, mirrorTo, &L.Font, L.HA,
                       L.VA, L.WW, gd);
 }
 

@@ -510,3 +510,91 @@ TEST(GridPrintCellPreview, ACheckBoxWithoutTextKeepsItsOwnPlace) {
   EXPECT_GT(left.first, 250);  // at the right, as the box's own alignment says
   EXPECT_NEAR((centre.first + centre.second) / 2, 154, 3);  // the column and its spacing: 307.6 pixels
 }
+
+namespace {
+
+bool IsColour(TColor C, Integer R, Integer G, Integer B) {
+  const COLORREF c = ColorToRGB(C);
+  return std::abs(Integer(GetRValue(c)) - R) < 40 && std::abs(Integer(GetGValue(c)) - G) < 40 &&
+         std::abs(Integer(GetBValue(c)) - B) < 40;
+}
+
+// The first and last row of the page holding a pixel that Is picks.
+template <class F>
+std::pair<Integer, Integer> RowsWith(TBitmap* B, F Is) {
+  Integer lo = -1, hi = -1;
+  for (Integer y = 0; y < B->Height(); ++y)
+    for (Integer x = 0; x < B->Width(); ++x)
+      if (Is(GridPaintTest::PixelAt(B, x, y))) {
+        if (lo < 0) lo = y;
+        hi = y;
+        break;
+      }
+  return {lo, hi};
+}
+
+}  // namespace
+
+// With a column hidden, only the header row prints with the header look: the last column's
+// cells print as the other normal cells do, in both reading orders.
+TEST(GridPrintCellPreview, WithAHiddenColumnOnlyTheHeaderRowLooksLikeAHeader) {
+  for (const bool rtl : {false, true}) {
+    for (const Integer hidden : {-1, 1, 3}) {
+      SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") + ", hidden column " + std::to_string(hidden));
+      TOwnedGrid g(4, 4);
+      if (rtl) g->SetBiDiMode(bdRightToLeft);
+      for (Integer c = 0; c < 4; ++c)
+        for (Integer r = 0; r < 4; ++r) g->SetCells(c, r, u"x" + IntToStr(c) + IntToStr(r));
+      // The header look in red: the fixed colour and the look's gradient.
+      g->SetLook(glXP);
+      g->SetFixedColor(clRed);
+      g->SetVIZGradientFrom(clRed);
+      g->SetVIZGradientTo(clRed);
+      g->SetVIZGradientMirrorFrom(clRed);
+      g->SetVIZGradientMirrorTo(clRed);
+      if (hidden >= 0) g->HideColumn(hidden);
+      g->PrintSettings()->SetBorders(pbSingle);
+      g->PrintSettings()->SetBorderColor(clBlue);
+      g->PrintSettings()->SetCentered(false);
+      auto page =
+          PreviewPage(g.Grid, std::string("hidden-column-") + (rtl ? "rtl-" : "ltr-") + std::to_string(hidden + 1));
+      const auto table = RowsWith(page.get(), [](TColor C) { return IsColour(C, 0, 0, 255); });
+      const auto red = RowsWith(page.get(), [](TColor C) { return IsColour(C, 255, 0, 0); });
+      ASSERT_GE(table.first, 0);
+      ASSERT_GE(red.first, 0);  // the header row
+      // Four rows of one height: the header look stays within the first.
+      EXPECT_LT(red.second - table.first, (table.second - table.first) / 3);
+    }
+  }
+}
+
+// A merged block running past the page's end is cut at the last row the page holds: neither its
+// colour nor its lines reach below the table, in both reading orders.
+TEST(GridPrintCellPreview, AMergedBlockCutAtThePageEndStaysInsideTheTable) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TOwnedGrid g(3, 80);
+    if (rtl) g->SetBiDiMode(bdRightToLeft);
+    for (Integer r = 0; r < 80; ++r) {
+      g->SetCells(0, r, IntToStr(r));
+      g->SetCells(2, r, u"ردیف " + IntToStr(r));
+    }
+    g->SetCells(1, 1, u"x");
+    g->MergeCells(1, 1, 1, 78);
+    g->SetColors(1, 1, clYellow);
+    g->PrintSettings()->SetBorders(pbSingle);
+    g->PrintSettings()->SetBorderColor(clBlue);
+    g->PrintSettings()->SetCentered(false);
+    auto page = PreviewPage(g.Grid, std::string("merged-page-end-") + (rtl ? "rtl" : "ltr"));
+    const auto blue = RowsWith(page.get(), [](TColor C) { return IsColour(C, 0, 0, 255); });
+    const auto yellow = RowsWith(page.get(), [](TColor C) { return IsColour(C, 255, 255, 0); });
+    // The first column's last printed row is the table's end on this page.
+    const auto ink = RowsWith(page.get(), [](TColor C) { return IsInk(C) && !IsColour(C, 0, 0, 255); });
+    ASSERT_GE(blue.first, 0);
+    ASSERT_GE(yellow.first, 0);
+    ASSERT_GE(ink.first, 0);
+    EXPECT_LT(blue.second, 790);  // the page holds only some of the rows
+    EXPECT_LE(yellow.second, blue.second);
+    EXPECT_LE(blue.second - ink.second, 40);  // the table's last line lies under its last text
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Gdi.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/Strings.h"
 #include "tests/gridpaint/GridPaintSupport.h"
@@ -245,6 +246,56 @@ TEST(FloatingFooter, TheStripsColumnLinesMeetTheBodysLines) {
       if (rtl ? x < cw - fixedW - 1 : x > fixedW)
         EXPECT_TRUE(std::find(bodyLines.begin(), bodyLines.end(), x) != bodyLines.end())
             << x << " of " << text(footLines) << "not in " << text(bodyLines);
+  }
+}
+
+// Settings taken from another footer show at once, in both reading orders: the totals row
+// leaves the scrolling cells (or comes back to them) with the style, the grid is repainted where
+// it shows, and the strip is repainted.
+TEST(FloatingFooter, SettingsTakenFromAnotherFooterShowAtOnce) {
+  struct TCase {
+    const char* Name;
+    TFooterStyle Before, Source;
+    bool TotalsInBody;  // the totals row shows among the scrolling cells afterwards
+  };
+  const std::vector<TCase> cases = {
+      {"column preview to totals row", fsColumnPreview, fsFixedLastRow, false},
+      {"totals row to column preview", fsFixedLastRow, fsColumnPreview, true},
+      {"totals row kept", fsFixedLastRow, fsFixedLastRow, false},
+  };
+  for (const bool rtl : {false, true}) {
+    for (const TCase& k : cases) {
+      SCOPED_TRACE(std::string(rtl ? "right to left, " : "left to right, ") + k.Name);
+      TInvoiceGrid ig(rtl, 2);
+      TRavUvuzovOvaz* g = ig.Grid;
+      const Integer last = g->RowCount() - 1;
+      g->SetColors(3, last, clYellow);
+      g->FloatingFooter()->SetFooterStyle(k.Before);
+      TInvoiceGrid source(rtl, 2);
+      source.Grid->FloatingFooter()->SetFooterStyle(k.Source);
+      source.Grid->FloatingFooter()->SetColor(clLime);
+      for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+      UpdateWindow(g->Handle());
+      UpdateWindow(g->FooterPanel()->Handle());
+      g->FloatingFooter()->Assign(source.Grid->FloatingFooter());
+      EXPECT_EQ(g->FixedFooters(), k.Source == fsFixedLastRow ? 1 : 0);
+      // The totals row's place among the cells and the strip wait to be painted again.
+      const TRect cell = g->CellRect(3, last);
+      TRect pending;
+      const bool any = GetUpdateRect(g->Handle(), &pending, false);
+      if (k.Before != k.Source)
+        EXPECT_TRUE(any && PtInRect(&pending, TPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2)));
+      EXPECT_TRUE(GetUpdateRect(g->FooterPanel()->Handle(), &pending, false));
+      auto pic = Render(g);
+      const TPoint o = [&] {
+        const TPoint client = g->ClientToScreen(TPoint(0, 0));
+        const TPoint window = g->Parent()->ClientToScreen(TPoint(g->Left(), g->Top()));
+        return TPoint(client.X - window.X, client.Y - window.Y);
+      }();
+      const TColor inBody = PixelAt(pic.get(), o.X + (cell.Left + cell.Right) / 2, o.Y + (cell.Top + cell.Bottom) / 2);
+      EXPECT_EQ(inBody == clYellow, k.TotalsInBody);
+      EXPECT_GT(g->FooterPanel()->Height(), 0);
+    }
   }
 }
 

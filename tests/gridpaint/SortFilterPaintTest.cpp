@@ -211,3 +211,63 @@ TEST(SortFilterPaint, TheSortedHeaderFollowsColumnAndDirectionSetWithoutASort) {
     EXPECT_EQ(G->Cells(4, 1), IntToStr(n));
   }
 }
+
+// A narrow sorted header shows its sort arrow inside it in both reading orders, as much of it as
+// left to right: a glyph, or the drawn arrow when there is none.
+TEST(SortFilterPaint, ANarrowSortedHeaderShowsItsArrowInBothOrders) {
+  struct TCase {
+    const char* Name;
+    Integer Width;
+    bool Glyph;
+  };
+  const TCase cases[] = {
+      {"glyph, 22 pixels", 22, true},
+      {"glyph, 30 pixels", 30, true},
+      {"drawn arrow, 22 pixels", 22, false},
+      {"drawn arrow, 30 pixels", 30, false},
+  };
+  // Red on a white edge (the glyph's corner colour is its transparent one).
+  auto redGlyph = [] {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(9, 9);
+    b->Canvas()->Brush()->SetColor(clWhite);
+    b->Canvas()->FillRect(TRect(0, 0, 9, 9));
+    b->Canvas()->Brush()->SetColor(clRed);
+    b->Canvas()->FillRect(TRect(1, 1, 8, 8));
+    return b;
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Integer shown[2] = {0, 0};
+    for (const bool rtl : {false, true}) {
+      SCOPED_TRACE(rtl ? "right to left" : "left to right");
+      // The arrow's pixels: the glyph's red, or the drawn arrow's grey less the header's own.
+      auto arrowPixels = [&](bool Sorted) {
+        TInvoiceGrid ig(rtl, 2);
+        TRavUvuzovOvaz* G = ig.Grid;
+        G->FloatingFooter()->SetVisible(false);
+        G->SetLook(glClassic);
+        G->SetColWidths(2, k.Width);
+        TSortSettings* s = G->SortSettings();
+        s->SetShow(true);
+        if (k.Glyph) {
+          s->SetUpGlyph(redGlyph().get());
+          s->SetDownGlyph(redGlyph().get());
+        }
+        s->SetColumn(Sorted ? 2 : 4);
+        auto b = Render(G);
+        if (Sorted)
+          SavePng(b.get(), TestSupport::OutputPath(std::string("gridpaint/narrow-sort-") + (rtl ? "rtl-" : "ltr-") +
+                                                   (k.Glyph ? "glyph-" : "arrow-") + std::to_string(k.Width) + ".png")
+                               .string());
+        TRect r = G->CellRect(2, 0);
+        const TPoint o = ClientOrigin(G);
+        OffsetRect(&r, o.X, o.Y);
+        return PixelsOf(b.get(), r, k.Glyph ? clRed : clGray);
+      };
+      shown[rtl] = arrowPixels(true) - arrowPixels(false);
+    }
+    EXPECT_GT(shown[0], k.Glyph ? 40 : 6);
+    EXPECT_EQ(shown[1], shown[0]);
+  }
+}

@@ -328,9 +328,13 @@ void TRavUvuzovOvaz::RemoveFilterLevels() {
 }
 
 void TRavUvuzovOvaz::RemoveAllFilters() {
-  // The conditions go with the levels: a condition added afterwards is tested alone, not joined
-  // to the old ones.
-  RemoveFilterLevels();
+  // Levels on: every one comes off and the conditions stay, to be applied again. None on: the
+  // conditions are what is left to remove.
+  if (FFilterLevel > 0) {
+    RemoveFilterLevels();
+    return;
+  }
+  FFilterActive = false;
   if (FFilter->Count() > 0) {
     FFilter->Clear();
     Invalidate();  // the headers' filter glyphs

@@ -303,26 +303,21 @@ void TRavUvuzovOvaz::GroupCalc(Integer ACol, Integer Method) {
     Integer target = n;
     if (FGrouping->Summary() && IsSummary(n + s) && RowNodeLevel(n + s) == GetNodeLevel(n) - 1) target = n + s;
     // Data rows only: headers of sub-groups hold results of their own. As in the column
-    // calculations, an average divides by every data row, and a minimum or maximum starts
-    // from the first data row, which must hold a number.
-    std::vector<double> numbers, rowValues;
+    // calculations, an average, a minimum, a maximum and a deviation are taken over the numbers
+    // the data rows hold.
+    std::vector<double> numbers;
     std::set<String> distinct;
-    Integer rows = 0, first = -1;
     for (Integer r = from; r <= to; ++r) {
       if (IsNode(r) || IsSummary(r)) continue;
-      ++rows;
-      if (first < 0) first = r;
-      const std::vector<double> own = ColumnNumbers(ACol, r, r);
-      for (double v : own) numbers.push_back(v);
-      rowValues.push_back(own.empty() ? 0.0 : own.front());
+      for (double v : ColumnNumbers(ACol, r, r)) numbers.push_back(v);
       distinct.insert(AnsiUpperCase(Cells(ACol, r)));
     }
     double sum = 0;
     for (double v : numbers) sum += v;
-    const double avg = rows == 0 ? 0 : sum / double(rows);
+    const double avg = numbers.empty() ? 0 : sum / double(numbers.size());
     auto extreme = [&](bool Largest) {
-      if (first < 0) return 0.0;
-      double best = Floats(ACol, first);
+      if (numbers.empty()) return 0.0;
+      double best = numbers.front();
       for (double v : numbers)
         if (Largest ? v > best : v < best) best = v;
       return best;
@@ -339,10 +334,9 @@ void TRavUvuzovOvaz::GroupCalc(Integer ACol, Integer Method) {
         break;
       case 7: res = double(distinct.size()); break;
       case 8: {
-        // Over the rows its mean divides by, a row without a number counting as 0.
         double sq = 0;
-        for (double v : rowValues) sq += (v - avg) * (v - avg);
-        res = rows == 0 ? 0 : std::sqrt(sq / double(rows));
+        for (double v : numbers) sq += (v - avg) * (v - avg);
+        res = numbers.empty() ? 0 : std::sqrt(sq / double(numbers.size()));
         break;
       }
       default: throw EVurAzurError(u"Unknown group calculation");

@@ -1,7 +1,8 @@
 // Column and row calculations and the floating footer. A cell counts with the number its text
-// holds (its numeric part); a cell whose text is no number adds nothing, yet an average divides by
-// every row of its range, and a minimum or maximum starts from the range's first cell, which must
-// hold a number. Column calculations report their progress row by row (ExportNotification).
+// holds (its numeric part); a cell whose text is no number adds nothing. An average, a minimum, a
+// maximum and a deviation are taken over the numbers the counting rows hold, so a text that is no
+// number neither lowers an average nor stops a minimum. Column calculations report their progress
+// row by row (ExportNotification).
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -81,25 +82,37 @@ double TRavUvuzovOvaz::ColumnSum(Integer ACol, Integer FromRow, Integer ToRow) {
 }
 
 double TRavUvuzovOvaz::ColumnAvg(Integer ACol, Integer FromRow, Integer ToRow) {
+  if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
   if (ToRow < FromRow) return 0;
-  // Every row of the range counts in the divisor, whether it added a number or not.
-  return ColumnSum(ACol, FromRow, ToRow) / (ToRow - FromRow + 1);
+  const bool allRows = FFooterRealRows || CalcAllRows(this, ToRow);
+  ExportNotification(0, FromRow);
+  double sum = 0;
+  Integer count = 0;
+  ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
+    ExportNotification(5, r);
+    double v;
+    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v)) sum += v, ++count;
+  });
+  ExportNotification(2, -1);
+  return count ? sum / count : 0;
 }
 
 double TRavUvuzovOvaz::ColumnExtreme(Integer ACol, Integer FromRow, Integer ToRow, bool Largest) {
   if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
-  // An empty range (a grid without rows under its footer) has nothing to start from.
-  if (ToRow < FromRow || FromRow < 0 || FromRow >= RowCount()) return 0;
+  if (ToRow < FromRow) return 0;
   const bool allRows = FFooterRealRows || CalcAllRows(this, ToRow);
-  // The first cell must hold a number: it raises when it does not.
-  double best = Floats(ACol, FromRow);
+  // The first number found starts; a range without one gives 0.
+  double best = 0;
+  bool any = false;
   ExportNotification(0, FromRow);
   ForCountingRows(this, ACol, FromRow, ToRow, allRows, [&](Integer r) {
     ExportNotification(5, r);
     double v;
-    if (FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v) && (Largest ? v > best : v < best)) best = v;
+    if (!FloatOf(allRows ? AllCells(ACol, r) : Cells(ACol, r), v)) return;
+    if (!any || (Largest ? v > best : v < best)) best = v;
+    any = true;
   });
   ExportNotification(2, -1);
   return best;
@@ -117,28 +130,30 @@ double TRavUvuzovOvaz::ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow
   if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
   if (ToRow < FromRow) return 0;
-  const double m = ColumnAvg(ACol, FromRow, ToRow);
   ExportNotification(0, FromRow);
-  // Every row counts, and every cell must hold a number.
-  double sq = 0;
-  Integer n = 0;
-  for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, RowCount() - 1); ++r) {
-    const double v = Floats(ACol, r);
-    sq += (v - m) * (v - m);
-    ++n;
-  }
+  // Over the numbers the average is taken of, about that average.
+  const std::vector<double> numbers = ColumnNumbers(ACol, FromRow, ToRow);
   ExportNotification(2, -1);
-  return n ? std::sqrt(sq / n) : 0;
+  if (numbers.empty()) return 0;
+  double sum = 0;
+  for (double v : numbers) sum += v;
+  const double m = sum / double(numbers.size());
+  double sq = 0;
+  for (double v : numbers) sq += (v - m) * (v - m);
+  return std::sqrt(sq / double(numbers.size()));
 }
 
 Integer TRavUvuzovOvaz::ColumnDistinct(Integer ACol, Integer FromRow, Integer ToRow) {
   if (ACol < 0 || ACol >= TotalColCount()) throw EVurAzurError(u"Invalid column accessed");
   DefaultRange(FromRow, ToRow);
+  const bool allRows = FFooterRealRows || CalcAllRows(this, ToRow);
   ExportNotification(0, FromRow);
+  // Every row's text counts, empty ones too, whatever the row is.
   std::set<String> seen;
-  for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, RowCount() - 1); ++r) {
+  const Integer last = allRows ? TotalRowCount() - 1 : RowCount() - 1;
+  for (Integer r = std::max(FromRow, 0); r <= std::min(ToRow, last); ++r) {
     ExportNotification(5, r);
-    seen.insert(AnsiUpperCase(Cells(ACol, r)));
+    seen.insert(AnsiUpperCase(allRows ? AllCells(ACol, r) : Cells(ACol, r)));
   }
   ExportNotification(2, -1);
   return Integer(seen.size());
@@ -210,18 +225,18 @@ void TRavUvuzovOvaz::DoCalcFooter(Integer ACol) {
     auto put = [&](double v) { SetCells(c, last, Format(FFloatFormat, {v})); };
     // With hidden rows counted the range is of real rows; its end may be the footer's own shown
     // index, which must not be read as a shown row (the footer would add its own total).
-    auto over = [&](double (TRavUvuzovOvaz::*Fn)(Integer, Integer, Integer)) {
+    auto over = [&](auto Fn) {
       const bool was = std::exchange(FFooterRealRows, h > 0);
       TScopeExit restore([&] { FFooterRealRows = was; });
-      return (this->*Fn)(c, first, end);
+      return double((this->*Fn)(c, first, end));
     };
     switch (TColumnCalcType(p->CalcType() & 0x7F)) {
       case acSUM: put(over(&TRavUvuzovOvaz::ColumnSum)); break;
       case acAVG: put(over(&TRavUvuzovOvaz::ColumnAvg)); break;
       case acMIN: put(over(&TRavUvuzovOvaz::ColumnMin)); break;
       case acMAX: put(over(&TRavUvuzovOvaz::ColumnMax)); break;
-      case acDISTINCT: put(ColumnDistinct(c, first, std::min(end, RowCount() - 2))); break;
-      case acSTDDEV: put(ColumnStdDev(c, first, std::min(end, RowCount() - 2))); break;
+      case acDISTINCT: put(over(&TRavUvuzovOvaz::ColumnDistinct)); break;
+      case acSTDDEV: put(over(&TRavUvuzovOvaz::ColumnStdDev)); break;
       case acCOUNT: SetCells(c, last, IntToStr(h + RowCount() - TBaseGrid::FixedRows() - 1)); break;
       case acCUSTOM: {
         String v;

@@ -242,12 +242,19 @@ void TFloatingFooter::Assign(TPersistent* Source) {
   if (!s) return;
   SetEnableCalculation(s->EnableCalculation());
   SetCalculateHiddenRows(s->CalculateHiddenRows());
+  const bool restyled = FFooterStyle != s->FFooterStyle;
   FFooterStyle = s->FFooterStyle;
   FColor = s->FColor;
   FColumn = s->FColumn;
   FCustomTemplate = s->FCustomTemplate;
   SetShowHint(s->FShowHint);
   SetVisible(s->FVisible);
+  // Another style while shown moves the totals row into the strip or out of it, as showing the
+  // strip does: the grid is laid out and painted again.
+  if (restyled && FOwner) {
+    FOwner->SetFixedFooters(FVisible && FFooterStyle == fsFixedLastRow ? 1 : 0);
+    UpdatePanel();
+  }
   Invalidate();
 }
 

@@ -1,5 +1,8 @@
 #include "grid/core/model/PrintSettings.h"
 
+#include <utility>
+
+#include "platform/classes/Filer.h"
 #include "platform/rtl/System.h"
 
 TESSOR_IMPLEMENT_CLASS(TPrintSettings, TPersistent)
@@ -74,6 +77,17 @@ void TPrintSettings::Assign(TPersistent* Source) {
   FUseDefaultOrientation = s->FUseDefaultOrientation;
   FFixedCellsAlways = keepFixed;
   FOwner = keepOwner;
+}
+
+void TPrintSettings::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  // The stream leaves out an empty text as a default, which would load as "/" or the date
+  // format; these two are written when empty, and read back through their published names.
+  const std::pair<const Char*, String*> texts[] = {{u"DateFormat", &FDateFormat}, {u"PageNumSep", &FPageNumSep}};
+  for (const auto& [name, value] : texts)
+    Filer->DefineProperty(
+        name, [value](TReader* Reader) { *value = Reader->ReadString(); },
+        [](TWriter* Writer) { Writer->WriteString(String()); }, value->empty());
 }
 
 void THTMLSettings::Assign(TPersistent* Source) {

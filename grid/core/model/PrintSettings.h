@@ -75,6 +75,8 @@ class TPrintSettings : public TPersistent {
   // source of another class. FixedCellsAlways and the owner stay.
   void Assign(TPersistent* Source) override;
   TRavUvuzovOvaz* Owner() const { return FOwner; }
+  // An empty text where the default is not empty is written too, so that it loads empty.
+  void DefineProperties(TFiler* Filer) override;
 
   TStringList* TitleLines() const { return FTitleLines.get(); }
   void SetTitleLines(TStringList* Value);

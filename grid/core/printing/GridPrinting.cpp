@@ -319,6 +319,10 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
     G->DoGetCellPrintBorder(col, ARow, C->Pen(), borders);
     const Integer penWidth = C->Pen()->Width();
     const TColor penColor = C->Pen()->Color();
+    // A merged block running past the page is cut at this row: its colour and lines stay on
+    // the rows the page holds, and its bottom line goes.
+    const bool cut = R.Bottom < H + F && ext.Y > 0;
+    if (cut) R.Bottom = std::max(Y - rh, H + F);
     const bool base = G->IsBaseCell(col, ARow);
     if (base) {
       TRect content = R;
@@ -344,11 +348,7 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
     C->Pen()->SetColor(penColor);
     C->Pen()->SetWidth(Mode == rmPrint ? Integer(std::lround(penWidth * U)) : penWidth);
     const Integer pw = C->Pen()->Width();
-    // A merged block running past the page is cut at this row, without a bottom line.
-    if (R.Bottom < H + PS->FooterSize()) {
-      R.Bottom = Y - rh;
-      borders = borders - TCellBorders{cbBottom};
-    }
+    if (cut) borders = borders - TCellBorders{cbBottom};
     if (R.Bottom < H + F) R.Bottom = H + F;
     if (!borders.Empty()) {
       auto line = [&](Integer x1, Integer y1, Integer x2, Integer y2) {

@@ -110,7 +110,7 @@ TEST(GridFiltering, LevelsStackAndTheSwitchCountsItsLevelOff) {
   EXPECT_EQ(g->FilterLevel(), 1);
   g->RemoveAllFilters();
   EXPECT_EQ(g->FilterLevel(), 0);
-  EXPECT_EQ(g->Filter()->Count(), 0);
+  EXPECT_EQ(g->Filter()->Count(), 1);  // the levels went, the condition stays
   EXPECT_EQ(g->CheckIntegrity(), u"");
 }
 
@@ -132,25 +132,32 @@ TEST(GridFiltering, OnAndOffLeavesTheStorageAsItWas) {
   EXPECT_EQ(g->CheckIntegrity(), u"");
 }
 
-// Removing all filters removes their conditions too, whether levels were on or not: a condition
-// added afterwards is the only one tested, and joins nothing.
-TEST(GridFiltering, RemoveAllFiltersLeavesNoOldCondition) {
-  for (const bool stacked : {false, true}) {
-    SCOPED_TRACE(stacked ? "two levels on" : "no level on");
+// Removing all filters takes every level off and keeps the conditions, to be applied again;
+// with no level on, it removes the conditions.
+TEST(GridFiltering, RemoveAllFiltersTakesTheLevelsOffOrElseTheConditions) {
+  struct TCase {
+    const char* Name;
+    Integer Levels;
+    Integer ConditionsLeft;
+    V ShownAfterApplying;  // amounts once the filter is applied again
+  };
+  const std::vector<TCase> cases = {
+      {"no level on", 0, 0, {u"10", u"25", u"5", u"40", u"15", u"30"}},
+      {"one level on", 1, 1, {u"10", u"5", u"15"}},
+      {"two levels on", 2, 1, {u"10", u"5", u"15"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
     Owned<TRavUvuzovOvaz> g{People()};
     Cond(g.get(), 2, u"<20");
-    if (stacked) {
-      g->SetFilterActive(true);
-      g->ApplyFilter();
-    }
+    for (Integer i = 0; i < k.Levels; ++i) g->ApplyFilter();
     g->RemoveAllFilters();
     EXPECT_EQ(g->FilterLevel(), 0);
     EXPECT_FALSE(g->FilterActive());
     EXPECT_EQ(g->RowCount(), 7);
-    EXPECT_EQ(g->Filter()->Count(), 0);
-    EXPECT_EQ(Cond(g.get(), 2, u">20")->Operation(), foNONE);
-    g->ApplyFilter();
-    EXPECT_EQ(Shown(g.get(), 2), (V{u"25", u"40", u"30"}));
+    EXPECT_EQ(g->Filter()->Count(), k.ConditionsLeft);
+    g->SetFilterActive(true);
+    EXPECT_EQ(Shown(g.get(), 2), k.ShownAfterApplying);
     EXPECT_EQ(g->CheckIntegrity(), u"");
   }
 }

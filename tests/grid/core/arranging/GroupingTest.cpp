@@ -175,12 +175,25 @@ TEST(GridGrouping, AverageAndExtremesFollowTheColumnCalculations) {
   Owned<TRavUvuzovOvaz> g{Rows({u"x", u"x", u"x", u"y", u"y"}, {u"2", u"4", u"1.2.3", u"1.2.3", u"7"})};
   g->SortSettings()->SetFull(false);  // the rows of a group keep their order
   g->Group(2);
-  // Rows: H:x, 2, 4, 1.2.3, H:y, 1.2.3, 7. An average divides by every row of its group.
-  g->GroupAvg(2);
-  EXPECT_EQ(g->GridCells(2, 1), u"2.00");
-  // A minimum starts at the group's first row, which must hold a number.
-  EXPECT_THROW(g->GroupMin(2), EVurAzurError);
-  EXPECT_EQ(g->GridCells(2, 1), u"2.00");
+  // Rows: H:x, 2, 4, 1.2.3, H:y, 1.2.3, 7. Taken over the numbers the rows hold: the text that
+  // is no number neither lowers an average nor stops a minimum.
+  struct TCase {
+    const char* Name;
+    Integer Method;
+    String X, Y;
+  };
+  const std::vector<TCase> cases = {
+      {"average", 2, u"3.00", u"7.00"},
+      {"minimum", 3, u"2.00", u"7.00"},
+      {"maximum", 4, u"4.00", u"7.00"},
+      {"deviation", 8, u"1.00", u"0.00"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    ASSERT_NO_THROW(g->GroupCalc(2, k.Method));
+    EXPECT_EQ(g->GridCells(2, 1), k.X);
+    EXPECT_EQ(g->GridCells(2, 5), k.Y);
+  }
 }
 
 TEST(GridGrouping, SummaryRowsTakeTheResults) {
@@ -485,15 +498,16 @@ TEST(GridGrouping, TheCursorStartsOnTheFirstRow) {
   }
 }
 
-// A group's deviation is taken over the rows its mean divides by: a row without a number
-// counts as 0 in both.
+// A group's deviation is taken over the numbers its mean is taken of: a text without digits
+// counts as 0 in both, a text that is no number in neither.
 TEST(GridGrouping, DeviationAndMeanCountTheSameRows) {
   struct Case {
     const char* Name;
     String Third, Mean, Deviation;
   } cases[] = {
       {"three numbers", u"0", u"2.00", u"1.63"},
-      {"a text that is no number", u"1.2.3", u"2.00", u"1.63"},
+      {"a text that is no number", u"1.2.3", u"3.00", u"1.00"},
+      {"a text without digits", u"abc", u"2.00", u"1.63"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

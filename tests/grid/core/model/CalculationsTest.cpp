@@ -1,5 +1,5 @@
-// Column and row calculations as their callers see them: the progress they report, what an
-// average divides by, where a minimum or maximum starts, which rows count, and the floating
+// Column and row calculations as their callers see them: the progress they report, the numbers
+// an average, minimum, maximum or deviation is taken over, which rows count, and the floating
 // footer's calculation type read without its top bit.
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -47,22 +47,57 @@ TEST(CalculationProgress, ColumnFunctionsReportStartRowsAndEnd) {
   EXPECT_EQ(g->Reports.back(), std::make_pair(Integer(2), Integer(-1)));
 }
 
-TEST(CalculationRules, AverageDividesByTheWholeRangeAndExtremesStartAtTheFirstCell) {
+// An average, a minimum, a maximum and a deviation are taken over the numbers the rows hold: a
+// text that is no number (1.2.3) is passed over wherever it stands, while a text without digits
+// reads as 0 and counts.
+TEST(CalculationRules, ColumnFunctionsTakeOnlyTheNumbersTheRowsHold) {
+  using Fn = double (TRavUvuzovOvaz::*)(Integer, Integer, Integer);
+  struct TCase {
+    const char* Name;
+    std::vector<String> Texts;  // rows 1..
+    Fn Function;
+    double Want;
+  };
+  const std::vector<TCase> cases = {
+      {"average past a text that is no number", {u"2", u"4", u"1.2.3"}, &TRavUvuzovOvaz::ColumnAvg, 3},
+      {"average with letters read as 0", {u"2", u"4", u"abc"}, &TRavUvuzovOvaz::ColumnAvg, 2},
+      {"average of no number", {u"1.2.3", u"x.y"}, &TRavUvuzovOvaz::ColumnAvg, 0},
+      {"minimum from a first cell that is no number", {u"1.2.3", u"4", u"2"}, &TRavUvuzovOvaz::ColumnMin, 2},
+      {"maximum from a first cell that is no number", {u"1.2.3", u"4", u"2"}, &TRavUvuzovOvaz::ColumnMax, 4},
+      {"negative maximum past a text that is no number", {u"x.y", u"-4", u"-2"}, &TRavUvuzovOvaz::ColumnMax, -2},
+      {"minimum of no number", {u"1.2.3"}, &TRavUvuzovOvaz::ColumnMin, 0},
+      {"deviation past a text that is no number", {u"1.2.3", u"2", u"4"}, &TRavUvuzovOvaz::ColumnStdDev, 1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Owned<TReportingGrid> g(ReportingGrid(k.Texts));
+    double got = 0;
+    ASSERT_NO_THROW(got = (g.get()->*k.Function)(1, 1, Integer(k.Texts.size())));
+    EXPECT_DOUBLE_EQ(got, k.Want);
+    EXPECT_DOUBLE_EQ((g.get()->*k.Function)(1, -1, -1), k.Want);
+    EXPECT_DOUBLE_EQ((g.get()->*k.Function)(1, 3, 2), 0);  // an empty range
+  }
+}
+
+// A covered cell holds no value of its own: it neither starts a minimum or maximum nor joins an
+// average, whatever text it keeps.
+TEST(CalculationRules, ACoveredFirstCellDoesNotCount) {
+  Owned<TRavUvuzovOvaz> g(NewGrid(3, 5));
+  g->SetCells(1, 1, u"9");
+  g->SetGridCells(1, 2, u"100");
+  g->SetCells(1, 3, u"5");
+  g->SetCells(1, 4, u"7");
+  g->MergeCells(1, 1, 1, 2);
+  EXPECT_DOUBLE_EQ(g->ColumnMax(1, 2, 4), 7);
+  EXPECT_DOUBLE_EQ(g->ColumnMin(1, 2, 4), 5);
+  EXPECT_DOUBLE_EQ(g->ColumnAvg(1, 2, 4), 6);
+  EXPECT_DOUBLE_EQ(g->ColumnAvg(1, 1, 4), 7);
+}
+
+// Rows keep their own rules: the first column of the range starts and must hold a number.
+TEST(CalculationRules, RowExtremesStartAtTheFirstCell) {
   Owned<TRavUvuzovOvaz> g(NewGrid(3, 4));
-  g->SetCells(1, 1, u"2");
   g->SetCells(1, 2, u"4");
-  g->SetCells(1, 3, u"1.2.3");
-  // 6 / 3: the text that is no number adds nothing but counts.
-  EXPECT_DOUBLE_EQ(g->ColumnAvg(1, 1, 3), 2);
-  EXPECT_DOUBLE_EQ(g->ColumnAvg(1, 3, 2), 0);
-  EXPECT_DOUBLE_EQ(g->ColumnMin(1, 1, 3), 2);
-  EXPECT_DOUBLE_EQ(g->ColumnMax(1, 1, 3), 4);
-  // A first cell that holds no number raises; later ones are passed over.
-  g->SetCells(1, 1, u"1.2.3");
-  EXPECT_THROW(g->ColumnMin(1, 1, 3), EVurAzurError);
-  EXPECT_THROW(g->ColumnMax(1, 1, 3), EVurAzurError);
-  EXPECT_DOUBLE_EQ(g->ColumnMax(1, 2, 3), 4);
-  // Rows alike: the first column of the range starts.
   g->SetCells(0, 2, u"x.y");
   g->SetCells(2, 2, u"9");
   EXPECT_THROW(g->RowMax(2, 0, 2), EVurAzurError);

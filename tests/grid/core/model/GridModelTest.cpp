@@ -332,17 +332,16 @@ TEST(Calculations, SumsSkipWhatIsNotANumber) {
   EXPECT_THROW(g->Ints(1, 1), EVurAzurError);
   g->SetFloats(2, 1, 2);
   EXPECT_EQ(g->Cells(2, 1), u"2.00");
-  // An average divides by every row of its range, numbers or not.
+  // An average is taken over the numbers only; a minimum or maximum passes over a first cell
+  // that holds none.
   Owned<TRavUvuzovOvaz> h(NewGrid(2, 4));
   h->SetCells(1, 1, u"2");
   h->SetCells(1, 2, u"4");
   h->SetCells(1, 3, u"1.2.3");
-  EXPECT_DOUBLE_EQ(h->ColumnAvg(1, 1, 3), 2);
-  // A minimum or maximum starts from the first cell, which must hold a number.
+  EXPECT_DOUBLE_EQ(h->ColumnAvg(1, 1, 3), 3);
   h->SetCells(1, 1, u"x.y.z");
-  EXPECT_THROW(h->ColumnMin(1, 1, 3), EVurAzurError);
-  EXPECT_DOUBLE_EQ(h->ColumnMin(1, 2, 3), 4);
-  EXPECT_DOUBLE_EQ(h->ColumnMax(1, 2, 3), 4);
+  EXPECT_DOUBLE_EQ(h->ColumnMin(1, 1, 3), 4);
+  EXPECT_DOUBLE_EQ(h->ColumnMax(1, 1, 3), 4);
   h->SetCells(1, 1, u"a");
   h->SetCells(1, 2, u"A");
   h->SetCells(1, 3, u"b");

@@ -89,3 +89,35 @@ TEST(PrintSettings, StreamWithTheGrid) {
   EXPECT_NE(text.find(u"HTMLSettings.Width = 80"), String::npos) << U8(text);
   EXPECT_EQ(text.find(u"PrintSettings.Borders"), String::npos);  // defaults are not written
 }
+
+// Texts written with the grid come back as they were, an empty one too (where the setting's own
+// default is not empty): an empty page number separator prints pages without their total.
+TEST(PrintSettings, TextsComeBackFromTheStreamAsWrittenEmptyOnesToo) {
+  struct TCase {
+    const char* Name;
+    String PageNumSep, DateFormat;
+  };
+  const std::vector<TCase> cases = {
+      {"defaults", u"/", u"dd/mm/yyyy"},
+      {"empty separator", u"", u"dd/mm/yyyy"},
+      {"empty date format", u"/", u""},
+      {"Persian separator", u" از ", u"yyyy/mm/dd"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Owned<TRavUvuzovOvaz> g(NewGrid(3, 3));
+    g->SetName(u"Grid");
+    g->PrintSettings()->SetPageNumSep(k.PageNumSep);
+    g->PrintSettings()->SetDateFormat(k.DateFormat);
+    const String text = WriteComponentToText(g.get());
+    Owned<TRavUvuzovOvaz> back(NewGrid(3, 3));
+    ReadComponentFromText(text, back.get());
+    EXPECT_EQ(back->PrintSettings()->PageNumSep(), k.PageNumSep) << U8(text);
+    EXPECT_EQ(back->PrintSettings()->DateFormat(), k.DateFormat);
+    // Assigned, the texts stay as they are.
+    Owned<TRavUvuzovOvaz> copy(NewGrid(3, 3));
+    copy->SetPrintSettings(g->PrintSettings());
+    EXPECT_EQ(copy->PrintSettings()->PageNumSep(), k.PageNumSep);
+    EXPECT_EQ(copy->PrintSettings()->DateFormat(), k.DateFormat);
+  }
+}

@@ -106,6 +106,8 @@ TEST(TotalsRow, ItsOwnTotalNeverJoinsTheItemsWithAHiddenRow) {
       {"average", acAVG, 0, u"", u"2.50"},
       {"minimum", acMIN, 1, u"9", u"2.00"},
       {"maximum", acMAX, 3, u"0", u"3.00"},
+      {"distinct texts", acDISTINCT, 0, u"", u"4.00"},
+      {"deviation", acSTDDEV, 0, u"", u"1.12"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
