@@ -270,6 +270,7 @@ struct TTextBlock {
     double X, Y;  // where the glyph is drawn, text space
   };
   std::vector<TOp> Ops;
+  std::vector<size_t> CopyOf;  // a copy's: the glyph of the object before it each op draws again
   long Font = 0;  // the font object
   // +1 where the text's x axis runs to the right or down on a page rendered as usual (x right,
   // y down), -1 where it runs left or up (turned text), by the state's matrix at "BT".
@@ -476,11 +477,18 @@ void TPdfTextLayer::Line(StringView Text, bool RightToLeft, const TShapedLine& S
   std::vector<std::vector<TGlyph>> glyphs(runs);
   bool exact = true;
   const String mark(1, RightToLeft ? u'\u200F' : u'\u200E');
+  // The added marks in the order they are drawn, which is the order of the plan's marks.
+  size_t markNo = 0;
+  const auto apart = [&] {
+    const size_t m = markNo++;
+    return m < plan.MarkApart.size() && plan.MarkApart[m];
+  };
   for (size_t r = 0; r < runs; ++r) {
     const TGlyphRun& run = Shaped.Runs[r];
     ExtractorGlyphTexts(Text, run, true, texts, rest, starts, exact);
     std::vector<TGlyph>& out = glyphs[r];
     out.resize(run.Glyphs.size());
+    const bool startApart = (plan.MarksAt[r] & 1) && apart();
     for (size_t k = 0; k < out.size(); ++k) {
       TGlyph& g = out[k];
       g.Text = texts[k];
@@ -490,19 +498,33 @@ void TPdfTextLayer::Line(StringView Text, bool RightToLeft, const TShapedLine& S
       g.Advance = float(run.Advances[k]) / 64;
       g.Joiner = run.Advances[k] == 0 && IsJoinerText(g.Text);
       // The second letter of a ligature, to the glyph's left (after it in reading order).
-      if (!rest[k].empty()) g.Before.push_back(rest[k]);
+      if (!rest[k].empty()) {
+        g.Before.push_back(rest[k]);
+        g.BeforeApart.push_back(false);
+      }
       if (ExtractorMarksAround(plan, Shaped, r, g.Text)) {
         g.Before.push_back(u"\u200F");
+        g.BeforeApart.push_back(apart());
         g.After.push_back(u"\u200F");
+        g.AfterApart.push_back(apart());
       }
       // A mark the face places off where the pen stands.
       const bool offMark = run.Advances[k] == 0 && !g.Text.empty() && (run.OffsetsX[k] != 0 || run.OffsetsY[k] != 0) &&
                            std::all_of(g.Text.begin(), g.Text.end(), [](Char c) { return IsMarkOnLetter(c); });
       if (offMark) GlyphDesignOutline(run.Font, run.Glyphs[k], g.Outline);
     }
-    if (out.empty()) continue;
-    if (plan.MarksAt[r] & 1) out.front().Before.insert(out.front().Before.begin(), mark);
-    if (plan.MarksAt[r] & 2) out.back().After.push_back(mark);
+    if (out.empty()) {
+      if (plan.MarksAt[r] & 2) apart();
+      continue;
+    }
+    if (plan.MarksAt[r] & 1) {
+      out.front().Before.insert(out.front().Before.begin(), mark);
+      out.front().BeforeApart.insert(out.front().BeforeApart.begin(), startApart);
+    }
+    if (plan.MarksAt[r] & 2) {
+      out.back().After.push_back(mark);
+      out.back().AfterApart.push_back(apart());
+    }
   }
   // Where the line's runs went; Own: the run's own objects, without the copies drawn after it.
   std::vector<size_t> firstOf(runs, SIZE_MAX), lastOf(runs, 0), lastOwn(runs, 0);
@@ -515,15 +537,25 @@ void TPdfTextLayer::Line(StringView Text, bool RightToLeft, const TShapedLine& S
       lastOf[size_t(d)] = lastOwn[size_t(d)] = first + k;
     } else {
       page.Objects.push_back(TObject{{}, 0, true});
-      // A copy belongs to the run drawn before it.
-      for (size_t r = 0; r < runs; ++r)
-        if (firstOf[r] != SIZE_MAX && lastOf[r] + 1 == first + k) lastOf[r] = first + k;
+      // A copy belongs to the run drawn before it, and draws its glyphs again: as their outlines
+      // it stands for no text to any reader (mutool, which reads no span's replacement text,
+      // would copy each of its glyphs twice).
+      for (size_t r = 0; r < runs; ++r) {
+        if (firstOf[r] == SIZE_MAX || lastOf[r] + 1 != first + k) continue;
+        lastOf[r] = first + k;
+        const TGlyphRun& run = Shaped.Runs[r];
+        TObject& copy = page.Objects.back();
+        if (!run.Font || run.Font->UnitsPerEm() <= 0 || !copy.Outlines.empty()) continue;
+        copy.UnitsPerEm = run.Font->UnitsPerEm();
+        copy.Outlines.resize(run.Glyphs.size());
+        for (size_t g = 0; g < run.Glyphs.size(); ++g) GlyphDesignOutline(run.Font, run.Glyphs[g], copy.Outlines[g]);
+      }
     }
   }
   if (page.Objects.size() == first) return;
-  // A copy drawn over a run (a bold face drawn twice) stands for nothing, in an empty span of its
-  // own; inside a span carrying text it needs none, and nested there poppler would end the outer
-  // span with it (and lose the rest of its text).
+  // A copy drawn over a run (a bold face drawn twice) that cannot be drawn as outlines stands for
+  // nothing, in an empty span of its own; inside a span carrying text it needs none, and nested
+  // there poppler would end the outer span with it (and lose the rest of its text).
   auto uncover = [&](size_t From, size_t To) {
     for (size_t k = From; k <= To; ++k) page.Objects[k].Copy = false;
   };
@@ -720,6 +752,21 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
     for (size_t k = 0; k < blocks.size(); ++k) {
       TTextBlock& b = blocks[k];
       const TObject& o = noted.Objects[k];
+      if (!o.Outlines.empty()) {
+        // A copy is drawn as outlines only where it draws glyphs of the object before it, in their
+        // order (it may leave some out: the separators of a number).
+        ReadTextBlock(content, b);
+        const TTextBlock* before = k > 0 ? &blocks[k - 1] : nullptr;
+        bool same = b.Plain && before && before->Ops.size() == o.Outlines.size();
+        b.CopyOf.clear();
+        for (size_t g = 0, j = 0; same && g < b.Ops.size(); ++g, ++j) {
+          while (j < before->Ops.size() && before->Ops[j].Code != b.Ops[g].Code) ++j;
+          same = j < before->Ops.size();
+          b.CopyOf.push_back(j);
+        }
+        if (!same) b.Ops.clear();
+        continue;
+      }
       if (o.Glyphs.empty()) continue;
       ReadTextBlock(content, b);
       const auto f = names.find(b.FontName);
@@ -935,6 +982,15 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
     for (size_t k = 0; k < w.Blocks.size(); ++k) {
       const TTextBlock& b = w.Blocks[k];
       const TObject& o = noted.Objects[k];
+      if (!o.Outlines.empty() && !b.Ops.empty()) {
+        // Its glyphs out of the text object, their outlines after it, filled as they were.
+        std::string outlines;
+        for (size_t g = 0; g < b.Ops.size(); ++g)
+          PutOutline(outlines, o.Outlines[b.CopyOf[g]], o.UnitsPerEm, b.Size, b.Ops[g].X, -b.Ops[g].Y);
+        edits.push_back({b.GlyphsFrom, 4, b.GlyphsTo - b.GlyphsFrom, std::string()});
+        edits.push_back({b.End, 1, 0, std::move(outlines)});
+        continue;
+      }
       if (o.Copy) {
         edits.push_back({b.Begin, 3, 0, "/Span <</ActualText <>>> BDC\n"});
         edits.push_back({b.End, 0, 0, "EMC\n"});
@@ -969,13 +1025,17 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
       const double Aim = b.Forward / 256;
       double x = 0, y = 0, pen = 0;
       bool invisible = false, inArray = false;
+      // Cut: the next glyph on the same baseline starts a TJ of its own, where the pen stands.
+      bool cut = false;
       auto flush = [&]() {
         if (inArray) ops += "] TJ\n";
-        inArray = false;
+        inArray = cut = false;
       };
       auto put = [&](double X, double Y, unsigned Code, bool Invisible) {
         X += Aim;
         if (inArray && Invisible == invisible && std::abs(Y - y) < 1e-4) {
+          if (cut) ops += "] TJ\n[";
+          cut = false;
           const double kern = std::round((pen - X) * 1000 / b.Size * 1e4) / 1e4;
           if (kern != 0) {
             ops += ' ';
@@ -1005,16 +1065,23 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
         const auto w = font.Written.find(Code);
         pen += double(w == font.Written.end() ? 1000 : w->second) / 1000 * b.Size;
       };
-      auto putSlivers = [&](const std::vector<String>& Texts, double X, double Y) {
-        for (const String& t : Texts)
-          if (const auto s = font.Slivers.find(t); s != font.Slivers.end()) put(X, Y, s->second, !font.HasBlank);
+      // A mark set apart is a TJ of its own: a text object of no ink, which PDFium skips.
+      auto putSlivers = [&](const std::vector<String>& Texts, const std::vector<bool>& Apart, double X, double Y) {
+        for (size_t n = 0; n < Texts.size(); ++n) {
+          const auto s = font.Slivers.find(Texts[n]);
+          if (s == font.Slivers.end()) continue;
+          const bool alone = n < Apart.size() && Apart[n];
+          cut = cut || alone;
+          put(X, Y, s->second, !font.HasBlank);
+          cut = alone;
+        }
       };
       for (size_t g = 0; g < b.Ops.size(); ++g) {
         const TTextBlock::TOp& op = b.Ops[g];
         const TGlyph& glyph = o.Glyphs[g];
         const double penX = op.X + glyph.PenX, penY = op.Y - glyph.PenY;
         // Slivers end where they stand: to the left of the pen, and of the pen after the glyph.
-        putSlivers(glyph.Before, penX - sliver, penY);
+        putSlivers(glyph.Before, glyph.BeforeApart, penX - sliver, penY);
         if (g == 0 && !opens[k].empty()) {
           flush();
           for (const TSpan* s : opens[k]) openSpan(ops, s->Text);
@@ -1035,7 +1102,7 @@ bool TPdfTextLayer::ApplyTo(std::string& Pdf) const {
           flush();
           for (size_t n = 0; n < closes[k]; ++n) ops += "EMC\n";
         }
-        putSlivers(glyph.After, penX + glyph.Advance - sliver, penY);
+        putSlivers(glyph.After, glyph.AfterApart, penX + glyph.Advance - sliver, penY);
       }
       flush();
       if (invisible) ops += "0 Tr\n";

@@ -193,6 +193,66 @@ String ExtractorPlacement(StringView Text, bool RightToLeftPage) {
 
 bool ExtractorKeepsInPlace(Char C) { return IsKept(C); }
 
+namespace {
+
+char32_t MirroredBracket(char32_t C) {
+  switch (C) {
+    case U'(': return U')';
+    case U')': return U'(';
+    case U'[': return U']';
+    case U']': return U'[';
+    case U'{': return U'}';
+    case U'}': return U'{';
+    case U'<': return U'>';
+    case U'>': return U'<';
+    case U'\u00AB': return U'\u00BB';
+    case U'\u00BB': return U'\u00AB';
+    default: return C;
+  }
+}
+
+}  // namespace
+
+String DrawnOrderReading(StringView Drawn) {
+  thread_local std::u32string a;
+  DecodeCodePoints(Drawn, a);
+  // Blanks side by side count as one; so does a mark drawn again beside itself.
+  thread_local std::u32string t;
+  t.clear();
+  for (char32_t c : a) {
+    if (!t.empty() && t.back() == c && (c == U' ' || c == LRM || c == RLM)) continue;
+    t += c;
+  }
+  thread_local std::vector<std::pair<size_t, TBidiStrength>> runs;
+  runs.clear();
+  size_t right = 0, left = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const TBidiStrength s = ExtractorStrength(t[i]);
+    if (!runs.empty() && runs.back().second == s) continue;
+    runs.emplace_back(i, s);
+    right += s == TBidiStrength::Right;
+    left += s == TBidiStrength::Left;
+  }
+  const bool rtl = right > 0 && right >= left;
+  String out;
+  out.reserve(Drawn.size());
+  bool reversing = rtl;
+  const size_t n = runs.size();
+  for (size_t k = 0; k < n; ++k) {
+    const size_t r = rtl ? n - 1 - k : k;
+    const size_t from = runs[r].first, to = r + 1 < n ? runs[r + 1].first : t.size();
+    const TBidiStrength s = runs[r].second;
+    if (s == TBidiStrength::Right || (s == TBidiStrength::Neutral && reversing)) {
+      reversing = true;
+      for (size_t i = to; i > from; --i) AppendUtf16(out, MirroredBracket(t[i - 1]));
+    } else {
+      if (s != TBidiStrength::Number) reversing = false;
+      for (size_t i = from; i < to; ++i) AppendUtf16(out, t[i]);
+    }
+  }
+  return out;
+}
+
 String WithoutDirectionMarks(StringView Text) {
   String out;
   out.reserve(Text.size());
@@ -542,6 +602,44 @@ void PlanExtractorLine(StringView Text, bool RTL, const TShapedLine& Shaped, std
     } else if (!Out.Marked) {
       marksAt.assign(runs, 0);
     }
+  }
+  // The marks PDFium reads the line as well without are drawn where it does not see them: all of
+  // them where it then reads the line as typed, else each it can spare.
+  Out.MarkApart.clear();
+  const auto isMark = [](Char c) { return c == Char(LRM) || c == Char(RLM); };
+  if (!Out.Marked || std::any_of(Text.begin(), Text.end(), isMark)) return;
+  const size_t marks = size_t(std::count_if(Out.Visual.begin(), Out.Visual.end(), isMark));
+  thread_local String seen;
+  const auto reading = [&] {
+    seen.clear();
+    size_t m = 0;
+    for (Char c : Out.Visual)
+      if (!isMark(c) || !Out.MarkApart[m++]) seen += c;
+    return WithoutDirectionMarks(DrawnOrderReading(seen));
+  };
+  // A mark is set apart only where each text object the marks set apart leave holds a letter or
+  // a digit: PDFium takes a text object of a separator alone (a comma) for a line of its own.
+  const auto apartFits = [&] {
+    bool any = false, letter = false;
+    size_t m = 0;
+    for (Char c : Out.Visual) {
+      if (!isMark(c)) {
+        any = true;
+        letter = letter || IsCodeChar(c) || IsRight(c) || ExtractorStrength(c) == TBidiStrength::Left;
+      } else if (Out.MarkApart[m++]) {
+        if (any && !letter) return false;
+        any = letter = false;
+      }
+    }
+    return !any || letter;
+  };
+  Out.MarkApart.assign(marks, true);
+  if (apartFits() && reading() == Text) return;
+  Out.MarkApart.assign(marks, false);
+  const String want = reading();
+  for (size_t m = 0; m < marks; ++m) {
+    Out.MarkApart[m] = true;
+    if (!apartFits() || reading() != want) Out.MarkApart[m] = false;
   }
 }
 

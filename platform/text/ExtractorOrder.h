@@ -44,6 +44,14 @@ bool ExtractorMarks(StringView Visual, StringView Text, bool RightToLeftPage,
 bool ExtractorKeepsInPlace(Char C);
 // Text without the marks ExtractorMarks puts in (left-to-right and right-to-left marks).
 String WithoutDirectionMarks(StringView Text);
+// What PDFium (Chrome's and Edge's viewers) reads from a line whose characters are drawn left to
+// right in the order of Drawn. It takes them in that order and cuts them into runs of
+// left-to-right letters, of numbers with their signs, of right-to-left letters and of the rest
+// (runs of blanks count as one); a line with at least as many right-to-left runs as
+// left-to-right ones is read from its right end, each right-to-left run (and each run of the
+// rest met after one) reversed with its brackets turned, the others as they stand. Marks it is
+// given it keeps in the text it reads.
+String DrawnOrderReading(StringView Drawn);
 
 // A combining mark (Arabic harakat, tanwin, shadda, hamza above and below, Quranic marks, and
 // the general combining diacritics): drawn on the letter before it.
@@ -87,6 +95,11 @@ struct TExtractorLine {
   // Separators the extractor takes for part of a number (a colon, a percent sign) among
   // right-to-left words get a mark on each side (ExtractorMarksAround).
   bool KeptMarks = false;
+  // Per direction mark of Visual, in order: whether it goes into a text object of its own, where
+  // PDFium, which leaves out what draws no ink, neither reads nor copies it (poppler, which
+  // places characters by where they stand, still reads it). Set for every mark PDFium reads the
+  // line as well without: a copied amount then holds no mark.
+  std::vector<bool> MarkApart;
 };
 // Plans Out for Text (RightToLeft: a right-to-left paragraph) drawn as Line. Faces gives each
 // run's face (a code span stays in one), Markable whether a run can carry the marks at its ends.

@@ -421,6 +421,12 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
   }
   const std::vector<unsigned char>& marksAt = plan.MarksAt;
   static const String markText[2] = {u"\u200E", u"\u200F"};
+  // The added marks in the order they are drawn, which is the order of the plan's marks.
+  size_t markNo = 0;
+  const auto apart = [&] {
+    const size_t m = markNo++;
+    return m < plan.MarkApart.size() && plan.MarkApart[m];
+  };
   for (size_t r = 0; r < shaped->Runs.size(); ++r) {
     const TGlyphRun& run = shaped->Runs[r];
     TfrxPDFFont* font = fontOf(run);
@@ -440,6 +446,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
     piece.Spaces.reserve(piece.Spaces.size() + n);
     piece.Slivers.reserve(piece.Slivers.size() + n);
     piece.AddedMarks.reserve(piece.AddedMarks.size() + n);
+    piece.Apart.reserve(piece.Apart.size() + n);
     // Appends a glyph standing for Chars with its advance here, recorded Width wide.
     auto add = [&](Word G, Integer Adv, Integer Width, const String& Chars, bool Sliver, bool Added = false) {
       bool known = true;
@@ -450,6 +457,7 @@ void TfrxPDFFont::ShapeText(const String& Text, bool RTL, TfrxPDFShapedLine& Lin
       piece.Spaces.push_back(Chars.size() == 1 && (Chars[0] == u' ' || Chars[0] == u'\u00A0'));
       piece.Slivers.push_back(Sliver);
       piece.AddedMarks.push_back(Added);
+      piece.Apart.push_back(Added && apart());
     };
     // Marks of the paragraph's direction at the ends of a stretch against it, where they stand.
     if (marksAt[r] & 1) add(blank, 0, SliverWidth, markText[RTL ? 1 : 0], true, true);

@@ -50,6 +50,8 @@ struct TfrxPDFGlyphPiece {
   // Which slivers stand for no character of the text: the direction marks added for readers.
   // The text's measure gives them no character spacing, so the page gives them none either.
   std::vector<bool> AddedMarks;
+  // Which added marks go into a text object of their own, where PDFium does not read them.
+  std::vector<bool> Apart;
   // Stretches of the glyphs (From to To, not included) written in a span that gives the text
   // they stand for: a number or code shown in another order than typed. Open is the span's
   // operator line.

@@ -804,12 +804,23 @@ void TfrxPDFExport::DrawGlyphLine(TfrxPDFFont* PdfFont, const TfrxPDFShapedLine&
   }
   // The glyphs left to right, as they are shown; a code shown in another order than typed in a
   // span giving its text (unless the whole line is in one).
-  auto show = [&](const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
+  auto showLine = [&](const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
     if (End <= From) return;
     const size_t room = ShowRoom(End - From);
     if (FShow.size() < room) FShow.resize(room);
     const char* end = PutGlyphShowLine(FShow.data(), Piece, shift, sliverBack, From, End);
     s->WriteBuffer(FShow.data(), Int64(end - FShow.data()));
+  };
+  // A mark set apart is a show operator of its own: a text object of no ink, which PDFium skips.
+  auto show = [&](const TfrxPDFGlyphPiece& Piece, size_t From, size_t End) {
+    size_t from = From;
+    for (size_t k = From; k < End && k < Piece.Apart.size(); ++k) {
+      if (!Piece.Apart[k]) continue;
+      showLine(Piece, from, k);
+      showLine(Piece, k, k + 1);
+      from = k + 1;
+    }
+    showLine(Piece, from, End);
   };
   for (const TfrxPDFGlyphPiece& piece : Shaped.Pieces) {
     if (piece.Glyphs.empty()) continue;

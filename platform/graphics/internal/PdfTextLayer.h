@@ -41,6 +41,8 @@ class TPdfTextLayer {
   struct TGlyph {
     String Text;                      // what it stands for
     std::vector<String> Before, After;  // the texts of slivers to its left and to its right
+    // Per sliver: a direction mark drawn in a text object of its own, which PDFium skips.
+    std::vector<bool> BeforeApart, AfterApart;
     float PenX = 0, PenY = 0;         // where the pen stood, from where the glyph is drawn (pixels)
     float Advance = 0;                // the pen's advance past it (pixels)
     bool Joiner = false;              // a joiner of no advance: a sliver's width for readers
@@ -51,6 +53,8 @@ class TPdfTextLayer {
     std::vector<TGlyph> Glyphs;  // empty: its glyphs stand for no text (glyph indexes, a copy)
     Integer UnitsPerEm = 0;
     bool Copy = false;
+    // A copy's glyphs as outlines (design units, y up), each as the run it copies draws it.
+    std::vector<std::vector<float>> Outlines;
   };
   // Marked content over text objects First..Last of the page, whose replacement text is Text.
   struct TSpan {

@@ -120,6 +120,50 @@ TEST(PdfCopyText, TwoMarksDrawnAsOneGlyphCopyInReadingOrder) {
   }
 }
 
+// Numbers among Persian words, exported and printed to a PDF file: PDFium (Chrome's and Edge's
+// viewers) copies every line it reads as typed without a direction mark, so a pasted amount or
+// phone number is the number alone; poppler, which needs the marks to place the blanks around
+// a number, still reads every line as typed. Only a percent sign keeps the mark that holds it
+// after its digits in PDFium's reading.
+TEST(PdfCopyText, PdfiumCopiesNumbersWithoutDirectionMarks) {
+  REQUIRE_PDFIUM();
+  const std::filesystem::path dir = TestSupport::OutputPath("pdf");
+  std::filesystem::create_directories(dir);
+  for (bool printed : {false, true})
+    for (bool bold : {false, true}) {
+      TInvoiceReport r;
+      r.Desc->Font()->SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+      r.PrepareLines(NumberLines());
+      const std::string path =
+          (dir / (std::string("numbers-marks") + (printed ? "-printed" : "") + (bold ? "-bold" : "") + ".pdf"))
+              .string();
+      if (printed) {
+        ASSERT_TRUE(PrintToPdfFile(r.Report.get(), path));
+      } else {
+        TfrxPDFExport f(nullptr);
+        ASSERT_TRUE(ExportToFile(r.Report.get(), f, path));
+      }
+      const std::string what = std::string(printed ? "printed" : "exported") + (bold ? " bold " : " ");
+      std::vector<String> copied;
+      std::istringstream in(PdfiumText(path));
+      for (std::string line; std::getline(in, line);) copied.push_back(UTF8Decode(line));
+      size_t clean = 0;
+      for (const String& typed : NumberLines()) {
+        const auto read = std::find_if(copied.begin(), copied.end(), [&](const String& Line) {
+          return WithoutMarks(Line) == typed || WithoutMarks(Line) == typed + u" ";
+        });
+        if (read == copied.end() || typed.find_first_of(u"%\u066A") != String::npos) continue;
+        ++clean;
+        EXPECT_EQ(read->find_first_of(u"\u200E\u200F"), String::npos) << what << Utf8(typed);
+      }
+      EXPECT_GE(clean, bold && printed ? 3u : 12u) << what;
+      REQUIRE_TOOLS("pdftotext");
+      const std::vector<String> poppler = ReaderLines(RunTool("pdftotext '" + path + "' - 2>&1"));
+      for (const String& typed : NumberLines())
+        EXPECT_NE(std::find(poppler.begin(), poppler.end(), typed), poppler.end()) << what << Utf8(typed);
+    }
+}
+
 // One glyph standing for different characters (joiners drawn with the space's glyph in a face
 // that has none of its own) is written with a code of its own for each, so that readers that
 // take each glyph's text copy what was typed, not a space.

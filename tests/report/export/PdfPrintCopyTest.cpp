@@ -84,6 +84,32 @@ TEST(PdfPrintCopy, BoldNumbersCopyAsTyped) {
   }
 }
 
+// A bold run the printer draws twice gives its text once to every reader: mutool, which reads no
+// span's replacement text, and PDFium copy as many digits from the bold page as from the same
+// page in the regular face (the second drawing once gave each digit group twice).
+TEST(PdfPrintCopy, BoldRunsDrawnTwiceCopyOnce) {
+  REQUIRE_TOOLS("mutool");
+  std::map<bool, std::string> printed;
+  for (bool bold : {false, true}) {
+    TInvoiceReport r;
+    r.Desc->Font()->SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+    r.PrepareLines(NumberLines());
+    const std::filesystem::path dir = TestSupport::OutputPath("pdf-print");
+    std::filesystem::create_directories(dir);
+    printed[bold] = (dir / (bold ? "drawn-twice-bold.pdf" : "drawn-twice.pdf")).string();
+    ASSERT_TRUE(PrintToPdfFile(r.Report.get(), printed[bold]));
+  }
+  const auto digits = [](const std::string& Text) { return std::count_if(Text.begin(), Text.end(), ::isdigit); };
+  const auto mutool = [](const std::string& Path) {
+    return RunTool("mutool draw -q -F txt -o - '" + Path + "' 2>/dev/null");
+  };
+  const auto regular = digits(mutool(printed[false]));
+  EXPECT_GT(regular, 100);
+  EXPECT_EQ(digits(mutool(printed[true])), regular) << "mutool";
+  REQUIRE_PDFIUM();
+  EXPECT_EQ(digits(PdfiumText(printed[true])), digits(PdfiumText(printed[false]))) << "PDFium";
+}
+
 // PDFium (Chrome's and Edge's viewers), which takes the glyphs in the order they are drawn and
 // puts a line into reading order itself, reads printed words with combining marks, lam-alef and
 // joiners as typed wherever it reads them so from the export's file of the same pages: the

@@ -116,10 +116,12 @@ TEST(PdfText, RightToLeftLinesCostFewBytesPerGlyph) {
   ASSERT_EQ(content.size(), 1u);
   size_t bytes = 0, chars = 0, shown = 0;
   std::istringstream in(content[0]);
+  // A direction mark PDFium need not read is a show operator of its own: a move and one code.
+  const std::regex mark(R"(\[-?[0-9.]+(<[0-9A-F]{2,4}>|\((\\[0-7]{3}|\\.|[^\\)])\))\] TJ\r)");
   for (std::string line; std::getline(in, line);)
     if (line.size() > 3 && line.compare(line.size() - 3, 3, "TJ\r") == 0 && line.find("/Span") == std::string::npos) {
       bytes += line.size();
-      ++shown;
+      if (!std::regex_match(line, mark)) ++shown;
     }
   // The rows and the header's title.
   for (const String& l : lines) chars += l.size();
