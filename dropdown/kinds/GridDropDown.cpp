@@ -596,6 +596,22 @@ void TCustomVurAzurDropDown::KeyDown(Word& Key, TShiftState Shift) {
   SetItemIndex(index);
 }
 
+bool TCustomVurAzurDropDown::CellEditorReturn() {
+  if (!FGrid || !GridEditable || !DroppedDown() || !FGrid->EditMode() || FGrid->Col() != FLookupColumn) return false;
+  const Integer row = FGrid->Row();
+  FGrid->HideInplaceEdit();
+  // A value the grid refused keeps its editor open.
+  if (FGrid->EditMode()) return true;
+  FItemIndex = UseItems ? RowToItemIndex(row) : row - FGrid->FixedRows();
+  FSelRow = row;
+  SetText(FGrid->Cells(FLookupColumn, row));
+  // The closing must not read the item's own text back over the edited one.
+  FGrid->SetConfirmSelection(false);
+  DoHideDropDown(false);
+  if (OnSelect) OnSelect(this);
+  return true;
+}
+
 void TCustomVurAzurDropDown::KeyPress(Char& Key) {
   if (Key == 13 && ReturnIsTab) {
     Key = 0;

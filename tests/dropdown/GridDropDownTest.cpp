@@ -786,6 +786,47 @@ TEST(GridDropDown, ReturnIsTabPicksInTheOpenListAndMovesOnWhenClosed) {
   }
 }
 
+// An editable popup (rows not selected whole): Enter in the cell editor of the lookup column
+// closes the list with the edited text; in another column it only ends the cell's edit.
+TEST(GridDropDown, EnterInTheLookupCellsEditorClosesWithTheEditedText) {
+  struct Case {
+    const char* Name;
+    Integer Col;
+    bool Closes;
+    const char16_t* Text;  // of the edit afterwards
+    Integer Selects;
+  };
+  const Case cases[] = {
+      {"lookup column", 1, true, u"Z", 1},
+      {"other column", 2, false, u"سیر", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Host h;
+    h.Edit->GridEditable = true;
+    h.Edit->RowSelect = false;
+    h.Edit->SetItemIndex(0);
+    TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    TestInput::PressKey(VK_DOWN);
+    TestInput::Pump();
+    h.Grid()->SetCol(c.Col);
+    TestInput::PressKey(VK_F2);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Grid()->EditMode());
+    TestInput::TypeText(u"Z");
+    TestInput::PressKey(VK_RETURN);
+    TestInput::Pump();
+    EXPECT_EQ(h.Open(), !c.Closes);
+    EXPECT_FALSE(h.Grid()->EditMode());
+    EXPECT_EQ(h.Grid()->Cells(c.Col, 2), u"Z");
+    EXPECT_EQ(h.Edit->Text(), c.Text);
+    EXPECT_EQ(h.Edit->ItemIndex(), 1);
+    EXPECT_EQ(h.Selects, c.Selects);
+  }
+}
+
 TEST(GridDropDown, WithoutItemsTheApplicationFillsTheGrid) {
   Host h(false);
   h.Edit->UseItems = false;
