@@ -512,7 +512,8 @@ Integer TCustomVurAzurDropDown::LookupChar(Char Key) {
 void TCustomVurAzurDropDown::MoveGridTo(Integer ARow) {
   if (!FGrid) return;
   TRestoreValue<bool> moving(FShowing, true);
-  if (ARow < FGrid->TopRow() || ARow >= FGrid->TopRow() + FGrid->VisibleRowCount()) FGrid->SetTopRow(ARow);
+  // When the rows do not all fit, the found one is shown at the top.
+  if (FGrid->RowCount() - FGrid->FixedRows() > FGrid->VisibleRowCount()) FGrid->SetTopRow(ARow);
   FGrid->FocusCell(0, ARow);
   FSelRow = ARow;
   FGrid->Invalidate();

@@ -226,6 +226,33 @@ INSTANTIATE_TEST_SUITE_P(
                       PopupLookupCase{u"aG", dsDropDownList, u"G", 9, u"Grab"},
                       PopupLookupCase{u"aq", dsDropDownList, u"", 4, u"Apple"}));
 
+// When the rows do not all fit, a row the popup's lookup finds comes to the top; when they fit,
+// nothing scrolls.
+TEST(GridDropDown, AFoundRowComesToTheTopWhenTheRowsDoNotFit) {
+  struct Case {
+    const char16_t* Typed;
+    Integer Items;  // kept of the goods
+    Integer Row;
+  };
+  const Case cases[] = {
+      {u"سیر", GoodsCount, 2}, {u"انار", GoodsCount, 3}, {u"با", GoodsCount, 7}, {u"انار", 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Typed));
+    Host h;
+    while (h.Edit->Items()->Count() > c.Items) h.Edit->Items()->Delete(h.Edit->Items()->Count() - 1);
+    h.Edit->ShowDropDown();
+    ASSERT_TRUE(h.Open());
+    TAdvColGrid* g = h.Grid();
+    const Integer visible = g->VisibleRowCount();
+    const bool fit = c.Items <= visible;
+    ASSERT_EQ(fit, c.Items == 4);
+    h.GridChars(c.Typed);
+    EXPECT_EQ(g->Row(), c.Row);
+    EXPECT_EQ(g->TopRow(), fit ? 1 : c.Row);
+  }
+}
+
 // Characters typed into the closed edit with narrowing: the rows left, in order.
 struct NarrowCase {
   const char16_t* Typed;
