@@ -538,7 +538,12 @@ void TCustomVurAzurDropDown::Dispatch(TMessage& Message) {
       const String t = Text();
       FLookupEntry = t.substr(0, std::min<size_t>(t.size(), size_t(std::max<Integer>(SelStart(), 0))));
     }
-    if (key != VK_RETURN && key != VK_ESCAPE) LookupChar(key);
+    if (key != VK_RETURN && key != VK_ESCAPE) {
+      // A text the lookup sets keeps the typed text's mark.
+      const bool modified = IsModified();
+      LookupChar(key);
+      if (modified) SetIsModified(!Text().empty());
+    }
     if (AutoShowDropDown && key >= 32) ShowDropDown();
     return;
   }
@@ -633,7 +638,8 @@ void TCustomVurAzurDropDown::ValueChanged() {
   TAdvCustomDropDown::ValueChanged();
   if (ComponentState().Contains(csDesigning) || !workmode || !UseItems) return;
   const String text = Text();
-  SetIsModified(!text.empty());
+  // Setting the completed text would count the value unchanged: the mark is made last.
+  TScopeExit mark([this] { SetIsModified(!Text().empty()); });
   const Integer caret = std::clamp<Integer>(SelStart(), 0, Integer(text.size()));
   const String typed = text.substr(0, size_t(caret));
   if (typed.empty()) return;

@@ -502,6 +502,24 @@ TEST(GridDropDown, BackspaceInTheOpenListRemovesTheCompletedTail) {
   }
 }
 
+// A text typed into the edit marks the value modified, a completed one too.
+TEST(GridDropDown, ATypedTextMarksTheValueModifiedAlsoWhenCompleted) {
+  struct Case {
+    const char16_t* Typed;
+    const char16_t* Text;
+  };
+  const Case cases[] = {{u"ز", u"زرشک"}, {u"سیر", u"سیر"}, {u"سق", u"سق"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Typed));
+    Host h;
+    EXPECT_FALSE(h.Edit->IsModified());
+    TestInput::TypeText(c.Typed);
+    TestInput::Pump();
+    EXPECT_EQ(h.Edit->Text(), c.Text);
+    EXPECT_TRUE(h.Edit->IsModified());
+  }
+}
+
 TEST(GridDropDown, TheLookupFollowsChangesOfTheItemsAndTheLookupColumn) {
   Host h;
   h.Chars(u"ت");
