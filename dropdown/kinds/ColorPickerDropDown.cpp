@@ -77,6 +77,7 @@ TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* AOwner)
   FColors->SetPropName(u"Colors");
   SetEditorEnabled(false);
   DropDownEnabled = true;
+  SetAutoSize(false);
   SetDropDownHeight(200);
   DropDownHeader()->SetVisible(false);
   DropDownFooter()->SetVisible(false);
@@ -180,25 +181,33 @@ void TAdvColorPickerDropDown::SelectPrevious() {
   SetItemIndex(FItemIndex < 0 ? 0 : std::max(FItemIndex - 1, 0));
 }
 
-void TAdvColorPickerDropDown::DrawSelectedColor(TCanvas* Canvas, TRect R) {
+void TAdvColorPickerDropDown::DrawSelectedColor(TCanvas* Canvas, TRect Face) {
   if (!Canvas) return;
+  const TRect R(1, 1, Width() - DropDownButtonWidth() - 2, Height() - 2);
   if (OnDrawSelectedColor) return OnDrawSelectedColor(this, Canvas, R);
-  const bool focused = Focused() && !EditorEnabled();
   Canvas->Brush()->SetStyle(bsSolid);
-  Canvas->Brush()->SetColor(focused ? clHighlight : Color());
-  Canvas->FillRect(R);
+  Canvas->Brush()->SetColor(Color());
+  Canvas->FillRect(Face);
   if (FSelectedColor == clNone) return;
-  const Integer top = R.Top + (R.Height() - ColorBoxHeight) / 2;
+  const Integer top = (Height() - ColorBoxHeight) / 2 + R.Top;
   const TRect box(R.Left + 4, top, R.Left + 4 + ColorBoxWidth, top + ColorBoxHeight);
   Canvas->Pen()->SetColor(clBlack);
   Canvas->Brush()->SetColor(FSelectedColor);
   Canvas->Rectangle(box);
   if (!FShowText) return;
+  const bool focused = Focused() && !EditorEnabled();
   Canvas->Font()->Assign(Font());
   if (focused) Canvas->Font()->SetColor(clHighlightText);
-  Canvas->Brush()->SetStyle(bsClear);
   TRect text(box.Right + 4, R.Top, R.Right, R.Bottom);
   const String s = GetSelectedColorText();
+  if (focused && !s.empty()) {
+    // The highlight lies behind the text itself, not the whole value area.
+    const Integer h = Canvas->TextHeight(s);
+    const Integer y = text.Top + (text.Height() - h) / 2;
+    Canvas->Brush()->SetColor(clHighlight);
+    Canvas->FillRect(TRect(text.Left, y, std::min(text.Right, text.Left + Canvas->TextWidth(s)), y + h));
+  }
+  Canvas->Brush()->SetStyle(bsClear);
   DrawText(Canvas->Handle(), s.c_str(), Integer(s.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
 

@@ -103,7 +103,7 @@ class TAdvColorPickerDropDown : public TAdvCustomDropDown {
   TAdvColorSpectrumPanel* SpectrumPanel() const { return FSpectrumPanel; }
 
   // The box and text of the value in R of Canvas.
-  void DrawSelectedColor(TCanvas* Canvas, TRect R);
+  void DrawSelectedColor(TCanvas* Canvas, TRect Face);
   void SetComponentStyle(TVIZStyle AStyle) override;
   void SetSelectionColorStyle(TSelectionColorStyle Value) override;
   void DoHideDropDown(bool Cancelled) override;

@@ -512,7 +512,8 @@ Integer TCustomVurAzurDropDown::LookupChar(Char Key) {
 void TCustomVurAzurDropDown::MoveGridTo(Integer ARow) {
   if (!FGrid) return;
   TRestoreValue<bool> moving(FShowing, true);
-  if (ARow < FGrid->TopRow() || ARow >= FGrid->TopRow() + FGrid->VisibleRowCount()) FGrid->SetTopRow(ARow);
+  // When the rows do not all fit, the found one is shown at the top.
+  if (FGrid->RowCount() - FGrid->FixedRows() > FGrid->VisibleRowCount()) FGrid->SetTopRow(ARow);
   FGrid->FocusCell(0, ARow);
   FSelRow = ARow;
   FGrid->Invalidate();
@@ -537,7 +538,12 @@ void TCustomVurAzurDropDown::Dispatch(TMessage& Message) {
       const String t = Text();
       FLookupEntry = t.substr(0, std::min<size_t>(t.size(), size_t(std::max<Integer>(SelStart(), 0))));
     }
-    if (key != VK_RETURN && key != VK_ESCAPE) LookupChar(key);
+    if (key != VK_RETURN && key != VK_ESCAPE) {
+      // A text the lookup sets keeps the typed text's mark.
+      const bool modified = IsModified();
+      LookupChar(key);
+      if (modified) SetIsModified(!Text().empty());
+    }
     if (AutoShowDropDown && key >= 32) ShowDropDown();
     return;
   }
@@ -596,6 +602,22 @@ void TCustomVurAzurDropDown::KeyDown(Word& Key, TShiftState Shift) {
   SetItemIndex(index);
 }
 
+bool TCustomVurAzurDropDown::CellEditorReturn() {
+  if (!FGrid || !GridEditable || !DroppedDown() || !FGrid->EditMode() || FGrid->Col() != FLookupColumn) return false;
+  const Integer row = FGrid->Row();
+  FGrid->HideInplaceEdit();
+  // A value the grid refused keeps its editor open.
+  if (FGrid->EditMode()) return true;
+  FItemIndex = UseItems ? RowToItemIndex(row) : row - FGrid->FixedRows();
+  FSelRow = row;
+  SetText(FGrid->Cells(FLookupColumn, row));
+  // The closing must not read the item's own text back over the edited one.
+  FGrid->SetConfirmSelection(false);
+  DoHideDropDown(false);
+  if (OnSelect) OnSelect(this);
+  return true;
+}
+
 void TCustomVurAzurDropDown::KeyPress(Char& Key) {
   if (Key == 13 && ReturnIsTab) {
     Key = 0;
@@ -616,7 +638,8 @@ void TCustomVurAzurDropDown::ValueChanged() {
   TAdvCustomDropDown::ValueChanged();
   if (ComponentState().Contains(csDesigning) || !workmode || !UseItems) return;
   const String text = Text();
-  SetIsModified(!text.empty());
+  // Setting the completed text would count the value unchanged: the mark is made last.
+  TScopeExit mark([this] { SetIsModified(!Text().empty()); });
   const Integer caret = std::clamp<Integer>(SelStart(), 0, Integer(text.size()));
   const String typed = text.substr(0, size_t(caret));
   if (typed.empty()) return;

@@ -111,6 +111,9 @@ class TCustomVurAzurDropDown : public TAdvCustomDropDown {
   void DropDownControlKeyDown(Word& Key, TShiftState Shift) override;
   void DropDownControlKeyUp(Word& Key, TShiftState Shift) override;
   void DropDownControlKeyPress(Char& Key) override;
+  // Enter in the popup's cell editor: in the lookup column the edited text is chosen and the
+  // list closes (true); elsewhere nothing is done here (false).
+  bool CellEditorReturn();
 
   // ---- Events
   TNotifyEvent OnSelect;

@@ -187,6 +187,21 @@ void TAdvColGrid::WndProc(TMessage& Message) {
   TRavUvuzovOvaz::WndProc(Message);
 }
 
+// Enter in a cell's editor is the editor's to take (the lookup column's edit is a choice).
+void TAdvColGrid::InplaceEditKeyDown(Word& Key, TShiftState Shift) {
+  FReturnTaken = Key == VK_RETURN && Shift.Empty() && FAdvDropDown && FAdvDropDown->CellEditorReturn();
+  if (FReturnTaken) Key = 0;
+}
+
+void TAdvColGrid::KeyPress(Char& Key) {
+  if (Key == VK_RETURN && FReturnTaken) {
+    FReturnTaken = false;
+    Key = 0;
+    return;
+  }
+  TRavUvuzovOvaz::KeyPress(Key);
+}
+
 void TAdvColGrid::WMMouseWheel(TMessage& Message) {
   FConfirmSelection = false;
   TRestoreValue<bool> wheel(FMouseWheelSelection, true);

@@ -58,6 +58,8 @@ class TAdvColGrid : public TRavUvuzovOvaz {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void WMMouseWheel(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
+  void InplaceEditKeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
 
  private:
   // The width of the text in the column's font, on the grid's canvas.
@@ -70,6 +72,8 @@ class TAdvColGrid : public TRavUvuzovOvaz {
   Integer FOldRow = 0;
   bool FMouseWheelSelection = false;
   bool FConfirmSelection = false;
+  // The editor took the Enter of a cell's editor: its character must not open the cell again.
+  bool FReturnTaken = false;
 };
 
 }  // namespace GridDropDown

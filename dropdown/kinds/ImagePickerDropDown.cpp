@@ -144,13 +144,14 @@ void TAdvImagePickerDropDown::DrawItemPicture(const TImageItem* Item, TCanvas* C
   if (Images() && Item->ImageIndex() >= 0) Images()->Draw(Canvas, At.X, At.Y, Item->ImageIndex(), Item->Enabled);
 }
 
-void TAdvImagePickerDropDown::DrawSelectedImage(TCanvas* Canvas, TRect R) {
+void TAdvImagePickerDropDown::DrawSelectedImage(TCanvas* Canvas, TRect Face) {
   if (!Canvas) return;
+  const TRect R = GetEditRect();
   if (OnDrawSelectedImage) return OnDrawSelectedImage(this, Canvas, R);
   const bool focused = Focused() && !EditorEnabled() && FocusDraw;
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(focused ? clHighlight : Color());
-  Canvas->FillRect(R);
+  Canvas->FillRect(Face);
   if (FItemIndex < 0 || FItemIndex >= FItems->Count()) return;
   const TImageItem* item = FItems->Item(FItemIndex);
   const TPoint size = ItemPictureSize(item);

@@ -74,7 +74,7 @@ class TAdvImagePickerDropDown : public TAdvCustomDropDown {
   static constexpr Cardinal SearchPauseMs = 500;
 
   // The selected picture centred in R of Canvas.
-  void DrawSelectedImage(TCanvas* Canvas, TRect R);
+  void DrawSelectedImage(TCanvas* Canvas, TRect Face);
   void SetComponentStyle(TVIZStyle AStyle) override;
   void SetSelectionColorStyle(TSelectionColorStyle Value) override;
   void DoHideDropDown(bool Cancelled) override;

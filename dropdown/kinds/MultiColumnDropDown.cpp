@@ -73,6 +73,10 @@ void TAdvMultiColumnDropDown::SetItemIndex(Integer Value) {
   FItemIndex = std::max(Value, -1);
   if (FItemIndex >= 0 && FLookupColumn >= 0) SetText(FItems->Item(FItemIndex)->Cell(FLookupColumn));
   else SetText(String());
+  // A text set here is a change of the value like a typed one (setting a text alone would count
+  // it unchanged, so a completed entry would not be marked).
+  if (!ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading) && FWorkMode)
+    SetIsModified(!Text().empty());
 }
 
 void TAdvMultiColumnDropDown::SetLookupColumn(Integer Value) {
@@ -267,6 +271,7 @@ void TAdvMultiColumnDropDown::ValueChanged() {
   TAdvCustomDropDown::ValueChanged();
   FItemChange = false;
   if (ComponentState().Contains(csDesigning) || !FWorkMode || FCompleting) return;
+  SetIsModified(!Text().empty());
   EnsureLookupItems();
   if (FLookupItems.empty()) return;
   TTypedValue& v = SyncedValue();
@@ -407,9 +412,7 @@ void TAdvMultiColumnDropDown::SizeColumnsToDropDown() {
 void TAdvMultiColumnDropDown::DropDownControlKeyDown(Word& Key, TShiftState Shift) {
   const bool gridKey = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN;
   if (gridKey && !Shift.Contains(ssAlt)) return;
-  // Enter in the open list picks its row (the grid does that next); handed to the edit it would
-  // be a Tab there and take the focus away from the choice.
-  if (Key == VK_RETURN && ReturnIsTab) return;
+  // Enter reaches the edit too: with ReturnIsTab its Tab comes after the grid picked the row.
   TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
 }
 

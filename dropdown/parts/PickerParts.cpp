@@ -4,6 +4,7 @@
 
 #include "dropdown/edit/DropDownEdit.h"
 #include "dropdown/parts/ItemSelector.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/Graphics.h"
 
 TESSOR_IMPLEMENT_CLASS(TCaptionedPictureItem, TCollectionItem)
@@ -56,7 +57,12 @@ void TPickerFace::Place() {
 }
 
 void TPickerFace::Paint() {
-  if (FDraw) FDraw(Canvas(), TRect(0, 0, Width(), Height()));
+  if (!FDraw) return;
+  // The editor draws in its own coordinates; the face shows the part it covers.
+  TPoint old;
+  SetWindowOrgEx(Canvas()->Handle(), Left(), Top(), &old);
+  FDraw(Canvas(), BoundsRect());
+  SetWindowOrgEx(Canvas()->Handle(), old.X, old.Y, nullptr);
 }
 
 void TPickerFace::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

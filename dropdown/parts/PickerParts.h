@@ -57,6 +57,7 @@ class TCaptionedPictureItems : public TOwnedCollection {
 class TPickerFace : public TCustomControl {
   TESSOR_CLASS(TPickerFace, TCustomControl)
  public:
+  // Draws in the editor's coordinates; Rect is the face's place there.
   using TDrawFace = std::function<void(TCanvas* Canvas, TRect Rect)>;
   TPickerFace(TAdvCustomDropDown* AEditor, TDrawFace ADraw);
   // Follows the editor's size.

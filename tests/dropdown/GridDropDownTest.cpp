@@ -226,6 +226,33 @@ INSTANTIATE_TEST_SUITE_P(
                       PopupLookupCase{u"aG", dsDropDownList, u"G", 9, u"Grab"},
                       PopupLookupCase{u"aq", dsDropDownList, u"", 4, u"Apple"}));
 
+// When the rows do not all fit, a row the popup's lookup finds comes to the top; when they fit,
+// nothing scrolls.
+TEST(GridDropDown, AFoundRowComesToTheTopWhenTheRowsDoNotFit) {
+  struct Case {
+    const char16_t* Typed;
+    Integer Items;  // kept of the goods
+    Integer Row;
+  };
+  const Case cases[] = {
+      {u"سیر", GoodsCount, 2}, {u"انار", GoodsCount, 3}, {u"با", GoodsCount, 7}, {u"انار", 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Typed));
+    Host h;
+    while (h.Edit->Items()->Count() > c.Items) h.Edit->Items()->Delete(h.Edit->Items()->Count() - 1);
+    h.Edit->ShowDropDown();
+    ASSERT_TRUE(h.Open());
+    TAdvColGrid* g = h.Grid();
+    const Integer visible = g->VisibleRowCount();
+    const bool fit = c.Items <= visible;
+    ASSERT_EQ(fit, c.Items == 4);
+    h.GridChars(c.Typed);
+    EXPECT_EQ(g->Row(), c.Row);
+    EXPECT_EQ(g->TopRow(), fit ? 1 : c.Row);
+  }
+}
+
 // Characters typed into the closed edit with narrowing: the rows left, in order.
 struct NarrowCase {
   const char16_t* Typed;
@@ -472,6 +499,24 @@ TEST(GridDropDown, BackspaceInTheOpenListRemovesTheCompletedTail) {
     ASSERT_TRUE(h.Open());
     EXPECT_EQ(h.Edit->Text(), s.Text);
     EXPECT_EQ(h.Edit->ItemIndex(), s.Item);
+  }
+}
+
+// A text typed into the edit marks the value modified, a completed one too.
+TEST(GridDropDown, ATypedTextMarksTheValueModifiedAlsoWhenCompleted) {
+  struct Case {
+    const char16_t* Typed;
+    const char16_t* Text;
+  };
+  const Case cases[] = {{u"ز", u"زرشک"}, {u"سیر", u"سیر"}, {u"سق", u"سق"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Typed));
+    Host h;
+    EXPECT_FALSE(h.Edit->IsModified());
+    TestInput::TypeText(c.Typed);
+    TestInput::Pump();
+    EXPECT_EQ(h.Edit->Text(), c.Text);
+    EXPECT_TRUE(h.Edit->IsModified());
   }
 }
 
@@ -783,6 +828,47 @@ TEST(GridDropDown, ReturnIsTabPicksInTheOpenListAndMovesOnWhenClosed) {
     EXPECT_EQ(h.Selects, c.Selects);
     EXPECT_EQ(next->Focused(), c.MovedOn);
     EXPECT_EQ(h.Edit->Focused(), !c.MovedOn);
+  }
+}
+
+// An editable popup (rows not selected whole): Enter in the cell editor of the lookup column
+// closes the list with the edited text; in another column it only ends the cell's edit.
+TEST(GridDropDown, EnterInTheLookupCellsEditorClosesWithTheEditedText) {
+  struct Case {
+    const char* Name;
+    Integer Col;
+    bool Closes;
+    const char16_t* Text;  // of the edit afterwards
+    Integer Selects;
+  };
+  const Case cases[] = {
+      {"lookup column", 1, true, u"Z", 1},
+      {"other column", 2, false, u"سیر", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Host h;
+    h.Edit->GridEditable = true;
+    h.Edit->RowSelect = false;
+    h.Edit->SetItemIndex(0);
+    TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    TestInput::PressKey(VK_DOWN);
+    TestInput::Pump();
+    h.Grid()->SetCol(c.Col);
+    TestInput::PressKey(VK_F2);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Grid()->EditMode());
+    TestInput::TypeText(u"Z");
+    TestInput::PressKey(VK_RETURN);
+    TestInput::Pump();
+    EXPECT_EQ(h.Open(), !c.Closes);
+    EXPECT_FALSE(h.Grid()->EditMode());
+    EXPECT_EQ(h.Grid()->Cells(c.Col, 2), u"Z");
+    EXPECT_EQ(h.Edit->Text(), c.Text);
+    EXPECT_EQ(h.Edit->ItemIndex(), 1);
+    EXPECT_EQ(h.Selects, c.Selects);
   }
 }
 

@@ -653,8 +653,8 @@ TEST(MultiColumnDropDown, TabMovesOnAndTypesNothing) {
   EXPECT_TRUE(next->Focused());
 }
 
-// With ReturnIsTab, Enter in the open list still picks the highlighted row and closes the list,
-// the focus staying with the edit; in the closed edit Enter moves on as a Tab.
+// With ReturnIsTab, Enter in the open list picks the highlighted row, closes the list and moves
+// on as a Tab; in the closed edit Enter moves on as a Tab.
 TEST(MultiColumnDropDown, ReturnIsTabPicksInTheOpenListAndMovesOnWhenClosed) {
   struct Case {
     const char* Name;
@@ -665,7 +665,7 @@ TEST(MultiColumnDropDown, ReturnIsTabPicksInTheOpenListAndMovesOnWhenClosed) {
     bool MovedOn;
   };
   const Case cases[] = {
-      {"open list", true, 2, u"سیب", 1, false},
+      {"open list", true, 2, u"سیب", 1, true},
       {"closed edit", false, 1, u"abd", 0, true},
   };
   for (const Case& c : cases) {
@@ -693,4 +693,30 @@ TEST(MultiColumnDropDown, ReturnIsTabPicksInTheOpenListAndMovesOnWhenClosed) {
     EXPECT_EQ(h.Edit->Focused(), !c.MovedOn);
   }
 }
+// A text changed in the edit marks the value modified exactly when the text is not empty.
+TEST(MultiColumnDropDown, AChangedTextMarksTheValueModifiedUnlessEmpty) {
+  struct Step {
+    const char* Name;
+    Word Key;  // with Ctrl; 0: type Typed
+    const char16_t* Typed;
+    const char16_t* Text;
+    bool Modified;
+  };
+  const Step steps[] = {
+      {"typed and completed", 0, u"a", u"abc", true},
+      {"all selected", 'A', u"", u"abc", true},
+      {"all cut", 'X', u"", u"", false},
+      {"typed again", 0, u"x", u"xyz", true},
+  };
+  NamesHost h;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    if (s.Key) TestInput::PressKey(s.Key, TShiftState{ssCtrl});
+    else TestInput::TypeText(s.Typed);
+    TestInput::Pump();
+    EXPECT_EQ(AnsiLowerCase(h.Edit->Text()), s.Text);
+    EXPECT_EQ(h.Edit->IsModified(), s.Modified);
+  }
+}
+
 }  // namespace multi_column_tests

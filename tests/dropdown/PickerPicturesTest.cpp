@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dropdown/kinds/ColorPickerDropDown.h"
+#include "platform/ui/standard/StandardControls.h"
 #include "dropdown/kinds/DetailDropDown.h"
 #include "dropdown/kinds/ImagePickerDropDown.h"
 #include "platform/ui/controls/Forms.h"
@@ -224,6 +225,57 @@ TEST(PickerPictures, ClosedColourPickerOnItsForm) {
   picker->SetSelectedColor(clRed);
   auto out = s.OnForm(picker);
   EXPECT_TRUE(GoldenImage::Matches(out.get(), "dropdown", "color-picker-closed-on-form.png"));
+}
+
+// The closed colour picker keeps the height it is given; its colour box lies four pixels in from
+// the value's area (which starts one pixel in) and is centred in the editor's height. Focused,
+// only the text's own extent is highlighted; without a colour nothing is drawn.
+TEST(PickerPictures, ClosedColourPickerPlacesItsBoxAndHighlight) {
+  struct Case {
+    const char* Name;
+    TColor Colour;
+    bool Focused;
+    bool Box;
+  };
+  const Case cases[] = {
+      {"red", clRed, false, true},
+      {"red focused", clRed, true, true},
+      {"none focused", clNone, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown s;
+    auto* picker = new TAdvColorPickerDropDown(s.Form.get());
+    picker->SetParent(s.Form.get());
+    picker->SetBounds(10, 10, 120, 24);
+    picker->AddDefaultColors();
+    picker->SetSelectedColor(c.Colour);
+    auto* other = new TEdit(s.Form.get());
+    other->SetParent(s.Form.get());
+    other->SetBounds(10, 60, 80, 22);
+    if (c.Focused) picker->SetFocus();
+    else other->SetFocus();
+    TestInput::Pump();
+    ASSERT_EQ(picker->Focused(), c.Focused);
+    EXPECT_EQ(picker->Height(), 24);
+    auto out = Shown::Picture(picker);
+    TCanvas* pc = out->Canvas();
+    const Integer top = (24 - picker->ColorBoxHeight) / 2 + 1;
+    if (c.Box) {
+      EXPECT_EQ(pc->Pixels(5, top), clBlack);
+      EXPECT_NE(pc->Pixels(4, top), clBlack);
+      EXPECT_NE(pc->Pixels(5, top - 1), clBlack);
+      EXPECT_EQ(pc->Pixels(5 + picker->ColorBoxWidth / 2, top + picker->ColorBoxHeight / 2), clRed);
+    }
+    // Between the value area's edge and the box, and far right of the text: never highlighted.
+    EXPECT_NE(pc->Pixels(3, 12), ColorToRGB(clHighlight));
+    EXPECT_NE(pc->Pixels(picker->Width() - picker->DropDownButtonWidth() - 6, 12), ColorToRGB(clHighlight));
+    // Behind the text's start: highlighted exactly when focused with a colour.
+    bool lit = false;
+    for (Integer x = 5 + picker->ColorBoxWidth + 4; x < 5 + picker->ColorBoxWidth + 10; ++x)
+      lit = lit || pc->Pixels(x, top) == ColorToRGB(clHighlight);
+    EXPECT_EQ(lit, c.Focused && c.Box);
+  }
 }
 
 }  // namespace picker_picture_tests
