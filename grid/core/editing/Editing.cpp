@@ -117,6 +117,9 @@ bool TRavUvuzovOvaz::CanEditShow() {
       b.Y == RowCount() - 1)
     return false;
   if (allow && !FEditMode && IsControlCell(Col(), Row())) return false;
+  // A special editor is open on the cell: the text editor does not come up over it (it would
+  // take the focus and so close that edit).
+  if (allow && FEditMode && FSpecialEditor) return false;
   if (allow && !FEditMode) {
     FNoEditChange = true;
     FCellCache = CurrentCell();
@@ -131,6 +134,7 @@ bool TRavUvuzovOvaz::CanEditShow() {
     if (!IsDefaultEditorKind(FEditControl) && !HasSpecialControl(FEditControl) &&
         !(FEditControl == edCustom && FEditLink))
       FEditControl = edNormal;
+    if (!IsDefaultEditorKind(FEditControl)) CloseTextEditorBeforeSpecial();
     // A new edit starts from what the cell holds now: the program may have written it since
     // the cursor arrived.
     if (!FEditing || FOldCol != Col() || FOldRow != Row()) StoreOldCellValue(Col(), Row());
@@ -148,6 +152,18 @@ bool TRavUvuzovOvaz::CanEditShow() {
     FEditing = true;
   }
   return allow;
+}
+
+// A cursor moved by code, or by a key while the editor is always shown, leaves the text editor
+// standing (and focused) on the cell it came from. It closes as a key that moves the cursor
+// closes it, through the grid's focus: the special control taking the focus from it would count
+// as the user going to another control, ending this new edit and storing the old cell's text.
+void TRavUvuzovOvaz::CloseTextEditorBeforeSpecial() {
+  VUzeVizozazOzav* e = NormalEdit();
+  if (!e || !e->Visible()) return;
+  const bool hadFocus = e->HandleAllocated() && GetFocus() == e->Handle();
+  e->Hide();
+  if (hadFocus && HandleAllocated() && CanFocus()) SetFocus();
 }
 
 void TRavUvuzovOvaz::ShowInplaceEdit() {

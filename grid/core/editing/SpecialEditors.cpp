@@ -127,6 +127,16 @@ namespace {
 // The cell's text as the spin edit's value by its kind; an empty text stays empty where the
 // edit allows an empty value (a date without one starts from now).
 void SetSpinValue(TGridSpin* s, TEditorType Kind, const String& v) {
+  // The range bounds the user's steps, not what the cell already holds: a value outside it
+  // shows as it is, or opening the editor and leaving it would store the bound instead.
+  const Integer minInt = s->MinValue(), maxInt = s->MaxValue();
+  const double minFloat = s->MinFloatValue(), maxFloat = s->MaxFloatValue();
+  s->SetMaxValue(minInt);
+  s->SetMaxFloatValue(minFloat);
+  TScopeExit bounds([&] {
+    s->SetMaxValue(maxInt);
+    s->SetMaxFloatValue(maxFloat);
+  });
   if (Kind == edSpinEdit) {
     Integer n = 0;
     s->SetSpinType(sptNormal);

@@ -1751,6 +1751,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   bool SelectCell(Integer ACol, Integer ARow) override;
   void RepaintAfterMove(Integer OldCol, Integer OldRow, Integer ACol, Integer ARow);
   bool CanEditShow() override;
+  // The text editor left on the cell the cursor came from closes before a special editor opens.
+  void CloseTextEditorBeforeSpecial();
   TInplaceEdit* CreateEditor() override;
   String GetEditText(Integer ACol, Integer ARow) override;
   void SetEditText(Integer ACol, Integer ARow, const String& Value) override;

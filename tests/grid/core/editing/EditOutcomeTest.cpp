@@ -2,7 +2,8 @@
 // the edit (also over a spin edit that cannot read it, and after a refused value was corrected),
 // Enter on a date picker that could not read its cell keeps the text, the special editors read
 // Persian digits and the locale's decimal separator, the events after a validation see the stored
-// value, OnEditCellDone names the real column, and F2 on a covered cell of a block edits the block.
+// value, OnEditCellDone names the real column, F2 on a covered cell of a block edits the block,
+// and a spin opened on a value outside its range leaves that value as it is.
 #include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/editing/InplaceEditor.h"
@@ -282,4 +283,41 @@ TEST_F(EditOutcome, F2OnACoveredCellEditsTheBlocksOwnCell) {
   EXPECT_EQ(validated[0].first, 1);
   EXPECT_EQ(validated[0].second, u"block!");
   EXPECT_EQ(Grid->GridCells(1, 2), u"block!");
+}
+
+TEST_F(EditOutcome, ASpinKeepsACellValueOutsideItsRange) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(10, 320, 100, 24);
+  struct Case {
+    TEditorType Kind;
+    String Cell, Stored;
+    bool ByEnter;  // else the focus goes to another control
+  };
+  const String f = Grid->FloatFormat();
+  const std::vector<Case> cases = {
+      {edSpinEdit, u"1234", u"1234", true},
+      {edSpinEdit, u"-5", u"-5", true},
+      {edFloatSpinEdit, u"1,234.50", Format(f, {1234.5}), true},
+      {edFloatSpinEdit, u"-0.75", Format(f, {-0.75}), true},
+      {edSpinEdit, u"1234", u"1234", false},
+      {edFloatSpinEdit, u"1,234.50", Format(f, {1234.5}), false},
+  };
+  Grid->Navigation()->SetAdvanceAutoEdit(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), c.Kind)) + " " + U8(c.Cell) +
+                 (c.ByEnter ? " Enter" : " focus away"));
+    Kind = c.Kind;
+    Grid->SetCells(1, 1, c.Cell);
+    OpenAt(1, 1);
+    ASSERT_TRUE(Grid->SpinEdit()->Focused());
+    // The editor shows the cell's value, not the range's bound.
+    if (c.Kind == edSpinEdit) EXPECT_EQ(IntToStr(Grid->SpinEdit()->Value()), c.Stored);
+    else EXPECT_EQ(Format(f, {Grid->SpinEdit()->FloatValue()}), c.Stored);
+    if (c.ByEnter) PressKey(VK_RETURN);
+    else other->SetFocus();
+    Pump(2);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 1), c.Stored);
+  }
 }
