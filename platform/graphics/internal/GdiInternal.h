@@ -183,6 +183,7 @@ class TDeviceContext {
   struct TMeasure {
     QRectF Box;
     double Pixels = 0;
+    QRectF Reach;  // the part of Box the drawing records may draw on
     Int64 Steps = 0, MostSteps = 0;
   };
   TMeasure* Measure = nullptr;
