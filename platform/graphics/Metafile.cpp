@@ -718,16 +718,16 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
 
 namespace {
 
-// The picture drawn on a ground of one colour.
-QImage DrawnOn(const TEnhMetaFile& Mf, Integer W, Integer H, QRgb Ground) {
-  QImage ground(W, H, QImage::Format_RGB32);
+// The part Part of the picture drawn at W by H, on a ground of one colour.
+QImage DrawnOn(const TEnhMetaFile& Mf, Integer W, Integer H, const QRect& Part, QRgb Ground) {
+  QImage ground(Part.width(), Part.height(), QImage::Format_RGB32);
   ground.fill(Ground);
   TDcHandle dc(CreateCompatibleDC(nullptr));
   TGdiHandle<HBITMAP> bmp(CreateBitmapFromImage(ground));
   if (!dc || !bmp) return QImage();
   {
     TSelectObject sel(dc, bmp);
-    const TRect r(0, 0, W, H);
+    const TRect r(-Part.left(), -Part.top(), W - Part.left(), H - Part.top());
     PlayRecords(dc, &Mf, &r, nullptr);
   }
   const QImage* drawn = BitmapImage(bmp);
@@ -737,16 +737,26 @@ QImage DrawnOn(const TEnhMetaFile& Mf, Integer W, Integer H, QRgb Ground) {
 }  // namespace
 
 QImage MetafileImage(const TEnhMetaFile& Mf, Integer W, Integer H) {
-  const QImage white = DrawnOn(Mf, W, H, qRgb(255, 255, 255));
-  const QImage black = DrawnOn(Mf, W, H, qRgb(0, 0, 0));
+  QImage out(W, H, QImage::Format_ARGB32);
+  if (out.isNull()) return out;
+  out.fill(0);
+  // Only the part the records may draw on is drawn (with a pixel or two for rounding): an
+  // empty picture, or one drawn in a corner of a huge frame, costs no grounds of its size.
+  MetafileDrawnFrames(Mf);
+  const QRectF reach = Mf.DrawnReach;
+  const QRect part = QRect(QPoint(int(std::floor(reach.left() * W)) - 2, int(std::floor(reach.top() * H)) - 2),
+                           QPoint(int(std::ceil(reach.right() * W)) + 2, int(std::ceil(reach.bottom() * H)) + 2))
+                         .intersected(out.rect());
+  if (reach.isEmpty() || part.isEmpty()) return out;
+  const QImage white = DrawnOn(Mf, W, H, part, qRgb(255, 255, 255));
+  const QImage black = DrawnOn(Mf, W, H, part, qRgb(0, 0, 0));
   if (white.isNull() || black.isNull()) return QImage();
   // Where the grounds still show, the picture is clear; in between, partly covering.
-  QImage out(W, H, QImage::Format_ARGB32);
-  for (int y = 0; y < H; ++y) {
+  for (int y = 0; y < part.height(); ++y) {
     const auto* a = reinterpret_cast<const QRgb*>(white.constScanLine(y));
     const auto* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
-    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < W; ++x) {
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y + part.top())) + part.left();
+    for (int x = 0; x < part.width(); ++x) {
       const int alpha = std::clamp(255 - (qGray(a[x]) - qGray(b[x])), 0, 255);
       auto channel = [&](int Black) { return alpha ? std::clamp(Black * 255 / alpha, 0, 255) : 0; };
       o[x] = qRgba(channel(qRed(b[x])), channel(qGreen(b[x])), channel(qBlue(b[x])), alpha);
@@ -1149,6 +1159,12 @@ double MetafileDrawnFrames(const TEnhMetaFile& Mf) {
   PlayRecords(dc, &Mf, &r, nullptr);
   d->Measure = nullptr;
   Mf.DrawnFrames = (m.Pixels + double(m.Steps) * MeasureStepPixels) / (double(r.Right) * r.Bottom);
+  // A measure that gave up does not know where the records draw.
+  if (std::isinf(m.Pixels)) m.Reach = m.Box;
+  const double w = r.Right, h = r.Bottom;
+  Mf.DrawnReach = m.Reach.isEmpty()
+                      ? QRectF()
+                      : QRectF(m.Reach.x() / w, m.Reach.y() / h, m.Reach.width() / w, m.Reach.height() / h);
   return Mf.DrawnFrames;
 }
 

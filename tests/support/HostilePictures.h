@@ -102,9 +102,10 @@ inline std::string GradientFills(size_t Bytes) {
   return TEmf().Add(118, g.B).Bytes();
 }
 
-// An EMF of 128 bytes: a header whose frame claims about 8.7 by 8.7 metres, and no records.
-inline std::string EmptyEmfOfHugeFrame() {
-  std::string b = TEmf().Bytes();
+// An EMF of 128 bytes: a header whose frame claims about 8.7 by 8.7 metres, and no records
+// (or the records of Made).
+inline std::string EmptyEmfOfHugeFrame(const TEmf& Made = TEmf()) {
+  std::string b = Made.Bytes();
   const auto put = [&](size_t At, uint32_t V) {
     for (int i = 0; i < 4; ++i) b[At + size_t(i)] = char((V >> (8 * i)) & 0xFF);
   };

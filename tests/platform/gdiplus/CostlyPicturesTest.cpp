@@ -10,6 +10,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -59,6 +61,62 @@ GpStatus Load(const std::string& Bytes, UINT& W, UINT& H, String& Why) {
     GdipDisposeImage(img);
   }
   return st;
+}
+
+// What Fn adds to the process's peak of resident memory, in bytes.
+Int64 PeakGrowth(const std::function<void()>& Fn) {
+  const auto kb = [](const std::string& Key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(Key, 0) == 0) return Int64(std::stoll(line.substr(Key.size())));
+    return Int64(0);
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident
+  const Int64 before = kb("VmRSS:");
+  Fn();
+  return (kb("VmHWM:") - before) * 1024;
+}
+
+// A metafile that draws nothing, or only in a corner of its huge frame, is an image of the
+// frame's shape at the pixels its file allows, made without drawing the frame's pixels on two
+// grounds: it costs about its own pixels.
+TEST_F(CostlyPictures, AMetafileThatDrawsLittleCostsNoMoreThanItsImage) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Corner;  // a blue square in the top left corner
+  } cases[] = {
+      {"empty EMF of a huge frame", HostilePictures::EmptyEmfOfHugeFrame(), false},
+      {"EMF of a huge frame, a square in its corner",
+       HostilePictures::EmptyEmfOfHugeFrame(
+           MetafileBuilders::TEmf().Fill(MetafileBuilders::Blue).Rect(0, 0, 1500, 1500)),
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    GpStatus st = GenericError;
+    const Int64 grown = PeakGrowth([&] { st = Load(c.Bytes, w, h, why); });
+    ASSERT_EQ(st, Ok) << ToUtf8(why);
+    EXPECT_GE(Int64(w) * h, Int64(1) << 20);
+    EXPECT_LT(grown, Int64(w) * h * 8) << grown / 1024 << " KB for " << w << " by " << h;
+    if (!c.Corner) continue;
+    GpImage* img = nullptr;
+    IStream* s = nullptr;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, c.Bytes.size());
+    std::memcpy(GlobalLock(mem), c.Bytes.data(), c.Bytes.size());
+    GlobalUnlock(mem);
+    CreateStreamOnHGlobal(mem, true, &s);
+    ASSERT_EQ(GdipLoadImageFromStream(s, &img), Ok);
+    s->Release();
+    ARGB corner = 0, middle = 0;
+    GdipBitmapGetPixel(static_cast<GpBitmap*>(img), 1, 1, &corner);
+    GdipBitmapGetPixel(static_cast<GpBitmap*>(img), int(w) / 2, int(h) / 2, &middle);
+    GdipDisposeImage(img);
+    EXPECT_EQ(corner, 0xFF0000FFu);
+    EXPECT_EQ(middle >> 24, 0u);
+  }
 }
 
 TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
