@@ -119,6 +119,38 @@ TEST_F(CostlyPictures, AMetafileThatDrawsLittleCostsNoMoreThanItsImage) {
   }
 }
 
+// A gradient fill pays for what it fills: a file of a few hundred shaded rectangles over its
+// picture reads, a megabyte of them (each over the whole picture) is refused with the reason,
+// as a GDI+ image and through the metafile class alike.
+TEST_F(CostlyPictures, GradientFillsPayForThePixelsTheyFill) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Read;
+  } cases[] = {
+      {"4 KB of gradient rectangles", HostilePictures::GradientFills(4 << 10), true},
+      {"1 MB of gradient rectangles", HostilePictures::GradientFills(1 << 20), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    const GpStatus st = Load(c.Bytes, w, h, why);
+    TMemoryStream s;
+    s.WriteBuffer(c.Bytes.data(), Int64(c.Bytes.size()));
+    s.SetPosition(0);
+    TMetafile mf;
+    if (c.Read) {
+      EXPECT_EQ(st, Ok) << ToUtf8(why);
+      EXPECT_NO_THROW(mf.LoadFromStream(&s));
+      continue;
+    }
+    EXPECT_EQ(st, UnknownImageFormat);
+    EXPECT_NE(why.find(u"طیف رنگ"), String::npos) << ToUtf8(why);
+    EXPECT_THROW(mf.LoadFromStream(&s), EInvalidGraphic);
+  }
+}
+
 TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
   struct TCase {
     const char* Name;
