@@ -343,6 +343,17 @@ inline std::string BlankGif(uint16_t Width, uint16_t Height, size_t Padding = 0,
   return f.B;
 }
 
+// An animated GIF of Frames frames, each the whole Width by Height picture of BlankGif: each
+// frame's codes pay for its own pixels only.
+inline std::string AnimatedBlankGif(uint16_t Width, uint16_t Height, int Frames) {
+  const std::string one = BlankGif(Width, Height);
+  const size_t head = 13 + 6;  // the screen and its two colours
+  const std::string frame = one.substr(head, one.size() - head - 1);
+  std::string out = one.substr(0, head);
+  for (int i = 0; i < Frames; ++i) out += frame;
+  return out + ";";
+}
+
 // The PNG of OneBitPngOfRuns with a private chunk of Padding bytes before its image data: the
 // file is large enough to claim the picture, its image data is not.
 inline std::string OneBitPngOfRunsPadded(uint32_t Side, size_t Padding) {

@@ -151,6 +151,36 @@ TEST_F(CostlyPictures, GradientFillsPayForThePixelsTheyFill) {
   }
 }
 
+// An animated GIF pays for every frame it holds, not for its screen once: two hundred frames
+// of 2000 by 2000 pixels in 750 KB are refused by the GDI+ image and the OLE picture alike, with
+// the reason; fifty small frames read.
+TEST_F(CostlyPictures, AnAnimatedGifPaysForAllItsFrames) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Read;
+  } cases[] = {
+      {"50 frames of 200 by 200", HostilePictures::AnimatedBlankGif(200, 200, 50), true},
+      {"200 frames of 2000 by 2000", HostilePictures::AnimatedBlankGif(2000, 2000, 200), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    std::unique_ptr<IPicture> picture;
+    const HRESULT ole = OleLoadPicture(c.Bytes.data(), c.Bytes.size(), picture);
+    if (c.Read) {
+      EXPECT_EQ(Load(c.Bytes, w, h, why), Ok) << ToUtf8(why);
+      EXPECT_EQ(ole, S_OK) << ToUtf8(OleLastPictureError());
+      continue;
+    }
+    EXPECT_EQ(Load(c.Bytes, w, h, why), UnknownImageFormat);
+    EXPECT_NE(why.find(u"200 قاب"), String::npos) << ToUtf8(why);
+    EXPECT_EQ(ole, CTL_E_INVALIDPICTURE);
+    EXPECT_NE(OleLastPictureError().find(u"200 قاب"), String::npos) << ToUtf8(OleLastPictureError());
+  }
+}
+
 TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
   struct TCase {
     const char* Name;
