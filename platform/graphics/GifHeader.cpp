@@ -8,7 +8,7 @@
 
 namespace {
 
-const char16_t* const GifInvalid = u"GIF image is not valid";
+const char16_t* const GifInvalid = u"تصویر GIF معتبر نیست";
 
 [[noreturn]] void GifFail() { throw EInvalidGraphic(GifInvalid); }
 
@@ -122,12 +122,12 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
   // Comments, application blocks, codes after a frame's end code and bytes after the trailer
   // buy no pixels.
   const Int64 paid = Int64(std::min<unsigned long long>(codeBytes, Size));
-  CheckPicturePaidFor(canvasW, canvasH, paid, u"GIF image");
+  CheckPicturePaidFor(canvasW, canvasH, paid, u"تصویر GIF");
   // Each frame is decoded to pixels of its own where the picture moves: the codes pay for all
   // of them together, not for the screen once.
   if (framePixels > (unsigned long long)PicturePixelsPaidFor(paid))
     throw EInvalidGraphic(
-        String(u"GIF image: ") + IntToStr(frames) + u" قاب با " + IntToStr(Int64(framePixels)) + u" پیکسل در " +
+        String(u"تصویر GIF: ") + IntToStr(frames) + u" قاب با " + IntToStr(Int64(framePixels)) + u" پیکسل در " +
         IntToStr(paid) +
         u" بایت داده؛ بیش از آنچه داده‌ای به این اندازه در خود دارد.");
   // A canvas far larger than its frames is the mark of a file that claims more than it holds:

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -367,12 +368,55 @@ TEST_F(CostlyPictures, OnlyTheDataTheDecoderTakesPaysAndNoSmallFileDecodesPast64
   UINT w = 0, h = 0;
   String why;
   EXPECT_EQ(Load(cut, w, h, why), UnknownImageFormat);
-  EXPECT_NE(why.find(u"ends early"), String::npos) << ToUtf8(why);
+  EXPECT_NE(why.find(u"پیش از پایانش تمام می‌شود"), String::npos) << ToUtf8(why);
   TMemoryStream s;
   s.WriteBuffer(cut.data(), Int64(cut.size()));
   s.SetPosition(0);
   TJPEGImage jpeg;
   EXPECT_THROW(jpeg.LoadFromStream(&s), EInvalidGraphic);
+}
+
+// A damaged picture is refused in Persian whatever refuses it (our checks, our decoders or the
+// backend's reader): the reason holds no English word, only the format's name.
+TEST_F(CostlyPictures, ADamagedPictureIsRefusedInPersian) {
+  std::string badCrc = MonoPng(64, 64);
+  badCrc[badCrc.find("IDAT") + 6] ^= 0x55;  // inside the image data: its check fails
+  std::string cut = Jpeg(640, 480, true, false, false);
+  cut.resize(cut.size() / 2);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Ole;  // read by the OLE picture too
+  } cases[] = {
+      {"TIFF whose first directory lies in its header",
+       std::string("II\x2A\x00\x04\x00\x00\x00", 8) + std::string(64, '\0'), false},
+      {"TIFF of a compression it does not know",
+       HostilePictures::PackBitsTiff(64).replace(8 + 2 + 3 * 12 + 8, 2, "\x07\x00"), false},
+      {"PNG cut after its header", MonoPng(64, 64).substr(0, 40), true},
+      {"PNG whose image data fails its check", badCrc, true},
+      {"GIF cut after its screen", HostilePictures::BlankGif(64, 64).substr(0, 13), true},
+      {"JPEG cut inside its scan", cut, true},
+  };
+  const auto english = [](const String& Why) {
+    String rest = Why;
+    for (const char16_t* name : {u"TIFF", u"PNG", u"GIF", u"JPEG", u"LZW"})
+      for (size_t at; (at = rest.find(name)) != String::npos;) rest.erase(at, std::char_traits<char16_t>::length(name));
+    return std::any_of(rest.begin(), rest.end(),
+                       [](char16_t C) { return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z'); });
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    EXPECT_NE(Load(c.Bytes, w, h, why), Ok);
+    EXPECT_NE(why, u"");
+    EXPECT_FALSE(english(why)) << ToUtf8(why);
+    if (!c.Ole) continue;
+    std::unique_ptr<IPicture> picture;
+    EXPECT_EQ(OleLoadPicture(c.Bytes.data(), c.Bytes.size(), picture), CTL_E_INVALIDPICTURE);
+    EXPECT_NE(OleLastPictureError(), u"");
+    EXPECT_FALSE(english(OleLastPictureError())) << ToUtf8(OleLastPictureError());
+  }
 }
 
 // The same trick in every picture format (a huge picture claimed by a small file, padding that
