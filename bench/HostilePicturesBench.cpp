@@ -8,7 +8,8 @@
 // record of thousands of glyphs, triangles or stretched pictures each as large as the picture,
 // as GDI+ images and as the logo; lines of a pen as wide as the picture; padding inside the
 // counted data (after a PNG's zlib stream, inside a TIFF strip, GIF codes after the end code) and
-// 640 KB of true runs claiming 4500 by 4500 pixels; our own form of a long flat frame saved as EMF and WMF;
+// 640 KB of true runs claiming 4500 by 4500 pixels; our own form of a long flat frame saved as EMF and WMF,
+// and of 300 curves among 3,000 state records saved as WMF; an animated GIF of 200 large frames;
 // JPEG files (a header claiming 8192 by 8192, a progressive one claiming 3900 by 3900 padded
 // after its end, and a photo that reads) and SVG drawings (huge, or of many
 // shapes) as GDI+ images, the JPEG files as the logo, the SVG drawings as OLE pictures. The
@@ -245,11 +246,11 @@ void BM_Logo(benchmark::State& State, const std::string& Name, const std::string
   Report(State, Bytes.size(), refused);
 }
 
-// Our own form of a long, flat frame read as a metafile and saved as EMF or WMF (the form an
-// RTF export writes a metafile picture in): refused, or saved.
-void BM_SaveAs(benchmark::State& State, bool Enhanced) {
+// Our own form of a long, flat frame (or Bytes) read as a metafile and saved as EMF or WMF (the
+// form an RTF export writes a metafile picture in): refused, or saved.
+void BM_SaveAs(benchmark::State& State, bool Enhanced, const std::string& Bytes) {
   Setup();
-  const std::string bytes = HostilePictures::OwnFormOfLongFrame();
+  const std::string bytes = Bytes.empty() ? HostilePictures::OwnFormOfLongFrame() : Bytes;
   bool refused = false;
   for (auto _ : State) {
     TMemoryStream in;
@@ -341,10 +342,18 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark((std::string("BM_OlePicture/") + name).c_str(), BM_OlePicture, make())
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1);
-  benchmark::RegisterBenchmark("BM_SaveAsEmf/own_form_long_frame", BM_SaveAs, true)
+  benchmark::RegisterBenchmark("BM_SaveAsEmf/own_form_long_frame", BM_SaveAs, true, std::string())
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
-  benchmark::RegisterBenchmark("BM_SaveAsWmf/own_form_long_frame", BM_SaveAs, false)
+  benchmark::RegisterBenchmark("BM_SaveAsWmf/own_form_long_frame", BM_SaveAs, false, std::string())
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_SaveAsWmf/own_form_300_curves_3000_states", BM_SaveAs, false,
+                               HostilePictures::OwnFormOfCurves(300, 10))
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_GdiPlusImage/gif_animated_200_frames_of_2000", BM_GdiPlusImage,
+                               std::string("animated.gif"), HostilePictures::AnimatedBlankGif(2000, 2000, 200))
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("BM_LogoInPreview", BM_LogoInPreview)

@@ -522,4 +522,17 @@ inline std::string OwnFormOfLongFrame(int32_t Width = 2000000000) {
   return OwnForm({0, 0, Width, 20}, {{EMR_PLAYMETAFILE, {{0, 0, pixels, 1}, inner}}});
 }
 
+// Our own form of a 400 by 200 pixel drawing of Curves Bézier curves, each after States
+// changes of the text colour (records that set state, which every curve drawn into pixels
+// meets).
+inline std::string OwnFormOfCurves(int Curves, int States) {
+  std::vector<std::pair<TEmrType, std::pair<std::vector<int32_t>, std::string>>> records;
+  for (int i = 0; i < Curves; ++i) {
+    for (int k = 0; k < States; ++k) records.push_back({EMR_SETTEXTCOLOR, {{i * 256 + k % 256}, ""}});
+    const int x = 10 + (i * 7) % 330;
+    records.push_back({EMR_POLYBEZIER, {{x, 190, x + 10, 10, x + 40, 10, x + 50, 190}, ""}});
+  }
+  return OwnForm({0, 0, 10583, 5292}, records);
+}
+
 }  // namespace HostilePictures
