@@ -8,18 +8,26 @@
 // record of thousands of glyphs, triangles or stretched pictures each as large as the picture,
 // as GDI+ images and as the logo; lines of a pen as wide as the picture; padding inside the
 // counted data (after a PNG's zlib stream, inside a TIFF strip, GIF codes after the end code) and
-// 640 KB of true runs claiming 4500 by 4500 pixels; our own form of a long flat frame saved as EMF and WMF. The
+// 640 KB of true runs claiming 4500 by 4500 pixels; our own form of a long flat frame saved as EMF and WMF,
+// and of 300 curves among 3,000 state records saved as WMF; an animated GIF of 200 large frames;
+// JPEG files (a header claiming 8192 by 8192, a progressive one claiming 3900 by 3900 padded
+// after its end, and a photo that reads) and SVG drawings (huge, or of many
+// shapes) as GDI+ images, the JPEG files as the logo, the SVG drawings as OLE pictures. The
 // fixtures are built by tests/support/HostilePictures.h. Each case reports the file's size, whether it was refused, and
 // the process's peak memory so far (run one case a process, --benchmark_filter, for its own
 // peak). A case that neither draws nor is refused with a message is an error.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,6 +36,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/OlePicture.h"
 #include "platform/rtl/Strings.h"
 #include "report/engine/PreparedPages.h"
 #include "report/model/document/PictureView.h"
@@ -57,6 +66,62 @@ fs::path Written(const std::string& Name, const std::string& Bytes) {
   const fs::path file = dir / Name;
   std::ofstream(file, std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
   return file;
+}
+
+// A JPEG of W by H pixels, white or noise (a photo's cost), progressive or not, written by our
+// JPEG class, with Padding bytes after its end.
+std::string Jpeg(int W, int H, bool Noisy, bool Progressive, size_t Padding = 0) {
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(W, H);
+  std::mt19937 random(7);
+  for (int y = 0; y < H; ++y) {
+    auto* row = static_cast<Byte*>(bmp.ScanLine(y));
+    for (int x = 0; x < 3 * W; ++x) row[x] = Noisy ? Byte(random() % 256) : Byte(255);
+  }
+  TJPEGImage jpeg;
+  jpeg.Assign(&bmp);
+  jpeg.SetProgressiveEncoding(Progressive);
+  TMemoryStream s;
+  jpeg.SaveToStream(&s);
+  std::string out(size_t(s.Size()), '\0');
+  s.SetPosition(0);
+  s.ReadBuffer(out.data(), s.Size());
+  return out + std::string(Padding, '\0');
+}
+
+// A 64 by 64 JPEG whose frame header claims Side by Side pixels, with Padding bytes after its
+// end (which pay for nothing).
+std::string JpegClaiming(int Side, bool Progressive, size_t Padding = 0) {
+  std::string j = Jpeg(64, 64, false, Progressive);
+  for (size_t i = 0; i + 8 < j.size(); ++i)
+    if (uint8_t(j[i]) == 0xFF && (uint8_t(j[i + 1]) == 0xC0 || uint8_t(j[i + 1]) == 0xC2)) {
+      j[i + 5] = char(Side >> 8), j[i + 6] = char(Side & 0xFF), j[i + 7] = char(Side >> 8),
+            j[i + 8] = char(Side & 0xFF);
+      break;
+    }
+  return j + std::string(Padding, '\0');
+}
+
+// An SVG drawing of W by H pixels of Shapes rectangles, each as large as the drawing.
+std::string Svg(int W, int H, int Shapes) {
+  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(W) + "\" height=\"" +
+                  std::to_string(H) + "\">";
+  for (int i = 0; i < Shapes; ++i)
+    s += "<rect width=\"" + std::to_string(W) + "\" height=\"" + std::to_string(H) + "\"/>";
+  return s + "</svg>";
+}
+
+// Read as an OLE picture (the help viewer's and the forms' pictures).
+void BM_OlePicture(benchmark::State& State, const std::string& Bytes) {
+  Setup();
+  bool refused = false;
+  for (auto _ : State) {
+    std::unique_ptr<IPicture> picture;
+    refused = OleLoadPicture(Bytes.data(), Bytes.size(), picture) != S_OK;
+    if (refused && OleLastPictureError().empty()) State.SkipWithError("refused without a message");
+  }
+  Report(State, Bytes.size(), refused);
 }
 
 // Read through the metafile class and drawn once; false when refused with a message.
@@ -181,11 +246,11 @@ void BM_Logo(benchmark::State& State, const std::string& Name, const std::string
   Report(State, Bytes.size(), refused);
 }
 
-// Our own form of a long, flat frame read as a metafile and saved as EMF or WMF (the form an
-// RTF export writes a metafile picture in): refused, or saved.
-void BM_SaveAs(benchmark::State& State, bool Enhanced) {
+// Our own form of a long, flat frame (or Bytes) read as a metafile and saved as EMF or WMF (the
+// form an RTF export writes a metafile picture in): refused, or saved.
+void BM_SaveAs(benchmark::State& State, bool Enhanced, const std::string& Bytes) {
   Setup();
-  const std::string bytes = HostilePictures::OwnFormOfLongFrame();
+  const std::string bytes = Bytes.empty() ? HostilePictures::OwnFormOfLongFrame() : Bytes;
   bool refused = false;
   for (auto _ : State) {
     TMemoryStream in;
@@ -241,13 +306,20 @@ int main(int argc, char** argv) {
        [] { return HostilePictures::PackBitsTiffPaddedInside(3900, 256 << 10); }},
       {"gif_3900_256KB_after_end_code", [] { return HostilePictures::BlankGif(3900, 3900, 256 << 10, true); }},
       {"tiff_packbits_4500_640KB_of_runs", [] { return HostilePictures::PackBitsTiff(4500, 8); }},
+      {"jpeg_claiming_8192", [] { return JpegClaiming(8192, false); }},
+      {"jpeg_progressive_claiming_3900_256KB_after_end", [] { return JpegClaiming(3900, true, 256 << 10); }},
+      {"jpeg_photo_800x600", [] { return Jpeg(800, 600, true, false); }},
+      {"svg_8192", [] { return Svg(8192, 8192, 1); }},
+      {"svg_20000_shapes", [] { return Svg(1000, 1000, 20000); }},
   };
   const auto extension = [](const std::string& Name) {
-    return Name.substr(0, 4) == "emf_"   ? ".emf"
-           : Name.substr(0, 4) == "wmf_" ? ".wmf"
-           : Name.substr(0, 4) == "gif_" ? ".gif"
-           : Name.substr(0, 4) == "png_" ? ".png"
-                                         : ".tif";
+    return Name.substr(0, 4) == "emf_"    ? ".emf"
+           : Name.substr(0, 4) == "wmf_"  ? ".wmf"
+           : Name.substr(0, 4) == "gif_"  ? ".gif"
+           : Name.substr(0, 4) == "png_"  ? ".png"
+           : Name.substr(0, 5) == "jpeg_" ? ".jpg"
+           : Name.substr(0, 4) == "svg_"  ? ".svg"
+                                          : ".tif";
   };
   for (const auto& [name, make] : images) {
     const std::string bytes = make();
@@ -258,15 +330,30 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, make] : images) {
     const std::string n = name;
-    if (n == "wmf_regions_9600px" || n == "emf_glyphs_of_huge_font" || n == "tiff_packbits_8192") continue;
+    if (n == "wmf_regions_9600px" || n == "emf_glyphs_of_huge_font" || n == "tiff_packbits_8192" ||
+        n.substr(0, 4) == "svg_")
+      continue;
     benchmark::RegisterBenchmark(("BM_Logo/" + n).c_str(), BM_Logo, "logo" + std::string(extension(n)), make())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
-  benchmark::RegisterBenchmark("BM_SaveAsEmf/own_form_long_frame", BM_SaveAs, true)
+  for (const auto& [name, make] : images)
+    if (std::string(name).substr(0, 4) == "svg_")
+      benchmark::RegisterBenchmark((std::string("BM_OlePicture/") + name).c_str(), BM_OlePicture, make())
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_SaveAsEmf/own_form_long_frame", BM_SaveAs, true, std::string())
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
-  benchmark::RegisterBenchmark("BM_SaveAsWmf/own_form_long_frame", BM_SaveAs, false)
+  benchmark::RegisterBenchmark("BM_SaveAsWmf/own_form_long_frame", BM_SaveAs, false, std::string())
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_SaveAsWmf/own_form_300_curves_3000_states", BM_SaveAs, false,
+                               HostilePictures::OwnFormOfCurves(300, 10))
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_GdiPlusImage/gif_animated_200_frames_of_2000", BM_GdiPlusImage,
+                               std::string("animated.gif"), HostilePictures::AnimatedBlankGif(2000, 2000, 200))
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("BM_LogoInPreview", BM_LogoInPreview)

@@ -284,7 +284,7 @@ GpStatus DecodeImageBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
   LimitImageReader(reader);
   QImage img;
   if (!reader.canRead() || !reader.read(&img) || img.isNull()) {
-    ImageLoadError = u"تصویر خوانده نشد (" + reader.errorString().toStdU16String() + u").";
+    ImageLoadError = u"تصویر خوانده نشد: " + ImageReaderReason(reader);
     return UnknownImageFormat;
   }
   GpPixelFormat f = FormatOf(img);

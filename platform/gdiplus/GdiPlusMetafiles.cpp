@@ -60,10 +60,12 @@ GpStatus DecodeMetafileBytes(const std::vector<Byte>& Bytes, GpImage*& Image) {
     if (w > h) w = Integer(std::max<Int64>(1, pixels / h));
     else h = Integer(std::max<Int64>(1, pixels / w));
   }
-  const QImage out = MetafileImage(*mf.Handle(), w, h);
+  QImage out = MetafileImage(*mf.Handle(), w, h);
   if (out.isNull()) return OutOfMemory;
+  // In place: no second copy of a picture that may be 64 MB.
+  out.convertTo(QImage::Format_ARGB32_Premultiplied);
   auto* img = new GpImage();
-  img->Pixels = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  img->Pixels = std::move(out);
   img->RawFormat = Enhanced(Bytes) ? ImageFormatEMF : ImageFormatWMF;
   img->Format = PixelFormat32bppRGB;
   Image = img;

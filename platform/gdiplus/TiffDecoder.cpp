@@ -11,7 +11,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const String& What) { throw ETiffError(u"Invalid TIFF image: " + What); }
+[[noreturn]] void Fail(const String& What) { throw ETiffError(u"تصویر TIFF معتبر نیست: " + What); }
 
 enum : Word {
   TagWidth = 256, TagHeight = 257, TagBitsPerSample = 258, TagCompression = 259, TagPhotometric = 262,
@@ -23,11 +23,11 @@ enum : Word {
 class TTiffReader {
  public:
   TTiffReader(const Byte* Data, size_t Size) : D(Data), N(Size) {
-    if (Size < 8) Fail(u"the file is too short for a header");
+    if (Size < 8) Fail(u"پرونده برای سرآیند کوتاه است");
     if (Data[0] == 'I' && Data[1] == 'I') Big = false;
     else if (Data[0] == 'M' && Data[1] == 'M') Big = true;
-    else Fail(u"no byte-order mark");
-    if (U16(2) != 42) Fail(u"no TIFF signature");
+    else Fail(u"نشان ترتیب بایت‌ها ندارد");
+    if (U16(2) != 42) Fail(u"امضای TIFF ندارد");
   }
   Word U16(size_t At) const {
     Need(At, 2);
@@ -39,7 +39,8 @@ class TTiffReader {
                : Cardinal(D[At + 3]) << 24 | Cardinal(D[At + 2]) << 16 | Cardinal(D[At + 1]) << 8 | D[At];
   }
   void Need(size_t At, size_t Len) const {
-    if (At > N || Len > N - At) Fail(u"an offset points past the end of the file");
+    if (At > N || Len > N - At)
+      Fail(u"نشانی‌ای به بیرون از پایان پرونده اشاره می‌کند");
   }
   const Byte* D;
   size_t N;
@@ -66,7 +67,7 @@ size_t TypeSize(Word Type) {
 class TTiffDirectory {
  public:
   TTiffDirectory(const TTiffReader& R, size_t Offset) : FR(R) {
-    if (Offset < 8) Fail(u"the first directory's offset is invalid");
+    if (Offset < 8) Fail(u"نشانی نخستین فهرست نادرست است");
     const Word count = R.U16(Offset);
     R.Need(Offset + 2, size_t(count) * 12);
     for (Word i = 0; i < count; ++i) {
@@ -77,7 +78,7 @@ class TTiffDirectory {
       t.Count = R.U32(e + 4);
       const size_t sz = TypeSize(t.Type);
       if (!sz) continue;  // a type this reader does not know: the entry is skipped
-      if (t.Count > R.N / sz) Fail(u"a directory entry holds more values than the file");
+      if (t.Count > R.N / sz) Fail(u"یک درایهٔ فهرست بیش از پرونده مقدار دارد");
       t.At = sz * t.Count <= 4 ? e + 8 : R.U32(e + 8);
       R.Need(t.At, sz * t.Count);
       FEntries.push_back({tag, t});
@@ -93,7 +94,7 @@ class TTiffDirectory {
       case 1: case 2: case 6: case 7: return FR.D[E.At + I];
       case 3: case 8: return FR.U16(E.At + 2 * size_t(I));
       case 4: case 9: return FR.U32(E.At + 4 * size_t(I));
-      default: Fail(u"a number is stored in an unexpected type");
+      default: Fail(u"عددی در گونه‌ای نابه‌جا نگه داشته شده است");
     }
   }
   Cardinal Get(Word Tag, Cardinal Default) const {
@@ -235,7 +236,7 @@ void Unlzw(const Byte* In, size_t Len, TRowSink& Out) {
       continue;
     }
     if (previous < 0) {
-      if (code > 255) Fail(u"an LZW strip starts with an unknown code");
+      if (code > 255) Fail(u"نواری LZW با کدی ناشناخته آغاز می‌شود");
       put(code);
       previous = code;
       continue;
@@ -246,7 +247,7 @@ void Unlzw(const Byte* In, size_t Len, TRowSink& Out) {
     } else if (code == next) {
       first = table[size_t(previous)].First;
     } else {
-      Fail(u"an LZW strip holds an undefined code");
+      Fail(u"نواری LZW کدی تعریف‌نشده دارد");
     }
     if (next < 4096) {
       table[size_t(next)] = {previous, Byte(first), table[size_t(previous)].First, table[size_t(previous)].Length + 1};
@@ -336,23 +337,26 @@ TTiffLayout ReadLayout(const TTiffDirectory& Dir) {
   TTiffLayout l;
   l.Width = Dir.Get(TagWidth, 0);
   l.Height = Dir.Get(TagHeight, 0);
-  if (!l.Width || !l.Height) Fail(u"the picture has no width or height");
+  if (!l.Width || !l.Height) Fail(u"تصویر پهنا یا بلندی ندارد");
   if (l.Width > 65535 || l.Height > 65535 || (long long)l.Width * l.Height > TiffMaxPixels)
-    Fail(u"the picture is too large (" + IntToStr(Int64(l.Width)) + u" x " + IntToStr(Int64(l.Height)) + u")");
+    Fail(u"تصویر بیش از اندازه بزرگ است (" + IntToStr(Int64(l.Width)) + u" x " + IntToStr(Int64(l.Height)) + u")");
   l.Compression = Dir.Get(TagCompression, 1);
   if (l.Compression != 1 && l.Compression != 5 && l.Compression != 32773)
-    Fail(u"compression " + IntToStr(Int64(l.Compression)) + u" is not supported");
+    Fail(u"فشرده‌سازی " + IntToStr(Int64(l.Compression)) + u" پشتیبانی نمی‌شود");
   l.Photometric = Dir.Get(TagPhotometric, 1);
   l.Samples = Dir.Get(TagSamplesPerPixel, 1);
   const Cardinal planar = Dir.Get(TagPlanar, 1);
-  if (planar != 1 && planar != 2) Fail(u"planar configuration " + IntToStr(Int64(planar)) + u" is not supported");
+  if (planar != 1 && planar != 2)
+    Fail(u"چینش صفحه‌ای " + IntToStr(Int64(planar)) + u" پشتیبانی نمی‌شود");
   l.Planar = planar == 2 && l.Samples > 1;
-  if (Dir.Get(TagSampleFormat, 1) != 1) Fail(u"only unsigned integer samples are supported");
+  if (Dir.Get(TagSampleFormat, 1) != 1)
+    Fail(u"تنها نمونه‌های عدد صحیح بی‌علامت پشتیبانی می‌شوند");
   std::vector<Cardinal> bps = Dir.List(TagBitsPerSample);
   if (bps.empty()) bps.push_back(1);
   l.Bits = bps[0];
   for (Cardinal b : bps)
-    if (b != l.Bits) Fail(u"samples of different sizes are not supported");
+    if (b != l.Bits)
+      Fail(u"نمونه‌های با اندازه‌های گوناگون پشتیبانی نمی‌شوند");
   l.Predictor = Dir.Get(TagPredictor, 1);
   l.Reversed = Dir.Get(TagFillOrder, 1) == 2;
   switch (l.Photometric) {
@@ -360,21 +364,25 @@ TTiffLayout ReadLayout(const TTiffDirectory& Dir) {
     case 1:
     case 3:
       if (l.Bits != 1 && l.Bits != 2 && l.Bits != 4 && l.Bits != 8)
-        Fail(u"grey and palette pictures take 1, 2, 4 or 8 bits per sample");
+        Fail(
+            u"تصویرهای خاکستری و رنگ‌دانه‌ای ۱، ۲، ۴ یا ۸ بیت در هر نمونه "
+            u"دارند");
       if (l.Samples != 1 && !(l.Samples == 2 && l.Bits == 8 && l.Photometric != 3))
-        Fail(u"unexpected samples per pixel for a grey or palette picture");
+        Fail(
+            u"شمار نمونه‌های هر پیکسل برای تصویر خاکستری یا رنگ‌دانه‌ای "
+            u"نابه‌جاست");
       l.Alpha = l.Samples == 2;
       break;
     case 2:
-      if (l.Bits != 8) Fail(u"colour pictures take 8 bits per sample");
-      if (l.Samples != 3 && l.Samples != 4) Fail(u"colour pictures take 3 or 4 samples per pixel");
+      if (l.Bits != 8) Fail(u"تصویرهای رنگی ۸ بیت در هر نمونه دارند");
+      if (l.Samples != 3 && l.Samples != 4) Fail(u"تصویرهای رنگی ۳ یا ۴ نمونه در هر پیکسل دارند");
       l.Alpha = l.Samples == 4;
       break;
-    default: Fail(u"photometric interpretation " + IntToStr(Int64(l.Photometric)) + u" is not supported");
+    default: Fail(u"تفسیر رنگ " + IntToStr(Int64(l.Photometric)) + u" پشتیبانی نمی‌شود");
   }
   if (l.Alpha) l.Premultiplied = Dir.Get(TagExtraSamples, 2) == 1;
   if (l.Predictor != 1 && !(l.Predictor == 2 && l.Bits == 8))
-    Fail(u"predictor " + IntToStr(Int64(l.Predictor)) + u" is not supported");
+    Fail(u"پیش‌بینی‌گر " + IntToStr(Int64(l.Predictor)) + u" پشتیبانی نمی‌شود");
   return l;
 }
 
@@ -384,7 +392,7 @@ std::vector<QRgb> ReadPalette(const TTiffDirectory& Dir, const TTiffLayout& L) {
   if (L.Photometric != 3) return palette;
   const std::vector<Cardinal> map = Dir.List(TagColorMap);
   const size_t n = size_t(1) << L.Bits;
-  if (map.size() != 3 * n) Fail(u"the colour map does not match the bits per sample");
+  if (map.size() != 3 * n) Fail(u"جدول رنگ با بیت‌های هر نمونه نمی‌خواند");
   for (size_t i = 0; i < n; ++i) palette.push_back(qRgb(int(map[i] >> 8), int(map[n + i] >> 8), int(map[2 * n + i] >> 8)));
   return palette;
 }
@@ -406,7 +414,7 @@ void CopyBits(const Byte* Src, size_t Count, Byte* Dst, size_t DstBit) {
 // the predictor undone.
 std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, const TTiffLayout& L) {
   const bool tiled = Dir.Find(TagTileWidth) != nullptr;
-  const String piece = tiled ? u"tile" : u"strip";
+  const String piece = tiled ? u"کاشی" : u"نوار";
   const size_t planes = L.Planar ? L.Samples : 1;
   const size_t pieceSamples = L.Planar ? 1 : L.Samples;
   // A piece covers PieceWidth x PieceHeight pixels of one plane; tiles on the right and bottom
@@ -416,7 +424,7 @@ std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, cons
   if (tiled) {
     pieceWidth = Dir.Get(TagTileWidth, 0);
     pieceHeight = Dir.Get(TagTileLength, 0);
-    if (!pieceWidth || !pieceHeight || pieceWidth > 65535 || pieceHeight > 65535) Fail(u"the tile size is invalid");
+    if (!pieceWidth || !pieceHeight || pieceWidth > 65535 || pieceHeight > 65535) Fail(u"اندازهٔ کاشی نادرست است");
     offsets = Dir.List(TagTileOffsets);
     counts = Dir.List(TagTileByteCounts);
   } else {
@@ -430,15 +438,16 @@ std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, cons
   // Tiles reach a little past the picture, never far: a tile claiming more than a picture may
   // hold is refused before its memory is taken.
   if ((long long)(across * pieceWidth) * (long long)(down * pieceHeight) > 2 * TiffMaxPixels)
-    Fail(u"the tiles are too large (" + IntToStr(Int64(pieceWidth)) + u" x " + IntToStr(Int64(pieceHeight)) + u")");
+    Fail(u"کاشی‌ها بیش از اندازه بزرگ‌اند (" + IntToStr(Int64(pieceWidth)) + u" x " +
+         IntToStr(Int64(pieceHeight)) + u")");
   const size_t pieceRowBytes = (size_t(pieceWidth) * pieceSamples * L.Bits + 7) / 8;
   auto rowsOf = [&](size_t Piece) {
     const size_t y = (Piece % perPlane) / across * pieceHeight;
     return tiled ? size_t(pieceHeight) : std::min<size_t>(pieceHeight, L.Height - y);
   };
-  if (offsets.size() < total) Fail(piece + u" offsets are missing");
+  if (offsets.size() < total) Fail(u"نشانی " + piece + u"‌ها نیامده است");
   if (counts.empty() && L.Compression == 1 && total == 1) counts.push_back(Cardinal(pieceRowBytes * rowsOf(0)));
-  if (counts.size() < total) Fail(piece + u" byte counts are missing");
+  if (counts.size() < total) Fail(u"شمار بایت‌های " + piece + u"‌ها نیامده است");
 
   // A picture the pieces cannot fill even at the method's best ratio is refused before its
   // memory is taken (a small file claiming a huge picture or huge tiles).
@@ -448,7 +457,8 @@ std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, cons
     wanted += (unsigned long long)pieceRowBytes * rowsOf(p);
   }
   const unsigned long long ratio = L.Compression == 1 ? 1 : L.Compression == 32773 ? 64 : 3000;
-  if (given * ratio < wanted) Fail(u"the " + piece + u"s hold too little data for the picture");
+  if (given * ratio < wanted)
+    Fail(piece + u"‌ها برای این تصویر داده‌ای بسیار کم دارند");
   // Past what any file may show, only the bytes a piece's decompressing takes pay: padding
   // inside a strip buys no pixels. Pieces sharing their bytes count them once.
   if (Int64(L.Width) * L.Height > PicturePixelsPaidFor(0) && !L.Reversed) {
@@ -520,7 +530,7 @@ std::vector<Byte> ReadRows(const TTiffReader& R, const TTiffDirectory& Dir, cons
 // The rows as 32-bit pixels (premultiplied samples taken back to straight ones).
 QImage ToPixels(const std::vector<Byte>& Raw, const TTiffLayout& L, const std::vector<QRgb>& Palette) {
   QImage img(int(L.Width), int(L.Height), QImage::Format_ARGB32);
-  if (img.isNull()) Fail(u"not enough memory for the picture");
+  if (img.isNull()) Fail(u"حافظه برای این تصویر بس نیست");
   const size_t rowBytes = L.RowBytes(), spp = L.Samples;
   const Cardinal bits = L.Bits, maxValue = (1u << bits) - 1;
   for (size_t y = 0; y < L.Height; ++y) {
@@ -587,7 +597,7 @@ Int64 PieceBytes(const TTiffReader& R, const TTiffDirectory& Dir) {
 }  // namespace
 
 TTiffImage DecodeTiff(const Byte* Data, size_t Size) {
-  if (!Data && Size) Fail(u"no data");
+  if (!Data && Size) Fail(u"داده‌ای ندارد");
   TTiffReader r(Data, Size);
   TTiffDirectory dir(r, r.U32(4));
   const TTiffLayout layout = ReadLayout(dir);

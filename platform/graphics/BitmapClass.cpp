@@ -475,13 +475,12 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   if (!Stream) return;
   Int64 start = Stream->Position();
   Byte head[14];
-  if (Stream->Read(head, 14) != 14 || head[0] != 'B' || head[1] != 'M')
-    throw EInvalidGraphic(u"Bitmap image is not valid");
+  if (Stream->Read(head, 14) != 14 || head[0] != 'B' || head[1] != 'M') throw EInvalidGraphic(u"تصویر BMP معتبر نیست");
   // The file header's size tells where the bitmap ends (streams may hold more after it).
   Int64 size = Int64(head[2] | head[3] << 8 | head[4] << 16 | Cardinal(head[5]) << 24);
   Int64 rest = Stream->Size() - start;
   if (size < 14 + 12 || size > rest) size = rest;
-  if (size > (Int64(1) << 30)) throw EInvalidGraphic(u"Bitmap image is not valid");
+  if (size > (Int64(1) << 30)) throw EInvalidGraphic(u"تصویر BMP معتبر نیست");
   std::vector<Byte> data(static_cast<size_t>(size));
   std::memcpy(data.data(), head, 14);
   Stream->ReadBuffer(data.data() + 14, size - 14);
@@ -512,7 +511,7 @@ void TBitmap::ReadData(TStream* Stream) {
     Changed();
     return;
   }
-  if (size < 0 || size > Stream->Size() - Stream->Position()) throw EInvalidGraphic(u"Bitmap image is not valid");
+  if (size < 0 || size > Stream->Size() - Stream->Position()) throw EInvalidGraphic(u"تصویر BMP معتبر نیست");
   TMemoryStream ms;
   ms.SetSize(size);
   Stream->ReadBuffer(ms.Memory(), size);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char16_t* const BitmapInvalid = u"Bitmap image is not valid";
+const char16_t* const BitmapInvalid = u"تصویر BMP معتبر نیست";
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(BitmapInvalid); }
 

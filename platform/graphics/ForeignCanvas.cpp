@@ -13,6 +13,7 @@
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/MetafileWork.h"
 #include "platform/graphics/internal/ForeignMetafiles.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Formatting.h"
@@ -472,6 +473,21 @@ void TForeignCanvas::ChargePixels(Int64 Pixels) {
   FPixels += std::max<Int64>(Pixels, 0);
   if (FPixels > PixelBudget) Refuse(u"The metafile holds more pictures than can be drawn");
   Charge(4 * std::max<Int64>(Pixels, 0));
+}
+
+void TForeignCanvas::ChargeFill(TPointD A, TPointD B) {
+  // What a shape costs beside its pixels, in reference pixels: a file of tiny shapes pays too.
+  constexpr double ShapePixels = 1024;
+  const TPointD a = Fine(A), b = Fine(B);
+  const QRectF r = QRectF(QPointF(a.X / FineUnits, a.Y / FineUnits), QPointF(b.X / FineUnits, b.Y / FineUnits))
+                       .normalized()
+                       .intersected(FFrameBox);
+  FFilled += r.width() * r.height() + ShapePixels;
+  // One picture's drawing work, or 64 times the picture for a large one.
+  const double most = std::max(double(MetafileDrawWork), 64 * FFrameBox.width() * FFrameBox.height());
+  if (FFilled > most)
+    Refuse(
+        u"این متافایل بسیار بیش از آنچه رسم‌شدنی است طیف رنگ می‌کشد.");
 }
 
 void TForeignCanvas::Charge(Int64 Bytes) {

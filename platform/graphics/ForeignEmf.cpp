@@ -570,11 +570,14 @@ class TEmfPlayer {
       v[i] = {Pt(R, at), qRgb(R.U16(at + 8) >> 8, R.U16(at + 10) >> 8, R.U16(at + 12) >> 8)};
     }
     Cardinal lastA = vertices, lastB = vertices, lastMode = 3;
+    QImage shading;
     for (Cardinal k = 0; k < shapes; ++k) {
       const size_t at = shapeAt + each * size_t(k);
       if (mode == 2) {
         const Cardinal a = R.U32(at), b = R.U32(at + 4), c = R.U32(at + 8);
         if (a >= vertices || b >= vertices || c >= vertices) continue;
+        C.ChargeFill({std::min({v[a].P.X, v[b].P.X, v[c].P.X}), std::min({v[a].P.Y, v[b].P.Y, v[c].P.Y})},
+                     {std::max({v[a].P.X, v[b].P.X, v[c].P.X}), std::max({v[a].P.Y, v[b].P.Y, v[c].P.Y})});
         const QRgb m = qRgb((qRed(v[a].Color) + qRed(v[b].Color) + qRed(v[c].Color)) / 3,
                             (qGreen(v[a].Color) + qGreen(v[b].Color) + qGreen(v[c].Color)) / 3,
                             (qBlue(v[a].Color) + qBlue(v[b].Color) + qBlue(v[c].Color)) / 3);
@@ -596,20 +599,24 @@ class TEmfPlayer {
       if (mode > 1) return;
       const Cardinal a = R.U32(at), b = R.U32(at + 4);
       if (a >= vertices || b >= vertices) continue;
+      C.ChargeFill(v[a].P, v[b].P);
       const bool horizontal = mode == 0;
       const int steps = 256;
-      // The shading's pixels, kept once when the colours repeat (the recording shares them).
-      if (a != lastA || b != lastB || mode != lastMode) C.Charge(steps * 4);
-      lastA = a, lastB = b, lastMode = mode;
-      QImage img(horizontal ? steps : 1, horizontal ? 1 : steps, QImage::Format_RGB32);
-      for (int i = 0; i < steps; ++i) {
-        const double t = (i + 0.5) / steps;
-        auto mix = [&](int A, int B) { return int(std::lround(A + (B - A) * t)); };
-        const QRgb c = qRgb(mix(qRed(v[a].Color), qRed(v[b].Color)), mix(qGreen(v[a].Color), qGreen(v[b].Color)),
-                            mix(qBlue(v[a].Color), qBlue(v[b].Color)));
-        img.setPixel(horizontal ? i : 0, horizontal ? 0 : i, c);
+      // The shading's pixels, made and kept once while the colours repeat (the recording
+      // shares them).
+      if (a != lastA || b != lastB || mode != lastMode) {
+        C.Charge(steps * 4);
+        shading = QImage(horizontal ? steps : 1, horizontal ? 1 : steps, QImage::Format_RGB32);
+        for (int i = 0; i < steps; ++i) {
+          const double t = (i + 0.5) / steps;
+          auto mix = [&](int A, int B) { return int(std::lround(A + (B - A) * t)); };
+          const QRgb c = qRgb(mix(qRed(v[a].Color), qRed(v[b].Color)), mix(qGreen(v[a].Color), qGreen(v[b].Color)),
+                              mix(qBlue(v[a].Color), qBlue(v[b].Color)));
+          shading.setPixel(horizontal ? i : 0, horizontal ? 0 : i, c);
+        }
       }
-      C.Picture(v[a].P, v[b].P.X - v[a].P.X, v[b].P.Y - v[a].P.Y, img, SRCCOPY);
+      lastA = a, lastB = b, lastMode = mode;
+      C.Picture(v[a].P, v[b].P.X - v[a].P.X, v[b].P.Y - v[a].P.Y, shading, SRCCOPY);
     }
   }
 };

@@ -4,10 +4,11 @@
 
 #include "platform/graphics/internal/BitmapPixels.h"
 #include "platform/graphics/internal/GraphicsInternal.h"
+#include "platform/rtl/Formatting.h"
 
 namespace {
 
-const char16_t* const GifInvalid = u"GIF image is not valid";
+const char16_t* const GifInvalid = u"تصویر GIF معتبر نیست";
 
 [[noreturn]] void GifFail() { throw EInvalidGraphic(GifInvalid); }
 
@@ -82,7 +83,7 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
   size_t pos = 13;
   if (Data[10] & 0x80) pos += size_t(3) << ((Data[10] & 7) + 1);
   if (pos > Size) GifFail();
-  bool frame = false;
+  Int64 frames = 0;
   unsigned long long codeBytes = 0;  // the LZW codes of every frame: what pays for the pixels
   while (pos < Size) {
     const Byte kind = Data[pos++];
@@ -114,13 +115,21 @@ void CheckGifBytes(const Byte* Data, size_t Size) {
     if (most < (unsigned long long)w * h) GifFail();
     framePixels += (unsigned long long)w * h;
     codeBytes += std::min(bytes, LzwBytesUsed(Data, Size, codesAt, minCode));
-    frame = true;
+    ++frames;
   }
-  if (!frame) GifFail();
+  if (!frames) GifFail();
   CheckGraphicSize(canvasW, canvasH, GifInvalid);
   // Comments, application blocks, codes after a frame's end code and bytes after the trailer
   // buy no pixels.
-  CheckPicturePaidFor(canvasW, canvasH, Int64(std::min<unsigned long long>(codeBytes, Size)), u"GIF image");
+  const Int64 paid = Int64(std::min<unsigned long long>(codeBytes, Size));
+  CheckPicturePaidFor(canvasW, canvasH, paid, u"تصویر GIF");
+  // Each frame is decoded to pixels of its own where the picture moves: the codes pay for all
+  // of them together, not for the screen once.
+  if (framePixels > (unsigned long long)PicturePixelsPaidFor(paid))
+    throw EInvalidGraphic(
+        String(u"تصویر GIF: ") + IntToStr(frames) + u" قاب با " + IntToStr(Int64(framePixels)) + u" پیکسل در " +
+        IntToStr(paid) +
+        u" بایت داده؛ بیش از آنچه داده‌ای به این اندازه در خود دارد.");
   // A canvas far larger than its frames is the mark of a file that claims more than it holds:
   // beyond a few million pixels, the frames must cover at least a quarter of it.
   constexpr unsigned long long FreeCanvasPixels = 1ull << 22;

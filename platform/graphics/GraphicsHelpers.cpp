@@ -18,7 +18,7 @@ std::vector<Byte> ReadRest(TStream* Stream, Int64 Limit) {
   if (!Stream) return data;
   Int64 rest = Stream->Size() - Stream->Position();
   if (rest < 0) rest = 0;
-  if (rest > Limit) throw EInvalidGraphic(u"Picture data is too large");
+  if (rest > Limit) throw EInvalidGraphic(u"داده‌های تصویر بیش از اندازه بزرگ است");
   data.resize(size_t(rest));
   if (rest) Stream->ReadBuffer(data.data(), rest);
   return data;
@@ -83,6 +83,16 @@ void CheckPictureBytes(const Byte* Data, size_t Size) {
   else if (Size >= 4 && std::memcmp(p, "GIF8", 4) == 0) CheckGifBytes(p, Size);
   else if (Size >= 4 && p[0] == 0 && p[1] == 0 && (p[2] == 1 || p[2] == 2) && p[3] == 0) CheckIconBytes(p, Size);
   else if (Size >= 2 && p[0] == 'B' && p[1] == 'M') DecodeBmp(p, Size);
+}
+
+String ImageReaderReason(const QImageReader& Reader) {
+  switch (Reader.error()) {
+    case QImageReader::UnsupportedFormatError: return u"نوع این تصویر برای برنامه شناخته نیست.";
+    case QImageReader::InvalidDataError: return u"داده‌های تصویر آسیب دیده است.";
+    case QImageReader::FileNotFoundError:
+    case QImageReader::DeviceError: return u"داده‌های تصویر در دسترس نیست.";
+    default: return u"خطایی ناشناخته پیش آمد.";
+  }
 }
 
 // The backend's reader may take no more memory for one picture than our largest picture needs.

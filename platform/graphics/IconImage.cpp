@@ -12,7 +12,7 @@ TESSOR_IMPLEMENT_CLASS(TIcon, TGraphic)
 
 namespace {
 
-const char16_t* const IconInvalid = u"Icon image is not valid";
+const char16_t* const IconInvalid = u"تصویر آیکون معتبر نیست";
 
 // What an icon's DIB entry holds, checked against the entry's size.
 struct TDibEntry {

@@ -18,7 +18,7 @@ TESSOR_IMPLEMENT_CLASS(TJPEGImage, TGraphic)
 
 namespace {
 
-const char16_t* const JpegInvalid = u"JPEG image is not valid";
+const char16_t* const JpegInvalid = u"تصویر JPEG معتبر نیست";
 
 // libjpeg reports errors through this manager: the message is kept and control jumps back to
 // the caller, which raises the exception outside libjpeg's frames.
@@ -30,7 +30,10 @@ struct TJpegError {
 
 void OnError(j_common_ptr c) {
   auto* e = reinterpret_cast<TJpegError*>(c->err);
-  c->err->format_message(c, e->Message);
+  // The library's own words are English: the reason is given in ours.
+  std::strcpy(e->Message, c->err->msg_code == JWRN_JPEG_EOF
+                              ? "داده‌های تصویر پیش از پایانش تمام می‌شود"
+                              : "داده‌هایش آسیب دیده است");
   std::longjmp(e->Jump, 1);
 }
 
@@ -108,7 +111,7 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
   err.Pub.emit_message = OnMessage;
   err.Message[0] = 0;
   if (setjmp(err.Jump)) {
-    R.Error = err.Message[0] ? err.Message : "decoding failed";
+    R.Error = err.Message[0] ? err.Message : "خوانده نشد";
     R.Image = QImage();
     if (created) jpeg_destroy_decompress(&cinfo);
     return;
@@ -122,17 +125,17 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
   if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > Cardinal(MaxGraphicSide) ||
       cinfo.image_height > Cardinal(MaxGraphicSide) ||
       Int64(cinfo.image_width) * cinfo.image_height > MaxGraphicPixels) {
-    std::strcpy(err.Message, "image size out of range");
+    std::strcpy(err.Message, "اندازهٔ تصویر بیرون از اندازه‌های پذیرفتنی است");
     std::longjmp(err.Jump, 1);
   }
   bool ended = false;
   const unsigned long long scan = ScanBytes(Data.data(), Data.size(), ended);
   if (!ended) {
-    std::strcpy(err.Message, "the picture data ends early");
+    std::strcpy(err.Message, "داده‌های تصویر پیش از پایانش تمام می‌شود");
     std::longjmp(err.Jump, 1);
   }
   if (!DataCanFill(cinfo, scan)) {
-    std::strcpy(err.Message, "too little data for the image size");
+    std::strcpy(err.Message, "داده برای اندازهٔ تصویر بسیار کم است");
     std::longjmp(err.Jump, 1);
   }
   if (Int64(cinfo.image_width) * cinfo.image_height > PicturePixelsPaidFor(Int64(scan))) {
@@ -157,7 +160,7 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
   jpeg_start_decompress(&cinfo);
   R.Image = QImage(Integer(cinfo.output_width), Integer(cinfo.output_height), QImage::Format_RGB32);
   if (R.Image.isNull()) {
-    std::strcpy(err.Message, "out of memory");
+    std::strcpy(err.Message, "حافظه بس نیست");
     std::longjmp(err.Jump, 1);
   }
   // The row buffer comes from the decoder's own pool: nothing of this frame changes after the
@@ -169,7 +172,7 @@ void DecodeJpeg(const std::vector<Byte>& Data, Integer ScaleDenom, bool Gray, bo
     JSAMPROW rows[1] = {buffer[0]};
     Integer y = Integer(cinfo.output_scanline);
     if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
-      std::strcpy(err.Message, "premature end of data");
+      std::strcpy(err.Message, "داده‌های تصویر پیش از پایانش تمام می‌شود");
       std::longjmp(err.Jump, 1);
     }
     auto* line = reinterpret_cast<QRgb*>(R.Image.scanLine(y));
@@ -204,7 +207,7 @@ bool EncodeJpeg(const QImage& Img, Integer Quality, bool Progressive, bool Gray,
   err.Pub.error_exit = OnError;
   err.Message[0] = 0;
   if (setjmp(err.Jump)) {
-    Error = err.Message[0] ? err.Message : "encoding failed";
+    Error = "encoding failed";
     if (created) jpeg_destroy_compress(&cinfo);
     std::free(buf);
     return false;

@@ -442,18 +442,33 @@ struct TPlayer {
     };
     // Each corner of a shape is worked on however small the shape.
     constexpr double VertexPixels = 4;
+    // Where the record may draw: its shapes' boxes with room for the pen's width, its corners
+    // and rounding; the whole picture where that is not known beforehand (text, a line from
+    // the current position).
+    auto reach = [&](QRectF D, double Margin) {
+      m.Reach |= D.normalized().adjusted(-Margin, -Margin, Margin, Margin).intersected(box);
+    };
+    const double margin = 2 * thick + 2;
     const auto& p = R.Params;
     switch (R.iType) {
-      case EMR_LINETO: m.Pixels += pen > 1 ? pen * (box.width() + box.height() + 2) : 1; return true;
+      case EMR_LINETO:
+        m.Pixels += pen > 1 ? pen * (box.width() + box.height() + 2) : 1;
+        m.Reach = box;
+        return true;
       case EMR_SETPIXEL:
-      case EMR_SETPIXELV: m.Pixels += 1; return true;
+      case EMR_SETPIXELV:
+        m.Pixels += 1;
+        reach(rectOf(P(R, 0), P(R, 1), Int64(P(R, 0)) + 1, Int64(P(R, 1)) + 1), 2);
+        return true;
       case EMR_POLYLINE:
       case EMR_POLYBEZIER:
         m.Pixels += 2 * length(0, p.size() / 2) * thick + VertexPixels * double(p.size() / 2);
+        reach(pointsBox(0, p.size() / 2), margin);
         return true;
       case EMR_POLYGON:
         m.Pixels += area(pointsBox(0, p.size() / 2)) + (pen > 0 ? length(0, p.size() / 2) * pen : 0) +
                     VertexPixels * double(p.size() / 2);
+        reach(pointsBox(0, p.size() / 2), margin);
         return true;
       case EMR_POLYPOLYGON: {
         const Int64 n = P(R, 0);
@@ -464,6 +479,7 @@ struct TPlayer {
           if (count > (p.size() - std::min(p.size(), at)) / 2) break;
           m.Pixels +=
               area(pointsBox(at, count)) + (pen > 0 ? length(at, count) * pen : 0) + VertexPixels * double(count);
+          reach(pointsBox(at, count), margin);
           at += 2 * count;
         }
         return true;
@@ -475,24 +491,35 @@ struct TPlayer {
       case EMR_CHORD: {
         const QRectF r = rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
         m.Pixels += area(r) + outline(r);
+        reach(r, margin);
         return true;
       }
       case EMR_FILLRECT:
-      case EMR_INVERTRECT: m.Pixels += area(rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3))); return true;
+      case EMR_INVERTRECT: {
+        const QRectF r = rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3));
+        m.Pixels += area(r);
+        reach(r, 2);
+        return true;
+      }
       case EMR_ARC: {
         const QRectF r = rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3)).normalized().intersected(box);
         m.Pixels += (2 * (r.width() + r.height()) + 1) * thick;
+        reach(rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3)), margin);
         return true;
       }
       case EMR_FRAMERECT: {
         const QRectF r = rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3)).normalized().intersected(box);
         m.Pixels += 2 * (r.width() + r.height()) + 1;
+        reach(rectOf(P(R, 0), P(R, 1), P(R, 2), P(R, 3)), 2);
         return true;
       }
       case EMR_PATBLT:
-      case EMR_STRETCHBLT:
-        m.Pixels += area(rectOf(P(R, 0), P(R, 1), Int64(P(R, 0)) + P(R, 2), Int64(P(R, 1)) + P(R, 3)));
+      case EMR_STRETCHBLT: {
+        const QRectF r = rectOf(P(R, 0), P(R, 1), Int64(P(R, 0)) + P(R, 2), Int64(P(R, 1)) + P(R, 3));
+        m.Pixels += area(r);
+        reach(r, 2);
         return true;
+      }
       case EMR_EXTTEXTOUT: {
         // Each glyph is filled on its own over its em square, cut to the picture.
         const double height = std::abs(double(dc->LogFont().lfHeight)) * dc->FontScale();
@@ -500,6 +527,7 @@ struct TPlayer {
         const double glyph = std::min(em * em, (box.width() + 1) * (box.height() + 1));
         m.Pixels += double(R.Text.size()) * glyph;
         if (p.size() >= 8 && (P(R, 2) & ETO_OPAQUE)) m.Pixels += area(rectOf(p[4], p[5], p[6], p[7]));
+        m.Reach = box;
         return true;
       }
       case EMR_PLAYMETAFILE: m.Steps += Int64(R.Data.size() / 64); return false;
@@ -579,21 +607,13 @@ constexpr double MeasureStepPixels = 16;
 
 void TPlayer::PlayNested(TEnhMetaFile* Mf, const TRect& R) { PlayRecords(DC, Mf, &R, nullptr); }
 
-bool PlayWith(HDC DC, HENHMETAFILE Mf, const TRect* R, const std::function<bool(const TEnhMetaRecord&)>* Proc) {
-  if (!IsLiveMetaFile(Mf)) return false;
-  return PlayRecords(DC, Mf, R, Proc);
-}
+// Where a metafile's frame lands on a DC: device' = device * S + D.
+struct TPlacement {
+  double Dx = 0, Dy = 0, Sx = 1, Sy = 1;
+  bool Mirrored = false;
+};
 
-bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
-                 const std::function<bool(const TEnhMetaRecord&)>* Proc) {
-  if (!DC) {
-    for (const auto& rec : Mf->Records())
-      if (Proc && !(*Proc)(rec)) return false;
-    return true;
-  }
-  if (!IsLiveDC(DC) || !R) return false;
-  TDeviceContext* dc = DC;
-  const TEnhMetaHeader& h = Mf->Header;
+TPlacement PlacementOf(TDeviceContext* dc, const TEnhMetaHeader& h, const TRect& R) {
   // The frame in the metafile's reference pixels, onto R in the target's device pixels.
   auto span = [](Integer a, Integer b) { return static_cast<double>(b) - static_cast<double>(a); };
   double fx0 = static_cast<double>(h.rclFrame.Left) * h.DpiX / 2540.0;
@@ -609,12 +629,74 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
   // On a mirrored DC the picture is placed in unmirrored device space and the DC keeps its
   // layout, so text is placed as a mirrored DC places it.
   bool mirrored = dc->Mirrored();
-  QPointF a = dc->ToDevice(R->Left, R->Top), b = dc->ToDevice(R->Right, R->Bottom);
+  QPointF a = dc->ToDevice(R.Left, R.Top), b = dc->ToDevice(R.Right, R.Bottom);
   if (mirrored) {
     a.rx() = dc->DeviceSize.cx - a.x();
     b.rx() = dc->DeviceSize.cx - b.x();
   }
   double sx = (b.x() - a.x()) / fw, sy = (b.y() - a.y()) / fh;
+  return TPlacement{a.x() - fx0 * sx, a.y() - fy0 * sy, sx, sy, mirrored};
+}
+
+// A playback under way on a DC: the DC's state saved and set up for the picture, and the
+// objects its records made, until it ends. Whatever way it ends (a callback may raise EAbort),
+// the DC gets its state back, then the objects are freed, then the DC's depth is counted down:
+// it records nothing while a playback lasts.
+struct TPlaySession {
+  struct TDepth {
+    HDC DC;
+    explicit TDepth(HDC D) : DC(D) { ++DC->PlayDepth; }
+    ~TDepth() {
+      if (IsLiveDC(DC)) --DC->PlayDepth;
+    }
+  } Depth;
+  TPlayer Player;
+  TSavedDC Saved;
+
+  TPlaySession(HDC DC, const TPlacement& At) : Depth(DC), Player{DC, 0, {}, {}, {}}, Saved(DC) {
+    Player.BaseLevel = Saved.Level();
+    TDeviceContext* dc = DC;
+    TDcState& s = dc->S;
+    s.Meta = dc->EffectiveClip();
+    s.Clip.reset();
+    s.MapMode = MM_TEXT;
+    s.WinOrg = s.VpOrg = TPoint();
+    s.WinExt = s.VpExt = TSize(1, 1);
+    s.Layout = At.Mirrored ? LAYOUT_RTL : 0;
+    s.PlaySx = At.Sx;
+    s.PlaySy = At.Sy;
+    s.PlayDx = At.Dx;
+    s.PlayDy = At.Dy;
+  }
+
+  // False when a measure gives up: it stops at a number of records no picture plays, past any
+  // budget already.
+  bool Play(const TEnhMetaRecord& Rec) {
+    TDeviceContext* dc = Player.DC;
+    if (dc->Measure && ++dc->Measure->Steps > dc->Measure->MostSteps) {
+      dc->Measure->Pixels = HUGE_VAL;
+      return false;
+    }
+    Player.Play(Rec);
+    return true;
+  }
+};
+
+bool PlayWith(HDC DC, HENHMETAFILE Mf, const TRect* R, const std::function<bool(const TEnhMetaRecord&)>* Proc) {
+  if (!IsLiveMetaFile(Mf)) return false;
+  return PlayRecords(DC, Mf, R, Proc);
+}
+
+bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
+                 const std::function<bool(const TEnhMetaRecord&)>* Proc) {
+  if (!DC) {
+    for (const auto& rec : Mf->Records())
+      if (Proc && !(*Proc)(rec)) return false;
+    return true;
+  }
+  if (!IsLiveDC(DC) || !R) return false;
+  TDeviceContext* dc = DC;
+  const TPlacement place = PlacementOf(dc, Mf->Header, *R);
   // A recording DC records the played metafile as one record: its own records are in its own
   // coordinates and only mean the right thing fitted into R.
   if (RecorderOf(DC)) {
@@ -624,57 +706,28 @@ bool PlayRecords(HDC DC, const TEnhMetaFile* Mf, const TRect* R,
     rec.Data = Serialize(*Mf);
     RecordRecord(DC, std::move(rec));
   }
-  // Whatever way the playback ends (a callback may raise EAbort), the DC gets its state and
-  // depth back and the objects the records made are freed, in that order.
-  // The DC counts the playbacks onto it while they last: it records nothing meanwhile.
-  ++dc->PlayDepth;
-  TScopeExit depth([dc] {
-    if (IsLiveDC(dc)) --dc->PlayDepth;
-  });
-  TPlayer player{DC, 0, {}, {}, {}};
-  TSavedDC saved(DC);
-  player.BaseLevel = saved.Level();
-  TDcState& s = dc->S;
-  s.Meta = dc->EffectiveClip();
-  s.Clip.reset();
-  s.MapMode = MM_TEXT;
-  s.WinOrg = s.VpOrg = TPoint();
-  s.WinExt = s.VpExt = TSize(1, 1);
-  s.Layout = mirrored ? LAYOUT_RTL : 0;
-  s.PlaySx = sx;
-  s.PlaySy = sy;
-  s.PlayDx = a.x() - fx0 * sx;
-  s.PlayDy = a.y() - fy0 * sy;
-  bool completed = true;
+  TPlaySession session(DC, place);
   for (const auto& rec : Mf->Records()) {
-    // A measure stops at a number of records no picture plays: it is past any budget already.
-    if (dc->Measure && ++dc->Measure->Steps > dc->Measure->MostSteps) {
-      dc->Measure->Pixels = HUGE_VAL;
-      return false;
-    }
-    player.Play(rec);
-    if (Proc && !(*Proc)(rec)) {
-      completed = false;
-      break;
-    }
+    if (!session.Play(rec)) return false;
+    if (Proc && !(*Proc)(rec)) return false;
   }
-  return completed;
+  return true;
 }
 
 }  // namespace
 
 namespace {
 
-// The picture drawn on a ground of one colour.
-QImage DrawnOn(const TEnhMetaFile& Mf, Integer W, Integer H, QRgb Ground) {
-  QImage ground(W, H, QImage::Format_RGB32);
+// The part Part of the picture drawn at W by H, on a ground of one colour.
+QImage DrawnOn(const TEnhMetaFile& Mf, Integer W, Integer H, const QRect& Part, QRgb Ground) {
+  QImage ground(Part.width(), Part.height(), QImage::Format_RGB32);
   ground.fill(Ground);
   TDcHandle dc(CreateCompatibleDC(nullptr));
   TGdiHandle<HBITMAP> bmp(CreateBitmapFromImage(ground));
   if (!dc || !bmp) return QImage();
   {
     TSelectObject sel(dc, bmp);
-    const TRect r(0, 0, W, H);
+    const TRect r(-Part.left(), -Part.top(), W - Part.left(), H - Part.top());
     PlayRecords(dc, &Mf, &r, nullptr);
   }
   const QImage* drawn = BitmapImage(bmp);
@@ -684,16 +737,26 @@ QImage DrawnOn(const TEnhMetaFile& Mf, Integer W, Integer H, QRgb Ground) {
 }  // namespace
 
 QImage MetafileImage(const TEnhMetaFile& Mf, Integer W, Integer H) {
-  const QImage white = DrawnOn(Mf, W, H, qRgb(255, 255, 255));
-  const QImage black = DrawnOn(Mf, W, H, qRgb(0, 0, 0));
+  QImage out(W, H, QImage::Format_ARGB32);
+  if (out.isNull()) return out;
+  out.fill(0);
+  // Only the part the records may draw on is drawn (with a pixel or two for rounding): an
+  // empty picture, or one drawn in a corner of a huge frame, costs no grounds of its size.
+  MetafileDrawnFrames(Mf);
+  const QRectF reach = Mf.DrawnReach;
+  const QRect part = QRect(QPoint(int(std::floor(reach.left() * W)) - 2, int(std::floor(reach.top() * H)) - 2),
+                           QPoint(int(std::ceil(reach.right() * W)) + 2, int(std::ceil(reach.bottom() * H)) + 2))
+                         .intersected(out.rect());
+  if (reach.isEmpty() || part.isEmpty()) return out;
+  const QImage white = DrawnOn(Mf, W, H, part, qRgb(255, 255, 255));
+  const QImage black = DrawnOn(Mf, W, H, part, qRgb(0, 0, 0));
   if (white.isNull() || black.isNull()) return QImage();
   // Where the grounds still show, the picture is clear; in between, partly covering.
-  QImage out(W, H, QImage::Format_ARGB32);
-  for (int y = 0; y < H; ++y) {
+  for (int y = 0; y < part.height(); ++y) {
     const auto* a = reinterpret_cast<const QRgb*>(white.constScanLine(y));
     const auto* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
-    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < W; ++x) {
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y + part.top())) + part.left();
+    for (int x = 0; x < part.width(); ++x) {
       const int alpha = std::clamp(255 - (qGray(a[x]) - qGray(b[x])), 0, 255);
       auto channel = [&](int Black) { return alpha ? std::clamp(Black * 255 / alpha, 0, 255) : 0; };
       o[x] = qRgba(channel(qRed(b[x])), channel(qGreen(b[x])), channel(qBlue(b[x])), alpha);
@@ -1063,9 +1126,11 @@ HENHMETAFILE GetEnhMetaFile(const Char* FileName) {
   }
 }
 
-double MetafileDrawnFrames(const TEnhMetaFile& Mf) {
-  if (Mf.DrawnFrames >= 0) return Mf.DrawnFrames;
-  const TEnhMetaHeader& h = Mf.Header;
+namespace {
+
+// The box a metafile is measured on: the picture's shape, 1024 pixels on its longer side (what
+// each record covers of the picture does not change with the size it is drawn at).
+TRect MeasureBoxOf(const TEnhMetaHeader& h) {
   auto span = [](Integer a, Integer b) { return static_cast<double>(b) - static_cast<double>(a); };
   double fw = span(h.rclFrame.Left, h.rclFrame.Right) * h.DpiX / 2540.0;
   double fh = span(h.rclFrame.Top, h.rclFrame.Bottom) * h.DpiY / 2540.0;
@@ -1073,23 +1138,90 @@ double MetafileDrawnFrames(const TEnhMetaFile& Mf) {
     fw = std::max(1.0, span(h.rclBounds.Left, h.rclBounds.Right));
     fh = std::max(1.0, span(h.rclBounds.Top, h.rclBounds.Bottom));
   }
-  // Measured on a box of the picture's shape, 1024 pixels on its longer side: what each record
-  // covers of the picture does not change with the size it is drawn at.
   const double k = 1024 / std::max(fw, fh);
   const Integer w = Integer(std::clamp(std::round(fw * k), 1.0, 1024.0));
   const Integer hh = Integer(std::clamp(std::round(fh * k), 1.0, 1024.0));
+  return TRect(0, 0, w, hh);
+}
+
+}  // namespace
+
+double MetafileDrawnFrames(const TEnhMetaFile& Mf) {
+  if (Mf.DrawnFrames >= 0) return Mf.DrawnFrames;
+  const TRect r = MeasureBoxOf(Mf.Header);
   TDcHandle dc(CreateCompatibleDC(nullptr));
   if (!dc) return HUGE_VAL;
   TDeviceContext::TMeasure m;
-  m.Box = QRectF(0, 0, w, hh);
+  m.Box = QRectF(0, 0, r.Right, r.Bottom);
   m.MostSteps = MeasureMostSteps + 2 * Int64(Mf.Records().size());
   TDeviceContext* d = dc.Get();
   d->Measure = &m;
-  const TRect r(0, 0, w, hh);
   PlayRecords(dc, &Mf, &r, nullptr);
   d->Measure = nullptr;
-  Mf.DrawnFrames = (m.Pixels + double(m.Steps) * MeasureStepPixels) / (double(w) * hh);
+  Mf.DrawnFrames = (m.Pixels + double(m.Steps) * MeasureStepPixels) / (double(r.Right) * r.Bottom);
+  // A measure that gave up does not know where the records draw.
+  if (std::isinf(m.Pixels)) m.Reach = m.Box;
+  const double w = r.Right, h = r.Bottom;
+  Mf.DrawnReach = m.Reach.isEmpty()
+                      ? QRectF()
+                      : QRectF(m.Reach.x() / w, m.Reach.y() / h, m.Reach.width() / w, m.Reach.height() / h);
   return Mf.DrawnFrames;
+}
+
+struct TRecordPlayback::TImpl {
+  TPlaySession Session;
+  TImpl(HDC DC, const TEnhMetaFile& Mf, const TRect& R) : Session(DC, PlacementOf(DC, Mf.Header, R)) {}
+};
+
+TRecordPlayback::TRecordPlayback(HDC DC, const TEnhMetaFile& Mf, const TRect& R)
+    : F(std::make_unique<TImpl>(DC, Mf, R)) {}
+TRecordPlayback::~TRecordPlayback() = default;
+
+void TRecordPlayback::Play(const TEnhMetaRecord& Rec) { F->Session.Play(Rec); }
+
+void TRecordPlayback::PlayAside(const TEnhMetaRecord& Rec) {
+  TSavedDC saved(F->Session.Player.DC);
+  F->Session.Play(Rec);
+}
+
+struct TRecordMeasure::TImpl {
+  TDcHandle Dc{CreateCompatibleDC(nullptr)};
+  TRect Box;
+  TDeviceContext::TMeasure M;
+  std::unique_ptr<TRecordPlayback> Play;
+  ~TImpl() {
+    Play.reset();
+    if (IsLiveDC(Dc.Get())) Dc.Get()->Measure = nullptr;
+  }
+};
+
+TRecordMeasure::TRecordMeasure(const TEnhMetaFile& Mf) : F(std::make_unique<TImpl>()) {
+  F->Box = MeasureBoxOf(Mf.Header);
+  F->M.Box = QRectF(0, 0, F->Box.Right, F->Box.Bottom);
+  F->M.MostSteps = MeasureMostSteps + 2 * Int64(Mf.Records().size());
+  if (!F->Dc) return;
+  F->Dc.Get()->Measure = &F->M;
+  F->Play = std::make_unique<TRecordPlayback>(F->Dc, Mf, F->Box);
+}
+
+TRecordMeasure::~TRecordMeasure() = default;
+
+void TRecordMeasure::Follow(const TEnhMetaRecord& Rec) {
+  if (F->Play) F->Play->Play(Rec);
+}
+
+double TRecordMeasure::Frames(const TEnhMetaRecord& Rec, QRectF& Reach) {
+  Reach = QRectF(0, 0, 1, 1);
+  if (!F->Play) return HUGE_VAL;
+  TDeviceContext::TMeasure& m = F->M;
+  m.Pixels = 0;
+  m.Steps = 0;
+  m.Reach = QRectF();
+  F->Play->PlayAside(Rec);
+  const double w = F->Box.Right, h = F->Box.Bottom;
+  Reach = m.Reach.isEmpty() ? QRectF()
+                            : QRectF(m.Reach.x() / w, m.Reach.y() / h, m.Reach.width() / w, m.Reach.height() / h);
+  return (m.Pixels + double(m.Steps) * MeasureStepPixels) / (w * h);
 }
 
 double MetafileDrawnFrames(HENHMETAFILE Mf) { return IsLiveMetaFile(Mf) ? MetafileDrawnFrames(*Mf) : 0; }

@@ -191,49 +191,54 @@ bool Draws(TEmrType T) {
   }
 }
 
-// The pictures a drawing makes on a white and on a black ground.
-QImage Rendered(const TEnhMetaFile& Mf, const TRect& Target, QRgb Ground) {
-  QImage img(Target.Right, Target.Bottom, QImage::Format_RGB32);
-  img.fill(Ground);
-  TDcHandle dc(CreateCompatibleDC(nullptr));
-  TGdiHandle<HBITMAP> bmp(CreateBitmapFromImage(img));
-  if (!dc || !bmp) return QImage();
-  {
-    TSelectObject sel(dc, bmp);
-    PlayMetaFileRecords(dc, Mf, Target, nullptr);
-  }
-  const QImage* drawn = BitmapImage(bmp);
-  return drawn ? drawn->convertToFormat(QImage::Format_RGB32) : QImage();
-}
-
 }  // namespace
 
-TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index, double& WorkLeft) {
-  TDrawnRecord out;
-  if (Index >= Mf.Records().size()) return out;
-  TEnhMetaFile one;
-  one.Header = Mf.Header;
-  std::vector<TEnhMetaRecord> records;
-  for (size_t i = 0; i < Index; ++i)
-    if (!Draws(Mf.Records()[i].iType)) records.push_back(Mf.Records()[i]);
-  records.push_back(Mf.Records()[Index]);
-  one.SetRecords(std::move(records));
-  const TRect area = AreaOf(Mf).Pixels;
-  const double w = double(area.Right) - area.Left, h = double(area.Bottom) - area.Top;
+// A ground the records are drawn on: a bitmap of one colour on a DC that plays the records.
+struct TRecordPainter::TGround {
+  TDcHandle Dc{CreateCompatibleDC(nullptr)};
+  TGdiHandle<HBITMAP> Bmp;
+  HGDIOBJ Old = nullptr;
+  std::unique_ptr<TRecordPlayback> Play;
+  QRgb Colour;
+
+  TGround(const TEnhMetaFile& Mf, Integer W, Integer H, QRgb C) : Colour(C) {
+    {
+      QImage img(W, H, QImage::Format_RGB32);
+      img.fill(C);
+      Bmp.Reset(CreateBitmapFromImage(img));
+    }
+    if (!Dc || !Bmp) return;
+    Old = SelectObject(Dc, Bmp);
+    Play = std::make_unique<TRecordPlayback>(Dc, Mf, TRect(0, 0, W, H));
+  }
+  ~TGround() {
+    Play.reset();
+    if (Old) SelectObject(Dc, Old);
+  }
+  // The bitmap's own pixels (never shared while the DC paints on them).
+  QImage* Image() {
+    TBitmapObj* b = AsBitmap(Bmp.Get());
+    return Play && b && b->Image.format() == QImage::Format_RGB32 ? &b->Image : nullptr;
+  }
+};
+
+TRecordPainter::TRecordPainter(const TEnhMetaFile& Mf) : FMf(Mf), FArea(AreaOf(Mf).Pixels) {
   // Pictures larger than 16 megapixels, or than a metafile of its size pays for, are drawn
   // smaller (the bitmap record stretches them): a small metafile whose frame claims a huge
-  // picture is not drawn at the frame's size again for each such record.
+  // picture is not drawn at the frame's size.
   size_t bytes = 0;
   for (const TEnhMetaRecord& r : Mf.Records())
     bytes += 16 + r.Params.size() * sizeof(Integer) + r.Text.size() * sizeof(Char) + r.Data.size();
-  // Each pixel is filled on two grounds, then read and written a few times more; what the
-  // record fills costs its own share (a record of many glyphs or shapes, a played metafile).
-  // Together the records of one file drawn so cost no more than one picture's work.
-  const double perPixel = 2 * MetafileDrawnFrames(one) + 4;
-  const double most = std::min(std::clamp(256.0 * double(bytes), 1e6, 16e6), WorkLeft / perPixel);
-  if (most < 1)
-    throw EInvalidImage(
-        u"این متافایل بیش از آنچه ذخیره‌شدنی است رسم می‌کند.");
+  FMost = std::clamp(256.0 * double(bytes), 1e6, 16e6);
+  FMeasure = std::make_unique<TRecordMeasure>(Mf);
+  Resize(0, 0);
+}
+
+TRecordPainter::~TRecordPainter() = default;
+
+void TRecordPainter::Resize(Integer W, Integer H) {
+  const double w = double(FArea.Right) - FArea.Left, h = double(FArea.Bottom) - FArea.Top;
+  const double most = W > 0 ? double(W) * H : FMost;
   const double scale = std::min(1.0, std::sqrt(most / (w * h)));
   Integer tw = std::max(1, int(w * scale)), th = std::max(1, int(h * scale));
   // A picture a pixel high stays within its pixels however long it is.
@@ -241,17 +246,80 @@ TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index, double& WorkLeft) 
     if (tw > th) tw = Integer(std::max(1.0, most / th));
     else th = Integer(std::max(1.0, most / tw));
   }
-  WorkLeft -= perPixel * tw * th;
-  const TRect target(0, 0, tw, th);
-  const QImage white = Rendered(one, target, qRgb(255, 255, 255));
-  const QImage black = Rendered(one, target, qRgb(0, 0, 0));
-  if (white.isNull() || black.isNull()) return out;
+  FWidth = tw;
+  FHeight = th;
+  FWhite.reset();
+  FBlack.reset();
+}
+
+void TRecordPainter::Follow(size_t To) {
+  for (; FFollowed < To; ++FFollowed) {
+    const TEnhMetaRecord& r = FMf.Records()[FFollowed];
+    if (Draws(r.iType)) continue;
+    FStates.push_back(FFollowed);
+    FMeasure->Follow(r);
+    for (TGround* g : {FWhite.get(), FBlack.get()})
+      if (g && g->Play) g->Play->Play(r);
+  }
+}
+
+TDrawnRecord TRecordPainter::Draw(size_t Index, double& WorkLeft) {
+  TDrawnRecord out;
+  if (Index >= FMf.Records().size() || Index < FFollowed) return out;
+  Follow(Index);
+  const TEnhMetaRecord& rec = FMf.Records()[Index];
+  FFollowed = Index + 1;
+  QRectF reach;
+  const double frames = FMeasure->Frames(rec, reach);
+  // Each pixel the record may draw on is filled on two grounds, then read and written a few
+  // times more; what it fills costs its own share (a record of many glyphs or shapes, a
+  // played metafile). Together the records of one file drawn so cost no more than one
+  // picture's work.
+  const double perPixel = 2 * frames + 4 * reach.width() * reach.height();
+  if (!(perPixel * FWidth * FHeight <= WorkLeft)) {
+    const double most = WorkLeft / perPixel;
+    if (!(most >= 1))
+      throw EInvalidImage(
+          u"این متافایل بیش از آنچه ذخیره‌شدنی است رسم می‌کند.");
+    // Smaller by halves, so that the records before are played again at few sizes.
+    double pixels = double(FWidth) * FHeight;
+    while (pixels > most) pixels /= 2;
+    const Integer w = FWidth, h = FHeight;
+    Resize(Integer(std::max(1.0, std::sqrt(pixels * w / h))), Integer(std::max(1.0, std::sqrt(pixels * h / w))));
+    if (double(FWidth) * FHeight > most) Resize(1, 1);
+  }
+  if (reach.isEmpty()) return out;
+  WorkLeft -= perPixel * FWidth * FHeight;
+  if (!FWhite) {
+    FWhite = std::make_unique<TGround>(FMf, FWidth, FHeight, qRgb(255, 255, 255));
+    FBlack = std::make_unique<TGround>(FMf, FWidth, FHeight, qRgb(0, 0, 0));
+    for (size_t i : FStates)
+      for (TGround* g : {FWhite.get(), FBlack.get()})
+        if (g->Play) g->Play->Play(FMf.Records()[i]);
+  }
+  QImage* white = FWhite->Image();
+  QImage* black = FBlack->Image();
+  if (!white || !black) return out;
+  // Only where the record may draw is made ground again, drawn on and read.
+  const QRect part =
+      QRect(QPoint(int(std::floor(reach.left() * FWidth)) - 2, int(std::floor(reach.top() * FHeight)) - 2),
+            QPoint(int(std::ceil(reach.right() * FWidth)) + 2, int(std::ceil(reach.bottom() * FHeight)) + 2))
+          .intersected(white->rect());
+  if (part.isEmpty()) return out;
+  for (TGround* g : {FWhite.get(), FBlack.get()}) {
+    QImage* img = g->Image();
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(img->scanLine(y));
+      std::fill(line + part.left(), line + part.right() + 1, g->Colour);
+    }
+    g->Play->PlayAside(rec);
+  }
   // Where the record drew, the two grounds differ from what they were.
-  int x0 = white.width(), y0 = white.height(), x1 = -1, y1 = -1;
-  for (int y = 0; y < white.height(); ++y) {
-    const QRgb* a = reinterpret_cast<const QRgb*>(white.constScanLine(y));
-    const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
-    for (int x = 0; x < white.width(); ++x)
+  int x0 = part.right() + 1, y0 = part.bottom() + 1, x1 = -1, y1 = -1;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(std::as_const(*white).constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(std::as_const(*black).constScanLine(y));
+    for (int x = part.left(); x <= part.right(); ++x)
       if ((a[x] & 0xFFFFFF) != 0xFFFFFF || (b[x] & 0xFFFFFF) != 0) {
         x0 = std::min(x0, x);
         x1 = std::max(x1, x);
@@ -264,8 +332,8 @@ TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index, double& WorkLeft) 
   out.Picture = QImage(cw, ch, QImage::Format_RGB32);
   out.Mask = QImage(cw, ch, QImage::Format_RGB32);
   for (int y = 0; y < ch; ++y) {
-    const QRgb* a = reinterpret_cast<const QRgb*>(white.constScanLine(y + y0)) + x0;
-    const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y + y0)) + x0;
+    const QRgb* a = reinterpret_cast<const QRgb*>(std::as_const(*white).constScanLine(y + y0)) + x0;
+    const QRgb* b = reinterpret_cast<const QRgb*>(std::as_const(*black).constScanLine(y + y0)) + x0;
     QRgb* pic = reinterpret_cast<QRgb*>(out.Picture.scanLine(y));
     QRgb* mask = reinterpret_cast<QRgb*>(out.Mask.scanLine(y));
     for (int x = 0; x < cw; ++x) {
@@ -277,8 +345,11 @@ TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index, double& WorkLeft) 
       mask[x] = covered ? 0xFF000000 : 0xFFFFFFFF;
     }
   }
-  auto dev = [&](int v, Integer from) { return Sat(std::llround(std::clamp(from + v / scale, -4e9, 4e9))); };
-  out.Device = TRect(dev(x0, area.Left), dev(y0, area.Top), dev(x1 + 1, area.Left), dev(y1 + 1, area.Top));
+  const double kx = double(FWidth) / (double(FArea.Right) - FArea.Left);
+  const double ky = double(FHeight) / (double(FArea.Bottom) - FArea.Top);
+  auto dev = [](int v, double k, Integer from) { return Sat(std::llround(std::clamp(from + v / k, -4e9, 4e9))); };
+  out.Device =
+      TRect(dev(x0, kx, FArea.Left), dev(y0, ky, FArea.Top), dev(x1 + 1, kx, FArea.Left), dev(y1 + 1, ky, FArea.Top));
   return out;
 }
 
@@ -418,7 +489,8 @@ void TRecordWriter::Masked(const TDrawnRecord& D, const TRect& Logical) {
 }
 
 void TRecordWriter::Drawn() {
-  const TDrawnRecord d = DrawRecord(FMf, FIndex, FDrawWorkLeft);
+  if (!FPainter) FPainter = std::make_unique<TRecordPainter>(FMf);
+  const TDrawnRecord d = FPainter->Draw(FIndex, FDrawWorkLeft);
   Masked(d, FMap.ToLogical(d.Device));
 }
 

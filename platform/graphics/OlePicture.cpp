@@ -73,8 +73,7 @@ HRESULT OleLoadPicture(const void* Data, size_t Size, std::unique_ptr<IPicture>&
     return Refused(u"تصویر " + IntToStr(Int64(size.width())) + u" × " + IntToStr(Int64(size.height())) +
                    u" پیکسل است: بیش از اندازه.");
   QImage img;
-  if (!reader.read(&img) || img.isNull())
-    return Refused(u"تصویر خوانده نشد (" + reader.errorString().toStdU16String() + u").");
+  if (!reader.read(&img) || img.isNull()) return Refused(u"تصویر خوانده نشد: " + ImageReaderReason(reader));
   Picture = std::make_unique<TOlePicture>(img.convertToFormat(QImage::Format_ARGB32));
   return S_OK;
 }

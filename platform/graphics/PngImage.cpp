@@ -17,7 +17,7 @@ TESSOR_IMPLEMENT_CLASS(TPngImage, TGraphic)
 
 namespace {
 
-const char16_t* const PngInvalid = u"PNG image is not valid";
+const char16_t* const PngInvalid = u"تصویر PNG معتبر نیست";
 constexpr Byte Signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 Cardinal Be32(const Byte* p) { return Cardinal(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
@@ -137,7 +137,7 @@ TPngInfo ScanChunks(const Byte* D, size_t Size) {
   }
   if (!sawData || !sawEnd) throw EInvalidGraphic(PngInvalid);
   // The compressed image data pays for the pixels: private chunks and padding buy none.
-  CheckPicturePaidFor(info.Width, info.Height, Int64(std::min<unsigned long long>(dataBytes, Size)), u"PNG image");
+  CheckPicturePaidFor(info.Width, info.Height, Int64(std::min<unsigned long long>(dataBytes, Size)), u"تصویر PNG");
   const unsigned channels = info.ColorType == 2 ? 3 : info.ColorType == 4 ? 2 : info.ColorType == 6 ? 4 : 1;
   const unsigned long long pixelBytes =
       (unsigned long long)info.Width * info.Height * channels * info.BitDepth / 8;
@@ -148,7 +148,7 @@ TPngInfo ScanChunks(const Byte* D, size_t Size) {
     const unsigned long long rows =
         ((unsigned long long)info.Width * channels * info.BitDepth + 7) / 8 * info.Height + info.Height;
     const unsigned long long used = std::min(ZlibBytesUsed(dataParts, rows), dataBytes);
-    CheckPicturePaidFor(info.Width, info.Height, Int64(used), u"PNG image");
+    CheckPicturePaidFor(info.Width, info.Height, Int64(used), u"تصویر PNG");
   }
   return info;
 }

@@ -102,9 +102,10 @@ inline std::string GradientFills(size_t Bytes) {
   return TEmf().Add(118, g.B).Bytes();
 }
 
-// An EMF of 128 bytes: a header whose frame claims about 8.7 by 8.7 metres, and no records.
-inline std::string EmptyEmfOfHugeFrame() {
-  std::string b = TEmf().Bytes();
+// An EMF of 128 bytes: a header whose frame claims about 8.7 by 8.7 metres, and no records
+// (or the records of Made).
+inline std::string EmptyEmfOfHugeFrame(const TEmf& Made = TEmf()) {
+  std::string b = Made.Bytes();
   const auto put = [&](size_t At, uint32_t V) {
     for (int i = 0; i < 4; ++i) b[At + size_t(i)] = char((V >> (8 * i)) & 0xFF);
   };
@@ -342,6 +343,17 @@ inline std::string BlankGif(uint16_t Width, uint16_t Height, size_t Padding = 0,
   return f.B;
 }
 
+// An animated GIF of Frames frames, each the whole Width by Height picture of BlankGif: each
+// frame's codes pay for its own pixels only.
+inline std::string AnimatedBlankGif(uint16_t Width, uint16_t Height, int Frames) {
+  const std::string one = BlankGif(Width, Height);
+  const size_t head = 13 + 6;  // the screen and its two colours
+  const std::string frame = one.substr(head, one.size() - head - 1);
+  std::string out = one.substr(0, head);
+  for (int i = 0; i < Frames; ++i) out += frame;
+  return out + ";";
+}
+
 // The PNG of OneBitPngOfRuns with a private chunk of Padding bytes before its image data: the
 // file is large enough to claim the picture, its image data is not.
 inline std::string OneBitPngOfRunsPadded(uint32_t Side, size_t Padding) {
@@ -508,6 +520,19 @@ inline std::string OwnFormOfLongFrame(int32_t Width = 2000000000) {
   const std::string inner = OwnForm({0, 0, 2645, 2645}, {{EMR_RECTANGLE, {{10, 10, 90, 90}, ""}}});
   const int32_t pixels = int32_t(int64_t(Width) * 96 / 2540);
   return OwnForm({0, 0, Width, 20}, {{EMR_PLAYMETAFILE, {{0, 0, pixels, 1}, inner}}});
+}
+
+// Our own form of a 400 by 200 pixel drawing of Curves Bézier curves, each after States
+// changes of the text colour (records that set state, which every curve drawn into pixels
+// meets).
+inline std::string OwnFormOfCurves(int Curves, int States) {
+  std::vector<std::pair<TEmrType, std::pair<std::vector<int32_t>, std::string>>> records;
+  for (int i = 0; i < Curves; ++i) {
+    for (int k = 0; k < States; ++k) records.push_back({EMR_SETTEXTCOLOR, {{i * 256 + k % 256}, ""}});
+    const int x = 10 + (i * 7) % 330;
+    records.push_back({EMR_POLYBEZIER, {{x, 190, x + 10, 10, x + 40, 10, x + 50, 190}, ""}});
+  }
+  return OwnForm({0, 0, 10583, 5292}, records);
 }
 
 }  // namespace HostilePictures

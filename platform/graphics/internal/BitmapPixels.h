@@ -56,6 +56,8 @@ inline constexpr Int64 SvgMostPixels = Int64(1) << 22;
 void CheckPictureBytes(const Byte* Data, size_t Size);
 // Caps what the backend's reader may allocate for one picture.
 void LimitImageReader(QImageReader& Reader);
+// Why the backend's reader could not read a picture, in Persian (its own words are English).
+String ImageReaderReason(const QImageReader& Reader);
 // Pixels FileBytes bytes of a picture's compressed data may decode to: a page scanned at 300 dpi
 // whatever the data, 256 a byte of it up to 16M pixels (64 MB decoded) for data under a megabyte,
 // 16 a byte past it. A few kilobytes claiming a 1-bit picture of 8192 by 8192 pixels (256 MB

@@ -139,6 +139,10 @@ class TForeignCanvas {
   // one of their own; raises EInvalidImage when either is spent.
   void ChargePixels(Int64 Pixels);
   void Charge(Int64 Bytes);
+  // A shape a gradient fills, from corner A to corner B (logical units): the pixels of the
+  // picture it covers, and a little for the shape itself, count against the fills one file
+  // may make; raises EInvalidImage when they are spent.
+  void ChargeFill(TPointD A, TPointD B);
   // After each record of the file: what it recorded is charged.
   void Played();
   // Room for about Count records, one a record of the file, within the budget: a large
@@ -277,6 +281,7 @@ class TForeignCanvas {
   TRect FWindowsBox;
   bool FWindowsMapping = false;
   Int64 FPixels = 0;
+  double FFilled = 0;  // reference pixels gradients filled
   Int64 FMadeBytes = 0, FBudget = 0;
   size_t FRecordsCharged = 0;
 

@@ -115,14 +115,17 @@ class TEnhMetaFile {
   void SetRecords(std::vector<TEnhMetaRecord> Records) {
     FRecords = std::make_shared<const std::vector<TEnhMetaRecord>>(std::move(Records));
     DrawnFrames = -1;
+    DrawnReach = QRectF();
   }
   // The form of the file it was read from (Own: recorded here, or read from our stream form).
   TMetaFileForm ReadFrom = TMetaFileForm::Own;
   // Another program's file as it was read, written back as it stands when saved in its own
   // form: encoding the records again costs more than reading them and loses what we skip.
   std::shared_ptr<const std::vector<Byte>> ForeignFile;
-  // MetafileDrawnFrames once measured (< 0: not yet).
+  // MetafileDrawnFrames once measured (< 0: not yet), and where in the picture its records
+  // may draw (fractions of its width and height; empty: nowhere).
   mutable double DrawnFrames = -1;
+  mutable QRectF DrawnReach;
 
  private:
   std::shared_ptr<const std::vector<TEnhMetaRecord>> FRecords;
@@ -183,6 +186,7 @@ class TDeviceContext {
   struct TMeasure {
     QRectF Box;
     double Pixels = 0;
+    QRectF Reach;  // the part of Box the drawing records may draw on
     Int64 Steps = 0, MostSteps = 0;
   };
   TMeasure* Measure = nullptr;

@@ -20,6 +20,44 @@ std::unique_ptr<TEnhMetaFile> MetaFileFromOwnBytes(const Byte* Data, size_t Size
 bool PlayMetaFileRecords(HDC DC, const TEnhMetaFile& Mf, const TRect& R,
                          const std::function<bool(const TEnhMetaRecord&)>* Proc);
 
+// Mf's records played onto DC fitted into R one at a time, as PlayMetaFileRecords plays them:
+// the DC keeps the state the records set up from one call to the next until this ends.
+class TRecordPlayback {
+ public:
+  TRecordPlayback(HDC DC, const TEnhMetaFile& Mf, const TRect& R);
+  ~TRecordPlayback();
+  TRecordPlayback(const TRecordPlayback&) = delete;
+  TRecordPlayback& operator=(const TRecordPlayback&) = delete;
+  void Play(const TEnhMetaRecord& Rec);
+  // Plays a record and takes back what it changed of the DC's state (a line's end as the
+  // current position, say), so that the next record meets the state from before it.
+  void PlayAside(const TEnhMetaRecord& Rec);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> F;
+};
+
+// A metafile's drawing records measured one at a time, as MetafileDrawnFrames measures them,
+// in the state the records that draw nothing set up (each played once).
+class TRecordMeasure {
+ public:
+  explicit TRecordMeasure(const TEnhMetaFile& Mf);
+  ~TRecordMeasure();
+  TRecordMeasure(const TRecordMeasure&) = delete;
+  TRecordMeasure& operator=(const TRecordMeasure&) = delete;
+  // A record that draws nothing: the records after it meet its state.
+  void Follow(const TEnhMetaRecord& Rec);
+  // How many times over a drawing record covers the picture, and where in it the record may
+  // draw (fractions of the picture's width and height; empty when nowhere). The state stays as
+  // it was.
+  double Frames(const TEnhMetaRecord& Rec, QRectF& Reach);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> F;
+};
+
 // The files. Both carry our own form in a private comment, so that a metafile saved by us
 // loads back exactly.
 std::vector<Byte> EnhancedMetafileBytes(const TEnhMetaFile& Mf);
@@ -77,10 +115,33 @@ struct TDrawnRecord {
   TRect Device;
   bool Empty() const { return Picture.isNull(); }
 };
-// Draws record Index of Mf alone, with the state the records before it set up, at no more
-// pixels than WorkLeft (pixel fills) pays for, and takes them from it; raises EInvalidImage
-// when it is spent.
-TDrawnRecord DrawRecord(const TEnhMetaFile& Mf, size_t Index, double& WorkLeft);
+// Records of a metafile drawn into pixels one by one, each alone with the state the records
+// before it set up. Those records are played once, onto DCs kept from one record drawn to the
+// next, not again for each.
+class TRecordPainter {
+ public:
+  explicit TRecordPainter(const TEnhMetaFile& Mf);
+  ~TRecordPainter();
+  TRecordPainter(const TRecordPainter&) = delete;
+  TRecordPainter& operator=(const TRecordPainter&) = delete;
+  // Record Index (after those drawn before it) at no more pixels than WorkLeft (pixel fills)
+  // pays for, which is charged for where the record may draw; raises EInvalidImage when it is
+  // spent.
+  TDrawnRecord Draw(size_t Index, double& WorkLeft);
+
+ private:
+  struct TGround;
+  void Follow(size_t To);
+  void Resize(Integer W, Integer H);
+  const TEnhMetaFile& FMf;
+  TRect FArea;                      // the picture in reference pixels
+  double FMost = 0;                 // the most pixels a drawing is made at
+  Integer FWidth = 0, FHeight = 0;  // the size records are drawn at now
+  size_t FFollowed = 0;             // the records before this one have been played
+  std::vector<size_t> FStates;      // the records played that draw nothing
+  std::unique_ptr<TRecordMeasure> FMeasure;
+  std::unique_ptr<TGround> FWhite, FBlack;
+};
 // The same for a blended picture: covered where its alpha is at least half.
 TDrawnRecord SplitBlended(const QImage& Argb);
 
@@ -163,6 +224,7 @@ class TRecordWriter {
   size_t FIndex = 0;
   double FDrawWorkLeft = double(MetafileDrawWork);  // what the records drawn into pixels may cost
   TMapping FMap;
+  std::unique_ptr<TRecordPainter> FPainter;  // made for the first record drawn into pixels
 
   static Integer P(const TEnhMetaRecord& R, size_t i) { return i < R.Params.size() ? R.Params[i] : 0; }
   // Writes every record, the mapping following each after it is written.

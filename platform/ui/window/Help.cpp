@@ -574,7 +574,7 @@ class THelpBrowser : public QTextBrowser {
     }
     QImage image;
     if (!reader.read(&image) || image.size() != size) {
-      Why = QString::fromUtf8("تصویر خوانده نشد (%1).").arg(reader.errorString());
+      Why = QString::fromUtf8("تصویر خوانده نشد: ") + QString::fromStdU16String(ImageReaderReason(reader));
       return QImage();
     }
     return image;

@@ -7,9 +7,12 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -59,6 +62,124 @@ GpStatus Load(const std::string& Bytes, UINT& W, UINT& H, String& Why) {
     GdipDisposeImage(img);
   }
   return st;
+}
+
+// What Fn adds to the process's peak of resident memory, in bytes.
+Int64 PeakGrowth(const std::function<void()>& Fn) {
+  const auto kb = [](const std::string& Key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(Key, 0) == 0) return Int64(std::stoll(line.substr(Key.size())));
+    return Int64(0);
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident
+  const Int64 before = kb("VmRSS:");
+  Fn();
+  return (kb("VmHWM:") - before) * 1024;
+}
+
+// A metafile that draws nothing, or only in a corner of its huge frame, is an image of the
+// frame's shape at the pixels its file allows, made without drawing the frame's pixels on two
+// grounds: it costs about its own pixels.
+TEST_F(CostlyPictures, AMetafileThatDrawsLittleCostsNoMoreThanItsImage) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Corner;  // a blue square in the top left corner
+  } cases[] = {
+      {"empty EMF of a huge frame", HostilePictures::EmptyEmfOfHugeFrame(), false},
+      {"EMF of a huge frame, a square in its corner",
+       HostilePictures::EmptyEmfOfHugeFrame(
+           MetafileBuilders::TEmf().Fill(MetafileBuilders::Blue).Rect(0, 0, 1500, 1500)),
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    GpStatus st = GenericError;
+    const Int64 grown = PeakGrowth([&] { st = Load(c.Bytes, w, h, why); });
+    ASSERT_EQ(st, Ok) << ToUtf8(why);
+    EXPECT_GE(Int64(w) * h, Int64(1) << 20);
+    EXPECT_LT(grown, Int64(w) * h * 8) << grown / 1024 << " KB for " << w << " by " << h;
+    if (!c.Corner) continue;
+    GpImage* img = nullptr;
+    IStream* s = nullptr;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, c.Bytes.size());
+    std::memcpy(GlobalLock(mem), c.Bytes.data(), c.Bytes.size());
+    GlobalUnlock(mem);
+    CreateStreamOnHGlobal(mem, true, &s);
+    ASSERT_EQ(GdipLoadImageFromStream(s, &img), Ok);
+    s->Release();
+    ARGB corner = 0, middle = 0;
+    GdipBitmapGetPixel(static_cast<GpBitmap*>(img), 1, 1, &corner);
+    GdipBitmapGetPixel(static_cast<GpBitmap*>(img), int(w) / 2, int(h) / 2, &middle);
+    GdipDisposeImage(img);
+    EXPECT_EQ(corner, 0xFF0000FFu);
+    EXPECT_EQ(middle >> 24, 0u);
+  }
+}
+
+// A gradient fill pays for what it fills: a file of a few hundred shaded rectangles over its
+// picture reads, a megabyte of them (each over the whole picture) is refused with the reason,
+// as a GDI+ image and through the metafile class alike.
+TEST_F(CostlyPictures, GradientFillsPayForThePixelsTheyFill) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Read;
+  } cases[] = {
+      {"4 KB of gradient rectangles", HostilePictures::GradientFills(4 << 10), true},
+      {"1 MB of gradient rectangles", HostilePictures::GradientFills(1 << 20), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    const GpStatus st = Load(c.Bytes, w, h, why);
+    TMemoryStream s;
+    s.WriteBuffer(c.Bytes.data(), Int64(c.Bytes.size()));
+    s.SetPosition(0);
+    TMetafile mf;
+    if (c.Read) {
+      EXPECT_EQ(st, Ok) << ToUtf8(why);
+      EXPECT_NO_THROW(mf.LoadFromStream(&s));
+      continue;
+    }
+    EXPECT_EQ(st, UnknownImageFormat);
+    EXPECT_NE(why.find(u"طیف رنگ"), String::npos) << ToUtf8(why);
+    EXPECT_THROW(mf.LoadFromStream(&s), EInvalidGraphic);
+  }
+}
+
+// An animated GIF pays for every frame it holds, not for its screen once: two hundred frames
+// of 2000 by 2000 pixels in 750 KB are refused by the GDI+ image and the OLE picture alike, with
+// the reason; fifty small frames read.
+TEST_F(CostlyPictures, AnAnimatedGifPaysForAllItsFrames) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Read;
+  } cases[] = {
+      {"50 frames of 200 by 200", HostilePictures::AnimatedBlankGif(200, 200, 50), true},
+      {"200 frames of 2000 by 2000", HostilePictures::AnimatedBlankGif(2000, 2000, 200), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    std::unique_ptr<IPicture> picture;
+    const HRESULT ole = OleLoadPicture(c.Bytes.data(), c.Bytes.size(), picture);
+    if (c.Read) {
+      EXPECT_EQ(Load(c.Bytes, w, h, why), Ok) << ToUtf8(why);
+      EXPECT_EQ(ole, S_OK) << ToUtf8(OleLastPictureError());
+      continue;
+    }
+    EXPECT_EQ(Load(c.Bytes, w, h, why), UnknownImageFormat);
+    EXPECT_NE(why.find(u"200 قاب"), String::npos) << ToUtf8(why);
+    EXPECT_EQ(ole, CTL_E_INVALIDPICTURE);
+    EXPECT_NE(OleLastPictureError().find(u"200 قاب"), String::npos) << ToUtf8(OleLastPictureError());
+  }
 }
 
 TEST_F(CostlyPictures, PicturesTheirFilesCannotPayForAreRefusedFromTheHeader) {
@@ -247,12 +368,55 @@ TEST_F(CostlyPictures, OnlyTheDataTheDecoderTakesPaysAndNoSmallFileDecodesPast64
   UINT w = 0, h = 0;
   String why;
   EXPECT_EQ(Load(cut, w, h, why), UnknownImageFormat);
-  EXPECT_NE(why.find(u"ends early"), String::npos) << ToUtf8(why);
+  EXPECT_NE(why.find(u"پیش از پایانش تمام می‌شود"), String::npos) << ToUtf8(why);
   TMemoryStream s;
   s.WriteBuffer(cut.data(), Int64(cut.size()));
   s.SetPosition(0);
   TJPEGImage jpeg;
   EXPECT_THROW(jpeg.LoadFromStream(&s), EInvalidGraphic);
+}
+
+// A damaged picture is refused in Persian whatever refuses it (our checks, our decoders or the
+// backend's reader): the reason holds no English word, only the format's name.
+TEST_F(CostlyPictures, ADamagedPictureIsRefusedInPersian) {
+  std::string badCrc = MonoPng(64, 64);
+  badCrc[badCrc.find("IDAT") + 6] ^= 0x55;  // inside the image data: its check fails
+  std::string cut = Jpeg(640, 480, true, false, false);
+  cut.resize(cut.size() / 2);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool Ole;  // read by the OLE picture too
+  } cases[] = {
+      {"TIFF whose first directory lies in its header",
+       std::string("II\x2A\x00\x04\x00\x00\x00", 8) + std::string(64, '\0'), false},
+      {"TIFF of a compression it does not know",
+       HostilePictures::PackBitsTiff(64).replace(8 + 2 + 3 * 12 + 8, 2, "\x07\x00"), false},
+      {"PNG cut after its header", MonoPng(64, 64).substr(0, 40), true},
+      {"PNG whose image data fails its check", badCrc, true},
+      {"GIF cut after its screen", HostilePictures::BlankGif(64, 64).substr(0, 13), true},
+      {"JPEG cut inside its scan", cut, true},
+  };
+  const auto english = [](const String& Why) {
+    String rest = Why;
+    for (const char16_t* name : {u"TIFF", u"PNG", u"GIF", u"JPEG", u"LZW"})
+      for (size_t at; (at = rest.find(name)) != String::npos;) rest.erase(at, std::char_traits<char16_t>::length(name));
+    return std::any_of(rest.begin(), rest.end(),
+                       [](char16_t C) { return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z'); });
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    EXPECT_NE(Load(c.Bytes, w, h, why), Ok);
+    EXPECT_NE(why, u"");
+    EXPECT_FALSE(english(why)) << ToUtf8(why);
+    if (!c.Ole) continue;
+    std::unique_ptr<IPicture> picture;
+    EXPECT_EQ(OleLoadPicture(c.Bytes.data(), c.Bytes.size(), picture), CTL_E_INVALIDPICTURE);
+    EXPECT_NE(OleLastPictureError(), u"");
+    EXPECT_FALSE(english(OleLastPictureError())) << ToUtf8(OleLastPictureError());
+  }
 }
 
 // The same trick in every picture format (a huge picture claimed by a small file, padding that

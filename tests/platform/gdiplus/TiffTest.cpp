@@ -177,25 +177,26 @@ TEST(Tiff, DamagedAndHostileFilesAreRefusedWithAMessage) {
     const char16_t* Says;
   };
   const TCase cases[] = {
-      {"empty", {}, u"too short"},
-      {"no byte order", {'X', 'X', 42, 0, 8, 0, 0, 0}, u"byte-order"},
-      {"no signature", {'I', 'I', 43, 0, 8, 0, 0, 0}, u"signature"},
-      {"directory past the end", {'I', 'I', 42, 0, 0xF0, 0xFF, 0, 0}, u"past the end"},
-      {"a huge picture", Patched(Patched(le, 256, 60000), 257, 60000), u"too large"},
+      {"empty", {}, u"کوتاه"},
+      {"no byte order", {'X', 'X', 42, 0, 8, 0, 0, 0}, u"ترتیب بایت"},
+      {"no signature", {'I', 'I', 43, 0, 8, 0, 0, 0}, u"امضا"},
+      {"directory past the end", {'I', 'I', 42, 0, 0xF0, 0xFF, 0, 0}, u"بیرون از پایان"},
+      {"a huge picture", Patched(Patched(le, 256, 60000), 257, 60000), u"بیش از اندازه بزرگ"},
       {"a big picture in a small file", Patched(Patched(Patched(le, 256, 3000), 257, 3000), 278, 3000),
-       u"too little data"},
-      {"no width", Patched(le, 256, 0), u"no width"},
-      {"a strip past the end", Patched(Patched(Patched(le, 278, 6), 273, 0x7FFFFFF0), 279, 144), u"past the end"},
-      {"more strips than offsets", Patched(le, 278, 1), u"strip offsets are missing"},
-      {"JPEG compression", Patched(le, 259, 7), u"compression 7"},
-      {"CMYK", Patched(le, 262, 5), u"photometric interpretation 5"},
+       u"داده‌ای بسیار کم"},
+      {"no width", Patched(le, 256, 0), u"پهنا یا بلندی ندارد"},
+      {"a strip past the end", Patched(Patched(Patched(le, 278, 6), 273, 0x7FFFFFF0), 279, 144), u"بیرون از پایان"},
+      {"more strips than offsets", Patched(le, 278, 1), u"نشانی نوار‌ها نیامده"},
+      {"JPEG compression", Patched(le, 259, 7), u"فشرده‌سازی 7"},
+      {"CMYK", Patched(le, 262, 5), u"تفسیر رنگ 5"},
       {"all rows in one strip", Patched(Patched(Patched(le, 278, 6), 273, 8), 279, 144), nullptr},
       {"undefined LZW codes", garbage, u"LZW"},
-      {"tiles claiming a huge area", Patched(Patched(tiled, 322, 60000), 323, 60000), u"tiles are too large"},
-      {"a tile of no width", Patched(tiled, 322, 0), u"tile size is invalid"},
-      {"wide tiles in a small file", Patched(tiled, 322, 4096), u"too little data"},
-      {"more tiles than offsets", Patched(tiled, 323, 8), u"tile offsets are missing"},
-      {"planar configuration 3", Patched(Fixture("gradient-planar-lzw.tif"), 284, 3), u"planar configuration 3"},
+      {"tiles claiming a huge area", Patched(Patched(tiled, 322, 60000), 323, 60000),
+       u"کاشی‌ها بیش از اندازه بزرگ"},
+      {"a tile of no width", Patched(tiled, 322, 0), u"اندازهٔ کاشی نادرست"},
+      {"wide tiles in a small file", Patched(tiled, 322, 4096), u"داده‌ای بسیار کم"},
+      {"more tiles than offsets", Patched(tiled, 323, 8), u"نشانی کاشی‌ها نیامده"},
+      {"planar configuration 3", Patched(Fixture("gradient-planar-lzw.tif"), 284, 3), u"چینش صفحه‌ای 3"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -208,7 +209,7 @@ TEST(Tiff, DamagedAndHostileFilesAreRefusedWithAMessage) {
       ADD_FAILURE() << "decoded";
     } catch (const ETiffError& e) {
       EXPECT_NE(e.Message().find(c.Says), String::npos) << ToUtf8(e.Message());
-      EXPECT_EQ(e.Message().rfind(u"Invalid TIFF image: ", 0), 0u);
+      EXPECT_EQ(e.Message().rfind(u"تصویر TIFF معتبر نیست: ", 0), 0u);
     }
   }
   // Every truncation of every fixture: a picture or a message, nothing else.

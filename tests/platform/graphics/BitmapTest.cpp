@@ -196,7 +196,7 @@ TEST_F(BitmapTest, HostileFilesRaiseAndLeaveTheBitmapAlone) {
       b->LoadFromFile(Fixture(f));
       ADD_FAILURE() << f << " loaded";
     } catch (const EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message(), u"Bitmap image is not valid") << f;
+      EXPECT_EQ(e.Message(), u"تصویر BMP معتبر نیست") << f;
     }
     EXPECT_EQ(b->Width(), 5) << f;
     EXPECT_EQ(b->Canvas()->Pixels(4, 0), clLime) << f;

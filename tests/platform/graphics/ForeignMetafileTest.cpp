@@ -747,7 +747,8 @@ TEST_F(ForeignMetafileTest, DamagedWindowsMetafilesAreRefused) {
 // ---- Files that make far more than they hold ------------------------------------------------
 
 // A file makes no more than its size allows: one that would is refused with a plain message,
-// one that repeats its palette into every saved state is read (the states share it).
+// one that repeats its palette into every saved state is read (the states share it); gradients
+// fill the picture a few thousand times at most.
 TEST_F(ForeignMetafileTest, FilesMakeNoMoreThanTheirSizeAllows) {
   using namespace HostilePictures;
   struct TCase {
@@ -761,7 +762,8 @@ TEST_F(ForeignMetafileTest, FilesMakeNoMoreThanTheirSizeAllows) {
       {"a palette of 65535 colours in 10000 saved states", PaletteInSavedStates(false, 10000), nullptr},
       {"the same in a WMF", PaletteInSavedStates(true, 10000), nullptr},
       {"a region of 100 squares painted 100 times", RegionPaintedOften(100, 100), nullptr},
-      {"256 KB of gradient rectangles", GradientFills(256 << 10), nullptr},
+      {"8 KB of gradient rectangles, each over the whole picture", GradientFills(8 << 10), nullptr},
+      {"256 KB of them", GradientFills(256 << 10), u"طیف رنگ"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

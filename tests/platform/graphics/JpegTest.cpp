@@ -124,7 +124,7 @@ TEST_F(JpegTest, HostileFilesRaise) {
       j.LoadFromFile(Fixture(f));
       ADD_FAILURE() << f << " loaded";
     } catch (const EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message().rfind(u"JPEG image is not valid", 0), 0u) << f;
+      EXPECT_EQ(e.Message().rfind(u"تصویر JPEG معتبر نیست", 0), 0u) << f;
     }
     EXPECT_EQ(j.Width(), 20) << f;  // still the good picture
   }

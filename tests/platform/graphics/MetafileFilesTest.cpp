@@ -469,6 +469,58 @@ TEST_F(MetafileFilesTest, ARecordDrawnIntoPixelsOnSavingCostsNoMoreThanOnePictur
   }
 }
 
+// A drawing of hundreds of curves in changing colours, each with a few changes of state
+// between (WMF has no curves: each becomes a picture) is saved whole as a WMF, and another
+// reader of the file sees the drawing.
+TEST_F(MetafileFilesTest, ADrawingOfManyCurvesIsSavedAsWmf) {
+  struct TCase {
+    int Curves, StatesBetween;
+  } cases[] = {{300, 0}, {300, 10}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(std::to_string(t.Curves) + " curves, " + std::to_string(t.StatesBetween) + " states between");
+    TMetafile mf;
+    mf.SetWidth(400);
+    mf.SetHeight(200);
+    {
+      TMetafileCanvas c(&mf, nullptr);
+      HDC dc = c.Handle();
+      const TColor colours[] = {clRed, clBlue, clGreen};
+      for (int i = 0; i < t.Curves; ++i) {
+        for (int k = 0; k < t.StatesBetween; ++k) SetTextColor(dc, RGB(i % 256, k, 0));
+        c.Pen()->SetColor(colours[i % 3]);
+        const int x = 10 + (i * 7) % 330;
+        c.PolyBezier({{x, 190}, {x + 10, 10}, {x + 40, 10}, {x + 50, 190}});
+      }
+    }
+    std::string file;
+    ASSERT_NO_THROW(file = SavedAs(mf, false));
+    int pictures = 0, hidden = 0;
+    for (const auto& r : WmfRecords(file)) {
+      pictures += r.Function == 0x0F43;
+      if (r.Function == 0x0626 && U16(file, r.At + 6) == 0x000F) file[r.At + 10] = 'X', ++hidden;
+    }
+    EXPECT_EQ(pictures, 2 * t.Curves);  // a mask and a picture each
+    ASSERT_GT(hidden, 0);
+    TMemoryStream ms;
+    ms.WriteBuffer(file.data(), Int64(file.size()));
+    ms.SetPosition(0);
+    TMetafile back;
+    back.LoadFromStream(&ms);
+    auto own = Solid(400, 200, clWhite), read = Solid(400, 200, clWhite);
+    own->Canvas()->StretchDraw(TRect(0, 0, 400, 200), &mf);
+    read->Canvas()->StretchDraw(TRect(0, 0, 400, 200), &back);
+    int drawn = 0, differ = 0;
+    for (int y = 0; y < 200; y += 2)
+      for (int x = 0; x < 400; x += 2) {
+        const TColor p = own->Canvas()->Pixels(x, y), q = read->Canvas()->Pixels(x, y);
+        drawn += p != clWhite;
+        differ += p != q;
+      }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_LT(differ, drawn / 20) << differ << " of " << drawn << " drawn pixels differ";
+  }
+}
+
 TEST_F(MetafileFilesTest, RecordsWithoutCounterpartBecomePictures) {
   // A picture played into another and a blended bitmap: EMF has no record for the first, WMF
   // for neither; Bézier curves are none in WMF.

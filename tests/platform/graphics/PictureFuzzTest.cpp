@@ -99,7 +99,7 @@ std::vector<Byte> SampleMetafile() {
 TEST_F(PictureFuzzTest, RleBitmapWhoseRunsLeaveThePictureBlankIsRefused) {
   const std::vector<Byte> bytes = FixtureBytes("rle-sparse.bmp");
   ASSERT_EQ(bytes.size(), 206u);
-  EXPECT_EQ(LoadError<TBitmap>(bytes), u"Bitmap image is not valid");
+  EXPECT_EQ(LoadError<TBitmap>(bytes), u"تصویر BMP معتبر نیست");
   // The same operations over a picture 100 pixels wide leave less than the allowance blank.
   std::vector<Byte> narrow = bytes;
   const int32_t w = 100;
@@ -120,7 +120,7 @@ TEST_F(PictureFuzzTest, RleBitmapWhoseRunsLeaveThePictureBlankIsRefused) {
 TEST_F(PictureFuzzTest, JpegTooShortForItsSizeIsRefused) {
   const std::vector<Byte> bytes = FixtureBytes("sparse.jpg");
   ASSERT_EQ(bytes.size(), 192u);
-  EXPECT_EQ(LoadError<TJPEGImage>(bytes), u"JPEG image is not valid (too little data for the image size)");
+  EXPECT_EQ(LoadError<TJPEGImage>(bytes), u"تصویر JPEG معتبر نیست (داده برای اندازهٔ تصویر بسیار کم است)");
   std::unique_ptr<IPicture> pic;
   EXPECT_EQ(OleLoadPicture(bytes.data(), bytes.size(), pic), CTL_E_INVALIDPICTURE);
   // The same file declaring 64 x 48 (48 blocks) decodes: its data is enough.
@@ -135,14 +135,14 @@ TEST_F(PictureFuzzTest, JpegTooShortForItsSizeIsRefused) {
 // A chunk that claims 1.8 GB of a 243-byte file is refused before the backend's reader sees it.
 TEST_F(PictureFuzzTest, PngChunkLongerThanTheFileIsRefused) {
   const std::vector<Byte> bytes = FixtureBytes("hugechunk.png");
-  EXPECT_EQ(LoadError<TPngImage>(bytes), u"PNG image is not valid");
+  EXPECT_EQ(LoadError<TPngImage>(bytes), u"تصویر PNG معتبر نیست");
   std::unique_ptr<IPicture> pic;
   EXPECT_EQ(OleLoadPicture(bytes.data(), bytes.size(), pic), CTL_E_INVALIDPICTURE);
   EXPECT_THROW(CheckPngBytes(bytes.data(), bytes.size()), EInvalidGraphic);
   // Image data too short to fill the picture at deflate's best ratio.
   std::vector<Byte> tall = FixtureBytes("gray8.png");
   tall[16 + 4] = 0x00, tall[16 + 5] = 0x00, tall[16 + 6] = 0x7F, tall[16 + 7] = 0xFF;  // 32,767 rows
-  EXPECT_EQ(LoadError<TPngImage>(tall), u"PNG image is not valid");
+  EXPECT_EQ(LoadError<TPngImage>(tall), u"تصویر PNG معتبر نیست");
 }
 
 // Bit-field masks must be one run of bits inside the pixel.
@@ -160,7 +160,7 @@ TEST_F(PictureFuzzTest, BitFieldMasksOutsideThePixelAreRefused) {
   for (Cardinal bad : {0x1F800u, 0x0A0Au}) {  // past 16 bits; not one run
     std::vector<Byte> b = bmp;
     std::memcpy(&b[54], &bad, 4);
-    EXPECT_EQ(LoadError<TBitmap>(b), u"Bitmap image is not valid") << bad;
+    EXPECT_EQ(LoadError<TBitmap>(b), u"تصویر BMP معتبر نیست") << bad;
   }
 }
 

@@ -121,7 +121,7 @@ TEST_F(PngTest, HostileFilesRaise) {
       png.LoadFromFile(Fixture(f));
       ADD_FAILURE() << f << " loaded";
     } catch (const EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message(), u"PNG image is not valid") << f;
+      EXPECT_EQ(e.Message(), u"تصویر PNG معتبر نیست") << f;
     }
     EXPECT_EQ(png.Width(), 8) << f;
   }
@@ -157,7 +157,7 @@ TEST_F(PngTest, HeadersTheFormatDoesNotAllowRaise) {
       png.LoadFromFile(FromUtf8(file));
       ADD_FAILURE() << c.File << " offset " << c.Offset << " value " << int(c.Value) << " loaded";
     } catch (const EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message(), u"PNG image is not valid") << c.File << " offset " << c.Offset;
+      EXPECT_EQ(e.Message(), u"تصویر PNG معتبر نیست") << c.File << " offset " << c.Offset;
     }
   }
 }

@@ -81,7 +81,7 @@ TEST(BadPicture, HostilePicturesInADocumentGiveALoadError) {
     auto s = ModelFixtures::StreamOf(xml);
     read.LoadFromStream(s.get());
     ASSERT_GT(read.Errors()->Count(), 0);
-    EXPECT_NE(read.Errors()->Text().find(u"image is not valid"), String::npos) << UTF8Encode(read.Errors()->Text());
+    EXPECT_NE(read.Errors()->Text().find(u"معتبر نیست"), String::npos) << UTF8Encode(read.Errors()->Text());
     if (auto* view = dynamic_cast<TfrxPictureView*>(read.FindObject(u"Picture1"))) {
       TGraphic* g = view->Picture()->Graphic();
       EXPECT_TRUE(!g || g->Empty() || Int64(g->Width()) * g->Height() <= 9);
