@@ -491,7 +491,7 @@ std::vector<Byte> EnhancedMetafileBytes(const TEnhMetaFile& Mf) { return EmfFile
 
 std::vector<Byte> OwnFormInEnhancedMetafile(const Byte* Data, size_t Size) {
   using namespace EmfFile;
-  auto fail = [] { throw EInvalidImage(u"The metafile data is damaged"); };
+  auto fail = [] { throw EInvalidImage(u"داده‌های متافایل آسیب دیده است."); };
   if (Size < 88 || ReadU32(Data) != kHeader || ReadU32(Data + 40) != kSignature) fail();
   const size_t total = ReadU32(Data + 48);
   if (total > Size || total < 88) fail();

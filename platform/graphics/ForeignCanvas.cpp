@@ -30,6 +30,15 @@ constexpr Int64 PixelBudget = Int64(24) << 20;  // pixels of pictures one file m
 // file that makes far more repeats what it holds (a picture, a region, a pattern) to no end.
 constexpr Int64 MadeFloor = Int64(16) << 20;
 constexpr Int64 MadePerFileByte = 128;
+// A file under a megabyte makes no more than a small picture decodes to.
+constexpr Int64 SmallFileBytes = Int64(1) << 20;
+constexpr Int64 SmallFileMade = Int64(64) << 20;
+
+Int64 MadeBudget(size_t FileBytes) {
+  const Int64 bytes = Int64(std::min<size_t>(FileBytes, size_t(1) << 40));
+  const Int64 budget = MadeFloor + MadePerFileByte * bytes;
+  return bytes < SmallFileBytes ? std::min(budget, SmallFileMade) : budget;
+}
 constexpr size_t MaxSavedStates = 10000;
 constexpr double RegionLimit = 100000;  // reference pixels: coordinates of regions are held to this
 constexpr double RegionWork = 8e6;      // edges times rows a clip path may take to scan
@@ -140,7 +149,7 @@ void Refuse(const char16_t* Why) { throw EInvalidImage(Why); }
 // ---- Bytes ---------------------------------------------------------------------------------
 
 void TRecordBytes::Need(size_t At, size_t Count) const {
-  if (!Has(At, Count)) Refuse(u"A record of the metafile is damaged");
+  if (!Has(At, Count)) Refuse(u"رکوردی از متافایل آسیب دیده است.");
 }
 
 Byte TRecordBytes::U8(size_t At) const {
@@ -209,7 +218,7 @@ struct TDibHeader {
   bool HasMasks = false;
 };
 
-[[noreturn]] void DamagedPicture() { Refuse(u"A picture in the metafile is damaged"); }
+[[noreturn]] void DamagedPicture() { Refuse(u"تصویری درون متافایل آسیب دیده است."); }
 
 // False for a header of a kind not drawn; raises when it is damaged.
 bool ReadHeader(const TRecordBytes& Info, TDibHeader& H) {
@@ -242,7 +251,7 @@ bool ReadHeader(const TRecordBytes& Info, TDibHeader& H) {
   }
   if (H.Width <= 0 || H.Height == 0 || H.Height == INT32_MIN) return false;
   if (H.Width > MaxGraphicSide || std::abs(H.Height) > MaxGraphicSide)
-    Refuse(u"A picture in the metafile is too large");
+    Refuse(u"تصویری درون متافایل بیش از اندازه بزرگ است.");
   const bool rle = H.Compression == BI_RLE8 || H.Compression == BI_RLE4;
   switch (H.Bits) {
     case 1:
@@ -306,7 +315,8 @@ int Field(Cardinal Pixel, Cardinal Mask) {
 void CheckRleArea(const TRecordBytes& Bits, const TDibHeader& H) {
   const Int64 area = Int64(H.Width) * H.Height;
   if (area > (Int64(Bits.Size()) + 64) * 4096 || area > (Int64(16) << 20))
-    Refuse(u"A picture in the metafile is too large for its data");
+    Refuse(
+        u"تصویری درون متافایل برای داده‌هایش بیش از اندازه بزرگ است.");
 }
 
 QImage DecodeRle(const TRecordBytes& Bits, const TDibHeader& H, const std::vector<QRgb>& Colors) {
@@ -362,7 +372,8 @@ QImage DecodeForeignDib(const TRecordBytes& Info, const TRecordBytes& Bits, UINT
   const Integer height = std::abs(h.Height);
   const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
   const Int64 row = ((Int64(h.Width) * h.Bits + 31) / 32) * 4;
-  if (!rle && row * height > Int64(Bits.Size())) Refuse(u"A picture in the metafile is cut short");
+  if (!rle && row * height > Int64(Bits.Size()))
+    Refuse(u"داده‌های تصویری درون متافایل پیش از پایانش تمام می‌شود.");
   if (rle) CheckRleArea(Bits, h);
   Canvas.ChargePixels(Int64(h.Width) * height);
   if (rle) return DecodeRle(Bits, h, colors);
@@ -433,14 +444,14 @@ bool SplitPackedDib(const TRecordBytes& Dib, UINT Usage, TRecordBytes& Info, TRe
 // ---- The canvas ----------------------------------------------------------------------------
 
 TForeignCanvas::TForeignCanvas(const TRect& Frame, TPointD DeviceToMm, const String& Description, size_t FileBytes)
-    : FDeviceToMm(DeviceToMm),
-      FBudget(MadeFloor + MadePerFileByte * Int64(std::min<size_t>(FileBytes, size_t(1) << 40))) {
+    : FDeviceToMm(DeviceToMm), FBudget(MadeBudget(FileBytes)) {
   // The picture in reference pixels, with a margin.
   auto px = [](Integer V) { return double(V) * ReferenceDpi / 2540; };
   FFrameBox = QRectF(QPointF(px(Frame.Left), px(Frame.Top)), QPointF(px(Frame.Right), px(Frame.Bottom))).adjusted(-4, -4, 4, 4);
   FDeviceToFine = {DeviceToMm.X * ReferenceDpi / 25.4 * FineUnits, DeviceToMm.Y * ReferenceDpi / 25.4 * FineUnits};
   FDC = CreateEnhMetaFile(nullptr, nullptr, &Frame, Description.empty() ? nullptr : Description.c_str());
-  if (!FDC) Refuse(u"The metafile's picture size is out of range");
+  if (!FDC)
+    Refuse(u"اندازهٔ تصویر متافایل بیرون از اندازه‌های پذیرفتنی است.");
   const Integer fine = Integer(FineUnits);
   ::SetMapMode(FDC, MM_ANISOTROPIC);
   ::SetWindowExtEx(FDC, fine, fine, nullptr);
@@ -465,13 +476,14 @@ TForeignCanvas::~TForeignCanvas() {
 HENHMETAFILE TForeignCanvas::Finish() {
   HDC dc = std::exchange(FDC, nullptr);
   HENHMETAFILE mf = CloseEnhMetaFile(dc);
-  if (!mf) Refuse(u"The metafile cannot be read");
+  if (!mf) Refuse(u"متافایل خوانده نمی‌شود.");
   return mf;
 }
 
 void TForeignCanvas::ChargePixels(Int64 Pixels) {
   FPixels += std::max<Int64>(Pixels, 0);
-  if (FPixels > PixelBudget) Refuse(u"The metafile holds more pictures than can be drawn");
+  if (FPixels > PixelBudget)
+    Refuse(u"این متافایل بیش از آنچه رسم‌شدنی است تصویر دارد.");
   Charge(4 * std::max<Int64>(Pixels, 0));
 }
 
@@ -492,7 +504,10 @@ void TForeignCanvas::ChargeFill(TPointD A, TPointD B) {
 
 void TForeignCanvas::Charge(Int64 Bytes) {
   FMadeBytes += std::max<Int64>(Bytes, 0);
-  if (FMadeBytes > FBudget) Refuse(u"The metafile makes far more than a file of its size holds");
+  if (FMadeBytes > FBudget)
+    Refuse(
+        u"این متافایل بسیار بیش از آنچه پرونده‌ای به اندازهٔ آن دارد "
+        u"می‌سازد.");
 }
 
 void TForeignCanvas::Played() {
@@ -682,7 +697,10 @@ void TForeignCanvas::Touched() {
 }
 
 void TForeignCanvas::SaveDC() {
-  if (FSaved.size() >= MaxSavedStates) Refuse(u"The metafile saves more drawing states than it can hold");
+  if (FSaved.size() >= MaxSavedStates)
+    Refuse(
+        u"این متافایل بیش از آنچه نگه‌داشتنی است حالت رسم ذخیره "
+        u"می‌کند.");
   Charge(Int64(sizeof(TState) + FState.Pen.UserStyle.size() * sizeof(DWORD)));
   FSaved.push_back(FState);
   ::SaveDC(FDC);

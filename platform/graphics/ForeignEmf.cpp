@@ -179,7 +179,7 @@ class TEmfPlayer {
   // Count points after the count at CountAt, 32 or 16 bits a coordinate.
   static std::vector<TPointD> PointsAt(const TRecordBytes& R, size_t At, size_t Count, bool Short) {
     const size_t each = Short ? 4 : 8;
-    if (Count > (R.Size() - std::min(R.Size(), At)) / each) Refuse(u"A record of the metafile is damaged");
+    if (Count > (R.Size() - std::min(R.Size(), At)) / each) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     std::vector<TPointD> pts(Count);
     for (size_t i = 0; i < Count; ++i)
       pts[i] = Short ? TPointD{double(R.I16(At + 4 * i)), double(R.I16(At + 4 * i + 2))}
@@ -193,11 +193,11 @@ class TEmfPlayer {
   void PolyPoly(const TRecordBytes& R, Cardinal Type) {
     const bool isShort = Type == kPolyPolyline16 || Type == kPolyPolygon16;
     const Cardinal polys = R.U32(24), total = R.U32(28);
-    if (polys > (R.Size() - 32) / 4) Refuse(u"A record of the metafile is damaged");
+    if (polys > (R.Size() - 32) / 4) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     std::vector<Cardinal> counts(polys);
     UInt64 sum = 0;
     for (Cardinal i = 0; i < polys; ++i) sum += counts[i] = R.U32(32 + 4 * size_t(i));
-    if (sum != total) Refuse(u"A record of the metafile is damaged");
+    if (sum != total) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     const std::vector<TPointD> pts = PointsAt(R, 32 + 4 * size_t(polys), total, isShort);
     if (Type == kPolyPolygon || Type == kPolyPolygon16) C.PolyPolygon(pts, counts);
     else C.PolyPolyline(pts, counts);
@@ -214,9 +214,9 @@ class TEmfPlayer {
   // A region's rectangles (RGNDATA of Size bytes at At), in the file's device units.
   static std::vector<TRect> Region(const TRecordBytes& R, size_t At, Cardinal Size) {
     const TRecordBytes data = R.Slice(At, Size);
-    if (Size < 32) Refuse(u"A record of the metafile is damaged");
+    if (Size < 32) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     const Cardinal count = data.U32(8);
-    if (count > (Size - 32) / 16) Refuse(u"A record of the metafile is damaged");
+    if (count > (Size - 32) / 16) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     std::vector<TRect> rects(count);
     for (Cardinal i = 0; i < count; ++i) {
       const size_t at = 32 + 16 * size_t(i);
@@ -264,7 +264,7 @@ class TEmfPlayer {
     p.Color = brushStyle == BS_NULL ? 0 : R.U32(40);
     if (brushStyle == BS_NULL) p.Style = (p.Style & ~PS_STYLE_MASK) | PS_NULL;
     const Cardinal entries = R.U32(48);
-    if (entries > (R.Size() - 52) / 4) Refuse(u"A record of the metafile is damaged");
+    if (entries > (R.Size() - 52) / 4) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     for (Cardinal i = 0; i < entries && i < 16; ++i) p.UserStyle.push_back(R.U32(52 + 4 * size_t(i)));
     C.PutObject(ih, o);
   }
@@ -352,7 +352,7 @@ class TEmfPlayer {
 
   void SetPaletteEntries(const TRecordBytes& R) {
     const Cardinal ih = R.U32(8), start = R.U32(12), count = R.U32(16);
-    if (count > (R.Size() - 20) / 4 || start > 0xFFFF) Refuse(u"A record of the metafile is damaged");
+    if (count > (R.Size() - 20) / 4 || start > 0xFFFF) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     const TForeignObject* old = C.Object(ih);
     if (!old || old->Kind != TForeignObject::Palette) return;
     // A palette selected before keeps its colours: the changed one is a new palette.
@@ -496,7 +496,7 @@ class TEmfPlayer {
     std::vector<double> dx;
     if (!Offset || !Count) return dx;
     const size_t step = PairsOfXY ? 8 : 4;
-    if (Count > R.Size() / step) Refuse(u"A record of the metafile is damaged");
+    if (Count > R.Size() / step) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     R.Need(Offset, Count * step);
     for (size_t i = 0; i < Count; ++i) dx.push_back(R.I32(Offset + step * i));
     return dx;
@@ -507,7 +507,7 @@ class TEmfPlayer {
     const Cardinal count = R.U32(44), offString = R.U32(48), offDx = R.U32(72);
     UINT options = R.U32(52);
     const TRect rc(R.I32(56), R.I32(60), R.I32(64), R.I32(68));
-    if (count > R.Size()) Refuse(u"A record of the metafile is damaged");
+    if (count > R.Size()) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     const TRecordBytes text = R.Slice(offString, count * (Wide ? 2 : 1));
     String s;
     if (Wide) {
@@ -539,7 +539,7 @@ class TEmfPlayer {
       at += 16;
     }
     const bool small = options & kSmallChars;
-    if (count > R.Size()) Refuse(u"A record of the metafile is damaged");
+    if (count > R.Size()) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     const TRecordBytes text = R.Slice(at, count * (small ? 1 : 2));
     String s;
     if (small) {
@@ -557,9 +557,9 @@ class TEmfPlayer {
   // colour.
   void GradientFill(const TRecordBytes& R) {
     const Cardinal vertices = R.U32(24), shapes = R.U32(28), mode = R.U32(32);
-    if (vertices > (R.Size() - 36) / 16) Refuse(u"A record of the metafile is damaged");
+    if (vertices > (R.Size() - 36) / 16) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     const size_t shapeAt = 36 + 16 * size_t(vertices), each = mode == 2 ? 12 : 8;
-    if (shapes > (R.Size() - shapeAt) / each) Refuse(u"A record of the metafile is damaged");
+    if (shapes > (R.Size() - shapeAt) / each) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     struct TVertex {
       TPointD P;
       QRgb Color;
@@ -627,21 +627,22 @@ HENHMETAFILE ReadForeignEnhancedMetafile(const Byte* Data, size_t Size) {
   using namespace ForeignMetafile;
   using namespace ForeignMetafile::EmfDetail;
   const TRecordBytes file(Data, Size);
-  if (Size < 88 || file.U32(0) != kHeader || file.U32(40) != kSignature) Refuse(u"The metafile header is damaged");
+  if (Size < 88 || file.U32(0) != kHeader || file.U32(40) != kSignature) Refuse(u"سرآیند متافایل آسیب دیده است.");
   const Cardinal headerSize = file.U32(4);
-  if (headerSize < 88 || headerSize % 4 || headerSize > Size) Refuse(u"The metafile header is damaged");
+  if (headerSize < 88 || headerSize % 4 || headerSize > Size) Refuse(u"سرآیند متافایل آسیب دیده است.");
   Cardinal total = file.U32(48);
-  if (total > Size) Refuse(u"The metafile is cut short");
-  if (total < headerSize) Refuse(u"The metafile header is damaged");
-  if (file.U32(52) > total / 8) Refuse(u"The metafile header claims more records than it holds");
+  if (total > Size) Refuse(u"متافایل پیش از پایانش تمام می‌شود.");
+  if (total < headerSize) Refuse(u"سرآیند متافایل آسیب دیده است.");
+  if (file.U32(52) > total / 8)
+    Refuse(u"شمار رکوردها در سرآیند متافایل با خود پرونده نمی‌خواند.");
   // Every record lies inside the file before anything is drawn.
   bool ended = false;
   size_t records = 0;
   for (size_t at = headerSize; at < total && !ended;) {
-    if (total - at < 8) Refuse(u"A metafile record runs past the end of the file");
+    if (total - at < 8) Refuse(u"رکوردی از متافایل از پایان پرونده می‌گذرد.");
     const Cardinal type = file.U32(at), size = file.U32(at + 4);
-    if (size < 8 || size % 4) Refuse(u"A record of the metafile is damaged");
-    if (size > total - at) Refuse(u"A metafile record runs past the end of the file");
+    if (size < 8 || size % 4) Refuse(u"رکوردی از متافایل آسیب دیده است.");
+    if (size > total - at) Refuse(u"رکوردی از متافایل از پایان پرونده می‌گذرد.");
     ended = type == kEof;
     at += size;
     ++records;
@@ -664,12 +665,12 @@ HENHMETAFILE ReadForeignEnhancedMetafile(const Byte* Data, size_t Size) {
   double r = double(std::max(fl, fr)) + 1, b = double(std::max(ft, fb)) + 1;
   if (fl == fr && ft == fb) {
     const Int64 bl = file.I32(8), bt = file.I32(12), br = file.I32(16), bb = file.I32(20);
-    if (br < bl || bb < bt) Refuse(u"The metafile does not say how large its picture is");
+    if (br < bl || bb < bt) Refuse(u"متافایل اندازهٔ تصویرش را نمی‌گوید.");
     l = bl * toMm.X * 100, t = bt * toMm.Y * 100, r = (br + 1) * toMm.X * 100, b = (bb + 1) * toMm.Y * 100;
   }
   const double limit = double(MaxGraphicSide) * 2540 / 96;
   if (r - l > limit || b - t > limit || std::abs(l) > 2e9 || std::abs(t) > 2e9 || std::abs(r) > 2e9 || std::abs(b) > 2e9)
-    Refuse(u"The metafile's picture size is out of range");
+    Refuse(u"اندازهٔ تصویر متافایل بیرون از اندازه‌های پذیرفتنی است.");
   const TRect frame(Integer(std::floor(l)), Integer(std::floor(t)), Integer(std::ceil(r)), Integer(std::ceil(b)));
   // The picture's title from the description ("program\0title\0\0").
   String description;
@@ -694,7 +695,8 @@ HENHMETAFILE ReadForeignEnhancedMetafile(const Byte* Data, size_t Size) {
       canvas.Played();
     } catch (const EInvalidImage& e) {
       // Where it went wrong, for whoever looks at the file.
-      throw EInvalidImage(e.Message() + u" (record " + IntToStr(Int64(type)) + u" at byte " + IntToStr(Int64(at)) + u")");
+      throw EInvalidImage(e.Message() + u" (رکورد " + IntToStr(Int64(type)) + u" در بایت " + IntToStr(Int64(at)) +
+                          u")");
     }
     at += size;
   }

@@ -120,7 +120,7 @@ class TWmfPlayer {
   static TPointD Pt(const TRecordBytes& R, size_t At) { return {double(R.I16(At + 2)), double(R.I16(At))}; }
 
   static std::vector<TPointD> Points(const TRecordBytes& R, size_t At, size_t Count) {
-    if (Count > (R.Size() - std::min(R.Size(), At)) / 4) Refuse(u"A record of the metafile is damaged");
+    if (Count > (R.Size() - std::min(R.Size(), At)) / 4) Refuse(u"رکوردی از متافایل آسیب دیده است.");
     std::vector<TPointD> pts(Count);
     for (size_t i = 0; i < Count; ++i) pts[i] = {double(R.I16(At + 4 * i)), double(R.I16(At + 4 * i + 2))};
     return pts;
@@ -395,10 +395,10 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
     start = 22;
   }
   if (Size - start < 18 || !IsPlainWindowsMetafileHeader(Data + start, Size - start))
-    Refuse(u"The metafile header is damaged");
+    Refuse(u"سرآیند متافایل آسیب دیده است.");
   const UInt64 words = file.U32(start + 6);
-  if (words * 2 > Size - start) Refuse(u"The metafile is cut short");
-  if (words * 2 < 18) Refuse(u"The metafile header is damaged");
+  if (words * 2 > Size - start) Refuse(u"متافایل پیش از پایانش تمام می‌شود.");
+  if (words * 2 < 18) Refuse(u"سرآیند متافایل آسیب دیده است.");
   const size_t end = start + size_t(words) * 2;
   // Every record lies inside the file before anything is drawn; a plain file's size comes from
   // its first window.
@@ -406,11 +406,11 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
   TPoint origin, extent;
   size_t records = 0;
   for (size_t at = start + 18; at < end;) {
-    if (end - at < 6) Refuse(u"A metafile record runs past the end of the file");
+    if (end - at < 6) Refuse(u"رکوردی از متافایل از پایان پرونده می‌گذرد.");
     const UInt64 size = file.U32(at);
     const Word fn = file.U16(at + 4);
-    if (size < 3) Refuse(u"A record of the metafile is damaged");
-    if (size * 2 > end - at) Refuse(u"A metafile record runs past the end of the file");
+    if (size < 3) Refuse(u"رکوردی از متافایل آسیب دیده است.");
+    if (size * 2 > end - at) Refuse(u"رکوردی از متافایل از پایان پرونده می‌گذرد.");
     if (fn == kEof) break;
     if (fn == kSetWindowOrg && size >= 5 && !haveOrigin) {
       origin = TPoint(file.I16(at + 8), file.I16(at + 6));
@@ -424,18 +424,20 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
     ++records;
   }
   if (!placeable) {
-    if (!haveExtent || extent.X == 0 || extent.Y == 0) Refuse(u"The metafile does not say how large its picture is");
+    if (!haveExtent || extent.X == 0 || extent.Y == 0)
+      Refuse(u"متافایل اندازهٔ تصویرش را نمی‌گوید.");
     const Integer l = origin.X, t = origin.Y, r = origin.X + extent.X, b = origin.Y + extent.Y;
     box = TRect(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
     // Taken at the screen's resolution, shrunk to a size a page can hold.
     const Integer side = std::max(box.Right - box.Left, box.Bottom - box.Top);
     unitsPerInch = std::max(96, (side * 96 + 4095) / 4096);
   }
-  if (box.Right <= box.Left || box.Bottom <= box.Top) Refuse(u"The metafile does not say how large its picture is");
+  if (box.Right <= box.Left || box.Bottom <= box.Top)
+    Refuse(u"متافایل اندازهٔ تصویرش را نمی‌گوید.");
   if (unitsPerInch <= 0) unitsPerInch = 1440;
   const double pixelsPerUnit = 96.0 / unitsPerInch;
   if ((box.Right - box.Left) * pixelsPerUnit > MaxGraphicSide || (box.Bottom - box.Top) * pixelsPerUnit > MaxGraphicSide)
-    Refuse(u"The metafile's picture size is out of range");
+    Refuse(u"اندازهٔ تصویر متافایل بیرون از اندازه‌های پذیرفتنی است.");
   auto hundredths = [&](Integer V) { return Integer(std::lround(double(V) * 2540 / unitsPerInch)); };
   const TRect frame(hundredths(box.Left), hundredths(box.Top), hundredths(box.Right), hundredths(box.Bottom));
   TForeignCanvas canvas(frame, {25.4 / unitsPerInch, 25.4 / unitsPerInch}, String(), Size);
@@ -451,7 +453,8 @@ HENHMETAFILE ReadForeignWindowsMetafile(const Byte* Data, size_t Size) {
       canvas.Played();
     } catch (const EInvalidImage& e) {
       // Where it went wrong, for whoever looks at the file.
-      throw EInvalidImage(e.Message() + u" (record " + IntToHex(Integer(function), 4) + u" at byte " + IntToStr(Int64(at)) + u")");
+      throw EInvalidImage(e.Message() + u" (رکورد " + IntToStr(Int64(function)) + u" در بایت " + IntToStr(Int64(at)) +
+                          u")");
     }
     at += size;
   }

@@ -393,7 +393,7 @@ class TPicture : public TPersistent {
   Integer Width() const { return FGraphic ? FGraphic->Width() : 0; }
   Integer Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
-  // Chooses the class by the extension: EInvalidGraphic "Unknown picture file extension (.x)".
+  // Chooses the class by the extension: EInvalidGraphic "پسوند پروندهٔ تصویر شناخته نیست: .x".
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName);
 

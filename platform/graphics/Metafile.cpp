@@ -834,7 +834,9 @@ class TMetaWriter {
 class TMetaReader {
  public:
   TMetaReader(const Byte* Data, size_t Size) : FData(Data), FSize(Size) {}
-  [[noreturn]] static void Fail() { throw EInvalidImage(u"The metafile data is damaged"); }
+  [[noreturn]] static void Fail() {
+    throw EInvalidImage(u"داده‌های متافایل آسیب دیده است.");
+  }
   void Need(size_t n) const {
     if (n > FSize - FPos) Fail();
   }
@@ -947,7 +949,8 @@ TEnhMetaFile* Deserialize(const Byte* Data, size_t Size) {
   for (int i = 0; i < 4; ++i) r.U8();
   Cardinal total = r.U32();
   if (total != Size) TMetaReader::Fail();
-  if (r.U32() != FormatVersion) throw EInvalidImage(u"Unsupported metafile format version");
+  if (r.U32() != FormatVersion)
+    throw EInvalidImage(u"این متافایل از نسخه‌ای است که برنامه نمی‌شناسد.");
   auto mf = std::make_unique<TEnhMetaFile>();
   TEnhMetaHeader& h = mf->Header;
   h.rclBounds = r.Rect();
@@ -1030,12 +1033,12 @@ UINT GetEnhMetaFileBits(HENHMETAFILE Mf, UINT Size, Byte* Buffer) {
 }
 
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const Byte* Data) {
-  if (!Data) throw EInvalidImage(u"The metafile data is damaged");
+  if (!Data) throw EInvalidImage(u"داده‌های متافایل آسیب دیده است.");
   return RegisterMetafile(Deserialize(Data, Size));
 }
 
 void SaveEnhMetaFileToStream(HENHMETAFILE Mf, TStream& Stream, TMetaFileForm Form) {
-  if (!IsLiveMetaFile(Mf)) throw EInvalidImage(u"Invalid metafile handle");
+  if (!IsLiveMetaFile(Mf)) throw EInvalidImage(u"دستگیرهٔ متافایل معتبر نیست.");
   if (Mf->ForeignFile && Form == Mf->ReadFrom) {
     Stream.WriteBuffer(Mf->ForeignFile->data(), static_cast<Int64>(Mf->ForeignFile->size()));
     return;
@@ -1051,7 +1054,7 @@ namespace {
 // Reads Total bytes of a file whose first Have bytes are in Head.
 std::vector<Byte> ReadWholeMetafile(TStream& Stream, const Byte* Head, size_t Have, Int64 Total) {
   if (Total < static_cast<Int64>(Have) || Total - static_cast<Int64>(Have) > Stream.Size() - Stream.Position())
-    throw EInvalidImage(u"The metafile data is damaged");
+    throw EInvalidImage(u"داده‌های متافایل آسیب دیده است.");
   std::vector<Byte> bytes(static_cast<size_t>(Total));
   std::memcpy(bytes.data(), Head, Have);
   Stream.ReadBuffer(bytes.data() + Have, Total - static_cast<Int64>(Have));
@@ -1077,10 +1080,10 @@ HENHMETAFILE FromCarriedOwnForm(const std::vector<Byte>& Own, std::vector<Byte> 
 
 HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
   Byte head[52] = {};
-  if (Stream.Read(head, 8) != 8) throw EInvalidImage(u"The metafile data is damaged");
+  if (Stream.Read(head, 8) != 8) throw EInvalidImage(u"داده‌های متافایل آسیب دیده است.");
   auto more = [&](size_t To) {
     if (Stream.Read(head + 8, static_cast<Int64>(To - 8)) != static_cast<Int64>(To - 8))
-      throw EInvalidImage(u"The metafile data is damaged");
+      throw EInvalidImage(u"داده‌های متافایل آسیب دیده است.");
   };
   if (MetafileExport::ReadU32(head) == 1 && MetafileExport::ReadU32(head + 4) >= 88) {  // an EMF header record
     more(52);
@@ -1100,9 +1103,10 @@ HENHMETAFILE LoadEnhMetaFileFromStream(TStream& Stream) {
     std::vector<Byte> own = OwnFormInWindowsMetafile(bytes.data(), bytes.size());
     return FromCarriedOwnForm(own, std::move(bytes), false);
   }
-  if (std::memcmp(head, Magic, 4) != 0) throw EInvalidImage(u"The metafile data is damaged");
+  if (std::memcmp(head, Magic, 4) != 0)
+    throw EInvalidImage(u"داده‌های متافایل آسیب دیده است.");
   Cardinal total = MetafileExport::ReadU32(head + 4);
-  if (total < 8) throw EInvalidImage(u"The metafile data is damaged");
+  if (total < 8) throw EInvalidImage(u"داده‌های متافایل آسیب دیده است.");
   std::vector<Byte> bytes = ReadWholeMetafile(Stream, head, 8, total);
   return RegisterMetafile(Deserialize(bytes.data(), bytes.size()));
 }

@@ -104,14 +104,16 @@ void TMetafile::LoadFromStream(TStream* Stream) {
   try {
     h = LoadEnhMetaFileFromStream(*Stream);
   } catch (const EInvalidImage& e) {
-    throw EInvalidGraphic(u"Metafile is not valid (" + e.Message() + u")");
+    throw EInvalidGraphic(u"متافایل معتبر نیست: " + e.Message());
   }
-  if (!h) throw EInvalidGraphic(u"Metafile is not valid");
+  if (!h) throw EInvalidGraphic(u"متافایل معتبر نیست.");
   // Records no measure walks to their end (metafiles played inside played metafiles far past
   // what any picture holds) are refused before anything draws them.
   if (std::isinf(MetafileDrawnFrames(h))) {
     DeleteEnhMetaFile(h);
-    throw EInvalidGraphic(u"Metafile is not valid (The metafile plays far more records than a picture holds)");
+    throw EInvalidGraphic(
+        u"متافایل معتبر نیست: این متافایل بسیار بیش از آنچه تصویری دارد رکورد پخش "
+        u"می‌کند.");
   }
   // Saved in the form it was read in, so that another program's file is kept as it came.
   if (h->ReadFrom != TMetaFileForm::Own) FEnhanced = h->ReadFrom == TMetaFileForm::Enhanced;

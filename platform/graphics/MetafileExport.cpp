@@ -22,7 +22,7 @@ constexpr Int64 MaxPackRatio = 1100;
 
 std::vector<Byte> PackedOwnForm(const TEnhMetaFile& Mf) {
   const std::vector<Byte> own = MetaFileOwnBytes(Mf);
-  if (own.size() > 0xFFFFFFFFu) throw EInvalidImage(u"The metafile is too large to save");
+  if (own.size() > 0xFFFFFFFFu) throw EInvalidImage(u"متافایل برای ذخیره بیش از اندازه بزرگ است.");
   uLongf packedSize = compressBound(static_cast<uLong>(own.size()));
   std::vector<Byte> out(8 + packedSize);
   std::memcpy(out.data(), PackedMagic, 4);
@@ -36,7 +36,7 @@ std::vector<Byte> PackedOwnForm(const TEnhMetaFile& Mf) {
 
 std::vector<Byte> UnpackedOwnForm(std::vector<Byte> Carried) {
   if (Carried.size() < 4 || std::memcmp(Carried.data(), PackedMagic, 4) != 0) return Carried;
-  auto fail = [] { throw EInvalidImage(u"The metafile data is damaged"); };
+  auto fail = [] { throw EInvalidImage(u"داده‌های متافایل آسیب دیده است."); };
   if (Carried.size() < 9) fail();
   const Cardinal size = ReadU32(Carried.data() + 4);
   const Int64 packed = static_cast<Int64>(Carried.size()) - 8;

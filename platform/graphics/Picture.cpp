@@ -196,7 +196,7 @@ void TPicture::AssignTo(TPersistent* Dest) {
 void TPicture::LoadFromFile(const String& FileName) {
   String ext = ExtractFileExt(FileName);
   TGraphicClass cls = GraphicClassForExtension(ext);
-  if (!cls) throw EInvalidGraphic(u"Unknown picture file extension (" + ext + u")");
+  if (!cls) throw EInvalidGraphic(u"پسوند پروندهٔ تصویر شناخته نیست: " + ext);
   std::unique_ptr<TGraphic> g = CreateGraphic(cls);
   g->LoadFromFile(FileName);
   Adopt(std::move(g));

@@ -511,7 +511,7 @@ std::vector<Byte> WindowsMetafileBytes(const TEnhMetaFile& Mf) { return WmfFile:
 
 std::vector<Byte> OwnFormInWindowsMetafile(const Byte* Data, size_t Size) {
   using namespace WmfFile;
-  auto fail = [] { throw EInvalidImage(u"The metafile data is damaged"); };
+  auto fail = [] { throw EInvalidImage(u"داده‌های متافایل آسیب دیده است."); };
   size_t at = 0;
   if (Size >= 22 && ReadU32(Data) == kPlaceableKey) at = 22;
   if (Size < at + 18) fail();

@@ -147,7 +147,7 @@ String LeftToRight(const String& Text) { return u"\u2066" + Text + u"\u2069"; }
 String PictureRefusalText(const String& Picture, const String& Source, const String& Reason) {
   String why = u"پرونده تصویر آسیب دیده یا نامعتبر است.";
   if (Says(Reason, {u"pixels in", u"too large", u"more than", u"far more", u"draws more", u"too little data",
-                    u"ذخیره‌شدنی", u"پیکسل در", u"پرکار"}))
+                    u"ذخیره‌شدنی", u"پیکسل در", u"پرکار", u"بیش از اندازه", u"بیش از آنچه"}))
     why = u"تصویر بیش از اندازهٔ پرونده‌اش بزرگ یا پرکار است.";
   else if (Says(Reason, {u"known kind", u"of a kind", u"not supported", u"no picture", u"نوعی شناخته"}))
     why = u"نوع این تصویر برای برنامه شناخته نیست.";

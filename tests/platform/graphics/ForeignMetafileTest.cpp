@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -572,7 +573,7 @@ TEST_F(ForeignMetafileTest, PlainWindowsMetafilesTakeTheirSizeFromTheirWindow) {
   // Without a window it has no size.
   String error;
   EXPECT_FALSE(Load(TWmf().FillRed().Rect(0, 0, 10, 10).Bytes(false), &error));
-  EXPECT_NE(error.find(u"does not say how large"), String::npos) << ToUtf8(error);
+  EXPECT_NE(error.find(u"اندازهٔ تصویرش را نمی‌گوید"), String::npos) << ToUtf8(error);
 }
 
 // ---- Damaged files ----------------------------------------------------------------------------
@@ -634,44 +635,64 @@ TEST_F(ForeignMetafileTest, DamagedFilesAreRefusedBeforeTheyTakeMemory) {
     std::string Bytes;
     const char16_t* Refused;  // the message's words, or null when it draws
   } cases[] = {
-      {"empty", "", u"damaged"},
-      {"header cut", emf.substr(0, 40), u"damaged"},
-      {"header smaller than a header", patched(4, 80), u"damaged"},
-      {"header size not in words", patched(4, 110), u"damaged"},
-      {"header past the end", patched(4, 100000), u"damaged"},
-      {"file size beyond the file", patched(48, uint32_t(emf.size() + 100)), u"damaged"},
-      {"cut short", emf.substr(0, emf.size() - 30), u"damaged"},
-      {"record count beyond all bounds", patched(52, 0xFFFFFFFF), u"more records than it holds"},
-      {"record of size zero", patched(first + 4, 0), u"damaged"},
-      {"record size not in words", patched(first + 4, 14), u"damaged"},
-      {"record past the end", patched(first + 4, 0x7FFFFFF0), u"damaged"},
-      {"record size negative", patched(first + 4, 0xFFFFFFF8), u"damaged"},
-      {"frame of 2^31 pixels", patched(32, 0x7FFFFFFF), u"out of range"},
-      {"frame of 2^31 pixels both ways", patched(36, 0x7FFFFFFF), u"out of range"},
+      {"empty", "", u"آسیب دیده"},
+      {"header cut", emf.substr(0, 40), u"آسیب دیده"},
+      {"header smaller than a header", patched(4, 80), u"آسیب دیده"},
+      {"header size not in words", patched(4, 110), u"آسیب دیده"},
+      {"header past the end", patched(4, 100000), u"آسیب دیده"},
+      {"file size beyond the file", patched(48, uint32_t(emf.size() + 100)), u"آسیب دیده"},
+      {"cut short", emf.substr(0, emf.size() - 30), u"آسیب دیده"},
+      {"record count beyond all bounds", patched(52, 0xFFFFFFFF), u"شمار رکوردها"},
+      {"record of size zero", patched(first + 4, 0), u"آسیب دیده"},
+      {"record size not in words", patched(first + 4, 14), u"آسیب دیده"},
+      {"record past the end", patched(first + 4, 0x7FFFFFF0), u"آسیب دیده"},
+      {"record size negative", patched(first + 4, 0xFFFFFFF8), u"آسیب دیده"},
+      {"frame of 2^31 pixels", patched(32, 0x7FFFFFFF), u"بیرون از اندازه‌های پذیرفتنی"},
+      {"frame of 2^31 pixels both ways", patched(36, 0x7FFFFFFF),
+       u"بیرون از اندازه‌های پذیرفتنی"},
       {"frame turned round", patched(32, uint32_t(-2645)), nullptr},
-      {"no frame nor bounds", [&] {
+      {"no frame nor bounds",
+       [&] {
          std::string b = patched(32, 0);
          Put32(b, 36, 0), Put32(b, 16, uint32_t(-1)), Put32(b, 20, uint32_t(-1));
          return b;
-       }(), u"does not say how large"},
-      {"polygon counting past its record", TEmf().Add(3, TBytes().Ints({0, 0, 9, 9}).U32(0x10000000).Ints({1, 1}).B).Bytes(), u"damaged"},
-      {"poly-polygon counts that do not add up", TEmf().Add(8, TBytes().Ints({0, 0, 9, 9, 1, 3, 4, 1, 1, 2, 2, 3, 3}).B).Bytes(), u"damaged"},
-      {"picture outside its record", [&] {
+       }(),
+       u"اندازهٔ تصویرش را نمی‌گوید"},
+      {"polygon counting past its record",
+       TEmf().Add(3, TBytes().Ints({0, 0, 9, 9}).U32(0x10000000).Ints({1, 1}).B).Bytes(), u"آسیب دیده"},
+      {"poly-polygon counts that do not add up",
+       TEmf().Add(8, TBytes().Ints({0, 0, 9, 9, 1, 3, 4, 1, 1, 2, 2, 3, 3}).B).Bytes(), u"آسیب دیده"},
+      {"picture outside its record",
+       [&] {
          std::string b = TEmf().StretchDib(MakeDib(TDib::Bits24), 0, 0, 100, 100, {0, 0, 2, 2}).Bytes();
          Put32(b, first + 56, 0xFFFFFF00);
          return b;
-       }(), u"damaged"},
-      {"picture of 30000 by 30000 pixels in 12 bytes", dibFile(30000, 30000, 0, std::string(12, '\0')), u"cut short"},
-      {"picture wider than any", dibFile(100000, 2, 0, std::string(12, '\0')), u"too large"},
-      {"run-length picture of 20000 by 20000 pixels", dibFile(20000, 20000, 1, std::string(8, '\0')), u"too large"},
-      {"pictures beyond what a file of their size may hold", pictures, u"far more than a file of its size"},
-      {"pictures beyond what any file may hold", paddedPictures, u"more pictures"},
-      {"text longer than its record", TEmf().Add(84, TBytes().Ints({0, 0, 9, 9, 1, 0, 0, 5, 5}).U32(0x7FFFFFFF).U32(76).Ints({0, 0, 0, 0, 0, 0}).B).Bytes(), u"damaged"},
-      {"font record cut short", TEmf().Add(82, std::string(20, '\0')).Bytes(), u"damaged"},
-      {"region of more rectangles than it holds", TEmf().Add(75, TBytes().U32(48).I32(5).U32(32).U32(1).U32(1000).U32(16).Ints({0, 0, 9, 9, 0, 0, 9, 9}).B).Bytes(), u"damaged"},
-      {"states saved without end", flood, u"saves more drawing states"},
-      {"world transform of no size", TEmf().Fill(Red).XForm(35, 0, 0, 0, 0, 0, 0).Rect(0, 0, 100, 100).Bytes(), nullptr},
-      {"stock object beyond the stock", TEmf().Select(Stock(0x7FFFFFF)).Fill(Red).Rect(0, 0, 100, 100).Bytes(), nullptr},
+       }(),
+       u"آسیب دیده"},
+      {"picture of 30000 by 30000 pixels in 12 bytes", dibFile(30000, 30000, 0, std::string(12, '\0')),
+       u"پیش از پایانش تمام می‌شود"},
+      {"picture wider than any", dibFile(100000, 2, 0, std::string(12, '\0')), u"بیش از اندازه بزرگ"},
+      {"run-length picture of 20000 by 20000 pixels", dibFile(20000, 20000, 1, std::string(8, '\0')),
+       u"بیش از اندازه بزرگ"},
+      {"pictures beyond what a file of their size may hold", pictures,
+       u"بسیار بیش از آنچه پرونده‌ای به اندازهٔ آن دارد"},
+      {"pictures beyond what any file may hold", paddedPictures, u"رسم‌شدنی است تصویر"},
+      {"text longer than its record",
+       TEmf()
+           .Add(84, TBytes().Ints({0, 0, 9, 9, 1, 0, 0, 5, 5}).U32(0x7FFFFFFF).U32(76).Ints({0, 0, 0, 0, 0, 0}).B)
+           .Bytes(),
+       u"آسیب دیده"},
+      {"font record cut short", TEmf().Add(82, std::string(20, '\0')).Bytes(), u"آسیب دیده"},
+      {"region of more rectangles than it holds",
+       TEmf()
+           .Add(75, TBytes().U32(48).I32(5).U32(32).U32(1).U32(1000).U32(16).Ints({0, 0, 9, 9, 0, 0, 9, 9}).B)
+           .Bytes(),
+       u"آسیب دیده"},
+      {"states saved without end", flood, u"حالت رسم ذخیره می‌کند"},
+      {"world transform of no size", TEmf().Fill(Red).XForm(35, 0, 0, 0, 0, 0, 0).Rect(0, 0, 100, 100).Bytes(),
+       nullptr},
+      {"stock object beyond the stock", TEmf().Select(Stock(0x7FFFFFF)).Fill(Red).Rect(0, 0, 100, 100).Bytes(),
+       nullptr},
       {"object beyond the table", TEmf().Brush(0xFFFFFF, Blue).Select(0xFFFFFF).Rect(0, 0, 100, 100).Bytes(), nullptr},
   };
   for (const TCase& c : cases) {
@@ -681,7 +702,7 @@ TEST_F(ForeignMetafileTest, DamagedFilesAreRefusedBeforeTheyTakeMemory) {
     if (c.Refused) {
       EXPECT_FALSE(mf);
       EXPECT_NE(error.find(c.Refused), String::npos) << ToUtf8(error);
-      EXPECT_EQ(error.find(u"Metafile is not valid ("), 0u) << ToUtf8(error);
+      EXPECT_EQ(error.find(u"متافایل معتبر نیست: "), 0u) << ToUtf8(error);
     } else {
       ASSERT_TRUE(mf) << ToUtf8(error);
       Drawn(*mf, 40, 40);
@@ -712,22 +733,39 @@ TEST_F(ForeignMetafileTest, DamagedWindowsMetafilesAreRefused) {
     std::string Bytes;
     const char16_t* Refused;
   } cases[] = {
-      {"placeable header alone", wmf.substr(0, 22), u"damaged"},
-      {"header of the wrong size", patched16(header + 2, 10), u"damaged"},
-      {"size beyond the file", patched32(header + 6, 0x7FFFFFFF), u"damaged"},
-      {"cut short", wmf.substr(0, wmf.size() - 10), u"damaged"},
-      {"record of no size", patched32(first, 0), u"damaged"},
-      {"record past the end", patched32(first, 0x10000000), u"damaged"},
-      {"box of no size", patched16(10, 0), u"does not say how large"},
-      {"box beyond any picture", big, u"out of range"},
-      {"polygon counting past its record", TWmf().Words(0x0324, {30000, 1, 1}).Bytes(), u"damaged"},
-      {"region of more scans than it holds", TWmf().Add(0x06FF, TBytes().I16(0).I16(6).I32(0).I16(38).I16(500).I16(2).Ints({0, 0}).B).Bytes(),
-       u"damaged"},
-      {"picture cut short", TWmf().Add(0x0F43, TBytes().U32(0x00CC0020).U16(0).I16(2).I16(2).I16(0).I16(0).I16(100).I16(100).I16(0).I16(0)
-                                                   .Raw(MakeDib(TDib::Bits24).first).Raw("ab").B).Bytes(),
-       u"cut short"},
-      {"text longer than its record", TWmf().Words(0x0A32, {10, 10, 30000, 0}).Bytes(), u"damaged"},
-      {"unknown records", TWmf().Words(0x7777, {1, 2, 3}).Add(0x0626, std::string(30, 'x')).FillRed().Rect(0, 0, 100, 100).Bytes(), nullptr},
+      {"placeable header alone", wmf.substr(0, 22), u"آسیب دیده"},
+      {"header of the wrong size", patched16(header + 2, 10), u"آسیب دیده"},
+      {"size beyond the file", patched32(header + 6, 0x7FFFFFFF), u"آسیب دیده"},
+      {"cut short", wmf.substr(0, wmf.size() - 10), u"آسیب دیده"},
+      {"record of no size", patched32(first, 0), u"آسیب دیده"},
+      {"record past the end", patched32(first, 0x10000000), u"آسیب دیده"},
+      {"box of no size", patched16(10, 0), u"اندازهٔ تصویرش را نمی‌گوید"},
+      {"box beyond any picture", big, u"بیرون از اندازه‌های پذیرفتنی"},
+      {"polygon counting past its record", TWmf().Words(0x0324, {30000, 1, 1}).Bytes(), u"آسیب دیده"},
+      {"region of more scans than it holds",
+       TWmf().Add(0x06FF, TBytes().I16(0).I16(6).I32(0).I16(38).I16(500).I16(2).Ints({0, 0}).B).Bytes(), u"آسیب دیده"},
+      {"picture cut short",
+       TWmf()
+           .Add(0x0F43, TBytes()
+                            .U32(0x00CC0020)
+                            .U16(0)
+                            .I16(2)
+                            .I16(2)
+                            .I16(0)
+                            .I16(0)
+                            .I16(100)
+                            .I16(100)
+                            .I16(0)
+                            .I16(0)
+                            .Raw(MakeDib(TDib::Bits24).first)
+                            .Raw("ab")
+                            .B)
+           .Bytes(),
+       u"پیش از پایانش تمام می‌شود"},
+      {"text longer than its record", TWmf().Words(0x0A32, {10, 10, 30000, 0}).Bytes(), u"آسیب دیده"},
+      {"unknown records",
+       TWmf().Words(0x7777, {1, 2, 3}).Add(0x0626, std::string(30, 'x')).FillRed().Rect(0, 0, 100, 100).Bytes(),
+       nullptr},
       {"select of no object", TWmf().Select(4000).Words(0x01F0, {4000}).Rect(0, 0, 100, 100).Bytes(), nullptr},
   };
   for (const TCase& c : cases) {
@@ -756,9 +794,12 @@ TEST_F(ForeignMetafileTest, FilesMakeNoMoreThanTheirSizeAllows) {
     std::string Bytes;
     const char16_t* Refused;  // the message's words, or null when it is read and drawn
   } cases[] = {
-      {"a 4 KB pattern of 16 million pixels used five times", PatternBrushUsedOften(5), u"far more than a file of its size"},
-      {"a 4 KB run-length picture of 16 million pixels", RlePictureStretched(), u"far more than a file of its size"},
-      {"a region of 2000 squares painted 2000 times", RegionPaintedOften(2000, 2000), u"far more than a file of its size"},
+      {"a 4 KB pattern of 16 million pixels used five times", PatternBrushUsedOften(5),
+       u"بسیار بیش از آنچه پرونده‌ای به اندازهٔ آن دارد"},
+      {"a 4 KB run-length picture of 16 million pixels", RlePictureStretched(),
+       u"بسیار بیش از آنچه پرونده‌ای به اندازهٔ آن دارد"},
+      {"a region of 2000 squares painted 2000 times", RegionPaintedOften(2000, 2000),
+       u"بسیار بیش از آنچه پرونده‌ای به اندازهٔ آن دارد"},
       {"a palette of 65535 colours in 10000 saved states", PaletteInSavedStates(false, 10000), nullptr},
       {"the same in a WMF", PaletteInSavedStates(true, 10000), nullptr},
       {"a region of 100 squares painted 100 times", RegionPaintedOften(100, 100), nullptr},
@@ -788,6 +829,110 @@ TEST_F(ForeignMetafileTest, FilesMakeNoMoreThanTheirSizeAllows) {
   auto painted = Drawn(*Load(RegionPaintedOften(100, 3)), 100, 100);
   EXPECT_EQ(painted->Canvas()->Pixels(50, 0) & 0xFFFFFF, Blue);
   EXPECT_EQ(painted->Canvas()->Pixels(50, 1) & 0xFFFFFF, White);
+}
+
+// Whether Text holds a Latin letter once Name (a file or picture name) is taken out of it.
+bool LatinBesides(String Text, const String& Name) {
+  for (size_t at; !Name.empty() && (at = Text.find(Name)) != String::npos;) Text.erase(at, Name.size());
+  return std::any_of(Text.begin(), Text.end(),
+                     [](char16_t C) { return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z'); });
+}
+
+// Two run-length pictures of 3000 by 3000 pixels (72 MB drawn) in a file padded by a comment
+// of Pad bytes.
+std::string PicturesPadded(uint32_t Pad = 600 << 10) {
+  TBytes rows;
+  for (int y = 0; y < 3000; ++y) rows.U8(0).U8(0);
+  rows.U8(0).U8(1);
+  TBytes h;
+  h.U32(40).I32(3000).I32(3000).U16(1).U16(8).U32(1).U32(0).I32(0).I32(0).U32(1).U32(0).U32(0xFF);
+  TEmf f;
+  for (int i = 0; i < 2; ++i) f.StretchDib({h.B, rows.B}, 0, 0, 100, 100, {0, 0, 3000, 3000});
+  f.Add(70, TBytes().U32(Pad).Raw(std::string(Pad, 'c')).B);
+  return f.Bytes();
+}
+
+TEST_F(ForeignMetafileTest, AFileUnderAMegabyteMakesAtMost64Megabytes) {
+  // Some 600 KB: the allowance in proportion to the file alone would pass it.
+  const std::string bytes = PicturesPadded();
+  ASSERT_LT(bytes.size(), size_t(1) << 20);
+  String error;
+  EXPECT_FALSE(Load(bytes, &error));
+  EXPECT_NE(error.find(u"بسیار بیش از آنچه پرونده‌ای به اندازهٔ آن دارد"),
+            String::npos)
+      << ToUtf8(error);
+  // Padded past a megabyte, the same pictures are paid for.
+  auto mf = Load(PicturesPadded(1 << 20), &error);
+  ASSERT_TRUE(mf) << ToUtf8(error);
+  Drawn(*mf, 40, 40);
+}
+
+// A damaged metafile chosen as a logo is refused in Persian: the reason the user reads names
+// the file and holds no other Latin letter, whatever form the file is in.
+TEST_F(ForeignMetafileTest, ADamagedMetafileIsRefusedInPersian) {
+  const std::string emf = TEmf().Fill(Red).Rect(0, 0, 100, 100).Bytes();
+  const std::string wmf = TWmf().FillRed().Rect(0, 0, 100, 100).Bytes();
+  const std::string own = HostilePictures::OwnForm({0, 0, 2645, 2645}, {{EMR_RECTANGLE, {{10, 10, 90, 90}, ""}}});
+  auto patched = [](std::string B, size_t At, uint32_t V) {
+    Put32(B, At, V);
+    return B;
+  };
+  std::string flood;
+  {
+    TEmf f;
+    for (int i = 0; i < 10001; ++i) f.Ints(33, {});
+    flood = f.Bytes();
+  }
+  const struct {
+    const char* Name;
+    std::string File;
+    std::string Bytes;
+  } cases[] = {
+      {"EMF header cut", "Logo.emf", emf.substr(0, 40)},
+      {"EMF header past the end", "Logo.emf", patched(emf, 4, 100000)},
+      {"EMF cut short", "Logo.emf", emf.substr(0, emf.size() - 30)},
+      {"EMF counting more records than it holds", "Logo.emf", patched(emf, 52, 0xFFFFFFFF)},
+      {"EMF record of size zero", "Logo.emf", patched(emf, 108 + 4, 0)},
+      {"EMF frame of 2^31 pixels", "Logo.emf", patched(emf, 32, 0x7FFFFFFF)},
+      {"EMF polygon counting past its record", "Logo.emf",
+       TEmf().Add(3, TBytes().Ints({0, 0, 9, 9}).U32(0x10000000).Ints({1, 1}).B).Bytes()},
+      {"EMF picture wider than any", "Logo.emf",
+       [] {
+         TBytes h;
+         h.U32(40).I32(100000).I32(2).U16(1).U16(24).U32(0).U32(0).I32(0).I32(0).U32(0).U32(0);
+         return TEmf().StretchDib({h.B, std::string(12, '\0')}, 0, 0, 100, 100, {0, 0, 100000, 2}).Bytes();
+       }()},
+      {"EMF saving states without end", "Logo.emf", flood},
+      {"EMF of pictures past its size", "Logo.emf", PicturesPadded()},
+      {"WMF placeable header alone", "Logo.wmf", wmf.substr(0, 22)},
+      {"WMF cut short", "Logo.wmf", wmf.substr(0, wmf.size() - 10)},
+      {"WMF record past the end", "Logo.wmf", patched(wmf, 22 + 18, 0x10000000)},
+      {"WMF box of no size", "Logo.wmf",
+       [&] {
+         std::string b = wmf;
+         Put16(b, 10, 0);
+         return b;
+       }()},
+      {"own form cut short", "Logo.emf", own.substr(0, own.size() - 8)},
+      {"own form of another version", "Logo.emf", patched(own, 8, 99)},
+      {"own form's size beyond the file", "Logo.emf", patched(own, 4, uint32_t(own.size() + 100))},
+  };
+  TestSupport::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::filesystem::path path = dir / c.File;
+    TestSupport::WriteFile(path, c.Bytes);
+    TPicture picture;
+    String why;
+    try {
+      picture.LoadFromFile(FromUtf8(path.string()));
+      ADD_FAILURE() << "loaded";
+    } catch (const Exception& e) {
+      why = e.Message();
+    }
+    EXPECT_NE(why.find(u"متافایل"), String::npos) << ToUtf8(why);
+    EXPECT_FALSE(LatinBesides(why, FromUtf8(path.string()))) << ToUtf8(why);
+  }
 }
 
 // About a kilobyte of our own form whose frame claims 8.7 by 8.7 metres and which plays a small
@@ -917,6 +1062,7 @@ TEST_F(ForeignMetafileTest, MutatedFilesEndInAPictureOrARefusal) {
       if (!mf) {
         ++refused;
         EXPECT_FALSE(error.empty()) << seed << "/" << i;
+        EXPECT_FALSE(LatinBesides(error, String())) << seed << "/" << i << ": " << ToUtf8(error);
         continue;
       }
       ++loaded;

@@ -230,7 +230,8 @@ TEST_F(PictureFuzzTest, MetafileFrameOfExtremeCoordinates) {
     back.LoadFromStream(&s);
     ADD_FAILURE() << "loaded";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), u"Metafile is not valid (The metafile data is damaged)");
+    EXPECT_EQ(e.Message(),
+              u"متافایل معتبر نیست: داده‌های متافایل آسیب دیده است.");
   }
 }
 

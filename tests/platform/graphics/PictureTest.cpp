@@ -111,7 +111,7 @@ TEST_F(PictureTest, LoadFromFileChoosesTheClass) {
     p.LoadFromFile(u"picture.xyz");
     ADD_FAILURE();
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), u"Unknown picture file extension (.xyz)");
+    EXPECT_EQ(e.Message(), u"پسوند پروندهٔ تصویر شناخته نیست: .xyz");
   }
 }
 
