@@ -214,6 +214,10 @@ TEST(ForeignPicture, APictureThatCannotBeReadIsSaidOnceAndLeftBlank) {
       {"unknown kind", std::string(64, 'Q'), u"نوع این تصویر برای برنامه شناخته نیست"},
       {"PNG of more pixels than its data pays for", HostilePictures::OneBitPngOfRunsPadded(8192, 256 << 10),
        u"بیش از اندازهٔ پرونده‌اش بزرگ یا پرکار است"},
+      {"EMF counting more records than it holds",
+       HostilePictures::RlePictureStretched().replace(52, 4, "\xFF\xFF\xFF\xFF", 4), u"آسیب دیده یا نامعتبر"},
+      {"EMF that makes far more than its size holds", HostilePictures::RlePictureStretched(),
+       u"بیش از اندازهٔ پرونده‌اش بزرگ یا پرکار است"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
