@@ -396,6 +396,15 @@ TEST_F(CostlyPictures, ADamagedPictureIsRefusedInPersian) {
       {"PNG whose image data fails its check", badCrc, true},
       {"GIF cut after its screen", HostilePictures::BlankGif(64, 64).substr(0, 13), true},
       {"JPEG cut inside its scan", cut, true},
+      {"EMF that makes far more than its size holds", HostilePictures::RlePictureStretched(), false},
+      {"EMF counting more records than it holds",
+       HostilePictures::RlePictureStretched().replace(52, 4, "\xFF\xFF\xFF\xFF", 4), false},
+      {"WMF cut short",
+       [] {
+         const std::string wmf = HostilePictures::PaletteInSavedStates(true, 10);
+         return wmf.substr(0, wmf.size() - 10);
+       }(),
+       false},
   };
   const auto english = [](const String& Why) {
     String rest = Why;
