@@ -1005,8 +1005,8 @@ TEST(GridDropDown, HoverRowFollowsThePointerInThePopup) {
   EXPECT_EQ(hovered(), Rows{});
 }
 
-// Ctrl+letters in the closed editor are the edit's commands: none of them looks an item up or
-// leaves a control character in the text.
+// Ctrl+letters in the closed editor are the edit's commands: none of them looks an item up (a cut
+// text does not come back completed from what was typed) or leaves a control character in it.
 TEST(GridDropDown, CtrlLettersAreEditCommandsInTheClosedEditor) {
   struct Case {
     const char* Name;
@@ -1030,7 +1030,10 @@ TEST(GridDropDown, CtrlLettersAreEditCommandsInTheClosedEditor) {
     TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
     TestInput::PressKey(VK_ESCAPE);
     ASSERT_FALSE(h.Edit->DroppedDown());
-    h.Edit->SetItemIndex(3);
+    // Typed: the lookup completes it and holds the typed part as its entry.
+    h.Edit->SetText(u"");
+    TestInput::TypeText(u"App");
+    TestInput::Pump();
     ASSERT_EQ(ToUtf8(h.Edit->Text()), "Apple");
     h.Edit->SetSelStart(5);
     Clipboard()->SetAsText(u"کپی");
