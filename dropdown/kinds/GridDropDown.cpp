@@ -538,7 +538,14 @@ void TCustomVurAzurDropDown::Dispatch(TMessage& Message) {
       const String t = Text();
       FLookupEntry = t.substr(0, std::min<size_t>(t.size(), size_t(std::max<Integer>(SelStart(), 0))));
     }
-    if (key != VK_RETURN && key != VK_ESCAPE) {
+    // A Ctrl+letter was the edit's command (select, cut, paste, undo): nothing to look up, and
+    // the entry is what now stands before the caret.
+    const bool command = key < 32 && key != VK_BACK && key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE;
+    if (command) {
+      const String t = Text();
+      FLookupEntry = t.substr(0, std::min<size_t>(t.size(), size_t(std::max<Integer>(SelStart(), 0))));
+    }
+    if (key != VK_RETURN && key != VK_ESCAPE && !command) {
       // A text the lookup sets keeps the typed text's mark.
       const bool modified = IsModified();
       LookupChar(key);

@@ -109,6 +109,26 @@ void TAdvColGrid::LoadItems() {
   EndUpdate();
 }
 
+// The rows are loaded from the items each time the list opens: an edit kept only in the cell
+// would be gone then, and the lookup would go on finding the old text.
+void TAdvColGrid::DoCellsChanged(TRect R) {
+  TRavUvuzovOvaz::DoCellsChanged(R);
+  if (!FAdvDropDown || !FAdvDropDown->UseItems) return;
+  TDropDownItems* items = FAdvDropDown->Items();
+  bool written = false;
+  for (Integer r = std::max(R.Top, FixedRows()); r <= R.Bottom && r < RowCount(); ++r) {
+    const Integer index = FAdvDropDown->RowToItemIndex(r);
+    if (index < 0 || index >= items->Count()) continue;
+    TStringList* text = items->Item(index)->Text();
+    for (Integer c = std::max(R.Left, 0); c <= R.Right && c < ColCount(); ++c) {
+      while (text->Count() <= c) text->Add(String());
+      text->SetStrings(c, Cells(c, r));
+      written = true;
+    }
+  }
+  if (written) FAdvDropDown->UpdateLookupItems();
+}
+
 Integer TAdvColGrid::TextWidthIn(TFont* Font, const String& Text) {
   TCanvas* c = Canvas();
   c->Font()->Assign(Font);

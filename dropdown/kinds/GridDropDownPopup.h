@@ -60,6 +60,8 @@ class TAdvColGrid : public TRavUvuzovOvaz {
   void WndProc(TMessage& Message) override;
   void InplaceEditKeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  // With the owner's items, a changed data cell is written to its item.
+  void DoCellsChanged(TRect R) override;
 
  private:
   // The width of the text in the column's font, on the grid's canvas.

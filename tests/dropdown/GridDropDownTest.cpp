@@ -14,6 +14,7 @@
 #include "tests/dropdown/GridDropDownUnits.h"
 #include "platform/classes/FormText.h"
 #include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/window/WindowFunctions.h"
 #include "tests/support/UserInput.h"
@@ -872,6 +873,72 @@ TEST(GridDropDown, EnterInTheLookupCellsEditorClosesWithTheEditedText) {
   }
 }
 
+// With items, a cell edited in the popup is the item's text from then on: it comes back the next
+// time the list opens and the lookup finds it.
+TEST(GridDropDown, ACellEditedInThePopupIsKeptInItsItem) {
+  struct Case {
+    const char* Name;
+    Integer Col;
+    bool SortedFirst;  // sorted by the names before the edit (the item moves to another row)
+  };
+  const Case cases[] = {
+      {"lookup column", 1, false},
+      {"other column", 2, false},
+      {"lookup column after sorting", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Host h;
+    h.Edit->GridEditable = true;
+    h.Edit->RowSelect = false;
+    h.Edit->SetItemIndex(1);
+    TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    if (c.SortedFirst) {
+      h.Grid()->SortByColumn(1);
+      TestInput::Pump();
+      ASSERT_NE(h.Edit->RowToItemIndex(2), 1);
+    }
+    // The row that shows item 1.
+    Integer row = -1;
+    for (Integer r = 1; r < h.Grid()->RowCount(); ++r)
+      if (h.Edit->RowToItemIndex(r) == 1) row = r;
+    ASSERT_GT(row, 0);
+    h.Grid()->SetRow(row);
+    h.Grid()->SetCol(c.Col);
+    TestInput::PressKey(VK_F2);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Grid()->EditMode());
+    TestInput::PressKey('A', TShiftState{ssCtrl});
+    TestInput::TypeText(u"Zebra");
+    TestInput::PressKey(VK_RETURN);
+    TestInput::Pump();
+    if (h.Edit->DroppedDown()) h.Edit->HideDropDown(false);
+    EXPECT_EQ(ToUtf8(h.Edit->Items()->Item(1)->Cell(c.Col)), "Zebra");
+    // Opened again: the edited text is there.
+    h.Edit->SetFocus();
+    TestInput::Pump();
+    TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    bool found = false;
+    for (Integer r = 1; r < h.Grid()->RowCount(); ++r)
+      if (h.Edit->RowToItemIndex(r) == 1) found = h.Grid()->Cells(c.Col, r) == u"Zebra";
+    EXPECT_TRUE(found);
+    h.Edit->HideDropDown(true);
+    TestInput::Pump();
+    if (c.Col == 1) {
+      // The lookup finds the new text.
+      h.Edit->SetText(u"");
+      TestInput::TypeText(u"Zeb");
+      TestInput::Pump();
+      EXPECT_EQ(ToUtf8(h.Edit->Text()), "Zebra");
+      EXPECT_EQ(h.Edit->ItemIndex(), 1);
+    }
+  }
+}
+
 TEST(GridDropDown, WithoutItemsTheApplicationFillsTheGrid) {
   Host h(false);
   h.Edit->UseItems = false;
@@ -936,6 +1003,47 @@ TEST(GridDropDown, HoverRowFollowsThePointerInThePopup) {
   g->Perform(CM_MOUSELEAVE, 0, 0);
   TestInput::Pump();
   EXPECT_EQ(hovered(), Rows{});
+}
+
+// Ctrl+letters in the closed editor are the edit's commands: none of them looks an item up (a cut
+// text does not come back completed from what was typed) or leaves a control character in it.
+TEST(GridDropDown, CtrlLettersAreEditCommandsInTheClosedEditor) {
+  struct Case {
+    const char* Name;
+    std::vector<Word> Keys;  // with Ctrl
+    const char16_t* Typed;   // typed after the keys
+    const char16_t* Want;
+    const char16_t* Clip;  // the clipboard afterwards, null: not looked at
+  };
+  const Case cases[] = {
+      {"select all and cut", {'A', 'X'}, u"", u"", u"Apple"},
+      {"select all and copy", {'A', 'C'}, u"", u"Apple", u"Apple"},
+      {"select all and type", {'A'}, u"zz", u"zz", nullptr},
+      {"select all, cut and undo", {'A', 'X', 'Z'}, u"", u"Apple", nullptr},
+      {"select all and paste", {'A', 'V'}, u"", u"کپی", nullptr},
+      {"other letters", {'B', 'J', 'Y'}, u"", u"Apple", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Host h;
+    // Opened and closed once: the popup grid is there behind the closed editor.
+    TestInput::PressKey(VK_DOWN, TShiftState{ssAlt});
+    TestInput::PressKey(VK_ESCAPE);
+    ASSERT_FALSE(h.Edit->DroppedDown());
+    // Typed: the lookup completes it and holds the typed part as its entry.
+    h.Edit->SetText(u"");
+    TestInput::TypeText(u"App");
+    TestInput::Pump();
+    ASSERT_EQ(ToUtf8(h.Edit->Text()), "Apple");
+    h.Edit->SetSelStart(5);
+    Clipboard()->SetAsText(u"کپی");
+    for (Word k : c.Keys) TestInput::PressKey(k, TShiftState{ssCtrl});
+    TestInput::TypeText(c.Typed);
+    TestInput::Pump();
+    EXPECT_FALSE(h.Edit->DroppedDown());
+    EXPECT_EQ(ToUtf8(h.Edit->Text()), ToUtf8(String(c.Want)));
+    if (c.Clip) EXPECT_EQ(ToUtf8(Clipboard()->AsText()), ToUtf8(String(c.Clip)));
+  }
 }
 
 TEST(GridDropDownStreaming, PublishedSettingsComeBack) {

@@ -16,6 +16,7 @@
 #include "platform/rtl/Formatting.h"
 #include "platform/ui/controls/Forms.h"
 #include "platform/ui/standard/StandardControls.h"
+#include "platform/ui/window/Clipboard.h"
 #include "tests/gridpaint/GridPaintSupport.h"
 #include "tests/support/UserInput.h"
 
@@ -447,6 +448,43 @@ TEST_F(CellDropDownEditors, TheListDropDownsStoreTheChosenItemAndEscapeGivesTheC
     Open();
     KeyToEditor(VK_RETURN);
     EXPECT_EQ(Grid->Cells(1, 3), u"گل");
+  }
+}
+
+// Ctrl+letters in the list editors are edit commands over the cell: Ctrl+A then Ctrl+X empties
+// the cell, Ctrl+Z after them brings the text back, Ctrl+V pastes; none looks an item up.
+TEST_F(CellDropDownEditors, CtrlLettersEditTheListEditorsText) {
+  struct Case {
+    const char* Name;
+    std::vector<Word> Keys;  // with Ctrl
+    bool FirstItem;          // the cell holds the first item's text, else the second's
+    const char16_t* Clip;
+    bool WantFirst;  // the cell afterwards: an item, or
+    const char16_t* Want;
+  };
+  const Case cases[] = {
+      {"select all and cut", {'A', 'X'}, true, u"", false, u""},
+      {"cut and undo", {'A', 'X', 'Z'}, true, u"", true, nullptr},
+      {"select all and paste", {'A', 'V'}, false, u"چیزی دیگر", false, u"چیزی دیگر"},
+  };
+  for (TEditorType k : {edGridDropDown, edVurAzurDropDown}) {
+    Kind = k;
+    FillFruits(Grid->DropDownEditor(k));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(KindName(k) + " " + c.Name);
+      Grid->GotoCell(1, 1);
+      Grid->SetCells(1, 1, c.FirstItem ? Fruits[0] : Fruits[1]);
+      Clipboard()->SetAsText(c.Clip);
+      Open();
+      ASSERT_TRUE(Grid->EditMode());
+      for (Word key : c.Keys) PressKey(key, TShiftState{ssCtrl});
+      Pump(2);
+      EXPECT_FALSE(Link()->PopupOpen());
+      PressKey(VK_RETURN);
+      Pump(2);
+      EXPECT_FALSE(Grid->EditMode());
+      EXPECT_EQ(ToUtf8(Grid->Cells(1, 1)), ToUtf8(c.WantFirst ? String(Fruits[0]) : String(c.Want)));
+    }
   }
 }
 

@@ -316,6 +316,8 @@ bool GridPickerKey(TPicker* P, TRavUvuzovOvaz* G, Word& Key, TShiftState Shift) 
   }
   // A refusal held back the advance of the key it refused only: this is a new try.
   G->SetNoAutoAdvance(false);
+  // A field typed only in part is the user's value too.
+  P->CommitTyped();
   // A picker that could not read its cell and was given no date keeps the cell's text.
   const String text = P->HasValue() ? P->CellText() : G->CurrentCell();
   if ((Key == VK_RETURN || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(text)) {
@@ -341,6 +343,8 @@ TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TCustomDateTimePicker(AOw
   SetBorderStyle(bsSingle);
   SetCtl3D(true);
   SetBorderColor(clNoColor);
+  // A filled field hands the caret on, so a date can be typed through in one go.
+  SetAutoTab(true);
 }
 
 TRavUvuzovOvaz* TGridDatePicker::Grid() const { return dynamic_cast<TRavUvuzovOvaz*>(Owner()); }
@@ -484,12 +488,16 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridDatePicker::KeyPress(Char& Key) {
+  // A typed digit is a value even when it leaves the date as it was (an empty cell shows
+  // today until the user types or picks).
+  if (DecimalDigitValue(Key) >= 0 && (!ShowCheckbox() || Checked())) FHasValue = true;
   TCustomDateTimePicker::KeyPress(Key);
   TRavUvuzovOvaz* g = Grid();
   if (g && g->OnKeyPress && Key) g->OnKeyPress(g, Key);
 }
 
 void TGridDatePicker::DoExit() {
+  CommitTyped();
   TRavUvuzovOvaz* g = Grid();
   if (g && !g->FBlockKill && !DroppedDown()) g->HideInplaceEdit();
   TCustomDateTimePicker::DoExit();

@@ -160,13 +160,18 @@ void TGridSpin::KeyPress(Char& Key) {
   TVadSpinEdit::KeyPress(Key);
 }
 
-// An empty text stays empty where the cell may be left empty.
+// An empty text stays empty where the cell may be left empty. Once the grid has stored the
+// value and closed the edit, the hidden spin's text is no one's value: it is left alone.
 void TGridSpin::CMExit(TMessage& Message) {
-  if (AllowEmptyValue() && Trim(Text()).empty()) {
-    TCustomEdit::CMExit(Message);
-    return;
-  }
-  TVadSpinEdit::CMExit(Message);
+  const bool empty = AllowEmptyValue() && Trim(Text()).empty();
+  TCustomEdit::CMExit(Message);
+  if (!ControlExists(this) || empty || !EditorOpen()) return;
+  ClampOnExit();
+}
+
+bool TGridSpin::EditorOpen() const {
+  TRavUvuzovOvaz* g = Grid();
+  return !g || (g->EditMode() && Visible() && Enabled());
 }
 
 void TGridSpin::DoExit() {
@@ -182,7 +187,7 @@ void TGridSpin::WMGetDlgCode(TMessage& Message) {
 
 void TGridSpin::Change() {
   TVadSpinEdit::Change();
-  if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), Text());
+  if (TRavUvuzovOvaz* g = Grid(); g && EditorOpen()) g->DoEditChange(g->Col(), g->Row(), Text());
 }
 
 // ---------------------------------------------------------------------------------------------

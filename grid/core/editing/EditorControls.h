@@ -37,6 +37,8 @@ class TGridSpin : public TVadSpinEdit {
 
  private:
   TRavUvuzovOvaz* Grid() const;
+  // Shown, enabled and the grid's open edit (always, without a grid).
+  bool EditorOpen() const;
   void FireSpinClick(bool Up);
   // Page keys, Home and End of the integer and float types: a page step only within the
   // range, Home the maximum, End the minimum. False for the other types.

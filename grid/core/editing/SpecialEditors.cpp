@@ -269,6 +269,8 @@ TWinControl* TRavUvuzovOvaz::OpenDatePicker(const TRect& Rect, TColor Color, Int
   p->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
   DoGetEditorProp(RealCol, ARow);
   p->LoadCellText(Value);
+  // A new edit starts in the first field, whichever field the last one ended in.
+  p->SetFieldIndex(0);
   if (!time && OnCustomStrToDate && !Trim(Value).empty()) {
     TDateTime d = Now();
     OnCustomStrToDate(this, Value, d);
@@ -489,6 +491,7 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
     case edDateEdit:
     case edDateEditUpDown:
     case edTimeEdit:
+      if (FEditDate) FEditDate->CommitTyped();
       if (FEditDate && wasOpen && DatePickersAvailable())
         StoreDateCell(rc, R, FEditDate, FEditDate->HasValue(), FEditDate->CellText());
       if (FEditDate) FEditDate->SetDroppedDown(false);

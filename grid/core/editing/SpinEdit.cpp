@@ -740,6 +740,10 @@ void TVadSpinEdit::CMEnter(TMessage& Message) {
 void TVadSpinEdit::CMExit(TMessage& Message) {
   TCustomEdit::CMExit(Message);
   if (!ControlExists(this)) return;
+  ClampOnExit();
+}
+
+void TVadSpinEdit::ClampOnExit() {
   if (FAllowEmptyValue && Trim(Text()).empty()) return;
   switch (FSpinType) {
     case sptNormal: {

@@ -221,6 +221,9 @@ class TVadSpinEdit : public TCustomEdit {
   void KeyPress(Char& Key) override;
   void CMEnter(TMessage& Message) override;
   void CMExit(TMessage& Message) override;
+  // Leaving the edit: a value outside the range, or a text that is no value, becomes the value
+  // within the range.
+  void ClampOnExit();
   void Dispatch(TMessage& Message) override;
   void Loaded() override;
   void PlaceButton();

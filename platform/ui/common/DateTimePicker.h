@@ -113,6 +113,8 @@ class TDateTimePicker : public TCustomControl {
   Char FieldKind() const;
   // The width the drop-down button (or the up-down pair) takes at the trailing end.
   Integer ButtonWidth() const;
+  // Takes the digits typed into the field at the caret so far, as leaving the field does.
+  void CommitTyped();
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
@@ -149,7 +151,6 @@ class TDateTimePicker : public TCustomControl {
   // Sets a field of the value, the day kept within the month; true when the value changed.
   bool PutField(Char Kind, Integer Value);
   void UserSet(TDateTime Value);
-  void CommitTyped();
   std::vector<Integer> FieldOrder() const;
   TRect FieldsRect();
   TRect CheckRect();

@@ -321,3 +321,49 @@ TEST_F(EditOutcome, ASpinKeepsACellValueOutsideItsRange) {
     EXPECT_EQ(Grid->Cells(1, 1), c.Stored);
   }
 }
+
+// Once the spin's value is stored and the editor closed, nothing the closing does to the
+// hidden spin reaches OnEditChange: the last change reported is the user's own.
+TEST_F(EditOutcome, AClosedSpinReportsNoChangeAfterItsValueIsStored) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(10, 320, 100, 24);
+  std::vector<String> changes;
+  Grid->OnEditChange = [&](TObject*, Integer, Integer, const String& v) { changes.push_back(v); };
+  Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
+    Grid->SpinEdit()->SetMinValue(0);
+    Grid->SpinEdit()->SetMaxValue(100);
+  };
+  struct Case {
+    String Cell, Typed, Stored;
+    bool ByEnter;  // else the focus goes to another control
+  };
+  const std::vector<Case> cases = {
+      {u"5", u"500", u"500", true},
+      {u"5", u"500", u"500", false},
+      {u"1234", u"", u"1234", true},
+      {u"1234", u"", u"1234", false},
+  };
+  Kind = edSpinEdit;
+  Grid->Navigation()->SetAdvanceAutoEdit(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.Cell) + " typed " + U8(c.Typed) + (c.ByEnter ? " Enter" : " focus away"));
+    Grid->SetCells(1, 1, c.Cell);
+    OpenAt(1, 1);
+    ASSERT_TRUE(Grid->SpinEdit()->Focused());
+    if (!c.Typed.empty()) {
+      Grid->SpinEdit()->SelectAll();
+      TypeText(c.Typed);
+      Pump();
+    }
+    changes.clear();
+    if (c.ByEnter) PressKey(VK_RETURN);
+    else other->SetFocus();
+    Pump(2);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(U8(Grid->Cells(1, 1)), U8(c.Stored));
+    for (const String& v : changes) EXPECT_EQ(U8(v), U8(c.Stored));
+    Grid->SetFocus();
+    Pump();
+  }
+}
