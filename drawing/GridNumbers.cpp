@@ -238,7 +238,7 @@ bool ParseLocaleDateTime(StringView TextView, TDateTime& DateTime) {
     }
   }
   TDateTime t = 0;
-  if (!TryEncodeTime(Word(h), Word(mi), Word(std::min(s, 59)), 0, t)) return false;
+  if (!TryEncodeTime(Word(h), Word(mi), Word(s), 0, t)) return false;
   DateTime = d + t;
   return true;
 }

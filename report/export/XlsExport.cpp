@@ -729,7 +729,9 @@ void TfrxXLSExport::ExportCells() {
   P = StartProgress(H, ResourceTable()->Get(u"ProgressObjects"));
   // The array covers the whole grid, and so does the range it goes to.
   const Integer Rows = std::max(1, H - 1), Cols = std::max(1, W - 1);
-  Variant Values = VarArrayCreate({0, Rows - 1, 0, Cols - 1}, varOleStr);
+  // Values are typed as in the fast transfer, so digit codes keep their leading zeros as texts.
+  Variant Values = VarArrayCreate({0, Rows - 1, 0, Cols - 1}, varVariant);
+  TfrxXlsFormatList FormatList;
   VisitObjects(FMatrix.get(), P, [&](TfrxIEMObject* Obj, Integer GridColumn, Integer p, Integer dx, Integer dy) {
     const Integer q = SheetColumn(GridColumn, dx);
     FExcel->SetRange(q, p, dx, dy);
@@ -740,9 +742,11 @@ void TfrxXLSExport::ExportCells() {
     if (FExportStyles) OleSet(FExcel->Range, u"Style", u"S" + IntToStr(Obj->StyleIndex));
     if (FMergeCells && (dx > 1 || dy > 1)) FExcel->MergeCells();
     if (FExportStyles && Obj->Style) FExcel->SetCellFrame(FrameBits(Obj->Style));
-    const String Value = CutCellText(CellText(Obj->Memo()->Text()), TfrxExcel::CellName(q, p));
-    VarArrayPut(Values, Variant(Value), {p - 1, q - 1});
+    String NumberFormat;
+    VarArrayPut(Values, CellValue(Obj, TfrxExcel::CellName(q, p), NumberFormat), {p - 1, q - 1});
+    if (!NumberFormat.empty()) FormatList.push_back({NumberFormat, TfrxExcel::CellName(q, p)});
   });
+  if (FExportStyles) FExcel->ApplyNumberFormats(FormatList, P);
   if (H > 1 && W > 1) {
     FExcel->SetRange(1, 1, Cols, Rows);
     OleSet(FExcel->Range, u"Value", Values);

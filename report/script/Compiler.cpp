@@ -532,11 +532,20 @@ bool TfsILParser::Translate(const String& Text, TWalkState& S) {
     }
   }
   // An empty program of a dialect whose statements end at line ends is one empty line, not a
-  // syntax error: a report without a script still runs.
-  if (!FParser->SkipEOL() &&
-      std::all_of(T.begin() + std::min(T.size(), size_t(StartPos - 1)), T.end(),
-                  [](Char C) { return C == u' ' || C == u'\t'; }))
-    FParser->SetText(T + u"\r\n");
+  // syntax error: a report without a script, or with all of it commented out, still runs.
+  if (!FParser->SkipEOL()) {
+    FParser->SetPosition(StartPos);
+    for (;;) {
+      FParser->SkipSpaces();
+      const Integer At = FParser->Position();
+      if (At < 1 || At > Integer(T.size()) || (T[size_t(At - 1)] != u'\r' && T[size_t(At - 1)] != u'\n')) break;
+      FParser->SetPosition(FParser->Position() + 1);
+    }
+    if (FParser->Position() > Integer(T.size())) {
+      FParser->SetText(T + u"\r\n");
+      StartPos = Integer(T.size()) + 1;
+    }
+  }
   FParser->SetPosition(StartPos);
   FUnitParsers[AnsiLowerCase(FUnitName)] = FParser;
   FUnitTexts[AnsiLowerCase(FUnitName)] = std::make_shared<const String>(T);

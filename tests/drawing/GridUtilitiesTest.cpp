@@ -62,6 +62,30 @@ TEST(GridNumbers, Dates) {
   EXPECT_DOUBLE_EQ(IncDateParts(0, -1, 0, EncodeDate(2012, 1, 15), 0), EncodeDate(2011, 12, 15));
 }
 
+// Times with seconds: a second of 60 or more is no time, and leaves the value alone.
+TEST(GridNumbers, DateTimesWithSeconds) {
+  TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = u"d/m/yyyy";
+  struct TCase {
+    const char16_t* Text;
+    bool Ok;
+    Integer Seconds;
+  } Cases[] = {
+      {u"5/3/2012 12:30:00", true, 0},
+      {u"5/3/2012 12:30:59", true, 59},
+      {u"5/3/2012 12:30:60", false, 0},
+      {u"5/3/2012 12:30:61", false, 0},
+      {u"5/3/2012 23:59:60", false, 0},
+  };
+  for (const TCase& C : Cases) {
+    TDateTime d = -1;
+    EXPECT_EQ(ParseLocaleDateTime(C.Text, d), C.Ok) << ToUtf8(C.Text);
+    const TDateTime Want = C.Ok ? EncodeDate(2012, 3, 5) + EncodeTime(12, 30, Word(C.Seconds), 0) : TDateTime(-1);
+    EXPECT_DOUBLE_EQ(d, Want) << ToUtf8(C.Text);
+  }
+  FormatSettings = saved;
+}
+
 TEST(GridText, LineBreaksAndQuoting) {
   String t = u"a\r\nb";
   QuoteMultiLine(t);

@@ -467,6 +467,29 @@ TEST(XlsExport, ShortDigitTextsStayTexts) {
   EXPECT_EQ(Out, "[\"'125'\", \"'1250'\", \"'7'\", \"'۳۴'\", '1250', '2.5']\n") << Out;
 }
 
+// Both transfers type a cell the same way: codes keep their leading zeros as texts, grouped
+// amounts and decimals become numbers.
+TEST(XlsExport, BothTransfersKeepLeadingZerosAndMakeAmountsNumbers) {
+  REQUIRE_OPENPYXL();
+  for (bool Fast : {true, false}) {
+    TXlsInvoice Inv;
+    Inv.PrepareLines({String(u"0912345678"), String(u"00731"), String(u"4,321"), String(u"86.25")});
+    TestSupport::TempDir Dir;
+    TfrxXLSExport F(nullptr);
+    F.SetFastExport(Fast);
+    ASSERT_TRUE(ExportXls(Inv.Report.get(), F, Dir / "codes.xlsx")) << Fast;
+    int Code = 0;
+    const std::string Out = RunTool(
+        "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+        "v=[c.value for r in ws.iter_rows() for c in r if c.value is not None]; "
+        "print(sorted(repr(x) for x in v if x in ('0912345678','00731',912345678,731,4321,86.25)))\" '" +
+            (Dir / "codes.xlsx").string() + "'",
+        &Code);
+    ASSERT_EQ(Code, 0) << Out;
+    EXPECT_EQ(Out, "[\"'00731'\", \"'0912345678'\", '4321', '86.25']\n") << Fast << "\n" << Out;
+  }
+}
+
 TEST(XlsExport, HostileTextsAreKeptOrCutAtTheFormatLimitAndReported) {
   REQUIRE_OPENPYXL();
   TXlsInvoice Inv;

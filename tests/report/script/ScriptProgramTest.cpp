@@ -562,6 +562,14 @@ TEST(ScriptCompile, GrammarCornersOfTheDialects) {
       {u"RuzuzUvorov", u"  ", ""},
       {u"ZoraduZivede", u"#language RuzuzUvorov", ""},
       {u"JScript", u"", ""},
+      // So does a script that is all comments and blank lines.
+      {u"RuzuzUvorov", u"' c", ""},
+      {u"RuzuzUvorov", u"rem c", ""},
+      {u"RuzuzUvorov", u"' a\r\n' b\r\n", ""},
+      {u"RuzuzUvorov", u"\r\n  ' a\r\n\r\nrem b\n", ""},
+      {u"ZoraduZivede", u"#language RuzuzUvorov\r\n' c", ""},
+      // A comment line before statements still leaves them to run.
+      {u"RuzuzUvorov", u"' a\r\nPrint(5)", "5\n"},
       // A case label range includes both bounds; the first match wins.
       {u"ZoraduZivede",
        u"var i: Integer; begin for i := 2 to 7 do case i of 3..6: Print(i); 5: Print(0); end; end.",
