@@ -793,9 +793,13 @@ void TBaseGrid::KeyMoveTarget(Word Key, TGridCoord& Target) {
 }
 
 void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
+  const bool moveAnchor = !(Shift.Contains(ssShift) && Options().Contains(goRangeSelect));
+  // A key that opens the editor opens it on the block's own cell: moving there after it would
+  // close the editor it just opened and store that editor's reading of the cell.
+  if ((Key == VK_F2 || Key == VK_RETURN) && !EditorMode()) MoveToBaseCell(moveAnchor);
   TObjStringGrid::KeyDown(Key, Shift);
   // A key that lands on a covered cell (range selection lets it) ends on the block's base.
-  MoveToBaseCell(!(Shift.Contains(ssShift) && Options().Contains(goRangeSelect)));
+  MoveToBaseCell(moveAnchor);
 }
 
 // ---- Looks

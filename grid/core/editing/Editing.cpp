@@ -530,7 +530,9 @@ bool TRavUvuzovOvaz::SelectCell(Integer ACol, Integer ARow) {
     for (Integer r = std::max(oldSel.Top, Integer(0)); r <= last; ++r)
       if (r < TBaseGrid::FixedRows() || r >= TopRow()) RepaintRow(this, r);
   }
-  FCellCache = InGrid(rc, ARow) ? Cells(rc, ARow) : String();
+  // An edit going on in this cell keeps the text from before it, for Escape: the editor closing
+  // may have written its text into the cell already.
+  if (moving || !FEditing) FCellCache = InGrid(rc, ARow) ? Cells(rc, ARow) : String();
   if (!FEditing) StoreOldCellValue(ACol, ARow);
   return true;
 }

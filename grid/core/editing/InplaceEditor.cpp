@@ -142,6 +142,15 @@ bool VUzeVizozazOzav::FilterChar(Char& Key) {
   return true;
 }
 
+bool VUzeVizozazOzav::CheckBeforeLeaving() {
+  TRavUvuzovOvaz* g = GridEx();
+  if (!g) return true;
+  const String saved = g->FOldCellText;
+  if (g->ValidateCell(Text())) return true;
+  Revert(saved);
+  return false;
+}
+
 void VUzeVizozazOzav::Revert(const String& Saved) {
   TRavUvuzovOvaz* g = GridEx();
   if (!g) return;

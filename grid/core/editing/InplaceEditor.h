@@ -25,6 +25,9 @@ class VUzeVizozazOzav : public TInplaceEdit {
   // Whether Enter breaks the line in an editor of the kind when the navigation asks for line
   // feeds (the kinds of free text).
   static bool TakesLineFeeds(TEditorType Kind);
+  // The text checked before a click takes the cursor to another cell; false when it was
+  // refused (the editor stays, as after a refused key).
+  bool CheckBeforeLeaving();
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;

@@ -131,11 +131,14 @@ void SetSpinValue(TGridSpin* s, TEditorType Kind, const String& v) {
   // shows as it is, or opening the editor and leaving it would store the bound instead.
   const Integer minInt = s->MinValue(), maxInt = s->MaxValue();
   const double minFloat = s->MinFloatValue(), maxFloat = s->MaxFloatValue();
+  const TDateTime minDate = s->MinDateValue(), maxDate = s->MaxDateValue();
   s->SetMaxValue(minInt);
   s->SetMaxFloatValue(minFloat);
+  s->SetMaxDateValue(minDate);
   TScopeExit bounds([&] {
     s->SetMaxValue(maxInt);
     s->SetMaxFloatValue(maxFloat);
+    s->SetMaxDateValue(maxDate);
   });
   if (Kind == edSpinEdit) {
     Integer n = 0;

@@ -4,6 +4,7 @@
 // radio group item by a click.
 #include <algorithm>
 
+#include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/model/GridGuards.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/ui/controls/Menus.h"
@@ -21,6 +22,14 @@ bool TRavUvuzovOvaz::OnFixedDropDownButton(Integer ACol, Integer ARow, Integer X
 void TRavUvuzovOvaz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   const TGridCoord hit = MouseCoord(X, Y);
   FSelAtPress = Selection();
+  // A press that takes the cursor to another cell checks the text under edit first, as the keys
+  // leaving the cell do: a refused value keeps the cursor on its cell with the editor open.
+  if (Button == mbLeft && FEditing && !FSpecialEditor && hit.X >= TBaseGrid::FixedCols() &&
+      hit.Y >= TBaseGrid::FixedRows() && (hit.X != Col() || hit.Y != Row())) {
+    VUzeVizozazOzav* e = NormalEdit();
+    Integer sizeIndex = -1;
+    if (e && e->Visible() && CalcSizingState(X, Y, sizeIndex) == gsNormal && !e->CheckBeforeLeaving()) return;
+  }
   // 1. Range selection with editing: a press on the current cell edits it, a Shift press
   // elsewhere extends the range instead.
   if (FMouseActions->RangeSelectAndEdit() && Button == mbLeft && !FMouseActions->EditOnDblClickOnly() &&

@@ -2,8 +2,9 @@
 // the edit (also over a spin edit that cannot read it, and after a refused value was corrected),
 // Enter on a date picker that could not read its cell keeps the text, the special editors read
 // Persian digits and the locale's decimal separator, the events after a validation see the stored
-// value, OnEditCellDone names the real column, F2 on a covered cell of a block edits the block,
-// and a spin opened on a value outside its range leaves that value as it is.
+// value, OnEditCellDone names the real column, F2 on a covered cell of a block edits the block
+// (with its special editor too, storing nothing), a spin opened on a value or date outside its
+// range leaves it as it is, and a value refused on a click keeps the cursor for Escape.
 #include "grid/core/editing/DatePickers.h"
 #include "grid/core/editing/EditorControls.h"
 #include "grid/core/editing/InplaceEditor.h"
@@ -366,4 +367,130 @@ TEST_F(EditOutcome, AClosedSpinReportsNoChangeAfterItsValueIsStored) {
     Grid->SetFocus();
     Pump();
   }
+}
+
+TEST_F(EditOutcome, F2OnACoveredCellOpensTheBlocksSpecialEditorAndStoresNothing) {
+  {
+    TGridOptions o = Grid->Options();
+    o.Include(goRangeSelect);
+    Grid->SetOptions(o);
+  }
+  Grid->MergeCells(1, 2, 2, 1);
+  struct Case {
+    TEditorType Kind;
+    String Cell;
+  };
+  const std::vector<Case> cases = {
+      {edSpinEdit, u"n/a"}, {edDateSpinEdit, u"soon"}, {edFloatSpinEdit, u"1,234.50"},
+      {edEditBtn, u"5"},    {edComboEdit, u"5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), c.Kind)) + " " + U8(c.Cell));
+    Kind = c.Kind;
+    Grid->SetCells(1, 2, c.Cell);
+    Grid->FocusCell(2, 2);
+    Grid->SetFocus();
+    Pump();
+    ASSERT_EQ(Grid->Col(), 2);
+    PressKey(VK_F2);
+    Pump(2);
+    // One F2: the block's editor is open and the cell still holds its own text.
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(Grid->GridCells(1, 2), c.Cell);
+    TWinControl* focused = FindControl(GetFocus());
+    EXPECT_TRUE(focused && focused != Grid && focused->Visible());
+    PressKey(VK_ESCAPE);
+    Pump(2);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->GridCells(1, 2), c.Cell);
+    EXPECT_EQ(Grid->GridCells(2, 2), u"");
+  }
+}
+
+TEST_F(EditOutcome, ARefusalOnAClickKeepsTheCursorAndEscapeGivesBackTheTextBeforeTheEdit) {
+  Grid->OnCellValidate = [](TObject*, Integer, Integer, String& v, bool& valid) {
+    if (v == u"no" || v == u"7") valid = false;
+    if (v == u"bad") {
+      valid = false;
+      v = u"fixed";
+    }
+  };
+  struct Case {
+    TEditorType Kind;
+    String Cell, Typed, Shown;  // Shown: the cell while the refused edit goes on
+  };
+  const std::vector<Case> cases = {
+      {edNormal, u"orig", u"no", u"orig"},  {edNormal, u"orig", u"bad", u"fixed"},
+      {edEditBtn, u"orig", u"no", u"orig"}, {edEditBtn, u"orig", u"bad", u"fixed"},
+      {edSpinEdit, u"5", u"7", u"5"},
+  };
+  Grid->SetCells(3, 5, u"target");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(GetEnumName(TypeInfoOf<TEditorType>(), c.Kind)) + " " + U8(c.Typed));
+    Kind = c.Kind;
+    Grid->SetCells(1, 1, c.Cell);
+    OpenAt(1, 1);
+    ASSERT_TRUE(Grid->EditMode());
+    PressKey(VK_END);
+    for (int i = 0; i < 4; ++i) PressKey(VK_BACK);
+    TypeText(c.Typed);
+    const TRect r = Grid->CellRect(3, 5);
+    TestInput::ClickAt(Grid, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    Pump(2);
+    // Refused: the cursor stays with the editor open, as after Enter.
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(Grid->Row(), 1);
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 1), c.Shown);
+    EXPECT_EQ(Grid->Cells(3, 5), u"target");
+    PressKey(VK_ESCAPE);
+    Pump(2);
+    EXPECT_EQ(Grid->Cells(1, 1), c.Cell);
+    EXPECT_EQ(Grid->Cells(3, 5), u"target");
+    Grid->HideInplaceEdit();
+    Pump();
+  }
+}
+
+TEST_F(EditOutcome, ADateSpinKeepsACellDateOutsideItsRange) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(10, 320, 100, 24);
+  Grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TObject*) {
+    Grid->SpinEdit()->SetMinDateValue(EncodeDate(2024, 1, 1));
+    Grid->SpinEdit()->SetMaxDateValue(EncodeDate(2024, 12, 31));
+  };
+  Grid->Navigation()->SetAdvanceAutoEdit(false);
+  Kind = edDateSpinEdit;
+  enum Way { ByEnter, ByFocusAway, ByClick };
+  const String early = DateToStr(EncodeDate(2020, 5, 5)), late = DateToStr(EncodeDate(2030, 2, 3));
+  for (const String& cell : {early, late}) {
+    for (Way way : {ByEnter, ByFocusAway, ByClick}) {
+      SCOPED_TRACE(U8(cell) + " way " + std::to_string(int(way)));
+      Grid->SetCells(1, 1, cell);
+      OpenAt(1, 1);
+      ASSERT_TRUE(Grid->SpinEdit()->Focused());
+      EXPECT_EQ(Grid->SpinEdit()->Text(), cell);
+      if (way == ByEnter) {
+        PressKey(VK_RETURN);
+      } else if (way == ByFocusAway) {
+        other->SetFocus();
+      } else {
+        const TRect r = Grid->CellRect(3, 4);
+        TestInput::ClickAt(Grid, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+      }
+      Pump(2);
+      EXPECT_FALSE(Grid->EditMode());
+      EXPECT_EQ(Grid->Cells(1, 1), cell);
+    }
+  }
+  // A step still lands inside the range.
+  Grid->SetCells(1, 1, DateToStr(EncodeDate(2024, 12, 31)));
+  OpenAt(1, 1);
+  ASSERT_TRUE(Grid->SpinEdit()->Focused());
+  PressKey(VK_UP);
+  PressKey(VK_RETURN);
+  Pump(2);
+  EXPECT_EQ(Grid->Cells(1, 1), DateToStr(EncodeDate(2024, 12, 31)));
 }
