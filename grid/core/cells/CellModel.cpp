@@ -568,7 +568,16 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
     TCellProperties* bp = FindCellProperties(b.X, b.Y);
     if (bp && bp->FPaintID != FPaintID) {
       bp->FPaintID = FPaintID;
-      PaintCell(Canvas, DisplColIndex(b.X), b.Y, Rect, State);
+      const Integer bd = DisplColIndex(b.X);
+      if (RealColIndex(bd) == b.X || FPaintStandIn.X >= 0) {
+        PaintCell(Canvas, bd, b.Y, Rect, State);
+      } else {
+        // A hidden base column has no place of its own: the block's first shown column is
+        // painted as the base cell.
+        FPaintStandIn = TPoint(bd, b.X);
+        TScopeExit restore([&] { FPaintStandIn = TPoint(-1, -1); });
+        PaintCell(Canvas, bd, b.Y, Rect, State);
+      }
     }
     return;
   }

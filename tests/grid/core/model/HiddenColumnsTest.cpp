@@ -176,3 +176,31 @@ TEST(HiddenColumnsKept, AMergedBlockEndsAtItsLastShownColumn) {
       EXPECT_GT(e.Width(), 30);
     }
 }
+
+// A merged block whose base column is hidden paints its shown part with the base cell's fill
+// and text.
+TEST(HiddenColumnsKept, AMergedBlockWithItsBaseColumnHiddenPaintsItsShownPart) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(7, 6, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetCells(1, 2, u"جمع");
+    g->SetColors(1, 2, clRed);
+    g->MergeCells(1, 2, 3, 1);
+    g->HideColumn(1);
+    Pump();
+    auto pic = ControlPicture(g);
+    // Real columns 2 and 3 are now shown columns 1 and 2.
+    const TRect a = g->TCustomGrid::CellRect(1, 2), b = g->TCustomGrid::CellRect(2, 2);
+    const Integer left = std::min(a.Left, b.Left), right = std::max(a.Right, b.Right);
+    Integer red = 0, text = 0;
+    for (Integer y = a.Top + 1; y < a.Bottom - 1; ++y)
+      for (Integer x = left + 1; x < right - 1; ++x) {
+        const TColor px = ColorToRGB(pic->Canvas()->Pixels(x, y));
+        if (px == ColorToRGB(clRed)) ++red;
+        else if (GetRValue(px) < 100 && GetGValue(px) < 100 && GetBValue(px) < 100) ++text;
+      }
+    EXPECT_GT(red, (right - left) * (a.Height() - 2) / 2) << "the base cell's fill";
+    EXPECT_GT(text, 5) << "the base cell's text";
+  }
+}
