@@ -429,15 +429,21 @@ TRect TBaseGrid::CellRect(Integer c, Integer r) {
     TPoint b = p->GetBaseCell(realCol, r);
     TCellProperties* bp = FindCellProperties(b.X, b.Y);
     Integer sx = bp ? std::max(bp->FCellSpanX, 0) : 0, sy = bp ? std::max(bp->FCellSpanY, 0) : 0;
+    // Hidden columns at either end take no room: the block spans its shown columns only (a
+    // hidden column has no place of its own and would be measured as its shown neighbour).
+    auto hidden = [&](Integer x) { return RealColIndex(DisplColIndex(x)) != x; };
+    Integer first = b.X, last = std::min(b.X + sx, TotalColCount() - 1);
+    while (first < last && hidden(first)) ++first;
+    while (last > first && hidden(last)) --last;
     // An end of zero width (a column or row sized away) still counts a pixel into the block.
-    TRect r1 = CalcCellRect(b.X, b.Y);
+    TRect r1 = CalcCellRect(first, b.Y);
     if (r1.Width() == 0) r1.Right += 1;
-    TRect r2 = CalcCellRect(std::min(b.X + sx, TotalColCount() - 1), std::min(b.Y + sy, RowCount() - 1));
+    TRect r2 = CalcCellRect(last, std::min(b.Y + sy, RowCount() - 1));
     if (r2.Width() == 0) r2.Left -= 1;
     return TRect(std::min(r1.Left, r2.Left), std::min(r1.Top, r2.Top), std::max(r1.Right, r2.Right),
                  std::max(r1.Bottom, r2.Bottom));
   }
-  if (p && p->FControl) return CalcCellRect(c, r);
+  if (p && p->FControl) return CalcCellRect(realCol, r);
   TRect rc = TObjStringGrid::CellRect(c, r);
   if (UseRightToLeftAlignment())
     rc.Left = rc.Right - ColWidths(c);
@@ -562,7 +568,16 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
     TCellProperties* bp = FindCellProperties(b.X, b.Y);
     if (bp && bp->FPaintID != FPaintID) {
       bp->FPaintID = FPaintID;
-      PaintCell(Canvas, DisplColIndex(b.X), b.Y, Rect, State);
+      const Integer bd = DisplColIndex(b.X);
+      if (RealColIndex(bd) == b.X || FPaintStandIn.X >= 0) {
+        PaintCell(Canvas, bd, b.Y, Rect, State);
+      } else {
+        // A hidden base column has no place of its own: the block's first shown column is
+        // painted as the base cell.
+        FPaintStandIn = TPoint(bd, b.X);
+        TScopeExit restore([&] { FPaintStandIn = TPoint(-1, -1); });
+        PaintCell(Canvas, bd, b.Y, Rect, State);
+      }
     }
     return;
   }

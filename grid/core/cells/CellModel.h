@@ -332,6 +332,9 @@ class TBaseGrid : public TObjStringGrid {
   TColor FGridLineColor = 0xC0C0C0;
   TColor FGridFixedLineColor = 0x808080;
   Integer FPaintID = 1;
+  // While a block whose base column is hidden is painted, its first shown column (X) stands
+  // for the base column (Y), so the shown part gets the base cell's look and text.
+  TPoint FPaintStandIn{-1, -1};
   bool FHideLastRow = false;
   Integer FNormalRowCount = 0;
   TVurAzurUndoRedo* FUndoRedo = nullptr;

@@ -276,7 +276,7 @@ bool TRavUvuzovOvaz::PressAnchor(Integer ACol, Integer ARow, Integer RealCol, In
       if (ctrlType == u"BUTTON") {
         FCtrlXY = {RealCol, ARow};
         FCtrlDown = true;
-        RepaintCell(ACol, ARow);
+        RepaintCell(RealCol, ARow);
       } else if (ctrlType == u"CHECK") {
         ctrlVal = AnsiUpperCase(ctrlVal) == u"TRUE" ? u"FALSE" : u"TRUE";
         HTMLSetControlValue(text, ctrlID, ctrlVal);
@@ -331,7 +331,7 @@ bool TRavUvuzovOvaz::PressAnchor(Integer ACol, Integer ARow, Integer RealCol, In
 void TRavUvuzovOvaz::ReleaseCellClicks() {
   if (FCtrlDown) {
     FCtrlDown = false;
-    if (FCtrlXY.X >= 0 && FCtrlXY.Y < RowCount()) RepaintCell(RealToDisplayCol(FCtrlXY.X), FCtrlXY.Y);
+    if (FCtrlXY.X >= 0 && FCtrlXY.Y < RowCount()) RepaintCell(FCtrlXY.X, FCtrlXY.Y);
   }
 }
 

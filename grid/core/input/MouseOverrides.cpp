@@ -62,12 +62,12 @@ void TRavUvuzovOvaz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
         // The cell stays lit while its menu is open.
         HoverFixedX = hit.X;
         HoverFixedY = hit.Y;
-        RepaintCell(hit.X, hit.Y);
+        RepaintCell(DisplayToRealCol(hit.X), hit.Y);
         const TRect r = CellRect(hit.X, hit.Y);
         const TPoint at = ClientToScreen(TPoint(UseRightToLeftAlignment() ? r.Left : r.Right - 16, r.Bottom));
         menu->Popup(at.X, at.Y);
         HoverFixedX = HoverFixedY = -1;
-        RepaintCell(hit.X, hit.Y);
+        RepaintCell(DisplayToRealCol(hit.X), hit.Y);
       }
       FNoMouseLeave = keep;
     }
@@ -76,7 +76,7 @@ void TRavUvuzovOvaz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   // 3. The pressed look of a lit cell of the last fixed row.
   if (ControlLook()->FixedGradientDownTo() != clNone && hit.X >= 0 && hit.Y == TBaseGrid::FixedRows() - 1 &&
       IsHoverFixedCell(hit.X, hit.Y))
-    RepaintCell(hit.X, hit.Y);
+    RepaintCell(DisplayToRealCol(hit.X), hit.Y);
   // 4. A Shift press changes the selection's outline: its cells are drawn again.
   TBaseGrid::MouseDown(Button, Shift, X, Y);
   if (Shift.Contains(ssShift) && SelectionRectangle()) Invalidate();
@@ -167,7 +167,7 @@ void TRavUvuzovOvaz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   if (FGridState == gsColMoving && Button == mbRight) return;
   TBaseGrid::MouseUp(Button, Shift, X, Y);
   if (ControlLook()->FixedGradientDownTo() != clNone && hit.X >= 0 && hit.Y == TBaseGrid::FixedRows() - 1)
-    RepaintCell(hit.X, hit.Y);
+    RepaintCell(DisplayToRealCol(hit.X), hit.Y);
   const TGridRect after = Selection();
   if (notify && !(after == s)) DoSelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
   FSelAtPress = after;

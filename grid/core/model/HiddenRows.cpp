@@ -527,6 +527,7 @@ void TRavUvuzovOvaz::HideUnSelectedRows() {
 
 Integer TRavUvuzovOvaz::DisplayToRealCol(Integer d) const {
   if (FNumHidden == 0 || d < 0) return d;
+  if (d == FPaintStandIn.X) return FPaintStandIn.Y;
   // Past the columns that can be hidden every column is shown: the display index is the real
   // one less the hidden columns, as RealToDisplayCol counts it (so real column 512 and on stay
   // reachable).

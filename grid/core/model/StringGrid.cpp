@@ -164,7 +164,12 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   for (Integer r = 0; r < s->RowCount(); ++r)
     for (Integer c = 0; c < totalCols; ++c) {
       SetGridCells(c, r, s->GridCells(c, r));
-      if (TCellProperties* p = s->FindCellProperties(c, r)) CellProperties(c, r)->Assign(p);
+      if (TCellProperties* p = s->FindCellProperties(c, r)) {
+        TCellProperties* to = CellProperties(c, r);
+        to->Assign(p);
+        // A control belongs to the grid it was placed on: this grid would hold it after it is freed.
+        to->SetControl(nullptr);
+      }
     }
   for (Integer c = totalCols - 1; c >= 0; --c)
     if (s->IsHiddenColumn(c)) HideColumn(c);

@@ -243,6 +243,80 @@ TEST_P(MouseOverrides, FixedDropDownMenuPopsUnderTheLitCell) {
   }
 }
 
+// With a column hidden before it, a pressed or released cell asks for its own place to be
+// painted again: a form button in a cell, the fixed cell lit while its drop-down menu is open,
+// and the pressed look of a fixed cell.
+TEST_P(MouseOverrides, APressedCellAfterAHiddenColumnIsPaintedAgainInItsPlace) {
+  G->HideColumn(1);
+  ASSERT_EQ(G->ColCount(), 4);
+  // Everything pending painted: what waits afterwards is what the press or release asked for.
+  auto settle = [&] {
+    Pump();
+    UpdateWindow(G->Handle());
+  };
+  auto pendingCovers = [&](Integer ACol, Integer ARow) {
+    TRect pending;
+    if (!GetUpdateRect(G->Handle(), &pending, false)) return false;
+    const TRect r = G->CellRect(ACol, ARow);
+    return PtInRect(&pending, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)) != 0;
+  };
+
+  SCOPED_TRACE("a form button in shown column 2 (real column 3)");
+  G->SetOptions(With(G->Options(), {goEditing}));
+  G->SetCells(3, 2, u"<CONTROL TYPE=\"BUTTON\" ID=\"go\" WIDTH=\"40\" VALUE=\"برو\">");
+  G->SetCol(2);
+  G->SetRow(2);
+  const TPoint at = Along(2, 2, 8, 8);
+  String id, type;
+  ASSERT_EQ(G->AnchorAt(2, 2, at.X, at.Y, &id, &type), u"ctrl");
+  ASSERT_EQ(type, u"BUTTON");
+  MouseTo(G, at);
+  settle();
+  SendMessage(G->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+  EXPECT_TRUE(pendingCovers(2, 2)) << "pressed";
+  settle();
+  SendMessage(G->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+  EXPECT_TRUE(pendingCovers(2, 2)) << "released";
+
+  SCOPED_TRACE("the drop-down button of fixed shown column 3 (real column 4)");
+  G->ControlLook()->SetFixedDropDownButton(true);
+  G->SetHoverFixedCells(hfFixedRows);
+  auto* menu = new TPopupMenu(S->Form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption(u"مرتب کردن");
+  menu->Items()->Add(item);
+  G->SetFixedDropDownMenu(menu);
+  const TPoint drop = CellPoint(G, 3, 0, G->ColWidths(3) - 4, 5);
+  MouseTo(G, drop);
+  settle();
+  bool ran = false, litPending = false;
+  const TMenuLoopHook old = SetMenuLoopHook([&](TMenuWindow*) {
+    ran = true;
+    litPending = pendingCovers(3, 0);
+    menu->CloseMenu();
+  });
+  SendMessage(G->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(drop.X, drop.Y));
+  SetMenuLoopHook(old);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(litPending) << "lit while the menu is open";
+  EXPECT_TRUE(pendingCovers(3, 0)) << "no longer lit";
+  SendMessage(G->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(drop.X, drop.Y));
+  G->SetFixedDropDownMenu(nullptr);
+  G->ControlLook()->SetFixedDropDownButton(false);
+  G->ResetFixedCellHighlight();
+
+  SCOPED_TRACE("the pressed look of fixed shown column 3 (real column 4)");
+  G->ControlLook()->SetFixedGradientDownTo(clRed);
+  const TPoint head = Along(3, 0, 10, 5);
+  MouseTo(G, head);
+  settle();
+  SendMessage(G->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(head.X, head.Y));
+  EXPECT_TRUE(pendingCovers(3, 0)) << "pressed";
+  settle();
+  SendMessage(G->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(head.X, head.Y));
+  EXPECT_TRUE(pendingCovers(3, 0)) << "released";
+}
+
 TEST_P(MouseOverrides, RangeSelectEditingOpensOnTheCurrentCell) {
   G->MouseActions()->SetRangeSelectAndEdit(true);
   G->SetOptions(With(G->Options(), {goRangeSelect}));

@@ -5,6 +5,7 @@
 #include "drawing/MarkupText.h"
 #include "grid/core/editing/ControlEdit.h"
 #include "grid/core/editing/FixedCellEdit.h"
+#include "grid/core/exchange/CellStreams.h"
 #include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
@@ -61,6 +62,80 @@ TEST(GridCellControls, FollowTheirCellsAsTheGridScrolls) {
     EXPECT_EQ(g->NumCellControls(), 0);
     g->SetTopRow(8);
     g->CellControlsUpdate(true);
+  }
+}
+
+namespace {
+
+// The columns' extent of the pixels of one colour along a client row of a grid's picture.
+std::pair<Integer, Integer> ColourSpan(TBitmap* Pic, Integer Y, TColor Colour) {
+  Integer from = -1, to = -1;
+  for (Integer x = 0; x < Pic->Width(); ++x)
+    if (ColorToRGB(Pic->Canvas()->Pixels(x, Y)) == ColorToRGB(Colour)) {
+      if (from < 0) from = x;
+      to = x;
+    }
+  return {from, to};
+}
+
+}  // namespace
+
+// The control stands over the cell its column paints, whatever columns before it are hidden.
+TEST(GridCellControls, AControlAfterAHiddenColumnCoversTheCellItsColumnPaints) {
+  struct TCase {
+    const char* Name;
+    std::vector<Integer> Hidden;
+  };
+  const std::vector<TCase> cases = {{"none hidden", {}}, {"one before it", {1}}, {"two before it", {1, 2}}};
+  for (bool rtl : {false, true})
+    for (const TCase& k : cases) {
+      SCOPED_TRACE(std::string(rtl ? "rtl, " : "ltr, ") + k.Name);
+      TShownGrid s(6, 10, rtl);
+      TRavUvuzovOvaz* g = s.Grid;
+      for (Integer c = 0; c < 6; ++c) g->SetColWidths(c, 40 + 10 * c);
+      // The cell under the control's, in the same column, shows where the column is painted.
+      g->SetColors(3, 3, clRed);
+      auto* edit = new TEdit(s.Form);
+      g->SetCellControls(3, 2, edit);
+      for (Integer c : k.Hidden) g->HideColumn(c);
+      g->CellControlsUpdate(false);
+      Pump();
+      ASSERT_TRUE(edit->Visible());
+      auto pic = ControlPicture(g);
+      const Integer y = edit->Top() + edit->Height() + 10;
+      const auto [from, to] = ColourSpan(pic.get(), y, clRed);
+      ASSERT_GE(from, 0);
+      const TRect b = ControlBounds(edit);
+      // The fill leaves the grid line on one side; the control reaches over both.
+      EXPECT_NEAR(b.Left, from, 3);
+      EXPECT_NEAR(b.Right, to + 1, 3);
+    }
+}
+
+// Assigned from a grid with cell controls, a grid copies the cells but holds none of the
+// controls: freeing them later leaves the copy whole, and it saves.
+TEST(GridCellControls, AGridAssignedFromAnotherHoldsNoneOfItsControls) {
+  for (bool hideBefore : {false, true}) {
+    SCOPED_TRACE(hideBefore ? "a column hidden before the control" : "all columns shown");
+    TShownGrid s(6, 8);
+    TRavUvuzovOvaz* g = s.Grid;
+    auto* edit = new TEdit(s.Form);
+    edit->SetName(u"PriceEdit");
+    g->SetCells(3, 2, u"قیمت");
+    g->SetColors(3, 2, clYellow);
+    g->SetCellControls(3, 2, edit);
+    if (hideBefore) g->HideColumn(1);
+    Owned<TRavUvuzovOvaz> t(NewGrid(3, 2));
+    t->Assign(g);
+    EXPECT_EQ(t->CellControls(3, 2), nullptr);
+    EXPECT_EQ(t->NumCellControls(), 0);
+    EXPECT_EQ(g->CellControls(3, 2), edit);
+    delete edit;
+    TMemoryStream m;
+    SaveToBinStream(t.get(), &m);
+    EXPECT_GT(m.Size(), 0);
+    EXPECT_EQ(t->Cells(3, 2), u"قیمت");
+    EXPECT_EQ(t->Colors(3, 2), clYellow);
   }
 }
 

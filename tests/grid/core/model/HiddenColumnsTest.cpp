@@ -2,8 +2,9 @@
 // saved and restored, searched and filled. Cells are addressed by real column throughout.
 #include <vector>
 
+#include "grid/core/editing/InplaceEditor.h"
 #include "grid/core/model/CellRangeOperations.h"
-#include "tests/grid/core/GridTestSupport.h"
+#include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
 
@@ -130,5 +131,76 @@ TEST(HiddenColumnsKept, FillsCoverTheShownColumnsAndLeaveAHiddenOneAlone) {
           }
       }
     }
+  }
+}
+
+// A merged block whose last columns are hidden ends at its last shown column: the editor opened
+// on it leaves the painted neighbour after it uncovered.
+TEST(HiddenColumnsKept, AMergedBlockEndsAtItsLastShownColumn) {
+  struct TCase {
+    const char* Name;
+    std::vector<Integer> Hidden;  // real columns of the block (1..3) hidden
+  };
+  const std::vector<TCase> cases = {{"none hidden", {}}, {"its last", {3}}, {"its last two", {2, 3}}};
+  for (bool rtl : {false, true})
+    for (const TCase& k : cases) {
+      SCOPED_TRACE(std::string(rtl ? "rtl, " : "ltr, ") + k.Name);
+      TShownGrid s(7, 6, rtl);
+      TRavUvuzovOvaz* g = s.Grid;
+      g->SetOptions(With(g->Options(), {goEditing}));
+      g->SetCells(1, 2, u"جمع");
+      g->MergeCells(1, 2, 3, 1);
+      g->SetColors(4, 2, clBlue);  // the neighbour after the block
+      for (Integer c : k.Hidden) g->HideColumn(c);
+      g->SetCol(1);
+      g->SetRow(2);
+      Pump();
+      PressKeys(VK_F2);
+      Pump();
+      ASSERT_NE(g->NormalEdit(), nullptr);
+      ASSERT_TRUE(g->NormalEdit()->Visible());
+      const TRect e = ControlBounds(g->NormalEdit());
+      g->HideInplaceEdit();
+      auto pic = ControlPicture(g);
+      // The neighbour's painted fill along the middle of the block's row.
+      const Integer y = (e.Top + e.Bottom) / 2;
+      Integer from = -1, to = -1;
+      for (Integer x = 0; x < pic->Width(); ++x)
+        if (ColorToRGB(pic->Canvas()->Pixels(x, y)) == ColorToRGB(clBlue)) {
+          if (from < 0) from = x;
+          to = x;
+        }
+      ASSERT_GE(from, 0) << "the neighbour is painted";
+      if (rtl) EXPECT_GT(e.Left, to);
+      else EXPECT_LT(e.Right, from + 1);
+      EXPECT_GT(e.Width(), 30);
+    }
+}
+
+// A merged block whose base column is hidden paints its shown part with the base cell's fill
+// and text.
+TEST(HiddenColumnsKept, AMergedBlockWithItsBaseColumnHiddenPaintsItsShownPart) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    TShownGrid s(7, 6, rtl);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetCells(1, 2, u"جمع");
+    g->SetColors(1, 2, clRed);
+    g->MergeCells(1, 2, 3, 1);
+    g->HideColumn(1);
+    Pump();
+    auto pic = ControlPicture(g);
+    // Real columns 2 and 3 are now shown columns 1 and 2.
+    const TRect a = g->TCustomGrid::CellRect(1, 2), b = g->TCustomGrid::CellRect(2, 2);
+    const Integer left = std::min(a.Left, b.Left), right = std::max(a.Right, b.Right);
+    Integer red = 0, text = 0;
+    for (Integer y = a.Top + 1; y < a.Bottom - 1; ++y)
+      for (Integer x = left + 1; x < right - 1; ++x) {
+        const TColor px = ColorToRGB(pic->Canvas()->Pixels(x, y));
+        if (px == ColorToRGB(clRed)) ++red;
+        else if (GetRValue(px) < 100 && GetGValue(px) < 100 && GetBValue(px) < 100) ++text;
+      }
+    EXPECT_GT(red, (right - left) * (a.Height() - 2) / 2) << "the base cell's fill";
+    EXPECT_GT(text, 5) << "the base cell's text";
   }
 }
