@@ -242,7 +242,7 @@ bool TRavUvuzovOvaz::PressNodeOrRating(Integer ACol, Integer ARow, Integer RealC
     double rate = std::nearbyint(double(along) / 9.0) / 2.0;
     if (DoRatingChange(RealCol, ARow, rate)) {
       SetFloats(RealCol, ARow, rate);
-      RepaintCell(ACol, ARow);
+      RepaintCell(RealCol, ARow);
     }
     return true;
   }

@@ -222,7 +222,7 @@ void TRavUvuzovOvaz::RadioGroupClick(Integer ACol, Integer ARow, Integer X, Inte
     SetRadioIdx(b.X, b.Y, chosen);
   } else {
     SetCells(b.X, b.Y, items->Strings(chosen));
-    RepaintCell(RealToDisplayCol(b.X), b.Y);
+    RepaintCell(b.X, b.Y);
   }
   // A click reports the column as shown, as the other click events do (Space reports the real).
   if (OnRadioClick) OnRadioClick(this, RealToDisplayCol(b.X), b.Y, chosen);
