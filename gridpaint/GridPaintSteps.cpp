@@ -298,12 +298,17 @@ Integer PaintTotalsRowFooter(TFooterPanel* Panel, TCanvas* C, Integer Width) {
   {
     G->SetNoRTLOrientation(true);
     TScopeExit orient([&] { G->SetNoRTLOrientation(false); });
+    Integer blockLast = -1;  // last column of the merged block painted last
     for (Integer c : cols) {
       Integer right = left + G->ColWidths(c) - 1;
       if (G->IsMergedCell(c, lastRow)) {
-        TPoint ext = G->CellExt(c, lastRow);
+        // A column the block already covers ends where the block ends: the cells after it stay
+        // under their own columns.
+        if (c <= blockLast) continue;
+        const TPoint base = G->BaseCell(c, lastRow);
+        blockLast = base.X + G->CellExt(base.X, base.Y).X;
         Integer wsum = 0;
-        for (Integer k = c; k <= c + ext.X && k < G->ColCount(); ++k) wsum += G->ColWidths(k);
+        for (Integer k = c; k <= blockLast && k < G->ColCount(); ++k) wsum += G->ColWidths(k);
         right = left + wsum - 1;
       }
       TRect cell(left, opt.Contains(goFixedHorzLine) ? 1 : 0, right, ch);

@@ -598,3 +598,38 @@ TEST(GridPrintCellPreview, AMergedBlockCutAtThePageEndStaysInsideTheTable) {
     EXPECT_LE(blue.second - ink.second, 40);  // the table's last line lies under its last text
   }
 }
+
+// A merged block running past the page's end keeps its colour on every row the page holds: no
+// row of the block on this page is left without it, in both reading orders.
+TEST(GridPrintCellPreview, AMergedBlockCutAtThePageEndIsColouredOnEveryRowThePageHolds) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TOwnedGrid g(3, 80);
+    if (rtl) g->SetBiDiMode(bdRightToLeft);
+    for (Integer r = 0; r < 80; ++r) {
+      g->SetCells(0, r, IntToStr(r));
+      g->SetCells(2, r, u"ردیف " + IntToStr(r));
+    }
+    g->MergeCells(1, 1, 1, 78);
+    g->SetColors(1, 1, clYellow);
+    g->PrintSettings()->SetBorders(pbSingle);
+    g->PrintSettings()->SetBorderColor(clBlue);
+    g->PrintSettings()->SetCentered(false);
+    auto page = PreviewPage(g.Grid, std::string("merged-rows-on-page-") + (rtl ? "rtl" : "ltr"));
+    const auto yellow = RowsWith(page.get(), [](TColor C) { return IsColour(C, 255, 255, 0); });
+    const auto ink =
+        RowsWith(page.get(), [](TColor C) { return IsInk(C) && !IsColour(C, 0, 0, 255) && !IsColour(C, 255, 255, 0); });
+    ASSERT_GE(yellow.first, 0);
+    ASSERT_GE(ink.first, 0);
+    // Every pixel row from the block's top down to the text of the page's last row holds colour.
+    Integer bare = 0;
+    for (Integer y = yellow.first; y <= ink.second; ++y) {
+      bool any = false;
+      for (Integer x = 0; x < page->Width() && !any; ++x)
+        any = IsColour(GridPaintTest::PixelAt(page.get(), x, y), 255, 255, 0);
+      if (!any) ++bare;
+    }
+    EXPECT_EQ(bare, 0);
+    EXPECT_GT(yellow.second, ink.second);
+  }
+}

@@ -81,6 +81,40 @@ TEST(FloatingFooter, HitTestFollowsTheReadingOrder) {
   }
 }
 
+// A merged totals cell covers its columns and no more: each totals cell after it is painted over
+// its own column, where a click on the footer finds that column, in both reading orders.
+TEST(FloatingFooter, MergedTotalsCellLeavesTheCellsAfterItInPlace) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid ig(rtl, 2);
+    TRavUvuzovOvaz* g = ig.Grid;
+    const Integer last = g->RowCount() - 1;
+    ASSERT_GE(g->ColCount(), 5);
+    g->MergeCells(1, last, 2, 1);
+    auto colourOf = [](Integer c) { return TColor(0x102030 + c * 0x101010); };
+    g->OnFooterPaint = [&](TObject*, Integer c, TCanvas* C, TRect r) {
+      C->Brush()->SetColor(colourOf(c));
+      C->FillRect(r);
+    };
+    auto* panel = static_cast<TFooterPanel*>(g->FooterPanel());
+    TBitmap b;
+    b.SetWidth(panel->ClientWidth());
+    b.SetHeight(std::max<Integer>(panel->ClientHeight(), 1));
+    PaintFooterPanel(panel, b.Canvas());
+    const Integer w = panel->ClientWidth(), y = b.Height() / 2;
+    Integer x = 0;
+    for (Integer c = 0; c < g->ColCount() && x < w; ++c) {
+      const Integer mid = x + g->ColWidths(c) / 2;
+      x += g->ColWidths(c);
+      if (c < g->FixedCols() || mid >= w) continue;
+      SCOPED_TRACE(c);
+      const Integer px = rtl ? w - 1 - mid : mid;
+      EXPECT_EQ(PixelAt(&b, px, y), colourOf(c == 2 ? 1 : c));
+      EXPECT_EQ(FooterColumnAt(panel, px), c);
+    }
+  }
+}
+
 TEST(FloatingFooter, ShowingItHidesTheTotalsRowFromTheScrollingCells) {
   TInvoiceGrid ig(true, 2);
   EXPECT_TRUE(ig.Grid->HideLastRow());

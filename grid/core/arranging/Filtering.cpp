@@ -199,7 +199,7 @@ void TRavUvuzovOvaz::FilterRow(Integer ARow) {
 void TRavUvuzovOvaz::ApplyFilter() {
   auto updates = HoldUpdates(this);  // one invalidation for the whole level
   // When no row passes only the header rows are left: they stay headers, as with the drop-down.
-  if (FixedRows() > 0) SetFixedRowAlways(true);
+  if (FixedRows() > 0) HoldFixedRow();
   FFilterFixedRows = FixedRows();
   const Integer from = FixedRows(), to = LastNormalRow();
   const Integer total = std::max(to - from + 1, 0);
@@ -305,6 +305,7 @@ void TRavUvuzovOvaz::SetFilterActive(bool Value) {
         UnHideRowList();  // also counts the level off
         if (FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
       }
+      ReleaseFixedRowIfShown();
     }
     SetTopRow(std::min(FixedRows(), RowCount() - 1));
   }
@@ -318,6 +319,7 @@ bool TRavUvuzovOvaz::RemoveLastFilter() {
   if (FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
   CalcFooter(-1);
   if (FFilterLevel == 0) FFilterActive = false;
+  ReleaseFixedRowIfShown();
   return FFilterLevel > 0;
 }
 

@@ -75,7 +75,7 @@ void TGridDropTarget::ShowArrows(bool Allow, bool Columns, Integer ACol, Integer
     return;
   }
   Integer row = ARow;
-  if (row == 0 && g->FixedRowAlways()) {
+  if (row == 0 && g->FixedRowKept()) {
     row = std::min(1, g->RowCount() - 1);
     Append = false;
   }
@@ -96,7 +96,7 @@ void TGridDropTarget::DragMouseMove(TPoint Pt, bool& Allow, TDropFormats Formats
   Allow = found;
   if (Allow && !columns) ScrollNear(FGrid->ScreenToClient(Pt), c, r);
   if (!columns) {
-    const bool oneRowAlways = FGrid->RowCount() == 1 && FGrid->FixedRowAlways();
+    const bool oneRowAlways = FGrid->RowCount() == 1 && FGrid->FixedRowKept();
     if (Allow && r < FGrid->FixedRows() && !append && !oneRowAlways) Allow = false;
   } else if (!found) {
     // Beyond the last column: the column goes to the end.
@@ -128,7 +128,7 @@ void TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   Integer fields = 1, rows = 0;
   MeasureClipboardText(Text, fields, rows);
   const Integer lines = rows + 1;
-  if (r == 0 && FGrid->FixedRowAlways() && FGrid->RowCount() == 1) r = 1;
+  if (r == 0 && FGrid->FixedRowKept() && FGrid->RowCount() == 1) r = 1;
   if (s->OleInsertRows()) {
     const Integer top = FGrid->TopRow();
     if (append) {

@@ -305,8 +305,15 @@ class TGridProperties : public TBaseGrid {
   Integer HoverButtonX = -1, HoverButtonY = -1;
 
   // ---- Fixed rows and columns that stay; links shown in plain text
-  bool FixedRowAlways() const { return FFixedRowAlways; }
-  void SetFixedRowAlways(bool Value) { FFixedRowAlways = Value; }
+  // The value set by the user: while every row below the header is hidden or a filter is on, the
+  // header is kept fixed without changing what is read or stored.
+  bool FixedRowAlways() const { return FFixedRowHeld ? FFixedRowAlwaysOwn : FFixedRowAlways; }
+  void SetFixedRowAlways(bool Value) {
+    if (FFixedRowHeld) FFixedRowAlwaysOwn = Value;
+    else FFixedRowAlways = Value;
+  }
+  // Whether the header row stays fixed now (the user's value or the hold above).
+  bool FixedRowKept() const { return FFixedRowAlways; }
   bool FixedColAlways() const { return FFixedColAlways; }
   void SetFixedColAlways(bool Value) { FFixedColAlways = Value; }
   bool URLShowInText() const { return FURLShowInText; }
@@ -658,6 +665,16 @@ class TGridProperties : public TBaseGrid {
   std::vector<Integer> FSortIndexes;
 
   bool FFixedRowAlways = false, FFixedColAlways = false;
+  bool FFixedRowHeld = false, FFixedRowAlwaysOwn = false;
+  void HoldFixedRow() {
+    if (!FFixedRowHeld) FFixedRowAlwaysOwn = FFixedRowAlways;
+    FFixedRowHeld = true;
+    FFixedRowAlways = true;
+  }
+  void ReleaseFixedRow() {
+    if (FFixedRowHeld) FFixedRowAlways = FFixedRowAlwaysOwn;
+    FFixedRowHeld = false;
+  }
   bool FURLShowInText = false;
 
   // Editing.

@@ -228,8 +228,7 @@ void TRavUvuzovOvaz::HideRows(Integer FromRow, Integer ToRow) {
   // Every row below the header rows hidden: they stay headers, as with a filter no row passes
   // (rows that took the place of hidden header rows are rows of the data, and stay so).
   const Integer fixed = TBaseGrid::FixedRows();
-  if (fixed > 0 && d == fixed && dEnd >= RowCount() && DisplayToRealRow(fixed - 1) == fixed - 1)
-    SetFixedRowAlways(true);
+  if (fixed > 0 && d == fixed && dEnd >= RowCount() && DisplayToRealRow(fixed - 1) == fixed - 1) HoldFixedRow();
   if (EditorMode()) HideInplaceEdit();
   SplitBlocksInRows(d, dEnd - 1);
   // The range's rows with their real index (display index plus the hidden rows before it) join
@@ -438,6 +437,10 @@ void TRavUvuzovOvaz::ShowHiddenItems(THiddenRowList& Back) {
   if (FNumCellControls > 0) CellControlsUpdate(true);
 }
 
+void TRavUvuzovOvaz::ReleaseFixedRowIfShown() {
+  if (FFilterLevel == 0 && !FFilterActive && RowCount() > TBaseGrid::FixedRows()) ReleaseFixedRow();
+}
+
 void TRavUvuzovOvaz::UnHideRows(Integer FromRow, Integer ToRow) {
   if (!IsHiddenRow(FromRow)) return;
   const size_t first = FGridItems.LowerBound(FromRow);
@@ -447,6 +450,7 @@ void TRavUvuzovOvaz::UnHideRows(Integer FromRow, Integer ToRow) {
   THiddenRowList back = FGridItems.Take(first, last);
   ShowHiddenItems(back);
   if (FSelHidden) UnHideSelection();
+  ReleaseFixedRowIfShown();
   Invalidate();
 }
 
@@ -457,6 +461,7 @@ void TRavUvuzovOvaz::UnHideRowsAll() {
   back.swap(FGridItems);
   ShowHiddenItems(back);
   if (FSelHidden) UnHideSelection();
+  ReleaseFixedRowIfShown();
   Invalidate();
 }
 

@@ -127,7 +127,7 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   FOfficeHint->Assign(s->FOfficeHint.get());
   FFloatingFooter->Assign(s->FFloatingFooter.get());
   FShowModified->Assign(s->FShowModified.get());
-  FFixedRowAlways = s->FFixedRowAlways;
+  SetFixedRowAlways(s->FixedRowAlways());
   // Columns go by real index, all shown while they are copied; the source's hidden columns are
   // hidden again at the end, keeping their widths.
   UnHideColumnsAll();

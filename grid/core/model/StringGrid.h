@@ -1548,6 +1548,8 @@ class TRavUvuzovOvaz : public TGridFeatureProperties {
   void FilterRow(Integer ARow);
   // Hides the shown normal rows that fail as one new level.
   void ApplyFilter();
+  // Gives back the user's FixedRowAlways once a row shows below the header and no filter is on.
+  void ReleaseFixedRowIfShown();
   bool RemoveLastFilter();
   // Every level comes off and the conditions are cleared.
   void RemoveAllFilters();

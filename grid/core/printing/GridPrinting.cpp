@@ -322,7 +322,12 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
     // A merged block running past the page is cut at this row: its colour and lines stay on
     // the rows the page holds, and its bottom line goes.
     const bool cut = R.Bottom < H + F && ext.Y > 0;
-    if (cut) R.Bottom = std::max(Y - rh, H + F);
+    if (cut) {
+      // Down to the last of the block's rows that fits, as the page loop places rows.
+      Integer bottom = Y - rh;
+      for (Integer k = 1; k <= ext.Y && bottom - RowStep(ARow + k) > H + F; ++k) bottom -= RowStep(ARow + k);
+      R.Bottom = std::max(bottom, H + F);
+    }
     const bool base = G->IsBaseCell(col, ARow);
     if (base) {
       TRect content = R;

@@ -1,6 +1,9 @@
 // Hidden rows at the edges: hiding every row a grid shows, and the texts of hidden rows read by
 // their real index where the display texts add something of the row's own (the group count).
+#include <functional>
+
 #include "tests/grid/core/GridTestSupport.h"
+#include "tests/grid/core/InputTestSupport.h"
 
 using namespace GridTest;
 
@@ -141,5 +144,63 @@ TEST(HiddenRowEdges, AHiddenRowShowsItsOwnGroupCount) {
     ASSERT_EQ(U8(g->Cells(1, 3)), "B (2)");
     for (Integer r : c.Hide) g->HideRow(r);
     EXPECT_EQ(U8(g->AllCells(1, c.Read)), U8(c.Expected));
+  }
+}
+
+// Hiding every row below the header, or a filter, keeps the header fixed for the while only: the
+// user's own FixedRowAlways is what is read meanwhile and what holds once rows show again, so
+// Delete on the one data row clears it and no fixed row is forced on the grid.
+TEST(HiddenRowEdges, HeaderKeptWhileRowsAreGoneGivesBackFixedRowAlways) {
+  auto filterOn = [](TRavUvuzovOvaz* g, const char16_t* cond) {
+    TFilterData* f = g->Filter()->Add();
+    f->SetColumn(1);
+    f->SetCondition(cond);
+    g->SetFilterActive(true);
+  };
+  struct TCase {
+    const char* Name;
+    bool Own;  // the user's FixedRowAlways
+    std::function<void(TRavUvuzovOvaz*)> Hide, Show;
+  };
+  const TCase cases[] = {
+      {"hide all, show all", false, [](TRavUvuzovOvaz* g) { g->HideRows(1, 1); },
+       [](TRavUvuzovOvaz* g) { g->UnHideRowsAll(); }},
+      {"hide all, show the range", false, [](TRavUvuzovOvaz* g) { g->HideRows(1, 1); },
+       [](TRavUvuzovOvaz* g) { g->UnHideRows(1, 1); }},
+      {"hide all, user's value on", true, [](TRavUvuzovOvaz* g) { g->HideRows(1, 1); },
+       [](TRavUvuzovOvaz* g) { g->UnHideRowsAll(); }},
+      {"filter no row passes, off", false, [&](TRavUvuzovOvaz* g) { filterOn(g, u"zz*"); },
+       [](TRavUvuzovOvaz* g) { g->SetFilterActive(false); }},
+      {"filter the row passes, off", false, [&](TRavUvuzovOvaz* g) { filterOn(g, u"a*"); },
+       [](TRavUvuzovOvaz* g) { g->SetFilterActive(false); }},
+      {"filter, all removed", false, [&](TRavUvuzovOvaz* g) { filterOn(g, u"zz*"); },
+       [](TRavUvuzovOvaz* g) { g->RemoveAllFilters(); }},
+      {"filter, last removed", false, [&](TRavUvuzovOvaz* g) { filterOn(g, u"zz*"); },
+       [](TRavUvuzovOvaz* g) { g->RemoveLastFilter(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShownGrid s(3, 2);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->Navigation()->SetAllowDeleteRow(true);
+    g->SetCells(1, 0, u"head");
+    g->SetCells(1, 1, u"ab");
+    g->SetFixedRowAlways(c.Own);
+    c.Hide(g);
+    EXPECT_EQ(g->FixedRows(), 1);
+    EXPECT_EQ(g->FixedRowAlways(), c.Own);
+    c.Show(g);
+    ASSERT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(g->FixedRowAlways(), c.Own);
+    if (c.Own) continue;
+    g->GotoCell(1, 1);
+    s.Focus();
+    PressKeys(VK_DELETE);
+    {
+      EXPECT_EQ(g->RowCount(), 2);
+      EXPECT_EQ(U8(g->Cells(1, 1)), "");
+      g->SetFixedRows(0);
+      EXPECT_EQ(g->FixedRows(), 0);
+    }
   }
 }
