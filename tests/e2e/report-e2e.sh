@@ -45,9 +45,13 @@ run() {
   }
   wait_until 300 "" "" lightness || true
   # PDF: the export group's PDF button; its options dialog, then the file dialog.
-  click "$tab_x" "$tab_y"
-  click $((X + 506)) $((Y + 71))
-  if wait_for_other_window "$wid" 300 "" "no PDF options dialog" > /dev/null; then
+  # A click the loaded display let pass is given once more before the dialog is called missing.
+  pdf_options() {
+    click "$tab_x" "$tab_y"
+    click $((X + 506)) $((Y + 71))
+    wait_for_other_window "$wid" 300 "" "$1" > /dev/null
+  }
+  if pdf_options "" || pdf_options "no PDF options dialog"; then
     xdotool key Return
     if wait_for_dialog '^ذخیره با نام$' 300 "" "no file dialog" > /dev/null; then
       xdotool key ctrl+a
