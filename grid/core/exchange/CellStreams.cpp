@@ -866,7 +866,10 @@ void ReadPayload(TCellStreamReader& R, TCellType T, TCellGraphic* G, TRavUvuzovO
 
 // One pass over the stream. With Grid null it only checks; the checked stream is then read
 // again with the grid, which cannot fail since the same bytes were accepted.
-THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellStreamReader&& r) {
+// Block: the cells go in at P whatever the header says (a paste or a drop never replaces the
+// grid); Accept, when set, says which cells may change.
+THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellStreamReader&& r,
+                  bool Block = false, const TCellAccept& Accept = nullptr) {
   THeader h;
   if (!OpenRecord(r, "TGridPropIO")) Corrupt(u"no header");
   while (!r.EndOfList()) {
@@ -883,7 +886,8 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
   const std::vector<Integer> widths = ParseSizes(h.ColWidths, h.ColCount);
   const std::vector<Integer> heights = ParseSizes(h.RowHeights, h.RowCount);
   if (h.FullGrid && (h.ColCount == 0 || h.RowCount == 0)) Corrupt(u"empty grid");
-  if (Grid && h.FullGrid) {
+  const bool whole = h.FullGrid && !Block;
+  if (Grid && whole) {
     Grid->Clear();
     Grid->SetRowCount(h.RowCount);
     Grid->SetColCount(h.ColCount);
@@ -891,8 +895,8 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     for (Integer rr = 0; rr < h.RowCount; ++rr) Grid->SetRowHeights(rr, heights[size_t(rr)]);
   }
   // The grid the cells land in (its size after a whole-grid header).
-  const Integer cols = h.FullGrid || !Target ? h.ColCount : Target->ColCount();
-  const Integer rows = h.FullGrid || !Target ? h.RowCount : Target->RowCount();
+  const Integer cols = whole || !Target ? h.ColCount : Target->ColCount();
+  const Integer rows = whole || !Target ? h.RowCount : Target->RowCount();
   const Int64 maxCells = Int64(std::max(1, h.ColCount)) * std::max(1, h.RowCount);
 
   bool first = true;
@@ -931,10 +935,13 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
       }
       CloseRecord(r);
     }
-    if (first && !h.FullGrid) origin = TPoint(col, row);
+    if (first && !whole) origin = TPoint(col, row);
     first = false;
     const Integer tc = col + P.X - origin.X, tr = row + P.Y - origin.Y;
-    const bool inside = tc >= 0 && tc < cols && tr >= 0 && tr < rows;
+    // Positions are shown columns; the cells are stored by real column (a hidden column stays
+    // out of the block).
+    const bool inside = tc >= 0 && tc < cols && tr >= 0 && tr < rows && (!Accept || !Grid || Accept(tc, tr));
+    const Integer rc = Grid && inside ? Grid->RealColIndex(tc) : tc;
     if (Grid && tr != lastRow) {
       lastRow = tr;
       if (Grid->OnFileProgress) {
@@ -944,14 +951,14 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     }
     if (Grid && inside) {
       if (quick.TextKind != vaNull) r.DecodeString(quick.TextKind, quick.Text, text);
-      loader->Load(tc, tr, text);
+      loader->Load(rc, tr, text);
     }
     if (!hasProp) continue;
     // The properties land on cells whose texts are in.
     if (loader) loader->Flush();
 
     if (!OpenRecord(r, "TGridCellPropIO")) Corrupt(u"properties record expected");
-    TCellProperties* p = Grid && inside ? Grid->CellProperties(tc, tr) : nullptr;
+    TCellProperties* p = Grid && inside ? Grid->CellProperties(rc, tr) : nullptr;
     bool hasGraphic = false;
     while (!r.EndOfList()) {
       const std::string_view n = r.ReadName();
@@ -997,7 +1004,7 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     if (!hasGraphic) continue;
 
     if (!OpenRecord(r, "TGridGraphicIO")) Corrupt(u"graphic record expected");
-    TCellGraphic* g = Grid && inside ? Grid->CreateCellGraphic(tc, tr) : nullptr;
+    TCellGraphic* g = Grid && inside ? Grid->CreateCellGraphic(rc, tr) : nullptr;
     TCellType type = ctNone;
     while (!r.EndOfList()) {
       const std::string_view n = r.ReadName();
@@ -1020,7 +1027,7 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
       else r.SkipValue();  // CellText is cleared on reading; CellCreated follows the payload
     }
     CloseRecord(r);
-    if (HasPayload(type)) ReadPayload(r, type, g, Grid, tc, tr);
+    if (HasPayload(type)) ReadPayload(r, type, g, Grid, rc, tr);
   }
   if (loader) loader->Flush();
   return h;
@@ -1102,11 +1109,13 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
   for (Integer r = R.Top; r <= R.Bottom; ++r) {
     Grid->ExportNotification(5, r);
     for (Integer c = R.Left; c <= R.Right; ++c) {
-      const bool hasProp = Grid->HasCellProperties(c, r);
+      // The block holds shown columns: each read from its real column.
+      const Integer rc = Grid->RealColIndex(c);
+      const bool hasProp = Grid->HasCellProperties(rc, r);
       BeginRecord(w, "TGridCellIO");
       Prop(w, "Col"); w.WriteInteger(c);
       Prop(w, "Row"); w.WriteInteger(r);
-      const String text = Grid->GetCellEx(c, r);
+      const String text = Grid->GetCellEx(rc, r);
       if (!text.empty()) { Prop(w, "Cell"); w.WriteString(text); }
       Prop(w, "HasProp"); w.WriteBoolean(hasProp);
       EndRecord(w);
@@ -1115,8 +1124,8 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
         continue;
       }
 
-      TCellProperties* p = Grid->CellProperties(c, r);
-      TCellGraphic* g = Grid->GetCellGraphic(c, r);
+      TCellProperties* p = Grid->CellProperties(rc, r);
+      TCellGraphic* g = Grid->GetCellGraphic(rc, r);
       // A graphic whose object the application owns, or whose picture cannot travel, goes
       // without the graphic.
       const bool hasGraphic =
@@ -1185,6 +1194,16 @@ void LoadAtPointFromBinStream(TRavUvuzovOvaz* Grid, TPoint P, TStream* Stream) {
   {
     const TGridBulkLoad bulk(Grid);
     ReadCells(Grid, Grid, P, source.Pass());
+  }
+  source.Consumed();
+}
+
+void PasteBinStreamAt(TRavUvuzovOvaz* Grid, TPoint P, TStream* Stream, const TCellAccept& Accept) {
+  const TCellStreamSource source(Stream);
+  ReadCells(nullptr, Grid, P, source.Pass(), true);
+  {
+    const TGridBulkLoad bulk(Grid);
+    ReadCells(Grid, Grid, P, source.Pass(), true, Accept);
   }
   source.Consumed();
 }

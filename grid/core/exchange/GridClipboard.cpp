@@ -363,6 +363,11 @@ Integer PasteFromClipboardAt(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, I
   TNavigation* nav = Grid->Navigation();
   Rows = Cols = 0;
   if (Grid->UseGridClipboardFormat() && cb->HasFormat(Word(GridClipboardFormat()))) {
+    // The grid's own cells obey the rules a pasted text does: nothing lands in a grid that
+    // takes no edits, nor in a cell that refuses them.
+    if (!(Grid->Options().Contains(goEditing) || nav->AllowClipboardAlways() ||
+          Grid->MouseActions()->RangeSelectAndEdit()))
+      return 0;
     TPasteCellsBracket bracket(Grid);
     const std::vector<Byte> b = cb->AsBytes(Word(GridClipboardFormat()));
     TMemoryStream m;
@@ -380,7 +385,7 @@ Integer PasteFromClipboardAt(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, I
       Cols = Grid->ColCount();
       if (insert && h.RowCount > 0) Grid->InsertRows(ARow, h.RowCount);
     }
-    LoadAtPointFromBinStream(Grid, TPoint(ACol, ARow), &m);
+    PasteBinStreamAt(Grid, TPoint(ACol, ARow), &m, [Grid](Integer C, Integer R) { return CanPaste(Grid, C, R); });
     const TRect done(ACol, ARow, ACol + h.ColCount - 1, ARow + h.RowCount - 1);
     const bool own = Grid->HandleAllocated() && h.ID == Integer(reinterpret_cast<intptr_t>(Grid->Handle()));
     Grid->ClipboardOperationDone(own ? TState::TopLeft(Grid) : TPoint(-1, -1), done, TState::LastOp(Grid));
@@ -486,10 +491,12 @@ void TRavUvuzovOvaz::CutSelectionToClipboard() {
         if (!InGrid(rc, r) || !(FNavigation->AllowClipboardAlways() || IsEditable(c, r))) continue;
         if (UndoRedo()) UndoRedo()->RegisterChange(rc, DisplayToRealRow(r), GridCells(rc, r), String());
         SetCellEx(rc, r, String());
+        // The cut cells travel with their looks; a cell left alone keeps its own (a read-only
+        // cell stays read-only).
+        if (FNavigation->AllowFmtClipboard()) FreeCellPropsRect(rc, r, rc, r);
       }
       if (modified) SetRowModified(r, true);
     }
-    if (FNavigation->AllowFmtClipboard()) FreeCellPropsRect(s.Left, s.Top, s.Right, s.Bottom);
   }
   FGridModified = true;
   if (EditorMode()) InvalidateEditor();

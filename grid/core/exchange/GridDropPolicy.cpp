@@ -202,7 +202,7 @@ void TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Stream) {
   Stream->SetPosition(0);
   // Streams from other programs are checked whole before any cell changes.
   FGrid->HideDropArrows();
-  LoadAtPointFromBinStream(FGrid, TPoint(c, r), Stream);
+  PasteBinStreamAt(FGrid, TPoint(c, r), Stream);
   FGrid->DoCellsChanged(TRect(c, r, FGrid->ColCount() - 1, FGrid->RowCount() - 1));
   const TGridRect sel = FGrid->Selection();
   if (FGrid->OnOleDropped) FGrid->OnOleDropped(FGrid, TRect(sel.Left, sel.Top, sel.Right, sel.Bottom));

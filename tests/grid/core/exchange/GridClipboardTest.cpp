@@ -640,3 +640,97 @@ TEST(GridClipboard, UndoOfAPastePutsBackTheStoredText) {
   EXPECT_EQ(g->Cells(1, 1), u"1000 ریال");
   g->SetUndoRedo(nullptr);
 }
+
+// The grid's own format holds the shown columns: copied past a hidden column it carries what
+// the text carries, and pasted into a grid with a hidden column it fills the shown cells, each
+// with its own look, while the hidden cell keeps its text.
+TEST(GridClipboard, TheGridsOwnFormatGoesByShownColumnsBothWays) {
+  TGrid src(3, 1, TGrid::NoFixed | TGrid::Editing);
+  src.G->Navigation()->SetAllowFmtClipboard(true);
+  for (Integer c = 0; c < 3; ++c) src.G->SetCells(c, 0, u"r" + IntToStr(c));
+  src.G->CellProperties(2, 0)->SetFontStyle(TFontStyles{fsBold});
+  src.G->HideColumn(1);
+  CopyRectToClipboard(src.G, TRect(0, 0, 1, 0));
+  EXPECT_EQ(U8(Clipboard()->AsText()), "r0\tr2");
+
+  TGrid dst(4, 1, TGrid::NoFixed | TGrid::Editing);
+  dst.G->Navigation()->SetAllowFmtClipboard(true);
+  dst.G->SetCells(1, 0, u"پنهان");
+  dst.G->HideColumn(1);
+  Integer rows = 0, cols = 0;
+  PasteFromClipboardAt(dst.G, 0, 0, rows, cols);
+  std::vector<String> real;
+  for (Integer c = 0; c < 4; ++c) real.push_back(dst.G->Cells(c, 0));
+  EXPECT_EQ(real, (std::vector<String>{u"r0", u"پنهان", u"r2", u""}));
+  EXPECT_TRUE(dst.G->HasCellProperties(2, 0) && dst.G->CellProperties(2, 0)->FontStyle().Contains(fsBold));
+  EXPECT_FALSE(dst.G->HasCellProperties(1, 0));
+}
+
+// A whole grid copied in the grid's format and pasted into a bigger grid goes in at the target
+// cell: the other grid keeps its size and its other cells (it was emptied and cut to the copy's
+// size).
+TEST(GridClipboard, AWholeGridPastedGoesInAtTheCellAndKeepsTheRest) {
+  TGrid src(2, 1, TGrid::NoFixed | TGrid::Editing);
+  src.G->Navigation()->SetAllowFmtClipboard(true);
+  src.G->SetCells(0, 0, u"الف");
+  src.G->SetCells(1, 0, u"ب");
+  src.G->CopyToClipBoard();
+  TGrid dst(4, 4, TGrid::NoFixed | TGrid::Editing);
+  dst.G->Navigation()->SetAllowFmtClipboard(true);
+  dst.G->SetCells(0, 0, u"بماند");
+  dst.G->SetCells(3, 3, u"این هم");
+  Integer rows = 0, cols = 0;
+  PasteFromClipboardAt(dst.G, 1, 2, rows, cols);
+  EXPECT_EQ(dst.G->ColCount(), 4);
+  EXPECT_EQ(dst.G->RowCount(), 4);
+  EXPECT_EQ(U8(dst.G->Cells(0, 0)), U8(u"بماند"));
+  EXPECT_EQ(U8(dst.G->Cells(3, 3)), U8(u"این هم"));
+  EXPECT_EQ(U8(dst.G->Cells(1, 2)), U8(u"الف"));
+  EXPECT_EQ(U8(dst.G->Cells(2, 2)), U8(u"ب"));
+}
+
+// A cut with the grid's format takes the looks of the cells it empties and of no other: a
+// read-only cell stays read-only, a hidden column keeps its look.
+TEST(GridClipboard, ACutFreesTheLooksOfTheCellsItEmptiesOnly) {
+  TGrid g(4, 1, TGrid::NoFixed | TGrid::Editing);
+  g.G->Navigation()->SetAllowFmtClipboard(true);
+  g.G->SetCells(0, 0, u"الف");
+  g.G->CellProperties(0, 0)->SetFontStyle(TFontStyles{fsBold});
+  g.G->SetCells(1, 0, u"پنهان");
+  g.G->CellProperties(1, 0)->SetFontStyle(TFontStyles{fsItalic});
+  g.G->SetCells(2, 0, u"ثابت");
+  g.G->CellProperties(2, 0)->SetReadOnly(true);
+  g.G->SetCells(3, 0, u"د");
+  g.G->HideColumn(1);
+  g.G->SetSelection(TGridRect{0, 0, 2, 0});  // shown 0..2: real 0, 2, 3
+  g.G->CutSelectionToClipboard();
+  std::vector<String> real;
+  for (Integer c = 0; c < 4; ++c) real.push_back(g.G->Cells(c, 0));
+  EXPECT_EQ(real, (std::vector<String>{u"", u"پنهان", u"ثابت", u""}));
+  EXPECT_FALSE(g.G->HasCellProperties(0, 0));
+  ASSERT_TRUE(g.G->HasCellProperties(1, 0));
+  EXPECT_TRUE(g.G->CellProperties(1, 0)->FontStyle().Contains(fsItalic));
+  EXPECT_FALSE(g.G->IsEditable(1, 0));  // shown column 1 is the read-only cell
+}
+
+// The grid's own format lands where a pasted text would: nowhere in a grid that takes no edits,
+// and not in a read-only cell, which keeps its text and stays read-only.
+TEST(GridClipboard, TheGridsOwnFormatPastesOnlyWhereATextWould) {
+  TGrid src(2, 1, TGrid::NoFixed | TGrid::Editing);
+  src.G->Navigation()->SetAllowFmtClipboard(true);
+  src.G->SetCells(0, 0, u"نو۱");
+  src.G->SetCells(1, 0, u"نو۲");
+  CopyRectToClipboard(src.G, TRect(0, 0, 1, 0));
+  for (bool editing : {false, true}) {
+    TGrid dst(2, 1, TGrid::NoFixed | (editing ? TGrid::Editing : 0u));
+    dst.G->Navigation()->SetAllowFmtClipboard(true);
+    dst.G->SetCells(0, 0, u"بماند");
+    dst.G->SetCells(1, 0, u"ثابت");
+    dst.G->CellProperties(1, 0)->SetReadOnly(true);
+    Integer rows = 0, cols = 0;
+    PasteFromClipboardAt(dst.G, 0, 0, rows, cols);
+    EXPECT_EQ(U8(dst.G->Cells(0, 0)), U8(editing ? u"نو۱" : u"بماند")) << editing;
+    EXPECT_EQ(U8(dst.G->Cells(1, 0)), U8(u"ثابت")) << editing;
+    EXPECT_TRUE(dst.G->HasCellProperties(1, 0) && dst.G->CellProperties(1, 0)->ReadOnly()) << editing;
+  }
+}

@@ -417,6 +417,7 @@ TEST(GridDropPolicy, PicturesTravelThroughTheClipboardAndADrag) {
   CopyRectToClipboard(src, TRect(0, 0, 1, 0));
   TDropGrid t;
   t.G->Navigation()->SetAllowFmtClipboard(true);
+  t.G->SetOptions(t.G->Options() + TGridOptions{goEditing});
   Integer rows = 0, cols = 0;
   PasteFromClipboardAt(t.G, 1, 1, rows, cols);
   EXPECT_EQ(U8(t.G->Cells(1, 1)), U8(u"تصویر"));
