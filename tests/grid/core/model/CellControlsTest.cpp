@@ -1,7 +1,7 @@
 // Controls over cells: controls an application attaches to cells follow them as the grid scrolls
-// and as rows are inserted or removed (placed by display column when columns are hidden), the combo of a cell's markup
-// form sized by its drop-down lines, Tab from the last markup control back to the grid, and a refused header edit
-// moving the grid's cursor to the header's column.
+// and as rows are inserted or removed (placed by display column when columns are hidden), the
+// combo of a cell's markup form sized by its drop-down lines, Tab from the last markup control
+// back to the grid, and a refused header edit moving the grid's cursor to the header's column.
 #include <functional>
 #include <tuple>
 
