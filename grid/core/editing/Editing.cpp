@@ -616,6 +616,15 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
             lastCol = ColCount() - FFixedRightCols - 1;
             ACol += span + 1;
             if (OnAutoInsertCol) OnAutoInsertCol(this, lastCol);
+            // A new column with nothing to edit ends the walk: walking on would add column after
+            // column.
+            bool editable = false;
+            for (Integer r = TBaseGrid::FixedRows(); r <= lastNormalRow && !editable; ++r)
+              editable = IsEditable(ACol, r);
+            if (!editable) {
+              Invalidate();
+              return;
+            }
           } else {
             ACol = FirstNormalCol();
           }

@@ -200,7 +200,7 @@ void TRavUvuzovOvaz::MergesBeforeRowInsert(Integer Index, Integer Count, bool Gr
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
+void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool UpdateCellControls) {
   if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
   const bool editor = CloseEditorBeforeRowsMove();
   TScopeExit reopen([this, editor] { ReopenEditorAfterRowsMove(editor); });
@@ -230,6 +230,8 @@ void TRavUvuzovOvaz::InsertRows(Integer RowIndex, Integer RCount, bool) {
     return true;
   });
   for (const TBlock& b : grow) MergeCells(b.Col, b.Row, b.SpanX + 1, b.SpanY + 1 + RCount);
+  // Controls in cells went down with their rows: they stand over them again at once.
+  if (UpdateCellControls && FNumCellControls > 0) CellControlsUpdate(true);
   if (!FDestroying) DoCellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 
@@ -289,6 +291,9 @@ void TRavUvuzovOvaz::DeleteDisplayRows(Integer ARow, Integer ACount, bool KeepSi
     else
       HideSelection();
   }
+  // Controls below went up with their rows, those of the removed rows are no longer shown
+  // (hiding places them itself once the rows are put aside).
+  if (KeepSideLists && FNumCellControls > 0) CellControlsUpdate(true);
   if (!FDestroying) DoCellsChanged(TRect(0, ARow, ColCount() - 1, ARow + ACount));
 }
 

@@ -385,11 +385,32 @@ QImage& EnsureOverlay(TWindowHandle* h) {
   return *h->Overlay;
 }
 
+// The overlay takes one painter at a time: while a DC got outside a paint still draws on it,
+// changes to it go through that DC's painter (in a state of their own), not a second one.
+template <class F>
+void PaintOverlay(TWindowHandle* h, F Draw) {
+  if (h->Overlay->paintingActive())
+    for (const auto& [dc, w] : WindowDcs())
+      if (QPainter* held = w.Wnd == h && !w.Frame && !w.Scratch ? DcPainter(dc) : nullptr;
+          held && held->device() == h->Overlay.get()) {
+        held->save();
+        held->resetTransform();
+        held->setClipping(false);
+        held->setOpacity(1);
+        Draw(*held);
+        held->restore();
+        return;
+      }
+  QPainter p(h->Overlay.get());
+  Draw(p);
+}
+
 void ClearOverlay(TWindowHandle* h, const QRegion& WidgetRegion) {
   if (!h->Overlay) return;
-  QPainter p(h->Overlay.get());
-  p.setCompositionMode(QPainter::CompositionMode_Clear);
-  for (const QRect& r : WidgetRegion) p.fillRect(r, Qt::transparent);
+  PaintOverlay(h, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const QRect& r : WidgetRegion) p.fillRect(r, Qt::transparent);
+  });
 }
 
 void PaintNonClient(TWindowHandle* h, TPaintFrame* f) {
@@ -1195,9 +1216,11 @@ Integer ScrollWindowEx(HWND Wnd, Integer dx, Integer dy, const TRect* Scroll, co
   if (h->Overlay) {
     QImage moved = h->Overlay->copy();
     ClearOverlay(h, QRegion(q));
-    QPainter p(h->Overlay.get());
-    p.setClipRect(q);
-    p.drawImage(QPoint(dx, dy), moved, q);
+    PaintOverlay(h, [&](QPainter& p) {
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.setClipRect(q);
+      p.drawImage(QPoint(dx, dy), moved, q);
+    });
   }
   h->Widget->scroll(dx, dy, q);
   // The part the scrolled pixels left.

@@ -1,7 +1,7 @@
 // Where the cursor may go and where it goes next: typing on a sorted grid that does not edit
-// finds a row, an Enter past the last row appends one row only, and the editing option follows
-// the cell the cursor arrives on (check boxes keep it, an editable cell of a row-selecting grid
-// takes the cell alone).
+// finds a row, an Enter past the last row appends one row only (past the last column, one
+// column), and the editing option follows the cell the cursor arrives on (check boxes keep it,
+// an editable cell of a row-selecting grid takes the cell alone).
 #include "grid/core/input/SearchControls.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -81,6 +81,40 @@ TEST_F(CellSelection, EnterPastTheLastRowAppendsOneRowWhenNothingInItCanBeEdited
   EXPECT_EQ(Grid->Cells(3, 5), u"۱۲");
   EXPECT_EQ(Grid->RowCount(), 7);
   EXPECT_EQ(added, (std::vector<Integer>{6}));
+}
+
+// Down the columns, an Enter past the last cell adds one column at most: when nothing in it can
+// be edited the cursor stays where it was.
+TEST_F(CellSelection, EnterPastTheLastColumnAddsOneColumnWhenNothingInItCanBeEdited) {
+  struct TCase {
+    const char* Name;
+    bool NewColumnEditable;
+    TGridCoord After;  // the cursor after the Enter
+  };
+  const TCase cases[] = {{"NothingToEdit", false, {3, 5}}, {"Editable", true, {4, 1}}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Grid->SetColCount(4);
+    Grid->Navigation()->SetAdvanceDirection(adTopBottom);
+    Grid->Navigation()->SetAdvanceInsert(true);
+    std::vector<Integer> inserted;
+    Grid->OnAutoInsertCol = [&](TObject*, Integer c) { inserted.push_back(c); };
+    Grid->OnCanEditCell = [&](TObject*, Integer, Integer ACol, bool& Can) {
+      Can = Can && (k.NewColumnEditable || ACol < 4);
+    };
+    Grid->SetCells(3, 5, u"");
+    Grid->GotoCell(3, 5);
+    Pump();
+    PressKey(VK_F2);
+    TypeText(u"۷");
+    PressKey(VK_RETURN);
+    Pump(2);
+    EXPECT_EQ(Grid->Cells(3, 5), u"۷");
+    EXPECT_EQ(Grid->ColCount(), 5);
+    EXPECT_EQ(inserted, (std::vector<Integer>{4}));
+    EXPECT_EQ(Grid->Col(), k.After.X);
+    EXPECT_EQ(Grid->Row(), k.After.Y);
+  }
 }
 
 TEST_F(CellSelection, ACheckBoxCellKeepsTheGridEditingWhereTextCellsEditOnDoubleClickOnly) {

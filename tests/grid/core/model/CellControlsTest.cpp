@@ -1,7 +1,10 @@
 // Controls over cells: controls an application attaches to cells follow them as the grid scrolls
-// (placed by display column when columns are hidden), the combo of a cell's markup form sized by
-// its drop-down lines, Tab from the last markup control back to the grid, and a refused header
-// edit moving the grid's cursor to the header's column.
+// and as rows are inserted or removed (placed by display column when columns are hidden), the
+// combo of a cell's markup form sized by its drop-down lines, Tab from the last markup control
+// back to the grid, and a refused header edit moving the grid's cursor to the header's column.
+#include <functional>
+#include <tuple>
+
 #include "drawing/MarkupText.h"
 #include "grid/core/editing/ControlEdit.h"
 #include "grid/core/editing/FixedCellEdit.h"
@@ -159,6 +162,82 @@ TEST(GridCellControls, RowsRemovedOrHiddenTakeTheirControlAlong) {
   g->SetCellControls(2, 5, nullptr);
   EXPECT_FALSE(b->Visible());
   EXPECT_EQ(g->NumCellControls(), 1);
+}
+
+namespace {
+
+// The rows' extent of the pixels of one colour down a client column of a grid's picture.
+std::pair<Integer, Integer> ColourRun(TBitmap* Pic, Integer X, TColor Colour) {
+  Integer from = -1, to = -1;
+  for (Integer y = 0; y < Pic->Height(); ++y)
+    if (ColorToRGB(Pic->Canvas()->Pixels(X, y)) == ColorToRGB(Colour)) {
+      if (from < 0) from = y;
+      to = y;
+    }
+  return {from, to};
+}
+
+}  // namespace
+
+// Rows inserted or removed above a control take it along at once: it stands over its cell as
+// painted, and a control whose row is gone is no longer shown (no scroll or resize needed).
+TEST(GridCellControls, RowsInsertedOrRemovedMoveTheControlsWithThem) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TRavUvuzovOvaz*)> Change;
+    Integer RowA, RowB;  // where the controls' cells end up; -1: the row is gone
+  };
+  const std::vector<TCase> cases = {
+      {"InsertRowsAbove", [](TRavUvuzovOvaz* g) { g->InsertRows(2, 1); }, 4, 7},
+      {"InsertRowsBetween", [](TRavUvuzovOvaz* g) { g->InsertRows(4, 2); }, 3, 8},
+      {"RemoveRowsOfTheFirst", [](TRavUvuzovOvaz* g) { g->RemoveRows(3, 1); }, -1, 5},
+      {"RemoveRowsAbove", [](TRavUvuzovOvaz* g) { g->RemoveRows(1, 2); }, 1, 4},
+      {"FreeAndDeleteRowsBetween", [](TRavUvuzovOvaz* g) { g->FreeAndDeleteRows(4, 2); }, 3, 4},
+      {"RemoveRowsExOfTheSecond", [](TRavUvuzovOvaz* g) { g->RemoveRowsEx(6, 1); }, 3, -1},
+      {"RemoveSelectedRows",
+       [](TRavUvuzovOvaz* g) {
+         g->SetSelection(TGridRect{1, 2, 1, 3});
+         g->RemoveSelectedRows();
+       },
+       -1, 4},
+      {"RowCountCut", [](TRavUvuzovOvaz* g) { g->SetRowCount(6); }, 3, -1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TShownGrid s(6, 20);
+    TRavUvuzovOvaz* g = s.Grid;
+    auto* a = new TEdit(s.Form);
+    auto* b = new TEdit(s.Form);
+    // The cells either side of each control's show where its row is painted.
+    for (Integer r : {3, 6}) {
+      g->SetColors(1, r, r == 3 ? clRed : clBlue);
+      g->SetColors(3, r, r == 3 ? clRed : clBlue);
+    }
+    g->SetCellControls(2, 3, a);
+    g->SetCellControls(2, 6, b);
+    Pump();
+    ASSERT_TRUE(a->Visible() && b->Visible());
+    k.Change(g);
+    Pump();
+    auto pic = ControlPicture(g);
+    const TRect side = g->CellRect(3, 1);  // clear of the current cell
+    const Integer x = (side.Left + side.Right) / 2;
+    for (auto [ctl, row, colour] : {std::tuple{a, k.RowA, clRed}, std::tuple{b, k.RowB, clBlue}}) {
+      SCOPED_TRACE(ctl == a ? "first" : "second");
+      if (row < 0) {
+        EXPECT_FALSE(ctl->Visible());
+        continue;
+      }
+      ASSERT_EQ(g->CellControls(2, row), ctl);
+      ASSERT_TRUE(ctl->Visible());
+      const auto [from, to] = ColourRun(pic.get(), x, colour);
+      ASSERT_GE(from, 0);
+      const TRect c = ControlBounds(ctl);
+      // The fill leaves the grid line on one side; the control reaches over both.
+      EXPECT_NEAR(c.Top, from, 3);
+      EXPECT_NEAR(c.Bottom, to + 1, 3);
+    }
+  }
 }
 
 TEST(GridCellControls, AHiddenRowKeepsItsControlUntilShownOrFreed) {

@@ -394,6 +394,44 @@ TEST_F(WindowFunctionsTest, DrawingThroughGetDCStaysUntilThePartIsRepainted) {
   DestroyWindow(top);
 }
 
+// While a DC got outside a paint is still held, the window's own changes reach what it drew: a
+// part invalidated is repainted clean (what is drawn afterwards stays until its part is
+// repainted), and scrolling moves the drawing with the pixels.
+TEST_F(WindowFunctionsTest, DrawingThroughAHeldDCFollowsTheWindowsChanges) {
+  enum TAfter { Invalidate, InvalidateAndDrawAgain, ScrollDown };
+  struct TCase {
+    const char* Name;
+    TAfter After;
+    bool RedAt15, RedAt25;  // the drawn square's middle, and 10 pixels below it
+  };
+  const TCase cases[] = {{"Invalidated", Invalidate, false, false},
+                         {"DrawnAgainAfterwards", InvalidateAndDrawAgain, true, false},
+                         {"Scrolled", ScrollDown, false, true}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    HWND top = Make(u"canvas", WS_POPUP | WS_VISIBLE, nullptr, TRect(0, 0, 60, 40));
+    Pump();
+    HDC dc = GetDC(top);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const TRect r(10, 10, 20, 20);
+    FillRect(dc, &r, red);
+    if (k.After == ScrollDown) ScrollWindowEx(top, 0, 10, nullptr, nullptr, nullptr, nullptr, 0);
+    else InvalidateRect(top, nullptr, true);
+    if (k.After == InvalidateAndDrawAgain) FillRect(dc, &r, red);
+    DeleteObject(red);
+    ReleaseDC(top, dc);
+    UpdateWindow(top);
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf32bit);
+    bmp.SetSize(60, 40);
+    LiveWindow(top)->Widget->render(DcPainter(bmp.Canvas()->Handle()), QPoint(0, 0));
+    EXPECT_EQ(bmp.Canvas()->Pixels(15, 15) == TColor(RGB(255, 0, 0)), k.RedAt15);
+    EXPECT_EQ(bmp.Canvas()->Pixels(15, 25) == TColor(RGB(255, 0, 0)), k.RedAt25);
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(WindowFunctionsTest, TheUpdateRectHoldsWhatWasInvalidatedUntilItIsPainted) {
   HWND top = Make(u"canvas", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, TRect(0, 0, 80, 60));
   Pump();
