@@ -681,8 +681,9 @@ void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
   } catch (const EFCreateError& E) {
     // The user reads that the file could not be made, and why, in Persian.
     TFileError found;
-    String reason = FindFileError(E.Message(), found) ? PersianFileErrorReason(found.Reason) : String();
-    if (reason.empty()) reason = IsolateLeftToRight(FindFileError(E.Message(), found) ? found.Reason : E.Message());
+    const bool known = FindFileError(E.Message(), found);
+    String reason = known ? PersianFileErrorReason(found.Reason) : String();
+    if (reason.empty()) reason = IsolateLeftToRight(known ? found.Reason : E.Message());
     throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" ساخته نشد: " + reason);
   } catch (const EAbort&) {
     throw;
