@@ -15,13 +15,12 @@
 #include "platform/ui/controls/MessageBoxes.h"
 
 TDroppedFileKind DroppedFileKind(const String& FileName) {
-  // The name only has to hold the extension: "data.csv.bak" still reads as CSV. The folders on
-  // the way are not the file's name. A name holding both reads as the later one.
-  const String name = UpperCase(ExtractFileName(FileName));
-  const size_t csv = name.rfind(u".CSV"), xls = name.rfind(u".XLS");
-  if (csv == String::npos && xls == String::npos) return TDroppedFileKind::None;
-  if (xls == String::npos || (csv != String::npos && csv > xls)) return TDroppedFileKind::CSV;
-  return TDroppedFileKind::Spreadsheet;
+  // The extension alone tells: "data.csv.bak" is no CSV file (a backup is not read in place of
+  // the cells).
+  const String ext = UpperCase(ExtractFileExt(FileName));
+  if (ext == u".CSV") return TDroppedFileKind::CSV;
+  if (ext == u".XLS" || ext == u".XLSX") return TDroppedFileKind::Spreadsheet;
+  return TDroppedFileKind::None;
 }
 
 TGridDropTarget::TGridDropTarget(TRavUvuzovOvaz* AGrid) : FGrid(AGrid) {

@@ -1,8 +1,8 @@
 // What drops do to the grid: text dropped below the last row appends and selects rows, cell
 // streams land at the cell under the pointer (damaged ones change nothing), web addresses and
 // rich text fill a cell, columns move where they are dropped, arrows and scrolling follow the
-// pointer, and a dropped file is told by the extension its name holds and replaces the cells
-// only when the user agrees (No is the default).
+// pointer, and a dropped file is told by its extension and replaces the cells only when the
+// user agrees (No is the default).
 #include "grid/core/exchange/GridDropPolicy.h"
 
 #include <fstream>
@@ -61,10 +61,10 @@ TEST(GridDropPolicy, DroppedFilesAreToldByTheirExtension) {
     const char16_t* Name;
     TDroppedFileKind Kind;
   } cases[] = {{u"/tmp/data.csv", TDroppedFileKind::CSV},      {u"DATA.CSV", TDroppedFileKind::CSV},
-               {u"/tmp/data.csv.bak", TDroppedFileKind::CSV},  {u"book.xls", TDroppedFileKind::Spreadsheet},
+               {u"/tmp/data.csv.bak", TDroppedFileKind::None},  {u"book.xls", TDroppedFileKind::Spreadsheet},
                {u"book.XLSX", TDroppedFileKind::Spreadsheet},  {u"xls.txt", TDroppedFileKind::None},
                {u"/tmp/فاکتور.csv", TDroppedFileKind::CSV},    {u"/tmp/old.csv/notes.txt", TDroppedFileKind::None},
-               {u"book.xls.1", TDroppedFileKind::Spreadsheet}, {u"book.xls.csv", TDroppedFileKind::CSV}};
+               {u"book.xls.1", TDroppedFileKind::None}, {u"book.xls.csv", TDroppedFileKind::CSV}};
   for (const Case& c : cases) EXPECT_EQ(DroppedFileKind(c.Name), c.Kind) << U8(c.Name);
 }
 
@@ -82,12 +82,12 @@ TEST(GridDropPolicy, AFileReplacesTheCellsOnlyWhenTheUserAgrees) {
   t.T->DropFiles(t.At(1, 1), &one);  // the user says no
   t.T->DropFiles(t.At(1, 1), &two);  // two files: nothing
   agree = true;
-  t.T->DropFiles(t.At(1, 1), &bak);  // a CSV file kept under another ending
+  t.T->DropFiles(t.At(1, 1), &bak);  // not a CSV file
   t.G->OnOleDropFile = [](TObject*, Integer, Integer, const String&, bool& Allow) { Allow = false; };
   t.T->DropFiles(t.At(1, 1), &one);  // vetoed by the application
   t.G->OnOleDropFile = nullptr;
   t.T->DropFiles(t.At(1, 1), &one);
-  EXPECT_EQ(loaded, (std::vector<String>{u"/tmp/data.csv.bak", u"/tmp/data.csv"}));
+  EXPECT_EQ(loaded, (std::vector<String>{u"/tmp/data.csv"}));
 }
 
 TEST(GridDropPolicy, TextBelowTheLastRowAppendsAndSelectsRows) {
@@ -362,10 +362,9 @@ TEST(GridDropPolicy, MovedRowsFollowTheRowsInsertedAboveThem) {
   }
 }
 
-// A dropped CSV file goes through the grid's own CSV reader once the user agrees, also when its
-// name only holds the extension (a copy kept as "dropped.csv.bak").
+// A dropped CSV file goes through the grid's own CSV reader once the user agrees.
 TEST(GridDropPolicy, ADroppedCsvFileLoadsThroughTheGridsReader) {
-  for (const char* name : {"dropped.csv", "dropped.csv.bak"})
+  for (const char* name : {"dropped.csv", "DROPPED.CSV"})
     for (bool agree : {false, true}) {
       SCOPED_TRACE(testing::Message() << name << (agree ? " yes" : " no"));
       const std::string file = TestSupport::OutputPath(name).string();
