@@ -6,14 +6,15 @@
 #include <type_traits>
 
 #include "drawing/GridText.h"
-#include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/exchange/FileProgress.h"
 #include "grid/core/exchange/GridRowLoader.h"
+#include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/controls/DialogTexts.h"
 #include "platform/ui/lists/Grids.h"
 
 namespace {
@@ -677,6 +678,13 @@ void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
   ExportNotification(2, -1);
   try {
     ReplaceFileBytes(FileName, EncodeTextLines(lines, TTextFileEncoding::Ansi, false));
+  } catch (const EFCreateError& E) {
+    // The user reads that the file could not be made, and why, in Persian.
+    TFileError found;
+    const bool known = FindFileError(E.Message(), found);
+    String reason = known ? PersianFileErrorReason(found.Reason) : String();
+    if (reason.empty()) reason = IsolateLeftToRight(known ? found.Reason : E.Message());
+    throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" ساخته نشد: " + reason);
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& E) {

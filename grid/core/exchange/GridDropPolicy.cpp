@@ -15,6 +15,8 @@
 #include "platform/ui/controls/MessageBoxes.h"
 
 TDroppedFileKind DroppedFileKind(const String& FileName) {
+  // The extension alone tells: "data.csv.bak" is no CSV file (a backup is not read in place of
+  // the cells).
   const String ext = UpperCase(ExtractFileExt(FileName));
   if (ext == u".CSV") return TDroppedFileKind::CSV;
   if (ext == u".XLS" || ext == u".XLSX") return TDroppedFileKind::Spreadsheet;
@@ -22,10 +24,12 @@ TDroppedFileKind DroppedFileKind(const String& FileName) {
 }
 
 TGridDropTarget::TGridDropTarget(TRavUvuzovOvaz* AGrid) : FGrid(AGrid) {
+  // No is the default: a stray Enter must not replace the cells.
   ConfirmReplace = [](const String& FileName) {
-    return MessageDlg(u"خانه‌های جدول با محتوای این فایل جایگزین شوند؟\n" +
+    return MessageBox(u"خانه‌های جدول با محتوای این فایل جایگزین شوند؟\n" +
                           IsolateLeftToRight(FileName),
-                      mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
+                      DialogText(TDialogText::Confirm),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_RTLREADING | MB_RIGHT) == IDYES;
   };
 }
 
@@ -69,7 +73,10 @@ void TGridDropTarget::ShowArrows(bool Allow, bool Columns, Integer ACol, Integer
     // Past the last column: the arrows stand at its far edge.
     const bool past = ACol >= g->ColCount();
     const TRect r = g->CellRect(past ? g->ColCount() - 1 : ACol, std::min(ARow, g->RowCount() - 1));
-    const Integer x = past ? (g->UseRightToLeftAlignment() ? r.Left : r.Right) : (g->UseRightToLeftAlignment() ? r.Right : r.Left);
+    // Right to left the arrows stand mirrored: their right edge where the left one stands left
+    // to right.
+    const Integer x =
+        !g->UseRightToLeftAlignment() ? (past ? r.Right : r.Left) : (past ? r.Left : r.Right) - TArrowWindow::Size;
     g->ShowDropArrow(arrDown, g->ClientToScreen(TPoint(x, r.Top - 8)));
     g->ShowDropArrow(arrUp, g->ClientToScreen(TPoint(x, r.Bottom)));
     return;
@@ -120,7 +127,9 @@ void TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   bool append = false;
   if (!CellAt(Pt, c, r, append)) return;
   TDragDropSettings* s = FGrid->DragDropSettings();
-  if (s->OleEntireRows() || FGrid->Options().Contains(goRowSelect)) c = FGrid->FixedCols();
+  // Whole selected rows take the text from their first column on; elsewhere it lands in the
+  // column under the pointer.
+  if (FGrid->Options().Contains(goRowSelect)) c = s->OleEntireRows() ? 0 : FGrid->FixedCols();
   bool allow = true;
   if (FGrid->OnOleDrop) FGrid->OnOleDrop(FGrid, r, c, Text, allow);
   FGrid->HideDropArrows();
@@ -174,9 +183,17 @@ void TGridDropTarget::DropCol(TPoint Pt, Integer Col) {
     // A column chosen from a list comes back into the grid where it was dropped.
     if (g->FOleDragList && g->FOleDragIndex >= 0 && g->FOleDragIndex < g->FOleDragList->Items()->Count())
       g->FOleDragList->Items()->Delete(g->FOleDragIndex);
-    g->UnHideColumn(g->FOleDragCol);
-    // Where the column shows now (its own index while the columns keep their order).
-    const Integer from = g->DisplColIndex(g->FOleDragCol);
+    // The list names the column as it was first placed; columns moved since stand elsewhere
+    // (the order is recorded from the first move on, before it every column is in its place).
+    Integer real = g->FOleDragCol;
+    const TIntList* order = g->ColumnOrder();
+    for (Integer i = 0; i < order->Count(); ++i)
+      if (order->Items(i) == g->FOleDragCol) {
+        real = i;
+        break;
+      }
+    g->UnHideColumn(real);
+    const Integer from = g->DisplColIndex(real);
     target = std::min(target, g->ColCount() - 1);
     if (from < g->ColCount() && target >= 0 && from != target) {
       const bool enhanced = g->EnhRowColMove();

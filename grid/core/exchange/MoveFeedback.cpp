@@ -16,7 +16,7 @@ TArrowWindow::TArrowWindow(TComponent* AOwner, TArrowDirection Direction) : TPan
   SetColor(TColor(0x00FF00));
   SetBevelOuter(bvNone);
   SetCaption(String());
-  SetBounds(0, 0, 11, 11);
+  SetBounds(0, 0, Size, Size);
   SetVisible(false);
 }
 

@@ -13,6 +13,8 @@ class TArrowWindow : public TPanel {
   TESSOR_CLASS(TArrowWindow, TPanel)
  public:
   TArrowWindow(TComponent* AOwner, TArrowDirection Direction);
+  // Width and height of every arrow.
+  static constexpr Integer Size = 11;
   TArrowDirection Dir() const { return FDir; }
   // Shows the arrow with its top-left corner at a screen point, above everything, unfocused.
   void ShowAt(Integer ScreenX, Integer ScreenY);

@@ -283,8 +283,9 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
 void TFloatingFooter::UpdatePanel() {
   if (!FOwner || !FOwner->FooterPanel()) return;
   TCustomPanel* p = FOwner->FooterPanel();
-  FHeight = FOwner->DefaultRowHeight();
-  p->SetHeight(FVisible ? FHeight - 1 : 0);
+  // The height stays as set: the grid gives it each new default row height, code may set
+  // another.
+  p->SetHeight(FVisible ? PanelHeight() : 0);
   p->SetVisible(FVisible);
   // The totals row shows in the strip only.
   FOwner->SetHideLastRow(FVisible && FFooterStyle == fsFixedLastRow);

@@ -274,7 +274,7 @@ class TFloatingFooter : public TPersistent {
   bool ShowHint() const { return FShowHint; }
   // Also lets the footer's panel show its hints (asked of the grid's OnGridHint).
   void SetShowHint(bool Value);
-  // The strip's height: the grid's default row height.
+  // The strip's height: the grid's default row height, or what code sets after it.
   Integer Height() const { return FHeight; }
   void SetHeight(Integer Value);
   // The footer's panel leaves the footer's top line to the grid.

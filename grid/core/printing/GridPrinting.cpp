@@ -307,8 +307,12 @@ Integer TGridPrintEngine::PrintRow(Integer Y, Integer FirstCol, Integer LastCol,
     Integer hc = rh;
     for (Integer k = 1; k <= ext.Y; ++k) hc += RowStep(ARow + k);
     TRect R{Indents[c], Y, Indents[c] + wc, Y - hc};
-    // A cell past the page's right edge is clipped there.
-    if (R.Right > W) R.Right = W;
+    // A cell running past the page (a block merged into the next strip) ends with the strip's
+    // last column; a single column wider than the page is clipped at the page's edge.
+    if (R.Right > W) {
+      const Integer stripEnd = LastCol + 1 < Integer(Indents.size()) ? Indents[LastCol + 1] : W;
+      R.Right = stripEnd > R.Left ? std::min(stripEnd, W) : W;
+    }
     // Each cell starts from the run's pen; the event may change it for this cell only.
     TPen savedPen;
     savedPen.Assign(C->Pen());

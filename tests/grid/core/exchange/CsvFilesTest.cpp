@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -295,6 +296,42 @@ TEST(CsvFiles, FixedWidthFiles) {
 
 // LibreOffice reads our file cell for cell: it converts it to tab-separated text, which
 // Python's csv module splits.
+// A fixed-width file that cannot be made is reported in a Persian sentence naming the file and
+// the reason, and nothing is left at its place.
+TEST(CsvFiles, AFixedWidthFileThatCannotBeMadeSaysSoInPersian) {
+  TestSupport::TempDir dir;
+  std::filesystem::create_directories(dir / "taken.txt");
+  struct Case {
+    const char* What;
+    std::filesystem::path File;
+    const char16_t* Reason;
+  } cases[] = {
+      {"no folder", dir / "no" / "such" / "s.txt", u"وجود ندارد"},
+      {"a folder in its place", dir / "taken.txt", u"پوشه"},
+  };
+  TGrid s(2, 2);
+  s->SetCells(0, 0, u"قلم");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TIntList widths;
+    String message = u"no error";
+    try {
+      s->SaveToFixed(P(c.File), &widths);
+    } catch (const EInvalidGridOperation& E) {
+      message = E.Message();
+    }
+    const String name = P(c.File);
+    const size_t at = message.find(name);
+    ASSERT_NE(at, String::npos) << U8(message);
+    EXPECT_NE(message.find(u"ساخته نشد"), String::npos) << U8(message);
+    EXPECT_NE(message.find(c.Reason), String::npos) << U8(message);
+    String rest = message;
+    rest.erase(at, name.size());
+    for (char16_t ch : rest) EXPECT_FALSE((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z')) << U8(message);
+    EXPECT_FALSE(std::filesystem::is_regular_file(c.File));
+  }
+}
+
 TEST(CsvFiles, LibreOfficeReadsTheCells) {
   REQUIRE_TOOLS("soffice", "python3");
   TestSupport::TempDir dir;

@@ -2,7 +2,7 @@
 // streams land at the cell under the pointer (damaged ones change nothing), web addresses and
 // rich text fill a cell, columns move where they are dropped, arrows and scrolling follow the
 // pointer, and a dropped file is told by its extension and replaces the cells only when the
-// user agrees.
+// user agrees (No is the default).
 #include "grid/core/exchange/GridDropPolicy.h"
 
 #include <fstream>
@@ -60,10 +60,11 @@ TEST(GridDropPolicy, DroppedFilesAreToldByTheirExtension) {
   struct Case {
     const char16_t* Name;
     TDroppedFileKind Kind;
-  } cases[] = {{u"/tmp/data.csv", TDroppedFileKind::CSV},       {u"DATA.CSV", TDroppedFileKind::CSV},
+  } cases[] = {{u"/tmp/data.csv", TDroppedFileKind::CSV},      {u"DATA.CSV", TDroppedFileKind::CSV},
                {u"/tmp/data.csv.bak", TDroppedFileKind::None},  {u"book.xls", TDroppedFileKind::Spreadsheet},
-               {u"book.XLSX", TDroppedFileKind::Spreadsheet},   {u"xls.txt", TDroppedFileKind::None},
-               {u"/tmp/فاکتور.csv", TDroppedFileKind::CSV}};
+               {u"book.XLSX", TDroppedFileKind::Spreadsheet},  {u"xls.txt", TDroppedFileKind::None},
+               {u"/tmp/فاکتور.csv", TDroppedFileKind::CSV},    {u"/tmp/old.csv/notes.txt", TDroppedFileKind::None},
+               {u"book.xls.1", TDroppedFileKind::None}, {u"book.xls.csv", TDroppedFileKind::CSV}};
   for (const Case& c : cases) EXPECT_EQ(DroppedFileKind(c.Name), c.Kind) << U8(c.Name);
 }
 
@@ -241,6 +242,64 @@ TEST(GridDropPolicy, ColumnsDroppedOnTheHeader) {
   EXPECT_EQ(t.G->OleDragCol(), -1);
 }
 
+// A column taken out to a list after the columns were moved: the list names it as it was first
+// placed, and dropped back it is that column that shows again, where it is dropped.
+TEST(GridDropPolicy, AColumnFromAListComesBackAfterTheColumnsMoved) {
+  TDropGrid t;
+  t.G->SetColCount(5);
+  const std::vector<String> names{u"", u"الف", u"ب", u"ج", u"د"};
+  for (Integer c = 0; c < 5; ++c) t.G->SetCells(c, 0, names[size_t(c)]);
+  t.G->MoveColumn(1, 4);  // الف goes last
+  ASSERT_EQ(RowOf(t.G, 0), (std::vector<String>{u"", u"ب", u"ج", u"د", u"الف"}));
+  t.G->HideColumn(2);  // ج (first placed as column 3) goes to the list
+  ASSERT_EQ(t.G->ColCount(), 4);
+  TListBox list(nullptr);
+  list.Items()->Add(u"ج");
+  t.G->OleColumnDragStart(3, 0, &list);
+  t.T->DropCol(t.At(1, 0), 3);
+  EXPECT_EQ(RowOf(t.G, 0), (std::vector<String>{u"", u"ج", u"ب", u"د", u"الف"}));
+  EXPECT_EQ(t.G->NumHiddenColumns(), 0);
+  EXPECT_EQ(list.Items()->Count(), 0);
+}
+
+// The arrows above and below the header cell a column is dragged to stand at the cell's reading
+// start, mirrored right to left: left to right the arrows' left edge is the cell's left edge,
+// right to left their right edge is the cell's right edge; beyond the last column they stand at
+// its far edge, outside it.
+TEST(GridDropPolicy, ColumnArrowsStandMirroredRightToLeft) {
+  struct Case {
+    bool RightToLeft, Past;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.RightToLeft ? "rtl" : "ltr") << (c.Past ? " past the last column" : ""));
+    TDropGrid t;
+    t.G->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    t.G->SetColCount(3);
+    Pump(1);
+    const TRect cell = t.G->CellRect(c.Past ? 2 : 1, 0);
+    const TRect on(t.G->ClientToScreen(cell.TopLeft()), t.G->ClientToScreen(cell.BottomRight()));
+    TPoint at = t.At(1, 0);
+    if (c.Past) {
+      const Integer x = c.RightToLeft ? cell.Left - 20 : cell.Right + 20;
+      if (x < 0 || x >= t.G->ClientWidth()) GTEST_SKIP() << "no room beyond the last column";
+      at = t.G->ClientToScreen(TPoint(x, cell.Top + 3));
+    }
+    bool allow = false;
+    t.T->DragMouseMove(at, allow, TDropFormats{dfCol});
+    ASSERT_TRUE(allow);
+    for (TArrowDirection d : {arrDown, arrUp}) {
+      TArrowWindow* a = t.G->MoveArrow(d);
+      ASSERT_TRUE(a && a->Shown());
+      TRect w;
+      GetWindowRect(a->Handle(), &w);
+      EXPECT_EQ(w.Width(), TArrowWindow::Size);
+      EXPECT_EQ(w.Top, d == arrDown ? on.Top - 8 : on.Bottom);
+      if (!c.RightToLeft) EXPECT_EQ(w.Left, c.Past ? on.Right : on.Left);
+      else EXPECT_EQ(w.Right, c.Past ? on.Left : on.Right);
+    }
+  }
+}
+
 // While dragging: the arrows mark where the drop lands (the row's left edge for text, above and
 // below the header cell for a column), refused places show none, leaving hides them; near the
 // edges the grid scrolls.
@@ -305,28 +364,33 @@ TEST(GridDropPolicy, MovedRowsFollowTheRowsInsertedAboveThem) {
 
 // A dropped CSV file goes through the grid's own CSV reader once the user agrees.
 TEST(GridDropPolicy, ADroppedCsvFileLoadsThroughTheGridsReader) {
-  const std::string file = TestSupport::OutputPath("dropped.csv").string();
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << "\xEF\xBB\xBF" << U8(u"کالا,بها\r\nمداد,۱۲۰۰\r\n");
-  }
-  for (bool agree : {false, true}) {
-    TDropGrid t;
-    t.G->SetCells(0, 1, u"پیشین");
-    Integer asked = 0;
-    t.T->ConfirmReplace = [&](const String&) { ++asked; return agree; };
-    TStringList one;
-    one.Add(UTF8Decode(file));
-    t.T->DropFiles(t.At(1, 1), &one);
-    EXPECT_EQ(asked, 1);
-    if (agree) {
-      EXPECT_EQ(U8(t.G->Cells(0, 1)), U8(u"مداد"));
-      EXPECT_EQ(U8(t.G->Cells(1, 1)), U8(u"۱۲۰۰"));
-      EXPECT_EQ(U8(t.G->Cells(1, 0)), U8(u"بها"));
-    } else {
-      EXPECT_EQ(U8(t.G->Cells(0, 1)), U8(u"پیشین"));
+  for (const char* name : {"dropped.csv", "DROPPED.CSV"})
+    for (bool agree : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << (agree ? " yes" : " no"));
+      const std::string file = TestSupport::OutputPath(name).string();
+      {
+        std::ofstream out(file, std::ios::binary);
+        out << "\xEF\xBB\xBF" << U8(u"کالا,بها\r\nمداد,۱۲۰۰\r\n");
+      }
+      TDropGrid t;
+      t.G->SetCells(0, 1, u"پیشین");
+      Integer asked = 0;
+      t.T->ConfirmReplace = [&](const String&) {
+        ++asked;
+        return agree;
+      };
+      TStringList one;
+      one.Add(UTF8Decode(file));
+      t.T->DropFiles(t.At(1, 1), &one);
+      EXPECT_EQ(asked, 1);
+      if (agree) {
+        EXPECT_EQ(U8(t.G->Cells(0, 1)), U8(u"مداد"));
+        EXPECT_EQ(U8(t.G->Cells(1, 1)), U8(u"۱۲۰۰"));
+        EXPECT_EQ(U8(t.G->Cells(1, 0)), U8(u"بها"));
+      } else {
+        EXPECT_EQ(U8(t.G->Cells(0, 1)), U8(u"پیشین"));
+      }
     }
-  }
 }
 
 // The question before a dropped file replaces the cells is asked in Persian and names the file;
@@ -354,6 +418,40 @@ TEST(GridDropPolicy, TheQuestionBeforeADroppedFileIsPersian) {
   for (char16_t ch : rest) EXPECT_FALSE((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z')) << U8(text);
   EXPECT_TRUE(asked[0].Buttons.Contains(mbNo));
   EXPECT_EQ(loaded, 0);
+
+  // Enter answers the default button: the cells stay.
+  old = SetMessageDlgHandler([&](const TMessageDlgParams& p) {
+    asked.push_back(p);
+    return ModalResultOfButton(p.DefaultButton);
+  });
+  t.T->DropFiles(t.At(1, 1), &one);
+  SetMessageDlgHandler(old);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].DefaultButton, mbNo);
+  EXPECT_EQ(loaded, 0);
+}
+
+// Text dropped on a cell: with whole rows selected it fills the row from its first column
+// (the application hears of column 0 when drops address whole rows); otherwise it lands in the
+// column under the pointer, whole-row drops included.
+TEST(GridDropPolicy, DroppedTextLandsInTheColumnTheRowsAllow) {
+  struct Case {
+    bool RowSelect, EntireRows;
+    Integer Asked, Landed;
+  } cases[] = {{false, false, 2, 2}, {false, true, 2, 2}, {true, false, 1, 1}, {true, true, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.RowSelect ? "row select" : "cells") << (c.EntireRows ? ", whole rows" : ""));
+    TDropGrid t;
+    t.G->SetOptions(t.G->Options() + TGridOptions{goEditing});
+    if (c.RowSelect) t.G->SetOptions(t.G->Options() + TGridOptions{goRowSelect});
+    t.G->DragDropSettings()->SetOleEntireRows(c.EntireRows);
+    Integer asked = -1;
+    t.G->OnOleDrop = [&](TObject*, Integer, Integer ACol, const String&, bool&) { asked = ACol; };
+    t.T->DropText(t.At(2, 1), u"قلم");
+    EXPECT_EQ(asked, c.Asked);
+    for (Integer col = 0; col < t.G->ColCount(); ++col)
+      EXPECT_EQ(U8(t.G->Cells(col, 1)), col == c.Landed ? U8(u"قلم") : "") << col;
+  }
 }
 
 // The row marker while dragging stands before the row's reading start and points at it: left of

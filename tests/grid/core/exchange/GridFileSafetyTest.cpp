@@ -87,7 +87,9 @@ TEST(GridFileSafety, FifosAndDevicesAreRefusedWithoutWaiting) {
   for (const TGridWriter& w : GridWriters) {
     SCOPED_TRACE(w.Name);
     const std::string error = TestSupport::ErrorOf([&] { w.Save(g.get(), P(fifo)); });
-    EXPECT_NE(error.find(refused), std::string::npos) << error;
+    // The fixed-width writer says it in Persian.
+    const std::string want = std::string(w.Name) == "fixed width" ? U8(u"پرونده نیست") : refused;
+    EXPECT_NE(error.find(want), std::string::npos) << error;
     EXPECT_NE(error.find(fifo.string()), std::string::npos) << error;
   }
   // A device node is never written into (checked only where the node really is one).

@@ -1,8 +1,10 @@
 // Rules of cell access and the grid's sizes, without a window: integers typed in Persian digits,
 // the room a graphic takes in a printed cell and an interface cell's own size, the sort
 // indicator's header cell, a merged block of columns sized to nothing, the floating footer's
-// height following the default row height, and a grid synchronised by column following a column
-// set in code.
+// height following the default row height (or the height code sets), and a grid synchronised by column following a
+// column set in code.
+#include <functional>
+
 #include "grid/core/model/CellGraphicsApi.h"
 #include "tests/grid/core/GridTestSupport.h"
 
@@ -124,6 +126,38 @@ TEST(CellAccessRules, TheFloatingFooterTakesTheDefaultRowHeight) {
   g->SetDefaultRowHeight(26);
   EXPECT_EQ(g->FloatingFooter()->Height(), 26);
   EXPECT_EQ(g->FooterPanel()->Height(), 0);
+  TObject::Free(form);
+}
+
+// A footer height set by code stays while the footer is shown, hidden or restyled, until the
+// grid gets a new default row height: the strip is that height less the line above it.
+TEST(CellAccessRules, AFooterHeightSetByCodeStays) {
+  TForm* form = nullptr;
+  TRavUvuzovOvaz* g = EditingGridOnForm(form, 4, 5);
+  ShowAndActivate(form);
+  TFloatingFooter* f = g->FloatingFooter();
+  TFloatingFooter other(nullptr);
+  other.SetFooterStyle(fsColumnPreview);
+  other.SetVisible(true);
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    Integer Height, Panel;
+  } steps[] = {
+      {"set", [&] { f->SetHeight(40); }, 40, 0},
+      {"shown", [&] { f->SetVisible(true); }, 40, 39},
+      {"hidden", [&] { f->SetVisible(false); }, 40, 0},
+      {"shown again", [&] { f->SetVisible(true); }, 40, 39},
+      {"restyled", [&] { f->Assign(&other); }, 40, 39},
+      {"new default row height", [&] { g->SetDefaultRowHeight(25); }, 25, 24},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Do();
+    Pump();
+    EXPECT_EQ(f->Height(), s.Height);
+    EXPECT_EQ(g->FooterPanel()->Height(), s.Panel);
+  }
   TObject::Free(form);
 }
 

@@ -282,6 +282,27 @@ TEST(GridPrinting, AMergedBlockContinuedOnTheNextPageIsClosedAtItsEnd) {
   EXPECT_GE(across.back(), rows.second - 2);
 }
 
+// A block merged across the strip's last column into the next strip ends with that column on
+// the page: its lines do not run on to the page's far edge, in either reading order.
+TEST(GridPrinting, ABlockMergedIntoTheNextStripEndsWithTheStrip) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Owned<TRavUvuzovOvaz> g(StripGrid(rtl, 0, {220, 220, 220}));
+    g->MergeCells(1, 2, 2, 1);
+    ASSERT_EQ(PreviewPages(g.get(), 600, 800), 2);
+    auto page = PreviewPicture(g.get(), 1, rtl ? "merged-strip-rtl" : "merged-strip-ltr");
+    // Columns 0 and 1 end 2 x (220 + 7.6) pixels from the page's starting edge.
+    const std::vector<Integer> lines =
+        VerticalLines(page.get(), InkRows(page.get(), Blue).first + 2, InkRows(page.get(), Blue).second - 2, Blue);
+    ASSERT_FALSE(lines.empty());
+    const Integer stripEnd = rtl ? 600 - 456 : 456;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](Integer x) { return std::abs(x - stripEnd) <= 3; }));
+    // Beyond the strip nothing is drawn: no line of the merged cell runs across there.
+    const Integer from = rtl ? 20 : 470, to = rtl ? 130 : 580;
+    EXPECT_TRUE(HorizontalLines(page.get(), from, to, Blue, 0.5).empty());
+  }
+}
+
 TEST(GridPrinting, AStripTakesTheColumnsThatFitAndAtLeastOne) {
   struct Case {
     const char* What;
