@@ -401,7 +401,11 @@ void TRavUvuzovOvaz::SetColCount(Integer Value) {
 
 Integer TRavUvuzovOvaz::FixedRows() const {
   Integer v = TBaseGrid::FixedRows();
-  return (v == 0 && FFixedRowAlways) ? 1 : v;
+  if (!FFixedRowAlways) return v;
+  // Only the header rows left: the platform keeps one row below its fixed ones, but every row is
+  // a header (as each is painted and refused editing).
+  if (RowCount() == FFixedRowsMin && v == RowCount() - 1) return RowCount();
+  return v == 0 ? 1 : v;
 }
 
 Integer TRavUvuzovOvaz::FixedCols() const {
