@@ -402,9 +402,9 @@ void TRavUvuzovOvaz::SetColCount(Integer Value) {
 Integer TRavUvuzovOvaz::FixedRows() const {
   Integer v = TBaseGrid::FixedRows();
   if (!FFixedRowAlways) return v;
-  // Only the header rows left: the platform keeps one row below its fixed ones, but every row is
-  // a header (as each is painted and refused editing).
-  if (RowCount() == FFixedRowsMin && v == RowCount() - 1) return RowCount();
+  // Every row below the headers hidden or filtered out: the platform keeps one row below its
+  // fixed ones, but each row left is a header (painted so and refused editing) until rows return.
+  if (FFixedRowHeld && RowCount() == FFixedRowsMin && v == RowCount() - 1) return RowCount();
   return v == 0 ? 1 : v;
 }
 
@@ -415,8 +415,11 @@ Integer TRavUvuzovOvaz::FixedCols() const {
 
 void TRavUvuzovOvaz::SetFixedRows(Integer Value) {
   Integer v = Value;
-  if (Value >= RowCount() && FFixedRowAlways) v = RowCount() - 1;
-  if (!ComponentState().Contains(csLoading)) FFixedRowsMin = Value;
+  // A description stored while only header rows were shown holds as many fixed rows as rows: it
+  // loads with one row below them, as the platform needs.
+  const bool loading = ComponentState().Contains(csLoading);
+  if (Value >= RowCount() && (FFixedRowAlways || loading)) v = RowCount() - 1;
+  if (!loading) FFixedRowsMin = Value;
   FFixedRowsHidden = 0;
   TBaseGrid::SetFixedRows(v);
 }

@@ -2,6 +2,7 @@
 // their real index where the display texts add something of the row's own (the group count).
 #include <functional>
 
+#include "platform/classes/FormText.h"
 #include "tests/grid/core/GridTestSupport.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -262,6 +263,11 @@ TEST(HiddenRowEdges, TwoHeaderRowsStayFixedWhileEveryRowBelowIsGone) {
     PressKey(VK_RETURN);
     EXPECT_EQ(U8(g->Cells(1, 0)), "head");
     EXPECT_EQ(U8(g->Cells(1, 1)), "sub");
+    // The grid's description stored meanwhile reads back.
+    g->SetName(u"Headers");
+    Owned<TRavUvuzovOvaz> read(NewGrid(3, 3));
+    EXPECT_NO_THROW(ReadComponentFromText(WriteComponentToText(g), read.Ptr));
+    EXPECT_EQ(read->RowCount(), 2);
     c.Show(g);
     ASSERT_EQ(g->RowCount(), 5);
     EXPECT_EQ(g->FixedRows(), 2);
