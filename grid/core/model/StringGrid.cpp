@@ -94,7 +94,8 @@ TRavUvuzovOvaz::~TRavUvuzovOvaz() {
 
 void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TRavUvuzovOvaz*>(Source);
-  if (!s) return;  // only from another grid
+  // Only from another grid (a grid assigned to itself would clear what it copies).
+  if (!s || s == this) return;
   SetFont(s->Font());
   SetActiveCellColor(s->ActiveCellColor());
   SetActiveCellColorTo(s->ActiveCellColorTo());

@@ -263,6 +263,10 @@ TEST(HiddenRows, AGridAssignedFromAnotherKeepsItsHiddenRows) {
     }
     for (Integer r = 0; r < t->RowCount(); ++r) EXPECT_EQ(t->RowHeights(r), s->RowHeights(r)) << "row " << r;
     EXPECT_EQ(U8(t->CheckIntegrity()), "");
+    // Assigned to itself, a grid keeps what it holds.
+    t->Assign(t.get());
+    EXPECT_EQ(t->TotalRowCount(), 8);
+    for (Integer r = 0; r < 8; ++r) EXPECT_EQ(U8(t->AllCells(1, r)), U8(s->AllCells(1, r))) << "row " << r;
     // Shown again the same way, both give back the same rows.
     for (TRavUvuzovOvaz* g : {s.get(), t.get()}) {
       if (g->FilterLevel() > 0) g->RemoveLastFilter();
