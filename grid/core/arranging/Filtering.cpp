@@ -312,6 +312,8 @@ void TRavUvuzovOvaz::SetFilterActive(bool Value) {
   CalcFooter(-1);
 }
 
+// True while a level is still on after this one comes off: a caller removing levels until it
+// answers False leaves none behind.
 bool TRavUvuzovOvaz::RemoveLastFilter() {
   if (FFilterLevel <= 0) return false;
   auto updates = HoldUpdates(this);

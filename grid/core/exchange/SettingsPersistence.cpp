@@ -87,14 +87,18 @@ TIntList* InvertedOrder(const std::vector<Integer>& Order, TIntList* List) {
   return List;
 }
 
+// A real column's width: a hidden column keeps the width it had before it was hidden.
+Integer RealColWidth(TRavUvuzovOvaz* G, Integer i) {
+  return G->IsHiddenColumn(i) ? G->AllColWidths(i) : G->ColWidths(G->RealToDisplayCol(i));
+}
+
 }  // namespace
 
 String TRavUvuzovOvaz::ColumnStatesToString() {
   const Integer n = ColCount() + NumHiddenColumns();
   std::vector<String> widths, order, visible;
   // By real column: a hidden column keeps the width it had before it was hidden.
-  for (Integer i = 0; i < n; ++i)
-    widths.push_back(IntToStr(IsHiddenColumn(i) ? AllColWidths(i) : ColWidths(RealToDisplayCol(i))));
+  for (Integer i = 0; i < n; ++i) widths.push_back(IntToStr(RealColWidth(this, i)));
   if (FColumnOrder->Count() == 0)
     for (Integer i = 0; i < n; ++i) order.push_back(IntToStr(i));
   else
@@ -193,8 +197,10 @@ void TRavUvuzovOvaz::LoadColPositions() {
 void TRavUvuzovOvaz::SaveColSizes() {
   auto ini = ColumnStore(this, ColumnSize(), true);
   if (!ini) return;
-  for (Integer i = 0; i < ColCount(); ++i)
-    ini->WriteInteger(ColumnSize()->Section(), u"Col" + IntToStr(i), ColWidths(i));
+  // By real column, so each width goes back to its own column whatever is hidden then; with no
+  // column hidden real and shown columns are the same.
+  for (Integer i = 0; i < AllColCount(); ++i)
+    ini->WriteInteger(ColumnSize()->Section(), u"Col" + IntToStr(i), RealColWidth(this, i));
   ini->UpdateFile();
 }
 
@@ -209,12 +215,16 @@ void TRavUvuzovOvaz::LoadColSizes() {
     if (ColumnSize()->Location() == clIniFile) throw;
     return;  // no such registry key
   }
-  std::vector<Integer> widths(ColCount());
+  const Integer n = AllColCount();
+  std::vector<Integer> widths(static_cast<size_t>(n));
   // Everything is read before anything is applied.
-  for (Integer i = 0; i < ColCount(); ++i)
-    widths[i] = ini->ReadInteger(ColumnSize()->Section(), u"Col" + IntToStr(i), ColWidths(i));
-  for (Integer i = 0; i < ColCount(); ++i)
-    if (widths[i] != ColWidths(i)) SetColWidths(i, widths[i]);
+  for (Integer i = 0; i < n; ++i)
+    widths[size_t(i)] = ini->ReadInteger(ColumnSize()->Section(), u"Col" + IntToStr(i), RealColWidth(this, i));
+  for (Integer i = 0; i < n; ++i) {
+    if (widths[size_t(i)] < 0 || widths[size_t(i)] == RealColWidth(this, i)) continue;
+    if (IsHiddenColumn(i)) SetAllColWidths(i, widths[size_t(i)]);
+    else SetColWidths(RealToDisplayCol(i), widths[size_t(i)]);
+  }
 }
 
 void TRavUvuzovOvaz::LoadSavedColSizes() {

@@ -52,6 +52,18 @@ void ForCountingRows(TRavUvuzovOvaz* G, Integer ACol, Integer FromRow, Integer T
   }
 }
 
+// The numbers of a row range's columns, in column order, as Number reads them (false: none there).
+template <class F>
+std::vector<double> RowNumbers(TRavUvuzovOvaz* G, Integer ARow, Integer FromCol, Integer ToCol, F Number) {
+  if (ARow < 0 || ARow >= G->RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  std::vector<double> numbers;
+  for (Integer c = std::max(FromCol, 0); c <= std::min(ToCol, G->TotalColCount() - 1); ++c) {
+    double v;
+    if (Number(c, v)) numbers.push_back(v);
+  }
+  return numbers;
+}
+
 }  // namespace
 
 std::vector<double> TRavUvuzovOvaz::ColumnNumbers(Integer ACol, Integer FromRow, Integer ToRow) {
@@ -166,28 +178,36 @@ double TRavUvuzovOvaz::ColumnCustomCalc(Integer ACol, Integer FromRow, Integer T
 }
 
 double TRavUvuzovOvaz::RowSum(Integer ARow, Integer FromCol, Integer ToCol) {
-  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
+  auto number = [&](Integer c, double& n) { return IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), n); };
   double sum = 0;
-  for (Integer c = std::max(FromCol, 0); c <= std::min(ToCol, TotalColCount() - 1); ++c) {
-    double v;
-    if (IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), v)) sum += v;
-  }
+  for (double v : RowNumbers(this, ARow, FromCol, ToCol, number)) sum += v;
   return sum;
 }
 
 double TRavUvuzovOvaz::RowAvg(Integer ARow, Integer FromCol, Integer ToCol) {
-  if (ToCol < FromCol) return 0;
-  return RowSum(ARow, FromCol, ToCol) / (ToCol - FromCol + 1);
+  auto number = [&](Integer c, double& n) { return IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), n); };
+  const std::vector<double> numbers = RowNumbers(this, ARow, FromCol, ToCol, number);
+  if (numbers.empty()) return 0;
+  double sum = 0;
+  for (double v : numbers) sum += v;
+  return sum / double(numbers.size());
 }
 
 double TRavUvuzovOvaz::RowExtreme(Integer ARow, Integer FromCol, Integer ToCol, bool Largest) {
-  if (ARow < 0 || ARow >= RowCount()) throw EVurAzurError(u"Invalid row accessed");
-  // The first cell must hold a number; an empty range gives it back as it is.
-  double best = Floats(FromCol, ARow);
-  for (Integer c = std::max(FromCol, 0); c <= std::min(ToCol, TotalColCount() - 1); ++c) {
+  auto number = [&](Integer c, double& n) { return IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), n); };
+  const std::vector<double> numbers = RowNumbers(this, ARow, FromCol, ToCol, number);
+  double best = 0;
+  // An empty range gives back the number its first cell holds, as callers have long read it.
+  if (ToCol < FromCol) {
     double v;
-    if (IsBaseCell(c, ARow) && FloatOf(Cells(c, ARow), v) && (Largest ? v > best : v < best)) best = v;
+    if (FromCol >= 0 && FromCol < TotalColCount() && number(FromCol, v)) best = v;
+    return best;
   }
+  // The first number found starts; a range without one gives 0.
+  if (numbers.empty()) return 0;
+  best = numbers.front();
+  for (double v : numbers)
+    if (Largest ? v > best : v < best) best = v;
   return best;
 }
 

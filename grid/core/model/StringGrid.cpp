@@ -3,6 +3,7 @@
 #include "grid/core/model/StringGrid.h"
 
 #include <algorithm>
+#include <map>
 
 #include "drawing/GridNumbers.h"
 #include "drawing/GridText.h"
@@ -93,7 +94,8 @@ TRavUvuzovOvaz::~TRavUvuzovOvaz() {
 
 void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TRavUvuzovOvaz*>(Source);
-  if (!s) return;  // only from another grid
+  // Only from another grid (a grid assigned to itself would clear what it copies).
+  if (!s || s == this) return;
   SetFont(s->Font());
   SetActiveCellColor(s->ActiveCellColor());
   SetActiveCellColorTo(s->ActiveCellColorTo());
@@ -127,14 +129,25 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   FOfficeHint->Assign(s->FOfficeHint.get());
   FFloatingFooter->Assign(s->FFloatingFooter.get());
   FShowModified->Assign(s->FShowModified.get());
+  // Rows go by real index too: this grid's own hidden rows and filter levels are given up first
+  // (their cells are cleared with the rest below).
+  FFilterLevel = 0;
+  FFilterActive = false;
+  UnHideRowsAll();
   SetFixedRowAlways(s->FixedRowAlways());
   // Columns go by real index, all shown while they are copied; the source's hidden columns are
   // hidden again at the end, keeping their widths.
   UnHideColumnsAll();
   const Integer totalCols = s->TotalColCount();
   SetColCount(totalCols);
-  SetRowCount(s->RowCount());
-  SetFixedRows(s->FixedRows());
+  // Every row the source holds comes over, hidden ones included: those are hidden again below.
+  const Integer totalRows = s->TotalRowCount();
+  SetRowCount(totalRows);
+  // The header rows the source has while its rows are shown (fewer may be fixed while every row
+  // below them is hidden).
+  Integer fixedRows = std::max(s->FixedRows(), s->FFixedRowsHidden);
+  if (s->FFilterLevel > 0) fixedRows = std::max(fixedRows, s->FFilterFixedRows);
+  SetFixedRows(fixedRows);
   SetFixedCols(s->FixedCols());
   SetDefaultColWidth(s->DefaultColWidth());
   SetDefaultRowHeight(s->DefaultRowHeight());
@@ -146,7 +159,13 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
   SetOptions(s->Options());
   for (Integer c = 0; c < totalCols; ++c) SetColWidths(c, s->AllColWidths(c));
   FColumnHeaders->Assign(s->FColumnHeaders.get());
-  for (Integer r = 0; r < RowCount(); ++r) SetRowHeights(r, s->RowHeights(r));
+  auto sourceRowHeight = [&](Integer r) {
+    const size_t k = s->FGridItems.LowerBound(r);
+    if (k < s->FGridItems.size() && s->FGridItems.Idx(k) == r)
+      return s->FGridItems.Height(k) > 0 ? s->FGridItems.Height(k) : s->DefaultRowHeight();
+    return s->RowHeights(s->DisplRowIndex(r));
+  };
+  for (Integer r = 0; r < totalRows; ++r) SetRowHeights(r, sourceRowHeight(r));
   SetScrollBars(s->ScrollBars());
   // The scroll settings are made on first use: a source without them leaves none to copy.
   if (TGridScrollBars* from = FindGridScrollBars(s)) {
@@ -159,18 +178,42 @@ void TRavUvuzovOvaz::Assign(TPersistent* Source) {
     to->SetScrollColor(from->ScrollColor());
     to->SetScrollType(from->ScrollType());
   }
-  // The cells: texts, and copies of the cell properties.
+  // The cells: texts, and copies of the cell properties, by real row.
   ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
-  for (Integer r = 0; r < s->RowCount(); ++r)
+  for (Integer r = 0; r < totalRows; ++r) {
+    TGridRowData* hidden = s->HiddenItem(r);
+    const Integer d = hidden ? -1 : s->DisplRowIndex(r);
     for (Integer c = 0; c < totalCols; ++c) {
-      SetGridCells(c, r, s->GridCells(c, r));
-      if (TCellProperties* p = s->FindCellProperties(c, r)) {
+      SetGridCells(c, r, hidden ? String(hidden->Cells.Get(size_t(c))) : s->GridCells(c, d));
+      TCellProperties* p = nullptr;
+      if (!hidden) p = s->FindCellProperties(c, d);
+      else if (size_t(c) < hidden->Objects.size()) p = static_cast<TCellProperties*>(hidden->Objects[size_t(c)]);
+      if (p) {
         TCellProperties* to = CellProperties(c, r);
         to->Assign(p);
         // A control belongs to the grid it was placed on: this grid would hold it after it is freed.
         to->SetControl(nullptr);
       }
     }
+  }
+  // The source's hidden rows are hidden again, each by what hid it (a filter level, or by hand),
+  // so removing a filter or showing the rows gives them back here as it would there.
+  std::map<Integer, std::vector<Integer>> byLevel;
+  for (size_t k = 0; k < s->FGridItems.size(); ++k) byLevel[s->FGridItems.Level(k)].push_back(s->FGridItems.Idx(k));
+  for (auto& [level, reals] : byLevel) {
+    for (Integer& r : reals) r = DisplRowIndex(r);
+    HideDisplayRows(std::move(reals), level, false);
+  }
+  FFilterLevel = s->FFilterLevel;
+  FFilterActive = s->FFilterActive;
+  FFilterFixedRows = s->FFilterFixedRows;
+  FFixedRowsHidden = s->FFixedRowsHidden;
+  if (TBaseGrid::FixedRows() != s->TBaseGrid::FixedRows() && s->TBaseGrid::FixedRows() < RowCount())
+    TBaseGrid::SetFixedRows(s->TBaseGrid::FixedRows());
+  FFixedRowHeld = s->FFixedRowHeld;
+  FFixedRowAlwaysOwn = s->FFixedRowAlwaysOwn;
+  FFixedRowAlways = s->FFixedRowAlways;
+  if (Row() >= RowCount()) FocusCell(TBaseGrid::FixedCols(), std::min(TBaseGrid::FixedRows(), RowCount() - 1));
   for (Integer c = totalCols - 1; c >= 0; --c)
     if (s->IsHiddenColumn(c)) HideColumn(c);
 }
@@ -359,7 +402,11 @@ void TRavUvuzovOvaz::SetColCount(Integer Value) {
 
 Integer TRavUvuzovOvaz::FixedRows() const {
   Integer v = TBaseGrid::FixedRows();
-  return (v == 0 && FFixedRowAlways) ? 1 : v;
+  if (!FFixedRowAlways) return v;
+  // Every row below the headers hidden or filtered out: the platform keeps one row below its
+  // fixed ones, but each row left is a header (painted so and refused editing) until rows return.
+  if (FFixedRowHeld && RowCount() == FFixedRowsMin && v == RowCount() - 1) return RowCount();
+  return v == 0 ? 1 : v;
 }
 
 Integer TRavUvuzovOvaz::FixedCols() const {
@@ -369,8 +416,11 @@ Integer TRavUvuzovOvaz::FixedCols() const {
 
 void TRavUvuzovOvaz::SetFixedRows(Integer Value) {
   Integer v = Value;
-  if (Value >= RowCount() && FFixedRowAlways) v = RowCount() - 1;
-  if (!ComponentState().Contains(csLoading)) FFixedRowsMin = Value;
+  // A description stored while only header rows were shown holds as many fixed rows as rows: it
+  // loads with one row below them, as the platform needs.
+  const bool loading = ComponentState().Contains(csLoading);
+  if (Value >= RowCount() && (FFixedRowAlways || loading)) v = RowCount() - 1;
+  if (!loading) FFixedRowsMin = Value;
   FFixedRowsHidden = 0;
   TBaseGrid::SetFixedRows(v);
 }

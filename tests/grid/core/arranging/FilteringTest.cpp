@@ -1,6 +1,7 @@
 // Filtering: the row test with its operations, stacked levels, switching the filter off (which
 // counts its level off), narrowing per typed character, node rows kept, and the progress event.
 #include <algorithm>
+#include <utility>
 
 #include "drawing/FilterExpression.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -84,6 +85,34 @@ TEST(GridFiltering, OperationsJoinTheItems) {
   EXPECT_EQ(Shown(g.get()), (V{u"مریم"}));
   g->RemoveAllFilters();
   EXPECT_EQ(g->CheckIntegrity(), u"");
+}
+
+// RemoveLastFilter tells whether a level is still on after it, so a caller removing levels until
+// it says no leaves none behind.
+TEST(GridFiltering, RemoveLastFilterSaysWhetherALevelIsLeft) {
+  Owned<TRavUvuzovOvaz> g{People()};
+  Cond(g.get(), 2, u">=10");
+  g->SetFilterActive(true);
+  for (const char16_t* c : {u"<35", u"<30"}) {
+    g->Filter()->Items(0)->SetCondition(c);
+    g->ApplyFilter();
+  }
+  ASSERT_EQ(g->FilterLevel(), 3);
+  const std::pair<bool, Integer> want[] = {{true, 2}, {true, 1}, {false, 0}, {false, 0}};
+  for (const auto& [left, level] : want) {
+    EXPECT_EQ(g->RemoveLastFilter(), left) << "level " << level;
+    EXPECT_EQ(g->FilterLevel(), level);
+  }
+  EXPECT_EQ(g->RowCount(), 7);
+  EXPECT_FALSE(g->FilterActive());
+  // Removing until it says no.
+  g->SetFilterActive(true);
+  g->Filter()->Items(0)->SetCondition(u"<30");
+  g->ApplyFilter();
+  while (g->RemoveLastFilter()) {
+  }
+  EXPECT_EQ(g->FilterLevel(), 0);
+  EXPECT_EQ(g->RowCount(), 7);
 }
 
 TEST(GridFiltering, LevelsStackAndTheSwitchCountsItsLevelOff) {

@@ -118,6 +118,56 @@ TEST(SettingsPersistence, ColumnWidthsRoundTripThroughAnIniFileAndLoadsCreateNot
   EXPECT_EQ(h->ColWidths(2), 77);
 }
 
+// Widths are kept by real column: with a column hidden when they are saved or loaded, each width
+// goes back to its own column once every column shows, the hidden one's included. A file written
+// with no column hidden is read as before.
+TEST(SettingsPersistence, ColumnWidthsGoBackToTheirOwnColumnsWhateverIsHidden) {
+  struct TCase {
+    const char* Name;
+    std::vector<Integer> HiddenWhenSaved, HiddenWhenLoaded;  // real columns
+    std::string File;                                        // written instead of saving, when set
+    std::vector<Integer> Want;                               // real columns' widths, all shown
+  };
+  const std::vector<TCase> cases = {
+      {"hidden when saved and when loaded", {1}, {1}, "", {40, 120, 77, 90}},
+      {"hidden when saved only", {1}, {}, "", {40, 120, 77, 90}},
+      {"hidden when loaded only", {}, {2}, "", {40, 120, 77, 90}},
+      {"two hidden, the first column among them", {0, 2}, {0, 3}, "", {40, 120, 77, 90}},
+      {"a file saved with none hidden", {}, {}, "[S]\r\nCol0=40\r\nCol1=120\r\nCol2=77\r\n", {40, 120, 77, 64}},
+      {"a negative width is left out", {}, {1}, "[S]\r\nCol0=40\r\nCol1=-5\r\n", {40, 64, 64, 64}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TestSupport::TempDir tmp;
+    const auto file = tmp / "cols.ini";
+    auto store = [&](TRavUvuzovOvaz* g) {
+      g->ColumnSize()->SetLocation(clIniFile);
+      g->ColumnSize()->SetKey(P(file));
+      g->ColumnSize()->SetSection(u"S");
+    };
+    if (k.File.empty()) {
+      Owned<TRavUvuzovOvaz> g(NewGrid(4, 3));
+      store(g.get());
+      const Integer widths[] = {40, 120, 77, 90};
+      for (Integer c = 0; c < 4; ++c) g->SetColWidths(c, widths[c]);
+      for (Integer c : k.HiddenWhenSaved) g->HideColumn(c);
+      g->SaveColSizes();
+      EXPECT_EQ(FileBytes(file), "[S]\r\nCol0=40\r\nCol1=120\r\nCol2=77\r\nCol3=90\r\n\r\n");
+    } else {
+      WriteBytes(file, k.File);
+    }
+    Owned<TRavUvuzovOvaz> h(NewGrid(4, 3));
+    store(h.get());
+    for (Integer c : k.HiddenWhenLoaded) h->HideColumn(c);
+    h->LoadColSizes();
+    h->UnHideColumnsAll();
+    ASSERT_EQ(h->ColCount(), 4);
+    std::vector<Integer> got;
+    for (Integer c = 0; c < 4; ++c) got.push_back(h->ColWidths(c));
+    EXPECT_EQ(got, k.Want);
+  }
+}
+
 // With ColumnSize.Save the grid keeps its widths by itself: saved when it is freed, loaded when
 // its window is made and when it is read from its form description. A load finds nothing to
 // read when the file is missing, and creates none.

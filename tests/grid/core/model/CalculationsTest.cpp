@@ -94,16 +94,54 @@ TEST(CalculationRules, ACoveredFirstCellDoesNotCount) {
   EXPECT_DOUBLE_EQ(g->ColumnAvg(1, 1, 4), 7);
 }
 
-// Rows keep their own rules: the first column of the range starts and must hold a number.
-TEST(CalculationRules, RowExtremesStartAtTheFirstCell) {
+// A row's average, minimum and maximum are taken over the numbers its cells hold, as a column's
+// are: a first cell that is no number, or one covered by a merged block, is passed over like any
+// later one. An empty range gives back its first cell's number.
+TEST(CalculationRules, RowFunctionsTakeOnlyTheNumbersTheCellsHold) {
+  using Fn = double (TRavUvuzovOvaz::*)(Integer, Integer, Integer);
+  struct TCase {
+    const char* Name;
+    std::vector<String> Texts;  // columns 0..
+    bool MergeFirstTwo;         // columns 0 and 1 merged: column 1 is covered
+    Integer FromCol, ToCol;
+    Fn Function;
+    double Want;
+  };
+  const std::vector<TCase> cases = {
+      {"maximum from a first cell that is no number", {u"x.y", u"4", u"9"}, false, 0, 2, &TRavUvuzovOvaz::RowMax, 9},
+      {"minimum from a first cell that is no number", {u"1.2.3", u"4", u"9"}, false, 0, 2, &TRavUvuzovOvaz::RowMin, 4},
+      {"negative maximum past a text that is no number",
+       {u"x.y", u"-4", u"-2"},
+       false,
+       0,
+       2,
+       &TRavUvuzovOvaz::RowMax,
+       -2},
+      {"maximum from a covered first cell", {u"9", u"1", u"5"}, true, 1, 2, &TRavUvuzovOvaz::RowMax, 5},
+      {"maximum of no number", {u"1.2.3", u"x.y", u"7"}, false, 0, 1, &TRavUvuzovOvaz::RowMax, 0},
+      {"maximum with letters read as 0", {u"abc", u"-4", u"-2"}, false, 0, 2, &TRavUvuzovOvaz::RowMax, 0},
+      {"average past a text that is no number", {u"2", u"1.2.3", u"4"}, false, 0, 2, &TRavUvuzovOvaz::RowAvg, 3},
+      {"average past a covered cell", {u"2", u"100", u"4"}, true, 0, 2, &TRavUvuzovOvaz::RowAvg, 3},
+      {"average with letters read as 0", {u"2", u"abc", u"4"}, false, 0, 2, &TRavUvuzovOvaz::RowAvg, 2},
+      {"average of no number", {u"1.2.3", u"x.y", u"7"}, false, 0, 1, &TRavUvuzovOvaz::RowAvg, 0},
+      {"empty range of a maximum", {u"4", u"9", u"2"}, false, 1, 0, &TRavUvuzovOvaz::RowMax, 9},
+      {"empty range of a minimum", {u"4", u"9", u"2"}, false, 1, 0, &TRavUvuzovOvaz::RowMin, 9},
+      {"empty range starting at no number", {u"4", u"x.y", u"2"}, false, 1, 0, &TRavUvuzovOvaz::RowMin, 0},
+      {"empty range of an average", {u"4", u"9", u"2"}, false, 1, 0, &TRavUvuzovOvaz::RowAvg, 0},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Owned<TRavUvuzovOvaz> g(NewGrid(3, 4));
+    for (size_t c = 0; c < k.Texts.size(); ++c) g->SetGridCells(Integer(c), 2, k.Texts[c]);
+    if (k.MergeFirstTwo) g->MergeCells(0, 2, 2, 1);
+    double got = -1;
+    ASSERT_NO_THROW(got = (g.get()->*k.Function)(2, k.FromCol, k.ToCol));
+    EXPECT_DOUBLE_EQ(got, k.Want);
+  }
+  // A row that does not exist is still refused.
   Owned<TRavUvuzovOvaz> g(NewGrid(3, 4));
-  g->SetCells(1, 2, u"4");
-  g->SetCells(0, 2, u"x.y");
-  g->SetCells(2, 2, u"9");
-  EXPECT_THROW(g->RowMax(2, 0, 2), EVurAzurError);
-  EXPECT_DOUBLE_EQ(g->RowMax(2, 1, 2), 9);
-  EXPECT_DOUBLE_EQ(g->RowMin(2, 1, 2), 4);
-  EXPECT_DOUBLE_EQ(g->RowMin(2, 2, 1), 9);  // an empty range gives its first cell
+  EXPECT_THROW(g->RowMax(4, 0, 2), EVurAzurError);
+  EXPECT_THROW(g->RowAvg(-1, 0, 2), EVurAzurError);
 }
 
 TEST(CalculationRules, SummaryAndNodeRowsCountOnlyWithoutGrouping) {

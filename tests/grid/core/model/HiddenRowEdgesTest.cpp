@@ -2,6 +2,7 @@
 // their real index where the display texts add something of the row's own (the group count).
 #include <functional>
 
+#include "platform/classes/FormText.h"
 #include "tests/grid/core/GridTestSupport.h"
 #include "tests/grid/core/InputTestSupport.h"
 
@@ -202,5 +203,79 @@ TEST(HiddenRowEdges, HeaderKeptWhileRowsAreGoneGivesBackFixedRowAlways) {
       g->SetFixedRows(0);
       EXPECT_EQ(g->FixedRows(), 0);
     }
+  }
+}
+
+// Two header rows with every row below them gone, hidden or filtered out: both stay headers,
+// painted as such and never typed into, and come back as they were with the rows.
+TEST(HiddenRowEdges, TwoHeaderRowsStayFixedWhileEveryRowBelowIsGone) {
+  auto filterOn = [](TRavUvuzovOvaz* g, const char16_t* cond) {
+    TFilterData* f = g->Filter()->Add();
+    f->SetColumn(1);
+    f->SetCondition(cond);
+    g->SetFilterActive(true);
+  };
+  struct TCase {
+    const char* Name;
+    bool Own;  // the user's FixedRowAlways
+    std::function<void(TRavUvuzovOvaz*)> Hide, Show;
+  };
+  const TCase cases[] = {
+      {"hidden in one call", false, [](TRavUvuzovOvaz* g) { g->HideRows(2, 4); },
+       [](TRavUvuzovOvaz* g) { g->UnHideRowsAll(); }},
+      {"hidden one by one", false, [](TRavUvuzovOvaz* g) { g->HideRow(4), g->HideRow(2), g->HideRow(3); },
+       [](TRavUvuzovOvaz* g) { g->UnHideRows(2, 4); }},
+      {"hidden, user's value on", true, [](TRavUvuzovOvaz* g) { g->HideRows(2, 4); },
+       [](TRavUvuzovOvaz* g) { g->UnHideRowsAll(); }},
+      {"a filter no row passes, off", false, [&](TRavUvuzovOvaz* g) { filterOn(g, u"zz*"); },
+       [](TRavUvuzovOvaz* g) { g->SetFilterActive(false); }},
+      {"a filter no row passes, removed", false, [&](TRavUvuzovOvaz* g) { filterOn(g, u"zz*"); },
+       [](TRavUvuzovOvaz* g) { g->RemoveLastFilter(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShownGrid s(4, 5);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetFixedRows(2);
+    g->SetCells(1, 0, u"head");
+    g->SetCells(1, 1, u"sub");
+    for (Integer r = 2; r < 5; ++r) g->SetCells(1, r, u"r" + IntToStr(r));
+    g->SetFixedRowAlways(c.Own);
+    auto picture = ControlPicture(g);
+    auto px = [&](Integer r) {
+      const TPoint p = CellPoint(g, 2, r, 4, 4);
+      return ColorToRGB(picture->Canvas()->Pixels(p.X, p.Y));
+    };
+    const TColor fixedColour = px(0), normalColour = px(2);
+    ASSERT_NE(fixedColour, normalColour);
+    c.Hide(g);
+    ASSERT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(g->FixedRows(), 2);
+    EXPECT_EQ(g->FixedRowAlways(), c.Own);
+    picture = ControlPicture(g);
+    EXPECT_EQ(px(0), fixedColour);
+    EXPECT_EQ(px(1), fixedColour);
+    s.Focus();
+    TypeText(u"x");
+    PressKey(VK_RETURN);
+    PressKeys(VK_DOWN);
+    TypeText(u"y");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(U8(g->Cells(1, 0)), "head");
+    EXPECT_EQ(U8(g->Cells(1, 1)), "sub");
+    // The grid's description stored meanwhile reads back.
+    g->SetName(u"Headers");
+    Owned<TRavUvuzovOvaz> read(NewGrid(3, 3));
+    EXPECT_NO_THROW(ReadComponentFromText(WriteComponentToText(g), read.Ptr));
+    EXPECT_EQ(read->RowCount(), 2);
+    c.Show(g);
+    ASSERT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(g->FixedRows(), 2);
+    EXPECT_EQ(g->FixedRowAlways(), c.Own);
+    EXPECT_EQ(Column(g, 1), (std::vector<String>{u"head", u"sub", u"r2", u"r3", u"r4"}));
+    picture = ControlPicture(g);
+    EXPECT_EQ(px(1), fixedColour);
+    EXPECT_EQ(px(2), normalColour);
+    EXPECT_EQ(U8(g->CheckIntegrity()), "");
   }
 }

@@ -1,6 +1,7 @@
 // Hiding and showing rows in one pass: random hides by range, by list (filter levels), of the
 // selected and unselected rows, and shows again, checked against a plain model of the real rows
 // with their heights and selected cells; and the current cell after hiding by hand.
+#include <functional>
 #include <random>
 
 #include "tests/grid/core/GridTestSupport.h"
@@ -207,4 +208,77 @@ TEST(HiddenRows, HidingTheSelectedRowsKeepsTheCurrentCellInside) {
   EXPECT_EQ(g->NumHiddenRows(), 7);
   g->UnHideRowsAll();
   EXPECT_EQ(Column(g.get(), 1), (std::vector<String>{u"", u"r1", u"r2", u"r3", u"r4", u"r5", u"r6", u"r7"}));
+}
+
+// A grid assigned from another with rows hidden holds every row of it, the hidden ones too, with
+// their cells, looks and heights: the same rows are hidden, by the same filter levels or by hand,
+// and showing them gives back what the source gives back.
+TEST(HiddenRows, AGridAssignedFromAnotherKeepsItsHiddenRows) {
+  auto filter = [](TRavUvuzovOvaz* g, const char16_t* Cond) {
+    g->Filter()->Clear();
+    TFilterData* f = g->Filter()->Add();
+    f->SetColumn(1);
+    f->SetCondition(Cond);
+    if (g->FilterActive()) g->ApplyFilter();
+    else g->SetFilterActive(true);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TRavUvuzovOvaz*)> Hide;
+    bool TargetHidesRows;  // the grid assigned to has rows hidden and a filter of its own
+  };
+  const std::vector<TCase> cases = {
+      {"a row hidden by hand", [](TRavUvuzovOvaz* g) { g->HideRow(3); }, false},
+      {"a filter", [&](TRavUvuzovOvaz* g) { filter(g, u"a*"); }, false},
+      {"a filter over a row hidden by hand", [&](TRavUvuzovOvaz* g) { g->HideRow(6), filter(g, u"a*"); }, false},
+      {"two filter levels", [&](TRavUvuzovOvaz* g) { filter(g, u"a*"), filter(g, u"*2*"); }, false},
+      {"a filter no row passes", [&](TRavUvuzovOvaz* g) { filter(g, u"zz*"); }, false},
+      {"onto a grid hiding rows of its own", [&](TRavUvuzovOvaz* g) { filter(g, u"a*"); }, true},
+  };
+  // Column 1 of rows 1..7: a1 b2 a3 b4 a2 b6 a7; row 3 red and 40 high.
+  const char16_t* texts[] = {u"a1", u"b2", u"a3", u"b4", u"a2", u"b6", u"a7"};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Owned<TRavUvuzovOvaz> s(NewGrid(3, 8));
+    s->SetCells(1, 0, u"head");
+    for (Integer r = 1; r <= 7; ++r) s->SetCells(1, r, texts[r - 1]), s->SetCells(2, r, IntToStr(r));
+    s->SetColors(2, 3, clRed);
+    s->SetRowHeights(3, 40);
+    k.Hide(s.get());
+    Owned<TRavUvuzovOvaz> t(NewGrid(3, 4));
+    if (k.TargetHidesRows) {
+      t->SetRowCount(12);
+      t->HideRow(2);
+      filter(t.get(), u"x*");
+    }
+    t->Assign(s.get());
+    EXPECT_EQ(t->RowCount(), s->RowCount());
+    EXPECT_EQ(t->TotalRowCount(), 8);
+    EXPECT_EQ(t->FilterActive(), s->FilterActive());
+    EXPECT_EQ(t->FilterLevel(), s->FilterLevel());
+    EXPECT_EQ(t->FixedRows(), s->FixedRows());
+    for (Integer r = 0; r < 8; ++r) {
+      EXPECT_EQ(t->IsHiddenRow(r), s->IsHiddenRow(r)) << "row " << r;
+      for (Integer c = 0; c < 3; ++c) EXPECT_EQ(U8(t->AllCells(c, r)), U8(s->AllCells(c, r))) << c << "," << r;
+    }
+    for (Integer r = 0; r < t->RowCount(); ++r) EXPECT_EQ(t->RowHeights(r), s->RowHeights(r)) << "row " << r;
+    EXPECT_EQ(U8(t->CheckIntegrity()), "");
+    // Assigned to itself, a grid keeps what it holds.
+    t->Assign(t.get());
+    EXPECT_EQ(t->TotalRowCount(), 8);
+    for (Integer r = 0; r < 8; ++r) EXPECT_EQ(U8(t->AllCells(1, r)), U8(s->AllCells(1, r))) << "row " << r;
+    // Shown again the same way, both give back the same rows.
+    for (TRavUvuzovOvaz* g : {s.get(), t.get()}) {
+      if (g->FilterLevel() > 0) g->RemoveLastFilter();
+      g->RemoveAllFilters();
+      g->UnHideRowsAll();
+    }
+    ASSERT_EQ(t->RowCount(), 8);
+    EXPECT_EQ(Column(t.get(), 1), Column(s.get(), 1));
+    EXPECT_EQ(Column(t.get(), 2), Column(s.get(), 2));
+    EXPECT_EQ(t->Colors(2, 3), clRed);
+    EXPECT_EQ(t->RowHeights(3), 40);
+    EXPECT_EQ(t->FixedRows(), 1);
+    EXPECT_EQ(U8(t->CheckIntegrity()), "");
+  }
 }
