@@ -222,6 +222,10 @@ void TVadDateTimePicker::Dispatch(TMessage& Message) {
     FButtonDown = false;
     Invalidate();
   }
+  // The time half of a combined picker keeps Tab when the picker does (a grid's editor walking
+  // the cells with it), or Tab typed there would move the focus past the grid.
+  if (Message.Msg == WM_GETDLGCODE && FInnerPicker && Parent())
+    Message.Result |= Parent()->Perform(WM_GETDLGCODE, Message.WParam, Message.LParam) & DLGC_WANTTAB;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -754,14 +758,23 @@ String TGridDateTimePicker::CellText() const {
     case dkTime: return TimeToStr(DateTime());
     case dkDateTime: break;
   }
-  // The short time, as the cell held it: a moment without seconds keeps none.
-  return DateToStr(DateTime()) + u" " + FormatDateTime(FormatSettings.ShortTimeFormat, DateTime());
+  // The short time, as the cell held it: a moment without seconds keeps none, one with seconds
+  // keeps them (the short format would drop them from a cell only opened and left).
+  Word h, m, sec, ms;
+  DecodeTime(DateTime(), h, m, sec, ms);
+  const String& format = sec ? FormatSettings.LongTimeFormat : FormatSettings.ShortTimeFormat;
+  return DateToStr(DateTime()) + u" " + FormatDateTime(format, DateTime());
 }
 
 void TGridDateTimePicker::Change() {
   FHasValue = true;
   TDorUvovUzorOderiz::Change();
   if (TRavUvuzovOvaz* g = Grid(); g && Visible()) g->DoEditChange(g->Col(), g->Row(), CellText());
+}
+
+void TGridDateTimePicker::CommitTyped() {
+  TDorUvovUzorOderiz::CommitTyped();
+  if (TCustomDateTimePicker* t = TimePicker()) t->CommitTyped();
 }
 
 void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {

@@ -259,6 +259,8 @@ class TGridDateTimePicker : public TDorUvovUzorOderiz {
   // The value to store: empty while the user has chosen nothing on an empty or unreadable cell.
   String CellText() const;
   bool HasValue() const { return FHasValue; }
+  // Takes a field typed only in part, in the date or in the time.
+  void CommitTyped();
 
  protected:
   void Change() override;

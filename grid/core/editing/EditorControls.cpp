@@ -355,8 +355,12 @@ void TGridCombo::DoEnter() {
   TVadComboBox::DoEnter();
   TRavUvuzovOvaz* g = Grid();
   if (!g || Style() == csDropDownList) return;
-  // Without select-all an editable combo starts with the caret after its text.
-  if (!g->Navigation()->EditSelectAll()) {
+  // With select-all the text comes selected, as in the text editor, so that typing replaces it
+  // however the combo got the focus (an arrow with the editor always shown gives no tab focus);
+  // without it the caret starts after the text.
+  if (g->Navigation()->EditSelectAll()) {
+    SelectAll();
+  } else {
     SetSelStart(GetTextLen());
     SetSelLength(0);
   }

@@ -501,6 +501,8 @@ void TRavUvuzovOvaz::HideSpecialEditor(Integer C, Integer R) {
       close(FEditDate);
       break;
     case edDateTimeEdit:
+      // A field typed in part, in the date or the time, is the user's value too.
+      if (FEditDateTime && wasOpen) FEditDateTime->CommitTyped();
       if (FEditDateTime && wasOpen && DatePickersAvailable())
         StoreDateCell(rc, R, FEditDateTime, FEditDateTime->HasValue(), FEditDateTime->CellText());
       close(FEditDateTime);

@@ -626,7 +626,8 @@ TEST_F(SpecialEditorsTest, PictureOfEditorsOverTheirCells) {
   EXPECT_TRUE(Grid->EditBtn()->Button()->Visible());
 }
 
-// A combo opened by a click puts its caret under the pointer; otherwise after its text.
+// A combo opened by a click puts its caret under the pointer; otherwise its text is selected
+// (after its text without select-all).
 class ComboCaretTest : public SpecialEditorsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ComboCaretTest, AComboOpenedByAClickPutsTheCaretUnderThePointer) {
@@ -650,13 +651,17 @@ TEST_P(ComboCaretTest, AComboOpenedByAClickPutsTheCaretUnderThePointer) {
   EXPECT_LT(c->SelStart(), 10);
   PressKey(VK_ESCAPE);
   Pump();
-  // Opened from the keyboard: the caret after the text.
-  Grid->SetFocus();
-  Pump();
-  Open();
-  EXPECT_EQ(c->SelStart(), 10);
-  EXPECT_EQ(c->SelLength(), 0);
-  PressKey(VK_ESCAPE);
+  // Opened from the keyboard: the text selected whole, as in the text editor; without
+  // select-all the caret after it.
+  for (bool selectAll : {true, false}) {
+    Grid->Navigation()->SetEditSelectAll(selectAll);
+    Grid->SetFocus();
+    Pump();
+    Open();
+    EXPECT_EQ(c->SelStart(), selectAll ? 0 : 10);
+    EXPECT_EQ(c->SelLength(), selectAll ? 10 : 0);
+    PressKey(VK_ESCAPE);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, ComboCaretTest, ::testing::Bool(),
