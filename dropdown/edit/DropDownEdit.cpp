@@ -828,6 +828,7 @@ void TAdvCustomDropDown::DoShowDropDown() {
   if (OnDropDown) OnDropDown(this, allow);
   if (!allow) return;
   FValue.SetSel(SelStart(), SelLength());
+  FTextAtOpening = Text();
   FDroppedDown = true;
   FDropDownForm->Show();
   FocusDropDownControl();
@@ -842,7 +843,12 @@ void TAdvCustomDropDown::DoHideDropDown(bool Cancelled) {
   if (FDroppedDown) AfterHideDropDown();
   // A hint of the popup's items must not outlive it.
   if (Application) Application->CancelHint();
-  if (Cancelled) SetText(FValue.OldText());
+  if (Cancelled) {
+    // Typed or chosen before the opening is the user's value too, not only what the program set.
+    if (FTextAtOpening) SetEditText(*FTextAtOpening);
+    else SetText(FValue.OldText());
+  }
+  FTextAtOpening.reset();
   if (OnDropUp) OnDropUp(this, Cancelled);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "chrome/StylePresets.h"
 #include "dropdown/edit/DropDownUnits.h"
@@ -436,6 +437,8 @@ class TAdvCustomDropDown : public TCustomMaskEdit, public IVIZStyle, public IVIZ
   Integer FUserDropDownHeight = -1;
   Integer FButtonWidth = 17;
   bool FDroppedDown = false;
+  // What the edit held when the popup opened: a cancelled close gives it back.
+  std::optional<String> FTextAtOpening;
   bool FButtonDown = false;
   // The Esc being handled closed the popup: its typed character is the popup's too.
   bool FEscClosedDropDown = false;

@@ -114,6 +114,14 @@ void TAdvTrackBarDropDown::Dispatch(TMessage& Message) {
   SetEditText(IntToStr(FPosition));
 }
 
+void TAdvTrackBarDropDown::DropDownControlKeyDown(Word& Key, TShiftState Shift) {
+  // The track bar steps by these keys itself; the edit stepping as well would move it twice.
+  const bool moves = Key == VK_UP || Key == VK_DOWN || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_PRIOR ||
+                     Key == VK_NEXT || Key == VK_HOME || Key == VK_END;
+  if (moves && !Shift.Contains(ssAlt)) return;
+  TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
+}
+
 void TAdvTrackBarDropDown::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TAdvCustomDropDown::MouseDown(Button, Shift, X, Y);
   if (DropDownEnabled && !EditorEnabled()) {

@@ -35,6 +35,7 @@ class TAdvTrackBarDropDown : public TAdvCustomDropDown {
   void SetFrequency(Integer Value);
   TTrackBar* TrackBar() const { return FTrackBar; }
   TNotifyEvent OnTrackChange;
+  void DropDownControlKeyDown(Word& Key, TShiftState Shift) override;
 
  protected:
   void CreateDropDownForm() override;

@@ -21,6 +21,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/common/RangeControls.h"
@@ -185,7 +186,7 @@ TEST(DropDownKeys, EnterClosesKeepingAndEscClosesRestoring) {
   h.Edit->SetEditText(u"newer");
   h.Key(VK_ESCAPE);
   EXPECT_FALSE(h.Open());
-  EXPECT_EQ(h.Edit->Text(), u"old");
+  EXPECT_EQ(h.Edit->Text(), u"new");
   EXPECT_EQ(h.Events, (Events{"BeforeDropDown", "DropDown", "BeforeDropUp", "DropUp", "BeforeDropDown", "DropDown",
                               "BeforeDropUp", "DropUp cancelled"}));
 }
@@ -657,6 +658,81 @@ TEST(TrackBarDropDown, BadTextAndZeroPageSizeAreSafe) {
   EXPECT_EQ(h.Edit->Position(), 1);
 }
 
+namespace {
+TTrackBar* PopupTrackBar(TAdvTrackBarDropDown* Edit) {
+  for (Integer i = 0; i < Edit->DropDownForm()->ControlCount(); ++i)
+    if (auto* t = dynamic_cast<TTrackBar*>(Edit->DropDownForm()->Controls(i))) return t;
+  return nullptr;
+}
+}  // namespace
+
+// A key pressed on the open popup's track bar moves it one step, and the edit shows where.
+TEST(TrackBarDropDown, OneKeyInThePopupIsOneStep) {
+  struct Case {
+    Word Key;
+    Integer Start, Expected;
+  } cases[] = {{VK_DOWN, 4, 5}, {VK_UP, 4, 3}, {VK_RIGHT, 4, 5}, {VK_LEFT, 4, 3}, {VK_DOWN, 10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Key << " from " << c.Start);
+    Host<TAdvTrackBarDropDown> h;
+    h.Edit->SetPosition(c.Start);
+    TestInput::PressKey(VK_F4);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    TTrackBar* bar = PopupTrackBar(h.Edit);
+    ASSERT_NE(bar, nullptr);
+    bar->SetFocus();
+    TestInput::Pump();
+    TestInput::PressKey(c.Key);
+    TestInput::Pump();
+    EXPECT_EQ(h.Edit->Position(), c.Expected);
+    EXPECT_EQ(bar->Position(), c.Expected);
+    EXPECT_EQ(h.Edit->Text(), IntToStr(c.Expected));
+  }
+}
+
+// Esc in the open popup gives back what the edit held when the popup opened, typed or chosen
+// there before, not an older value set by the program.
+TEST(DropDownKeys, EscGivesBackTheValueTheEditHeldAtOpening) {
+  {
+    Host<TAdvCalculatorDropdown> h;
+    h.Edit->SetText(u"5");
+    h.Edit->SelectAll();
+    h.Chars(u"12");
+    const String typed = h.Edit->Text();
+    ASSERT_EQ(h.Edit->GetFloatValue(), 12);
+    h.Key(VK_F4);
+    ASSERT_TRUE(h.Open());
+    h.Key(VK_ESCAPE);
+    EXPECT_FALSE(h.Open());
+    EXPECT_EQ(h.Edit->Text(), typed);
+    EXPECT_EQ(h.Edit->GetFloatValue(), 12);
+  }
+  {
+    Host<TAdvTrackBarDropDown> h;
+    TestInput::PressKey(VK_F4);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    TTrackBar* bar = PopupTrackBar(h.Edit);
+    ASSERT_NE(bar, nullptr);
+    bar->SetFocus();
+    TestInput::Pump();
+    for (Integer i = 0; i < 3; ++i) TestInput::PressKey(VK_RIGHT);
+    TestInput::PressKey(VK_RETURN);
+    TestInput::Pump();
+    ASSERT_FALSE(h.Open());
+    ASSERT_EQ(h.Edit->Position(), 3);
+    TestInput::PressKey(VK_F4);
+    TestInput::Pump();
+    ASSERT_TRUE(h.Open());
+    TestInput::PressKey(VK_ESCAPE);
+    TestInput::Pump();
+    EXPECT_FALSE(h.Open());
+    EXPECT_EQ(h.Edit->Position(), 3);
+    EXPECT_EQ(h.Edit->Text(), u"3");
+  }
+}
+
 TEST(MemoDropDown, TypingNeverFlattensAMultiLineValue) {
   Host<TAdvMemoDropDown> h;
   h.Edit->MemoText()->SetText(u"first\nsecond");
@@ -693,6 +769,27 @@ TEST(MemoDropDown, EscGivesBackTheLinesItOpenedWith) {
     EXPECT_EQ(h.Edit->Text(), shown) << ToUtf8(value);
     EXPECT_EQ(h.Events.back(), "DropUp cancelled");
   }
+}
+
+// Opened with F4, the popup's memo takes the keys typed next where its caret is: the lines it
+// opened with stay, and a click elsewhere keeps them with the typed ones.
+TEST(MemoDropDown, KeysTypedAfterOpeningAddToTheLines) {
+  Host<TAdvMemoDropDown> h;
+  h.Edit->MemoText()->SetText(u"one\ntwo");
+  TestInput::PressKey(VK_F4);
+  TestInput::Pump();
+  ASSERT_TRUE(h.Open());
+  ASSERT_TRUE(h.Edit->Memo()->Focused());
+  EXPECT_EQ(h.Edit->Memo()->SelLength(), 0);
+  TestInput::TypeText(u"xy");
+  TestInput::PressKey(VK_RETURN);
+  TestInput::TypeText(u"z");
+  TestInput::Pump();
+  EXPECT_TRUE(h.Open());
+  h.Edit->DropDownForm()->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+  TestInput::Pump();
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(ToUtf8(h.Edit->MemoText()->Text()), "xy\r\nzone\r\ntwo\r\n");
 }
 
 // A bordered edit lays its text out from one pixel in at its leading edge to three pixels

@@ -141,8 +141,8 @@ void TRavUvuzovOvaz::ReadXLSWorkbook(const String& FileName, const String& Sheet
     // far apart in a file of a few hundred bytes would make millions. Checked before either.
     const Int64 RangeCells = Int64(LastCol - FirstCol + 1) * Int64(LastRow - FirstRow + 1);
     if (RangeCells > MaxXLSRangeCells)
-      throw Exception(u"The sheet's used range " + Address + u" holds " + IntToStr(RangeCells) +
-                      u" cells, more than the grid loads (" + IntToStr(MaxXLSRangeCells) + u")");
+      throw Exception(u"محدوده\u200Cی پرشده\u200Cی کاربرگ (\u2066" + Address + u"\u2069) " + IntToStr(RangeCells) +
+                      u" خانه دارد؛ جدول بیش از " + IntToStr(MaxXLSRangeCells) + u" خانه را بار نمی\u200Cکند.");
 
     const Integer OldFixedCols = FixedCols(), OldFixedRows = FixedRows();
     const Integer ColOffset = SaveFixedCells() || SaveFixedCols() ? 0 : OldFixedCols;
@@ -227,7 +227,8 @@ void TRavUvuzovOvaz::WriteXLSWorkbook(const String& FileName, const String& Shee
     const Integer StartRow = SaveStartRow(this), StartCol = SaveStartCol(this);
     const Integer Rows = RowCount() - StartRow, Cols = ColCount() - StartCol;
     if (Cols > SheetMaxColumns || Int64(FirstRow) + Rows - 1 > SheetMaxRows)
-      throw EVurAzurError(u"The grid is larger than a spreadsheet holds");
+      throw EVurAzurError(u"جدول بزرگ\u200Cتر از گنجایش کاربرگ است: یک کاربرگ حداکثر " + IntToStr(SheetMaxColumns) +
+                          u" ستون و " + IntToStr(SheetMaxRows) + u" سطر دارد.");
     if (Rows > 0 && Cols > 0) {
       Variant Values = VarArrayCreate({0, Rows - 1, 0, Cols - 1}, varVariant);
       ExportNotification(0, StartRow);

@@ -38,6 +38,74 @@ String EscapeXml(const String& s) {
   return r;
 }
 
+// Element names. A field name may be no XML name at all ("نام کالا", "1price"): each character
+// that may not stand where it is becomes "_xHHHH_" (its UTF-16 code in hex), and so does a "_"
+// that would read as the start of such an escape, so that reading the name undoes it exactly.
+bool XmlNameStart(Char c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || (c >= 0xC0 && c <= 0xD6) ||
+         (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+         (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) ||
+         (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+         (c >= 0xFDF0 && c <= 0xFFFD);
+}
+
+bool XmlNameChar(Char c) {
+  return XmlNameStart(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 0xB7 ||
+         (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+}
+
+bool IsHexDigit(Char c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
+
+// "_xHHHH_" at i.
+bool NameEscapeAt(const String& s, size_t i) {
+  if (i + 7 > s.size() || s[i] != u'_' || s[i + 1] != u'x' || s[i + 6] != u'_') return false;
+  for (size_t k = i + 2; k < i + 6; ++k)
+    if (!IsHexDigit(s[k])) return false;
+  return true;
+}
+
+String XmlName(const String& Name) {
+  String r;
+  for (size_t i = 0; i < Name.size(); ++i) {
+    const Char c = Name[i];
+    // Characters beyond the 16-bit plane are name characters; a pair passes whole.
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Name.size() && Name[i + 1] >= 0xDC00 && Name[i + 1] <= 0xDFFF) {
+      r += c;
+      r += Name[++i];
+      continue;
+    }
+    const bool ok = (i == 0 ? XmlNameStart(c) : XmlNameChar(c)) && !NameEscapeAt(Name, i);
+    if (ok) {
+      r += c;
+      continue;
+    }
+    static const char16_t Hex[] = u"0123456789ABCDEF";
+    r += u"_x";
+    for (Integer shift = 12; shift >= 0; shift -= 4) r += Hex[(c >> shift) & 0xF];
+    r += u'_';
+  }
+  return r;
+}
+
+String NameOfXml(const String& Name) {
+  if (Name.find(u"_x") == String::npos) return Name;
+  String r;
+  for (size_t i = 0; i < Name.size(); ++i) {
+    if (!NameEscapeAt(Name, i)) {
+      r += Name[i];
+      continue;
+    }
+    Integer code = 0;
+    for (size_t k = i + 2; k < i + 6; ++k) {
+      const Char h = Name[k];
+      code = code * 16 + (h <= u'9' ? h - u'0' : (h | 0x20) - u'a' + 10);
+    }
+    r += Char(code);
+    i += 6;
+  }
+  return r;
+}
+
 // After the parser has decoded the document's own entities: the escapes of old files, whose
 // writer put "$amp;" for "&" (and so wrote "&gt;" as "$amp;gt;" ...). Those files declared an
 // 8-bit encoding; in a UTF-8 file "$amp;" is text.
@@ -65,7 +133,7 @@ struct TXmlReadState {
   void Put(const String& Name, const String& Value, bool NameNeedsDescr) {
     const Integer c = StartCol + ColOfs, r = StartRow + RowOfs;
     Grow(c, std::max(r, 0));
-    if (FieldNames && (!NameNeedsDescr || LoadFieldDescr) && G->Cells(c, 0).empty()) G->SetCells(c, 0, Name);
+    if (FieldNames && (!NameNeedsDescr || LoadFieldDescr) && G->Cells(c, 0).empty()) G->SetCells(c, 0, NameOfXml(Name));
     if (r >= 0) G->LoadCell(c, r, Value);
     MaxCol = std::max(MaxCol, c);
     MaxRow = std::max(MaxRow, r);
@@ -86,11 +154,21 @@ struct TXmlReadState {
   static bool IsNumberedField(const Variant& Node) {
     return OleGet(Node, u"nodeType").AsInteger() == 1 && FieldIndex(Str(Node, u"nodeName")) >= 0;
   }
+  static bool IsElement(const Variant& Node) { return OleGet(Node, u"nodeType").AsInteger() == 1; }
   static Variant Item(const Variant& List, Integer i) { return OleGet(List, u"item", {Variant(i)}); }
   static String Str(const Variant& Node, const String& Member) { return VarToStr(OleGet(Node, Member)); }
 
+  // A record the writer wrote without fields holds only the line break between its tags.
+  static bool IsEmptyRecord(const Variant& N, Integer KidCount) {
+    if (KidCount == 0) return true;
+    if (KidCount != 1) return false;
+    const Variant kid = Item(OleGet(N, u"childNodes"), 0);
+    return OleGet(kid, u"nodeType").AsInteger() == 3 && Str(kid, u"text") == u"\n";
+  }
+
   // FieldBase: the column offset where the fields of N's parent start, -1 when N is no field.
-  void Read(const Variant& N, Integer FieldBase = -1) {
+  // Record: N is a record of the document element.
+  void Read(const Variant& N, Integer FieldBase = -1, bool Record = false) {
     bool advanced = false;
     // Only elements have an attribute collection.
     const Variant attributes = OleGet(N, u"attributes");
@@ -107,7 +185,10 @@ struct TXmlReadState {
     }
     const Variant kids = OleGet(N, u"childNodes");
     const Integer kidCount = Length(kids);
-    if (kidCount > 1 || (kidCount == 1 && IsNumberedField(Item(kids, 0)))) {
+    // A record of one named field is a record too: its field gives the name, not the record.
+    const bool oneField =
+        kidCount == 1 && (IsNumberedField(Item(kids, 0)) || (Record && !LevelToRow && IsElement(Item(kids, 0))));
+    if (kidCount > 1 || oneField) {
       // A new row starts at the element's own column, so sibling subtrees line up and a
       // record of fields alone starts at the first column.
       if (LevelToRow && !advanced) {
@@ -118,6 +199,13 @@ struct TXmlReadState {
       const Integer base = ColOfs;
       for (Integer i = 0; i < kidCount; ++i) Read(Item(kids, i), base);
       --Level;
+    } else if (Record && element && attributeCount == 0 && IsEmptyRecord(N, kidCount)) {
+      // An empty row: it keeps its place, with nothing in its cells and no field name.
+      const Integer c = StartCol + ColOfs, r = StartRow + RowOfs;
+      Grow(c, std::max(r, 0));
+      if (r >= 0) G->LoadCell(c, r, String());
+      MaxCol = std::max(MaxCol, c);
+      MaxRow = std::max(MaxRow, r);
     } else if (kidCount == 1 || (element && attributeCount == 0)) {
       // A leaf, or an element with one child; an empty element is an empty field, so the
       // fields after it keep their columns.
@@ -153,14 +241,15 @@ class TTranscodedCopy {
 
 void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr,
                                 TStrings* FieldDescr, bool ExportEmptyCells) {
-  String text = u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<" + ListDescr + u">\r\n";
+  const String list = XmlName(ListDescr), record = XmlName(RecordDescr);
+  String text = u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<" + list + u">\r\n";
   ExportNotification(0, SaveStartRow(this));
   const Integer h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const Integer first = SaveStartCol(this), firstRow = SaveStartRow(this), lastRow = SaveEndRow(this);
   Integer last = -1;
   for (Integer r = firstRow; r <= lastRow; ++r) {
     ExportNotification(5, r);
-    text += u"<" + RecordDescr + u">\r\n";
+    String fields;
     // Empty fields left out before a written one: a numbered field tells its column itself, a
     // named one does not, so the named ones are written empty to keep the columns after them.
     String gaps;
@@ -172,22 +261,26 @@ void TRavUvuzovOvaz::SaveToXML(const String& FileName, const String& ListDescr, 
       SaveCell(real, r, t);
       const Integer i = c - first;
       const bool named = FieldDescr && i < FieldDescr->Count();
-      const String tag = named ? FieldDescr->Strings(i) : u"FIELD" + IntToStr(i);
+      // A name left empty is no name: the field is numbered like one without a name.
+      const String tag =
+          named && !FieldDescr->Strings(i).empty() ? XmlName(FieldDescr->Strings(i)) : u"FIELD" + IntToStr(i);
       if (t.empty() && !ExportEmptyCells) {
         if (named) gaps += u"<" + tag + u"></" + tag + u">\r\n";
         continue;
       }
       if (t.empty() && FQuoteEmptyCells) t = u"\"\"";
-      text += gaps + u"<" + tag + u">" + EscapeXml(t) + u"</" + tag + u">\r\n";
+      fields += gaps + u"<" + tag + u">" + EscapeXml(t) + u"</" + tag + u">\r\n";
       gaps.clear();
     }
-    text += u"</" + RecordDescr + u">\r\n";
+    // A record of no fields has nothing between its tags, not even a line break, which a
+    // reader would take for its text.
+    text += u"<" + record + u">" + (fields.empty() ? String() : u"\r\n" + fields) + u"</" + record + u">\r\n";
     if (OnFileProgress) {
       const Integer p = Integer(std::nearbyint(double(r) / std::max(1, lastRow - firstRow) * 100.0));
       if (p != last) OnFileProgress(this, last = p);
     }
   }
-  text += u"</" + ListDescr + u">\r\n";
+  text += u"</" + list + u">\r\n";
   ExportNotification(2, -1);
   try {
     ReplaceFileBytes(FileName, UTF8Encode(text));
@@ -248,7 +341,7 @@ void TRavUvuzovOvaz::LoadFromXML(const String& FileName, bool LevelToRow, bool L
       const Variant attributes = OleGet(kid, u"attributes");
       if (VarType(attributes) != varDispatch || TXmlReadState::Length(attributes) == 0) s.RowOfs = -1;
     }
-    s.Read(kid);
+    s.Read(kid, -1, true);
     if (!LevelToRow) ++s.RowOfs;
   }
   SetColCount(s.MaxCol + 1);

@@ -152,6 +152,12 @@ void TCustomMemo::CNKeyDown(TMessage& Message) {
   TCustomEdit::CNKeyDown(Message);
 }
 
+void TCustomMemo::CMEnter(TMessage& Message) {
+  // Lines are edited where the caret was left: selecting them all on the way in would let the
+  // first key typed replace the whole text.
+  TWinControl::CMEnter(Message);
+}
+
 void TCustomMemo::KeyPress(Char& Key) {
   TCustomEdit::KeyPress(Key);
   if ((Key == u'\r' && !FWantReturns) || (Key == u'\t' && !FWantTabs)) Key = 0;

@@ -57,6 +57,7 @@ class TCustomMemo : public TCustomEdit {
   void WMGetDlgCode(TMessage& Message) override;
   void KeyPress(Char& Key) override;
   void CNKeyDown(TMessage& Message) override;
+  void CMEnter(TMessage& Message) override;
   bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
 
  private:

@@ -254,6 +254,7 @@ TEST_F(OfficeFiles, AUsedRangeOfMillionsOfCellsIsRefused) {
     EXPECT_NE(Error.find(C.Range), std::string::npos) << Error;
     EXPECT_NE(Error.find(C.Cells), std::string::npos) << Error;
     EXPECT_NE(Error.find("1048576"), std::string::npos) << Error;
+    EXPECT_NE(Error.find(U8(u"کاربرگ")), std::string::npos) << "the user reads it: " << Error;
     EXPECT_EQ(g->ColCount(), 3);
     EXPECT_EQ(g->RowCount(), 4);
     EXPECT_EQ(g->Cells(1, 1), u"kept");
@@ -416,6 +417,16 @@ TEST_F(OfficeFiles, FailuresAreReported) {
   fs::copy_file(U8(OsFixture("book.xls")), U8(Legacy), fs::copy_options::overwrite_existing);
   EXPECT_NE(Message([&] { g->SaveToXLSSheet(Legacy, u"New"); }), "no error");
   EXPECT_EQ(TestSupport::ReadFile(U8(Legacy)), TestSupport::ReadFile(U8(OsFixture("book.xls"))));
+  // More columns than a sheet has: refused in the user's words, nothing written.
+  {
+    TOfficeGrid wide;
+    wide->SetColCount(SheetMaxColumns + 1);
+    wide->SetRowCount(2);
+    EXPECT_EQ(Message([&] { wide->SaveToXLS(Out("wide.xlsx")); }),
+              U8(u"EVurAzurError: جدول بزرگ\u200Cتر از گنجایش کاربرگ است: یک کاربرگ حداکثر 16384 ستون و 1048576 "
+                 u"سطر دارد."));
+    EXPECT_FALSE(fs::exists(U8(Out("wide.xlsx"))));
+  }
   if (Screen) {
     EXPECT_EQ(Screen->Cursor(), crDefault);
   }

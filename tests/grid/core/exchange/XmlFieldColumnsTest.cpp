@@ -1,6 +1,9 @@
 // A grid saved to XML without its empty cells reads back with every cell in its own column,
 // with the default field names and with names of the caller's; earlier files still read.
+#include <cstdlib>
+
 #include "platform/classes/Lists.h"
+#include "platform/rtl/Formatting.h"
 #include "tests/grid/core/GridTestSupport.h"
 
 using namespace GridTest;
@@ -72,4 +75,67 @@ TEST(XmlFieldColumns, EarlierFilesReadByTheirFieldNumbers) {
     g->LoadFromXML(P(dir / "old.xml"));
     EXPECT_EQ(Read(g.G), k.Cells);
   }
+}
+
+// A row with nothing to write (empty cells left out) reads back as an empty row in its place,
+// at the start, in the middle and at the end; loaded with the field names it leaves the names
+// row to the fields.
+TEST(XmlFieldColumns, RowsWithoutWrittenCellsReadBackEmpty) {
+  using Rows = std::vector<std::vector<String>>;
+  const Rows cases[] = {
+      {{u"a", u"b"}, {u"", u""}, {u"c", u"d"}},
+      {{u"", u""}, {u"a", u"b"}, {u"c", u"d"}},
+      {{u"a", u""}, {u"", u"d"}, {u"", u""}},
+  };
+  for (const Rows& cells : cases) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "first cell '" << U8(cells[0][0]) << "' named " << named);
+      TestSupport::TempDir dir;
+      TGrid src(2, 3, TGrid::NoFixed);
+      for (size_t r = 0; r < cells.size(); ++r)
+        for (size_t c = 0; c < cells[r].size(); ++c) src->SetCells(Integer(c), Integer(r), cells[r][c]);
+      std::unique_ptr<TStringList> names(new TStringList);
+      names->Add(u"کالا");
+      names->Add(u"بها");
+      src->SaveToXML(P(dir / "g.xml"), u"list", u"row", named ? names.get() : nullptr, false);
+      TGrid dst(1, 1, TGrid::NoFixed);
+      dst->LoadFromXML(P(dir / "g.xml"));
+      EXPECT_EQ(Read(dst.G), cells);
+      if (!named) continue;
+      TGrid withNames(2, 2);  // one fixed row for the names
+      withNames->SetSaveFixedCells(true);
+      withNames->LoadFromXML(P(dir / "g.xml"), false, true);
+      Rows expected = cells;
+      expected.insert(expected.begin(), {u"کالا", u"بها"});
+      EXPECT_EQ(Read(withNames.G), expected);
+    }
+  }
+}
+
+// Field names that are no XML names are written so that any XML reader takes the file, and
+// read back as they were; names that are XML names are written as they stand.
+TEST(XmlFieldColumns, AnyFieldNameReadsBack) {
+  const std::vector<String> names = {u"نام کالا", u"1price", u"a_x0020_b", u"<&>", u"بها"};
+  TestSupport::TempDir dir;
+  TGrid src(5, 1, TGrid::NoFixed);
+  for (Integer c = 0; c < 5; ++c) src->SetCells(c, 0, u"v" + IntToStr(c));
+  std::unique_ptr<TStringList> list(new TStringList);
+  for (const String& n : names) list->Add(n);
+  src->SaveToXML(P(dir / "g.xml"), u"فهرست کالا", u"2row", list.get(), true);
+  const std::string bytes = TestSupport::ReadFile(dir / "g.xml");
+  EXPECT_NE(bytes.find(U8(u"<بها>v4</بها>")), std::string::npos) << bytes;
+  TGrid plain(1, 1, TGrid::NoFixed);
+  plain->LoadFromXML(P(dir / "g.xml"));
+  EXPECT_EQ(Read(plain.G), (std::vector<std::vector<String>>{{u"v0", u"v1", u"v2", u"v3", u"v4"}}));
+  TGrid withNames(2, 2);  // one fixed row for the names
+  withNames->SetSaveFixedCells(true);
+  withNames->LoadFromXML(P(dir / "g.xml"), false, true);
+  ASSERT_EQ(withNames->RowCount(), 2);
+  for (Integer c = 0; c < 5; ++c) {
+    EXPECT_EQ(U8(withNames->Cells(c, 0)), U8(names[size_t(c)]));
+    EXPECT_EQ(withNames->Cells(c, 1), u"v" + IntToStr(c));
+  }
+  REQUIRE_TOOLS("xmllint");
+  const std::string cmd = "xmllint --noout '" + (dir / "g.xml").string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
 }

@@ -465,6 +465,37 @@ TEST_F(StandardControlsTest, MemoTakesPersianLinesAndTheDialogKeysAsAsked) {
   EXPECT_EQ(f->ModalResult(), mrCancel);
 }
 
+// Tabbing into a one-line edit selects its text so that typing replaces it; a memo keeps its
+// caret, so the first key typed adds to the lines instead of wiping them.
+TEST_F(StandardControlsTest, TabbingInSelectsAOneLineEditButNotAMemo) {
+  struct Case {
+    const char16_t* From;
+    const char16_t* To;
+    const char16_t* Expected;  // after typing "x"
+  };
+  const Case cases[] = {
+      {u"rgPay", u"memNotes", u"سطر xیک\r\nسطر دو"},
+      {u"pnlSide", u"edtName", u"x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.To));
+    Owned<TStandardControlsForm> f(MakeForm());
+    ShowAndActivate(f.get());
+    auto* to = f->Get<TCustomEdit>(c.To);
+    to->SetFocus();
+    Pump();
+    to->SetSelStart(4);
+    to->SetSelLength(0);
+    f->Get<TWinControl>(c.From)->SetFocus();
+    Pump();
+    // Through the tab order, however many stops lie between.
+    for (Integer i = 0; i < 12 && !to->Focused(); ++i) PressKey(VK_TAB);
+    ASSERT_TRUE(to->Focused());
+    TypeText(u"x");
+    EXPECT_EQ(ToUtf8(to->Text()), ToUtf8(c.Expected));
+  }
+}
+
 TEST_F(StandardControlsTest, MemoLinesEditTheTextAndSurviveANewWindow) {
   Owned<TStandardControlsForm> f(MakeForm());
   auto* memo = f->Get<TMemo>(u"memNotes");
