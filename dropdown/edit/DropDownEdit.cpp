@@ -840,6 +840,7 @@ void TAdvCustomDropDown::DoHideDropDown(bool Cancelled) {
   FUserDropDownWidth = FDropDownForm->Width();
   FUserDropDownHeight = FDropDownForm->Height();
   FDropDownForm->Hide();
+  if (TAdvFooter* footer = FDropDownForm->Footer()) footer->ReleaseGripCursor();
   if (FDroppedDown) AfterHideDropDown();
   // A hint of the popup's items must not outlive it.
   if (Application) Application->CancelHint();

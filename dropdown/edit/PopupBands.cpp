@@ -317,7 +317,12 @@ TAdvBand::TAdvBand(TComponent* AOwner, bool Footer) : TCustomControl(AOwner), FF
   SetDoubleBuffered(true);
 }
 
-TAdvBand::~TAdvBand() = default;
+TAdvBand::~TAdvBand() { ReleaseGripCursor(); }
+
+void TAdvBand::ReleaseGripCursor() {
+  if (FGripCursorShown && Screen && Screen->Cursor() == crSizeNWSE) Screen->SetCursor(FOldCursor);
+  FGripCursorShown = false;
+}
 
 TAdvButton* TAdvBand::Buttons(Integer Index) const {
   if (Index < 0 || Index >= ButtonCount())
@@ -450,13 +455,14 @@ void TAdvBand::Paint() {
     c->MoveTo(r.Left, edge);
     c->LineTo(r.Right, edge);
     if (!FAdvDropDown || FAdvDropDown->DropDownBorderWidth <= 0 || FAdvDropDown->DropDownBorderColor == clNone) {
-      c->MoveTo(r.Left, r.Top);
-      c->LineTo(r.Left, r.Bottom - 1);
-      c->MoveTo(r.Right - 1, r.Top);
-      c->LineTo(r.Right - 1, r.Bottom - 1);
-      const Integer far = FFooter ? r.Bottom - 1 : r.Top;
-      c->MoveTo(r.Left, far);
+      // The outer sides run along the band's own edges, right and bottom included, so that a
+      // wide pen shows as much of itself on each side.
+      const Integer near = FFooter ? r.Top : r.Bottom - 1;
+      const Integer far = FFooter ? r.Bottom : r.Top;
+      c->MoveTo(r.Left, near);
+      c->LineTo(r.Left, far);
       c->LineTo(r.Right, far);
+      c->LineTo(r.Right, near);
     }
     c->Pen()->SetWidth(1);
     c->Pen()->SetColor(MixColors(a->BorderColor(), clWhite, 20));
@@ -510,7 +516,30 @@ void TAdvBand::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Inte
   }
 }
 
+// Over the grip the whole application shows the sizing cursor, which then stays while the
+// popup is dragged larger, wherever the pointer goes.
 void TAdvBand::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (FFooter) SetCursor(InGrip(X, Y) ? crSizeNWSE : crDefault);
+  if (FFooter) ShowScreenCursor(InGrip(X, Y) ? crSizeNWSE : FOldCursor);
+}
+
+void TAdvBand::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (FFooter) ShowScreenCursor(FOldCursor);
+}
+
+void TAdvBand::CMMouseEnter(TMessage& Message) {
+  if (FFooter && Screen && Screen->Cursor() != crSizeNWSE) FOldCursor = Screen->Cursor();
+  TCustomControl::CMMouseEnter(Message);
+}
+
+void TAdvBand::CMMouseLeave(TMessage& Message) {
+  TCustomControl::CMMouseLeave(Message);
+  if (FFooter) ShowScreenCursor(FOldCursor);
+}
+
+void TAdvBand::ShowScreenCursor(TCursor Cursor) {
+  if (!Screen || Screen->Cursor() == Cursor) return;
+  Screen->SetCursor(Cursor);
+  FGripCursorShown = Cursor == crSizeNWSE;
 }

@@ -116,6 +116,8 @@ class TAdvBand : public TCustomControl {
   TRect ButtonArea();
   // Left of the last button less 2; (-1, -1, -1, -1) without buttons.
   TRect CaptionArea();
+  // The sizing cursor the grip put on the screen goes (the popup closed under the pointer).
+  void ReleaseGripCursor();
 
   TDrawBackGroundEvent OnDrawBackGround;
   TGetTextEvent OnGetText;
@@ -129,10 +131,14 @@ class TAdvBand : public TCustomControl {
   void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   TBandAppearance* DropDownAppearance() const;
+  void ShowScreenCursor(TCursor Cursor);
   void AppearanceChanged(TObject* Sender);
   void ButtonClicked(TObject* Sender);
   void DrawSizeGrip(const TRect& R);
@@ -142,6 +148,8 @@ class TAdvBand : public TCustomControl {
   TCustomImageList* FImages = nullptr;
   TAdvCustomDropDown* FAdvDropDown = nullptr;
   std::vector<TAdvButton*> FButtonList;  // children owned by the band
+  TCursor FOldCursor = crDefault;        // the screen cursor to show again off the grip
+  bool FGripCursorShown = false;
 };
 
 class TAdvHeader : public TAdvBand {

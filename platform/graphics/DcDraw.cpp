@@ -662,6 +662,32 @@ void PaintPath(TDeviceContext* dc, const QPainterPath& Path, const std::optional
   if (Pen) p.strokePath(Path, *Pen);
 }
 
+// Qt's thin lines leave out some corners of short slanted edges (the lower right one of a
+// small hexagon fell a pixel inwards and left a gap in its frame); GDI's outline passes
+// through every corner. With a one-pixel solid pen each corner's pixel is set after the
+// stroke, which the rest of the outline keeps.
+void CoverThinCorners(QPainter* P, const std::vector<QPolygonF>& Polys, const QPen& Pen) {
+  if (Pen.widthF() != 1 || Pen.style() != Qt::SolidLine || Pen.brush().style() != Qt::SolidPattern ||
+      Pen.color().alpha() != 255)
+    return;
+  if (!P->paintEngine() || P->paintEngine()->type() != QPaintEngine::Raster ||
+      P->compositionMode() != QPainter::CompositionMode_SourceOver || P->opacity() != 1 ||
+      P->testRenderHint(QPainter::Antialiasing))
+    return;
+  const QTransform t = P->transform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return;
+  for (const QPolygonF& poly : Polys)
+    for (const QPointF& c : poly)
+      P->fillRect(QRect(static_cast<int>(c.x()), static_cast<int>(c.y()), 1, 1), Pen.color());
+}
+
+// Polygons filled with the DC's brush and outlined with its pen.
+void PaintPolygons(TDeviceContext* dc, const QPainterPath& Path, const std::vector<QPolygonF>& Polys) {
+  const std::optional<QPen> pen = PenOf(dc);
+  PaintPath(dc, Path, pen);
+  if (pen && dc->Begin()) CoverThinCorners(dc->Painter, Polys, *pen);
+}
+
 }  // namespace
 
 BOOL Polygon(HDC DC, const TPoint* Points, Integer Count) {
@@ -675,7 +701,7 @@ BOOL Polygon(HDC DC, const TPoint* Points, Integer Count) {
   path.addPolygon(poly);
   path.closeSubpath();
   path.setFillRule(dc->S.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  PaintPath(dc, path, PenOf(dc));
+  PaintPolygons(dc, path, {poly});
   return true;
 }
 
@@ -697,16 +723,18 @@ BOOL PolyPolygon(HDC DC, const TPoint* Points, const Integer* Counts, Integer Po
   }
   RecordBounds(DC, LogicalBounds(dc, Points, total));
   QPainterPath path;
+  std::vector<QPolygonF> polys;
   const TPoint* p = Points;
   for (Integer k = 0; k < Polygons; ++k) {
     QPolygonF poly;
     for (Integer i = 0; i < Counts[k]; ++i) poly << DevPoint(dc, p[i].X, p[i].Y);
     path.addPolygon(poly);
     path.closeSubpath();
+    polys.push_back(poly);
     p += Counts[k];
   }
   path.setFillRule(dc->S.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  PaintPath(dc, path, PenOf(dc));
+  PaintPolygons(dc, path, polys);
   return true;
 }
 

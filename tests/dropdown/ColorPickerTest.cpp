@@ -4,6 +4,7 @@
 // the mouse, the keys and by typing (Persian captions), and Esc giving back the colour.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "dropdown/kinds/ColorPickerDropDown.h"
@@ -252,6 +253,44 @@ TEST(ColorPicker, SixteenDefaultColoursAndTheCaptionWins) {
   EXPECT_EQ(h.Edit->SelectedColorText(), u"Red");
   h.Edit->SetItemIndex(-1);
   EXPECT_EQ(h.Edit->SelectedColorText(), u"#563412");
+}
+
+// The picker does not size itself to its font: a height the form gives it stays through font
+// changes, a new window, the popup and the styles.
+TEST(ColorPicker, ItsHeightIsNotTakenFromTheFont) {
+  PickerHost h;
+  EXPECT_FALSE(h.Edit->AutoSize());
+  h.Edit->SetBounds(20, 20, 180, 40);
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+  };
+  const Step steps[] = {
+      {"smaller font", [&] { h.Edit->Font()->SetSize(7); }},
+      {"other face", [&] { h.Edit->Font()->SetName(u"Tahoma"); }},
+      {"right to left", [&] { h.Edit->SetBiDiMode(bdRightToLeft); }},
+      {"moved to another parent",
+       [&] {
+         h.Edit->SetParent(nullptr);
+         h.Edit->SetParent(h.Form.get());
+       }},
+      {"opened and closed",
+       [&] {
+         h.Key(VK_F4);
+         h.Key(VK_ESCAPE);
+       }},
+      {"discrete style", [&] { h.Edit->SetColorSelectionStyle(csDiscrete); }},
+      {"form shown again",
+       [&] {
+         h.Form->Hide();
+         TestInput::ShowAndActivate(h.Form.get());
+       }},
+  };
+  for (const Step& s : steps) {
+    s.Do();
+    TestInput::Pump();
+    EXPECT_EQ(h.Edit->Height(), 40) << s.What;
+  }
 }
 
 TEST(ColorPicker, ListOpensByKeyboardAndKeysPick) {

@@ -416,6 +416,36 @@ TEST(DropDownBands, FooterButtonsFireWhenPressedWithTheKeyboard) {
   EXPECT_THROW(footer->Buttons(2), EListError);
 }
 
+// Over the footer's size grip the whole application shows the sizing cursor (it stays while
+// the popup is dragged larger); off the grip, out of the footer or with the popup closed the
+// cursor shown before comes back.
+TEST(DropDownBands, TheGripShowsTheSizingCursorOnTheScreen) {
+  Host<TAdvCustomDropDown> h;
+  h.Key(VK_F4);
+  ASSERT_TRUE(h.Open());
+  TAdvFooter* footer = h.Edit->DropDownForm()->Footer();
+  ASSERT_NE(footer, nullptr);
+  ASSERT_TRUE(footer->HasSizeGrip());
+  const TPoint grip(footer->Width() - 5, footer->Height() - 4);
+  const TPoint middle(footer->Width() / 2, footer->Height() / 2);
+  struct Step {
+    const char* Where;
+    TPoint At;
+    TCursor Shown;
+  };
+  const Step steps[] = {{"middle", middle, crDefault}, {"grip", grip, crSizeNWSE}, {"middle again", middle, crDefault},
+                        {"grip again", grip, crSizeNWSE}};
+  for (const Step& s : steps) {
+    TestInput::MoveMouseTo(footer, s.At);
+    TestInput::Pump();
+    EXPECT_EQ(Screen->Cursor(), s.Shown) << s.Where;
+  }
+  h.Key(VK_ESCAPE);
+  TestInput::Pump();
+  EXPECT_FALSE(h.Open());
+  EXPECT_EQ(Screen->Cursor(), crDefault) << "closed";
+}
+
 TEST(DropDownBands, ButtonsLineUpInBothAlignments) {
   const TRect area = BandButtonArea(TRect(0, 0, 200, 22), false, false);
   EXPECT_EQ(area, TRect(2, 2, 198, 19));

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Gdi.h"
@@ -118,6 +119,81 @@ TEST(GdiShapes, OnePixelPenCoversLeftToRightMinusOne) {
   TPoint cp;
   GetCurrentPositionEx(l.DC, &cp);
   EXPECT_EQ(cp, TPoint(12, 3));
+}
+
+// An outline of any size covers its rectangle's first and last column and row, the lower-right
+// corner included: each pixel of the rectangle is read back, for pens and for frames.
+TEST(GdiShapes, SmallOutlinesCoverTheirLastColumnAndRow) {
+  struct Shape {
+    const char* Name;
+    std::function<void(HDC, const TRect&)> Draw;
+  };
+  const Shape shapes[] = {
+      {"rectangle", [](HDC DC, const TRect& R) { Rectangle(DC, R.Left, R.Top, R.Right, R.Bottom); }},
+      {"frame", [](HDC DC, const TRect& R) { FrameRect(DC, &R, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }},
+      // Through the corner pixels themselves.
+      {"polygon",
+       [](HDC DC, const TRect& R) {
+         const TPoint p[] = {
+             {R.Left, R.Top}, {R.Right - 1, R.Top}, {R.Right - 1, R.Bottom - 1}, {R.Left, R.Bottom - 1}};
+         Polygon(DC, p, 4);
+       }},
+      {"closed polyline",
+       [](HDC DC, const TRect& R) {
+         const TPoint p[] = {{R.Left, R.Top},
+                             {R.Right - 1, R.Top},
+                             {R.Right - 1, R.Bottom - 1},
+                             {R.Left, R.Bottom - 1},
+                             {R.Left, R.Top}};
+         Polyline(DC, p, 5);
+         SetPixel(DC, R.Left, R.Top, RGB(0, 0, 0));  // the last point is not drawn
+       }},
+  };
+  for (const Shape& s : shapes)
+    for (Integer w = 2; w <= 6; ++w)
+      for (Integer h = 2; h <= 6; ++h) {
+        TMemDC m(20, 20);
+        SelectObject(m.DC, GetStockObject(NULL_BRUSH));
+        const TRect r(5, 7, 5 + w, 7 + h);
+        s.Draw(m.DC, r);
+        std::string got, want;
+        for (Integer y = r.Top - 1; y <= r.Bottom; ++y) {
+          for (Integer x = r.Left - 1; x <= r.Right; ++x) {
+            const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+            const bool edge = x == r.Left || x == r.Right - 1 || y == r.Top || y == r.Bottom - 1;
+            want += inside && edge ? '#' : '.';
+            got += m.At(x, y) == RGB(255, 255, 255) ? '.' : '#';
+          }
+          got += '\n';
+          want += '\n';
+        }
+        EXPECT_EQ(got, want) << s.Name << " " << w << " x " << h;
+      }
+}
+
+// A small polygon's outline covers each of its corners, in either reading order of the DC: the
+// colour cube's hexagon frames had their lower right corner a pixel inside, which left a gap.
+TEST(GdiShapes, PolygonOutlinesCoverEveryCorner) {
+  for (bool mirrored : {false, true})
+    for (Integer b : {2, 3, 4, 6})
+      for (Integer a : {1, 2, 3}) {
+        TMemDC m(40, 40);
+        if (mirrored) SetLayout(m.DC, LAYOUT_RTL);
+        SelectObject(m.DC, GetStockObject(NULL_BRUSH));
+        const Integer X = 20, Y = 20;
+        const TPoint p[] = {{X - b, Y - a}, {X, Y - 2 * a}, {X + b, Y - a},
+                            {X + b, Y + a}, {X, Y + 2 * a}, {X - b, Y + a}};
+        Polygon(m.DC, p, 6);
+        for (const TPoint& q : p) {
+          // Read through the DC, which mirrors as it drew.
+          EXPECT_EQ(GetPixel(m.DC, q.X, q.Y), RGB(0, 0, 0))
+              << "corner " << q.X << "," << q.Y << " of " << b << " x " << a << (mirrored ? " mirrored" : "");
+        }
+        // Nothing outside the corners' box.
+        const QRect ink = m.Ink();
+        EXPECT_EQ(ink.width(), 2 * b + 1);
+        EXPECT_EQ(ink.height(), 4 * a + 1);
+      }
 }
 
 TEST(GdiShapes, PensAndBrushesDrawWhatTheySay) {
