@@ -200,10 +200,12 @@ void DrawEditorButtons(TCellPaint& P, TRect& R) {
   const HWND wnd = G->HandleAllocated() ? G->Handle() : nullptr;
   // Buttons are pictures: drawn unmirrored at their mirrored place. The painters place them in
   // the trailing part of the rectangle given (the drop-down button 2 pixels in from its edge).
+  // The text keeps all but 16 pixels, as the column's sizing leaves it: its own offset from
+  // the edge keeps it off the button.
   if (cl->DropDownAlwaysVisible() && G->DoHasComboBox(P.RCol, P.ARow)) {
     P.O.DrawRect(TRect(R.Right - 18, R.Top - 1, R.Right + 1, R.Bottom),
                  [&](const TRect& r) { DrawComboDropButton(C, wnd, r, look, state, shown); });
-    R.Right -= 19;
+    R.Right -= 16;
   }
   if (cl->SpinButtonsAlwaysVisible() && G->DoHasSpinEdit(P.RCol, P.ARow)) {
     P.O.DrawRect(TRect(R.Right - 16, R.Top, R.Right + 1, R.Bottom + 1),

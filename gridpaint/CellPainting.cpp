@@ -791,7 +791,12 @@ void DrawCellText(TCellPaint& P) {
   // 4. Text rectangle (screen co-ordinates: text is drawn with the mirroring off).
   TRect TR = P.R;
   const Integer lw = G->GridLineWidth();
-  if (fixedQ) TR.Left += lw, TR.Top += lw;
+  if (fixedQ) {
+    // By the cell's leading edge, which a right-to-left grid shows on the right.
+    if (P.O.Rtl && !G->NoRTLOrientation()) TR.Right -= lw;
+    else TR.Left += lw;
+    TR.Top += lw;
+  }
   // A scrolled cell's text moves up under the cell's clip. The canvas selects its objects anew
   // on both sides of the saved state.
   Integer clipLevel = 0;

@@ -528,8 +528,8 @@ namespace {
 // stroker gives (a pixel is covered when its centre lies in (low, high] of the stroke's extent;
 // a square cap and a right-angled mitre join each add half the width beyond the point), at a
 // fraction of the cost. Frames of report objects are drawn this way. Short segments, turns back
-// and anything else go to the stroker.
-bool FillAxisPolyline(QPainter* P, const QPolygonF& Poly, const QPen& Pen) {
+// and anything else go to the stroker. With a MirrorWidth the pixels are turned over within it.
+bool FillAxisPolyline(QPainter* P, const QPolygonF& Poly, const QPen& Pen, int MirrorWidth = -1) {
   const qsizetype n = Poly.size();
   const double w = Pen.widthF();
   if (n < 2 || w < 1 || w != std::floor(w) || Pen.style() != Qt::SolidLine || Pen.joinStyle() != Qt::MiterJoin ||
@@ -572,7 +572,8 @@ bool FillAxisPolyline(QPainter* P, const QPolygonF& Poly, const QPen& Pen) {
       r = a.x() + h;
     }
     const int x0 = first(l), x1 = last(r), y0 = first(top), y1 = last(bottom);
-    if (x1 >= x0 && y1 >= y0) P->fillRect(QRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1), colour);
+    if (x1 < x0 || y1 < y0) continue;
+    P->fillRect(QRect(MirrorWidth < 0 ? x0 : MirrorWidth - 1 - x1, y0, x1 - x0 + 1, y1 - y0 + 1), colour);
   }
   return true;
 }
@@ -581,6 +582,18 @@ void StrokePolyline(TDeviceContext* dc, const TPoint* Points, Integer Count) {
   QPen pen;
   if (Count < 2 || !MakeQPen(dc, pen) || !dc->Begin()) return;
   QPolygonF poly;
+  if (dc->Mirrored()) {
+    // The stroke covers (low, high] of a line's extent, which turned over would shift a line
+    // along its length by a pixel: the line is laid out unmirrored and its pixels turned over,
+    // the mirror image of what the unmirrored device shows.
+    const int w = dc->DeviceSize.cx;
+    QPolygonF plain;
+    for (Integer i = 0; i < Count; ++i) {
+      const QPointF p = dc->ToDevice(Points[i].X, Points[i].Y);
+      plain << QPointF(std::round(w - p.x()), std::round(p.y()));
+    }
+    if (FillAxisPolyline(dc->Painter, plain, pen, w)) return;
+  }
   for (Integer i = 0; i < Count; ++i) poly << DevPoint(dc, Points[i].X, Points[i].Y);
   if (FillAxisPolyline(dc->Painter, poly, pen)) return;
   dc->Painter->setPen(pen);

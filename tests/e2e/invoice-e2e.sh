@@ -11,7 +11,8 @@ work=$3
 mkdir -p "$work"
 file="$work/invoice.ZVT"
 shot="$work/invoice-window.png"
-rm -f "$file" "$shot"
+rows="$work/invoice-grid-rows.txt"
+rm -f "$file" "$shot" "$rows"
 working_copy "$fixture" "$file"
 before=$(od -An -tx1 "$file" | tr -d ' \n')
 
@@ -39,6 +40,8 @@ run() {
   wait_until 300 "" "" saved || true
   sleep 0.5
   import -window root "$shot"
+  # Where the item grid's header row and first item row lie, across the grid's width.
+  echo "$((Y + 146 + 34 + 11)) $((Y + 146 + 34 + 22 + 10)) $((X + 20)) $((WIDTH - 40))" >"$rows"
   stop_program "$pid"
 }
 on_display run 1024x700x24 "$@"
@@ -63,6 +66,20 @@ check 530 10 "0998c7dbd020d3ddedcf" "the description"
 check $((530 + 142)) 2 "0133" "the quantity"
 check $((530 + 183)) 5 "0432353030" "the price"
 check $((530 + 224)) 5 "0437353030" "the line total"
+# The header row shows a column separator (a grey line, not the header's light face) above each
+# grid line of the first item row.
+read -r header_y item_y grid_x grid_w <"$rows"
+convert=convert
+[ -x /usr/bin/convert ] && convert=/usr/bin/convert
+row_pixels() { "$convert" "$shot" -crop "${grid_w}x1+${grid_x}+$1" +repage -depth 8 txt:- | tail -n +2; }
+separators=$(awk 'NR == FNR { split($2, c, /[(),]/); line[FNR] = c[2] == 192 && c[3] == 192 && c[4] == 192; next }
+  line[FNR] { n++; split($2, c, /[(),]/); if (c[2] >= 208 || c[3] >= 208 || c[4] >= 208) missing++ }
+  END { printf "%d %d", n, missing }' <(row_pixels "$item_y") <(row_pixels "$header_y"))
+read -r lines missing <<<"$separators"
+if [ "$lines" -lt 3 ] || [ "$missing" != 0 ]; then
+  echo "header separators: $missing of the $lines grid lines of the item row have none above them" >&2
+  fail=1
+fi
 after=$(od -An -tx1 "$file" | tr -d ' \n')
 [ "$before" != "$after" ] || { echo "the file was not saved" >&2; fail=1; }
 [ "$fail" = 0 ] || exit 1

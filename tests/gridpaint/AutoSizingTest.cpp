@@ -78,6 +78,42 @@ TEST(AutoSizing, AColumnLeavesRoomForItsDropDownButtonAndFilterGlyph) {
   EXPECT_EQ(G->ColWidths(1), std::max(TextWidthIn(G, 1, 1), TextWidthIn(G, 1, 2)) + Frame(G));
 }
 
+// The text of a combo column sized for it shows whole beside the always-visible button: as in
+// the same column without a button, 16 pixels narrower.
+TEST(AutoSizing, ACombosTextShowsWholeBesideItsDropDownButton) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    TInvoiceGrid withButton(rtl, 3), without(rtl, 3);
+    TRavUvuzovOvaz* A = Plain(withButton, 4, 4);
+    TRavUvuzovOvaz* B = Plain(without, 4, 4);
+    for (TRavUvuzovOvaz* G : {A, B}) {
+      G->SetCells(1, 1, u"خودکار آبی رنگ");
+      G->FocusCell(3, 3);
+    }
+    A->OnGetEditorType = [](TObject*, Integer c, Integer r, TEditorType& e) {
+      if (c == 1 && r == 1) e = edComboList;
+    };
+    A->ControlLook()->SetDropDownAlwaysVisible(true);
+    AutoSizeCol(A, 1);
+    AutoSizeCol(B, 1);
+    ASSERT_EQ(A->ColWidths(1), B->ColWidths(1) + 16);
+    auto a = Render(A), b = Render(B);
+    // The narrower cell's room, less a few pixels on the trailing side where the button starts.
+    const TRect cr = B->CellRect(1, 1);
+    const TRect room(rtl ? cr.Left + 4 : cr.Left, cr.Top, rtl ? cr.Right : cr.Right - 4, cr.Bottom);
+    const TPoint at(rtl ? A->CellRect(1, 1).Right - cr.Right : 0, 0);
+    Integer dark = 0, differ = 0;
+    for (Integer y = room.Top; y < room.Bottom; ++y)
+      for (Integer x = room.Left; x < room.Right; ++x) {
+        const COLORREF p = ColorToRGB(PixelAt(b.get(), x, y));
+        dark += GetRValue(p) + GetGValue(p) + GetBValue(p) < 200;
+        differ += (PixelAt(b.get(), x, y) & 0xFFFFFF) != (PixelAt(a.get(), x + at.X, y) & 0xFFFFFF);
+      }
+    EXPECT_GT(dark, 20) << "no text drawn";
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST(AutoSizing, GrowOnlyAndTheLimits) {
   struct Case {
     const char* Name;

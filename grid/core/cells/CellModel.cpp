@@ -688,7 +688,9 @@ void TBaseGrid::PaintGridCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect
   }
   TRect content = Rect;
   if (fixed) {
-    content.Right -= 1;
+    // Inside the separator, which a right-to-left grid draws on the cell's left.
+    if (UseRightToLeftAlignment()) content.Left += 1;
+    else content.Right -= 1;
     content.Bottom -= 2;
   } else {
     content.Left += FGridLineWidth;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "platform/graphics/internal/DcQt.h"
 #include "platform/graphics/Gdi.h"
@@ -103,6 +104,34 @@ TEST(GdiMirroring, ShapesAtZeroLandAtTheRightEdge) {
   SelectObject(m.DC, GetStockObject(WHITE_BRUSH));
   DeleteObject(red);
   Save(m.Image(), "mirrored-shapes.png");
+}
+
+// A line on a mirrored DC covers the mirror image of the pixels it covers unmirrored, whichever
+// way it runs.
+TEST(GdiMirroring, ALineIsTheMirrorImageOfTheUnmirroredLine) {
+  struct Case {
+    const char* Name;
+    TPoint From, To;
+  };
+  const Case cases[] = {{"rightwards", {10, 5}, {30, 5}},
+                        {"leftwards", {30, 7}, {10, 7}},
+                        {"downwards", {12, 2}, {12, 20}},
+                        {"upwards", {14, 20}, {14, 2}},
+                        {"corner", {40, 30}, {20, 30}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemDC plain(50, 40), mirrored(50, 40);
+    SetLayout(mirrored.DC, LAYOUT_RTL);
+    for (TMemDC* m : {&plain, &mirrored}) {
+      MoveToEx(m->DC, c.From.X, c.From.Y, nullptr);
+      LineTo(m->DC, c.To.X, c.To.Y);
+      if (std::string(c.Name) == "corner") LineTo(m->DC, 20, 38);
+    }
+    const QRect ink = plain.Ink();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(mirrored.Ink(), QRect(50 - ink.left() - ink.width(), ink.top(), ink.width(), ink.height()));
+    EXPECT_EQ(mirrored.Image().mirrored(true, false), plain.Image());
+  }
 }
 
 // ---- Shapes --------------------------------------------------------------------------------
