@@ -13,6 +13,7 @@
 #include "grid/core/cells/CellGraphics.h"
 #include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/cells/FilePicture.h"
+#include "grid/core/cells/UndoRedo.h"
 #include "grid/core/exchange/FileProgress.h"
 #include "grid/core/exchange/GridRowLoader.h"
 #include "grid/core/exchange/GridTextFiles.h"
@@ -890,8 +891,12 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
   if (Grid && whole) {
     Grid->Clear();
     Grid->SetRowCount(h.RowCount);
-    Grid->SetColCount(h.ColCount);
-    for (Integer c = 0; c < h.ColCount; ++c) Grid->SetColWidths(c, widths[size_t(c)]);
+    // A whole grid's columns are real ones: the columns hidden here stay hidden among them.
+    const Integer hidden = Grid->NumHiddenColumns();
+    Grid->SetColCount(h.ColCount > hidden ? h.ColCount - hidden : h.ColCount);
+    for (Integer c = 0; c < h.ColCount; ++c)
+      if (hidden == 0) Grid->SetColWidths(c, widths[size_t(c)]);
+      else if (c < Grid->AllColCount()) Grid->SetAllColWidths(c, widths[size_t(c)]);
     for (Integer rr = 0; rr < h.RowCount; ++rr) Grid->SetRowHeights(rr, heights[size_t(rr)]);
   }
   // The grid the cells land in (its size after a whole-grid header).
@@ -941,7 +946,7 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     // Positions are shown columns; the cells are stored by real column (a hidden column stays
     // out of the block).
     const bool inside = tc >= 0 && tc < cols && tr >= 0 && tr < rows && (!Accept || !Grid || Accept(tc, tr));
-    const Integer rc = Grid && inside ? Grid->RealColIndex(tc) : tc;
+    const Integer rc = Grid && inside && !whole ? Grid->RealColIndex(tc) : tc;
     if (Grid && tr != lastRow) {
       lastRow = tr;
       if (Grid->OnFileProgress) {
@@ -951,6 +956,9 @@ THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellS
     }
     if (Grid && inside) {
       if (quick.TextKind != vaNull) r.DecodeString(quick.TextKind, quick.Text, text);
+      // A pasted or dropped cell can be undone as a typed one can.
+      if (Block && Grid->UndoRedo())
+        Grid->UndoRedo()->RegisterChange(rc, Grid->DisplayToRealRow(tr), Grid->GridCells(rc, tr), text);
       loader->Load(rc, tr, text);
     }
     if (!hasProp) continue;
@@ -1087,16 +1095,21 @@ void WritePayload(TCellStreamWriter& W, TCellGraphic* G) {
 
 }  // namespace
 
-void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
+namespace {
+
+// Hidden: how many hidden columns the block's end was moved on by: R then holds real columns
+// (a whole grid written with its hidden columns); else R holds shown columns.
+void WriteCells(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream, Integer Hidden) {
   TCellStreamWriter w(Stream);
-  const Integer cols = R.Right - R.Left + 1, rows = R.Bottom - R.Top + 1;
+  const bool real = Hidden > 0;
+  const Integer cols = R.Right - R.Left + 1, rows = R.Bottom - R.Top + 1, shownCols = cols - Hidden;
   const bool full = Grid->SaveFixedCells()
-                        ? cols == Grid->ColCount() && rows == Grid->RowCount()
-                        : cols == Grid->ColCount() - Grid->FixedCols() && rows == Grid->RowCount() - Grid->FixedRows();
+                        ? shownCols == Grid->ColCount() && rows == Grid->RowCount()
+                        : shownCols == Grid->ColCount() - Grid->FixedCols() && rows == Grid->RowCount() - Grid->FixedRows();
   BeginRecord(w, "TGridPropIO");
   Prop(w, "ColCount"); w.WriteInteger(cols);
   Prop(w, "RowCount"); w.WriteInteger(rows);
-  const String cw = JoinSizes(R.Left, R.Right, [&](Integer c) { return Grid->ColWidths(c); });
+  const String cw = JoinSizes(R.Left, R.Right, [&](Integer c) { return real ? Grid->AllColWidths(c) : Grid->ColWidths(c); });
   const String rh = JoinSizes(R.Top, R.Bottom, [&](Integer r) { return Grid->RowHeights(r); });
   if (!cw.empty()) { Prop(w, "ColWidths"); w.WriteString(cw); }
   if (!rh.empty()) { Prop(w, "RowHeights"); w.WriteString(rh); }
@@ -1109,8 +1122,8 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
   for (Integer r = R.Top; r <= R.Bottom; ++r) {
     Grid->ExportNotification(5, r);
     for (Integer c = R.Left; c <= R.Right; ++c) {
-      // The block holds shown columns: each read from its real column.
-      const Integer rc = Grid->RealColIndex(c);
+      // A block of shown columns reads each from its real column.
+      const Integer rc = real ? c : Grid->RealColIndex(c);
       const bool hasProp = Grid->HasCellProperties(rc, r);
       BeginRecord(w, "TGridCellIO");
       Prop(w, "Col"); w.WriteInteger(c);
@@ -1188,6 +1201,10 @@ void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) {
   Grid->ExportNotification(2, -1);
 }
 
+}  // namespace
+
+void SaveRectToBinStream(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream) { WriteCells(Grid, R, Stream, 0); }
+
 void LoadAtPointFromBinStream(TRavUvuzovOvaz* Grid, TPoint P, TStream* Stream) {
   const TCellStreamSource source(Stream);
   ReadCells(nullptr, Grid, P, source.Pass());
@@ -1221,7 +1238,9 @@ TBinStreamHeader CheckBinStream(TStream* Stream) {
 }
 
 void SaveToBinStream(TRavUvuzovOvaz* Grid, TStream* Stream) {
-  SaveRectToBinStream(Grid, TRect(SaveStartCol(Grid), SaveStartRow(Grid), SaveEndCol(Grid), SaveEndRow(Grid)), Stream);
+  // The whole grid goes by real column, its hidden columns with it (the file keeps every cell).
+  const Integer h = Grid->NumHiddenColumns();
+  WriteCells(Grid, TRect(SaveStartCol(Grid), SaveStartRow(Grid), SaveEndCol(Grid) + h, SaveEndRow(Grid)), Stream, h);
 }
 
 void LoadFromBinStream(TRavUvuzovOvaz* Grid, TStream* Stream) {

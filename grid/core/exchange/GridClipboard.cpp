@@ -369,6 +369,7 @@ Integer PasteFromClipboardAt(TRavUvuzovOvaz* Grid, Integer ACol, Integer ARow, I
           Grid->MouseActions()->RangeSelectAndEdit()))
       return 0;
     TPasteCellsBracket bracket(Grid);
+    TUndoSequence undo(Grid);
     const std::vector<Byte> b = cb->AsBytes(Word(GridClipboardFormat()));
     TMemoryStream m;
     m.WriteBuffer(b.data(), Int64(b.size()));

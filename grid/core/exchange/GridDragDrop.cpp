@@ -198,8 +198,13 @@ void TRavUvuzovOvaz::OleDragStep(Integer ACol, Integer ARow, Integer X, Integer 
         } else if (FMouseActions->DisjunctRowSelect()) {
           ClearSelection();
         } else {
-          // The selection holds shown columns; the cells are cleared by their real ones.
-          ClearRect(DisplayToRealCol(d.Left), d.Top, DisplayToRealCol(d.Right), d.Bottom);
+          // The selection holds shown columns: a hidden column inside it stays, and so does a
+          // read-only cell.
+          for (Integer c = d.Left; c <= d.Right; ++c) {
+            const Integer rc = DisplayToRealCol(c);
+            for (Integer r = d.Top; r <= d.Bottom; ++r)
+              if (FNavigation->AllowClipboardAlways() || !ReadOnly(rc, r)) ClearRect(rc, r, rc, r);
+          }
         }
       }
       if (OnOleDragStop) OnOleDragStop(this, Integer(effect));

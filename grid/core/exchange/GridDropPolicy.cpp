@@ -219,7 +219,11 @@ void TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Stream) {
   Stream->SetPosition(0);
   // Streams from other programs are checked whole before any cell changes.
   FGrid->HideDropArrows();
-  PasteBinStreamAt(FGrid, TPoint(c, r), Stream);
+  // A read-only cell keeps what it holds.
+  TRavUvuzovOvaz* g = FGrid;
+  PasteBinStreamAt(FGrid, TPoint(c, r), Stream, [g](Integer C, Integer R) {
+    return g->Navigation()->AllowClipboardAlways() || !g->ReadOnly(g->DisplayToRealCol(C), R);
+  });
   FGrid->DoCellsChanged(TRect(c, r, FGrid->ColCount() - 1, FGrid->RowCount() - 1));
   const TGridRect sel = FGrid->Selection();
   if (FGrid->OnOleDropped) FGrid->OnOleDropped(FGrid, TRect(sel.Left, sel.Top, sel.Right, sel.Bottom));

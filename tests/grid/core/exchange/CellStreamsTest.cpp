@@ -854,3 +854,36 @@ TEST(CellStreams, TreesProgressAndCellControlsReadBack) {
   LoadFromBinStream(dst, &m);
   EXPECT_EQ(dst->CellProperties(2, 2)->Control(), nullptr);
 }
+
+// A whole grid saved with a column hidden keeps every column: loaded back into the same grid
+// the hidden column comes back hidden with its cells, into a fresh grid every column shows, in
+// its place.
+TEST(CellStreams, AWholeGridKeepsItsHiddenColumns) {
+  TGrid src(4, 2, TGrid::NoFixed);
+  for (Integer r = 0; r < 2; ++r)
+    for (Integer c = 0; c < 4; ++c) src.G->SetCells(c, r, u"r" + IntToStr(c) + u"," + IntToStr(r));
+  src.G->CellProperties(1, 1)->SetFontStyle(TFontStyles{fsBold});
+  src.G->HideColumn(1);
+  TMemoryStream m;
+  SaveToBinStream(src.G, &m);
+  auto row = [](TRavUvuzovOvaz* G, Integer R, Integer N) {
+    std::vector<String> v;
+    for (Integer c = 0; c < N; ++c) v.push_back(G->Cells(c, R));
+    return v;
+  };
+  const std::vector<String> expected{u"r0,1", u"r1,1", u"r2,1", u"r3,1"};
+
+  src.G->Clear();
+  m.SetPosition(0);
+  LoadFromBinStream(src.G, &m);
+  EXPECT_EQ(src.G->ColCount(), 3);
+  EXPECT_EQ(src.G->NumHiddenColumns(), 1);
+  EXPECT_EQ(row(src.G, 1, 4), expected);
+  EXPECT_TRUE(src.G->HasCellProperties(1, 1) && src.G->CellProperties(1, 1)->FontStyle().Contains(fsBold));
+
+  TGrid fresh(2, 2, TGrid::NoFixed);
+  m.SetPosition(0);
+  LoadFromBinStream(fresh.G, &m);
+  EXPECT_EQ(fresh.G->ColCount(), 4);
+  EXPECT_EQ(row(fresh.G, 1, 4), expected);
+}

@@ -734,3 +734,27 @@ TEST(GridClipboard, TheGridsOwnFormatPastesOnlyWhereATextWould) {
     EXPECT_TRUE(dst.G->HasCellProperties(1, 0) && dst.G->CellProperties(1, 0)->ReadOnly()) << editing;
   }
 }
+
+// A paste of the grid's own format is undone as a text paste is: the cells get back what they
+// held.
+TEST(GridClipboard, APasteOfTheGridsOwnFormatCanBeUndone) {
+  TGrid src(2, 2, TGrid::NoFixed | TGrid::Editing);
+  src.G->Navigation()->SetAllowFmtClipboard(true);
+  src.G->SetCells(0, 0, u"نو");
+  src.G->SetCells(1, 0, u"تازه");
+  CopyRectToClipboard(src.G, TRect(0, 0, 1, 0));
+  TGrid dst(3, 2, TGrid::NoFixed | TGrid::Editing);
+  TVurAzurUndoRedo undo(nullptr);
+  dst.G->SetUndoRedo(&undo);
+  dst.G->Navigation()->SetAllowFmtClipboard(true);
+  dst.G->SetCells(1, 1, u"کهنه");
+  dst.G->HideColumn(0);  // the shown cells are real columns 1 and 2
+  Integer rows = 0, cols = 0;
+  PasteFromClipboardAt(dst.G, 0, 1, rows, cols);
+  ASSERT_EQ(U8(dst.G->Cells(1, 1)), U8(u"نو"));
+  ASSERT_EQ(U8(dst.G->Cells(2, 1)), U8(u"تازه"));
+  undo.Undo();
+  EXPECT_EQ(U8(dst.G->Cells(1, 1)), U8(u"کهنه"));
+  EXPECT_EQ(U8(dst.G->Cells(2, 1)), "");
+  dst.G->SetUndoRedo(nullptr);
+}

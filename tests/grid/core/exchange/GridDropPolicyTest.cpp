@@ -118,9 +118,12 @@ TEST(GridDropPolicy, CellsRichTextAndAddressesLandUnderThePointer) {
   TMemoryStream m;
   SaveRectToBinStream(src, TRect(0, 0, 1, 1), &m);
   TObject::Free(src);
+  t.G->SetCells(3, 1, u"ثابت");
+  t.G->SetReadOnly(3, 1, true);
   t.T->DropStream(t.At(2, 1), &m);
   EXPECT_EQ(U8(t.G->GridCells(2, 1)), U8(u"الف"));
   EXPECT_EQ(U8(t.G->GridCells(3, 2)), U8(u"ب"));
+  EXPECT_EQ(U8(t.G->GridCells(3, 1)), U8(u"ثابت"));  // a read-only cell keeps its text
 
   // A damaged stream from another program is refused whole.
   TMemoryStream bad;

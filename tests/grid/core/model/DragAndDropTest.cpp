@@ -706,6 +706,21 @@ TEST(GridDragBetweenGrids, AMoveClearsTheShownCellsPastAHiddenColumn) {
   EXPECT_EQ(t.A->Cells(4, 1), u"4,1");
 }
 
+// A move leaves a hidden column inside the dragged block, and a read-only cell, as they were.
+TEST(GridDragBetweenGrids, AMoveLeavesAHiddenColumnInsideAndAReadOnlyCell) {
+  TTwoGrids t;
+  t.A->SetReadOnly(4, 1, true);
+  t.A->HideColumn(2);
+  t.A->SetSelection(TGridRect{1, 1, 3, 1});  // real columns 1, 3 and 4
+  t.DragFrom(1, 1);
+  LeftUp(t.A, CellCentre(t.A, 1, 1));
+  ASSERT_EQ(t.Log.back(), u"stop 2");
+  EXPECT_EQ(t.A->Cells(1, 1), u"");
+  EXPECT_EQ(t.A->Cells(2, 1), u"2,1");
+  EXPECT_EQ(t.A->Cells(3, 1), u"");
+  EXPECT_EQ(t.A->Cells(4, 1), u"4,1");
+}
+
 TEST(GridDragBetweenGrids, CopyCancelAndRefusal) {
   struct {
     const char* What;
