@@ -433,7 +433,9 @@ TEST(DropDownBands, TheGripShowsTheSizingCursorOnTheScreen) {
     TPoint At;
     TCursor Shown;
   };
-  const Step steps[] = {{"middle", middle, crDefault}, {"grip", grip, crSizeNWSE}, {"middle again", middle, crDefault},
+  const Step steps[] = {{"middle", middle, crDefault},
+                        {"grip", grip, crSizeNWSE},
+                        {"middle again", middle, crDefault},
                         {"grip again", grip, crSizeNWSE}};
   for (const Step& s : steps) {
     TestInput::MoveMouseTo(footer, s.At);

@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "grid/core/cells/CellGraphics.h"
-#include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/cells/FilePicture.h"
 #include "grid/core/cells/UndoRedo.h"
 #include "grid/core/exchange/FileProgress.h"
 #include "grid/core/exchange/GridRowLoader.h"
 #include "grid/core/exchange/GridTextFiles.h"
+#include "grid/core/model/CellRangeOperations.h"
 #include "grid/core/model/StringGrid.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Lists.h"
@@ -869,8 +869,8 @@ void ReadPayload(TCellStreamReader& R, TCellType T, TCellGraphic* G, TRavUvuzovO
 // again with the grid, which cannot fail since the same bytes were accepted.
 // Block: the cells go in at P whatever the header says (a paste or a drop never replaces the
 // grid); Accept, when set, says which cells may change.
-THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellStreamReader&& r,
-                  bool Block = false, const TCellAccept& Accept = nullptr) {
+THeader ReadCells(TRavUvuzovOvaz* Grid, TRavUvuzovOvaz* Target, TPoint P, TCellStreamReader&& r, bool Block = false,
+                  const TCellAccept& Accept = nullptr) {
   THeader h;
   if (!OpenRecord(r, "TGridPropIO")) Corrupt(u"no header");
   while (!r.EndOfList()) {
@@ -1103,13 +1103,14 @@ void WriteCells(TRavUvuzovOvaz* Grid, TRect R, TStream* Stream, Integer Hidden) 
   TCellStreamWriter w(Stream);
   const bool real = Hidden > 0;
   const Integer cols = R.Right - R.Left + 1, rows = R.Bottom - R.Top + 1, shownCols = cols - Hidden;
-  const bool full = Grid->SaveFixedCells()
-                        ? shownCols == Grid->ColCount() && rows == Grid->RowCount()
-                        : shownCols == Grid->ColCount() - Grid->FixedCols() && rows == Grid->RowCount() - Grid->FixedRows();
+  const bool full = Grid->SaveFixedCells() ? shownCols == Grid->ColCount() && rows == Grid->RowCount()
+                                           : shownCols == Grid->ColCount() - Grid->FixedCols() &&
+                                                 rows == Grid->RowCount() - Grid->FixedRows();
   BeginRecord(w, "TGridPropIO");
   Prop(w, "ColCount"); w.WriteInteger(cols);
   Prop(w, "RowCount"); w.WriteInteger(rows);
-  const String cw = JoinSizes(R.Left, R.Right, [&](Integer c) { return real ? Grid->AllColWidths(c) : Grid->ColWidths(c); });
+  const String cw =
+      JoinSizes(R.Left, R.Right, [&](Integer c) { return real ? Grid->AllColWidths(c) : Grid->ColWidths(c); });
   const String rh = JoinSizes(R.Top, R.Bottom, [&](Integer r) { return Grid->RowHeights(r); });
   if (!cw.empty()) { Prop(w, "ColWidths"); w.WriteString(cw); }
   if (!rh.empty()) { Prop(w, "RowHeights"); w.WriteString(rh); }

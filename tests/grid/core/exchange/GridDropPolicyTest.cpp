@@ -61,10 +61,10 @@ TEST(GridDropPolicy, DroppedFilesAreToldByTheirExtension) {
     const char16_t* Name;
     TDroppedFileKind Kind;
   } cases[] = {{u"/tmp/data.csv", TDroppedFileKind::CSV},      {u"DATA.CSV", TDroppedFileKind::CSV},
-               {u"/tmp/data.csv.bak", TDroppedFileKind::None},  {u"book.xls", TDroppedFileKind::Spreadsheet},
+               {u"/tmp/data.csv.bak", TDroppedFileKind::None}, {u"book.xls", TDroppedFileKind::Spreadsheet},
                {u"book.XLSX", TDroppedFileKind::Spreadsheet},  {u"xls.txt", TDroppedFileKind::None},
                {u"/tmp/فاکتور.csv", TDroppedFileKind::CSV},    {u"/tmp/old.csv/notes.txt", TDroppedFileKind::None},
-               {u"book.xls.1", TDroppedFileKind::None}, {u"book.xls.csv", TDroppedFileKind::CSV}};
+               {u"book.xls.1", TDroppedFileKind::None},        {u"book.xls.csv", TDroppedFileKind::CSV}};
   for (const Case& c : cases) EXPECT_EQ(DroppedFileKind(c.Name), c.Kind) << U8(c.Name);
 }
 
