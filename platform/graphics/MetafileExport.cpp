@@ -191,6 +191,16 @@ bool Draws(TEmrType T) {
   }
 }
 
+// A white mask of W by H pixels, covered pixels to be made black. One bit a pixel, and written
+// so: a mask of 24-bit pixels nearly doubled a saved drawing of many curves.
+QImage MaskImage(Integer W, Integer H) {
+  QImage mask(W, H, QImage::Format_Mono);
+  if (mask.isNull()) return mask;
+  mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  mask.fill(1);
+  return mask;
+}
+
 }  // namespace
 
 // A ground the records are drawn on: a bitmap of one colour on a DC that plays the records.
@@ -330,19 +340,19 @@ TDrawnRecord TRecordPainter::Draw(size_t Index, double& WorkLeft) {
   if (x1 < 0) return out;
   const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
   out.Picture = QImage(cw, ch, QImage::Format_RGB32);
-  out.Mask = QImage(cw, ch, QImage::Format_RGB32);
+  out.Mask = MaskImage(cw, ch);
   for (int y = 0; y < ch; ++y) {
     const QRgb* a = reinterpret_cast<const QRgb*>(std::as_const(*white).constScanLine(y + y0)) + x0;
     const QRgb* b = reinterpret_cast<const QRgb*>(std::as_const(*black).constScanLine(y + y0)) + x0;
     QRgb* pic = reinterpret_cast<QRgb*>(out.Picture.scanLine(y));
-    QRgb* mask = reinterpret_cast<QRgb*>(out.Mask.scanLine(y));
+    uchar* mask = out.Mask.scanLine(y);
     for (int x = 0; x < cw; ++x) {
       const bool drawn = (a[x] & 0xFFFFFF) != 0xFFFFFF || (b[x] & 0xFFFFFF) != 0;
       // Half-covered edge pixels count when they are more the drawing's than the ground's.
       const int cover = 255 - (qGray(a[x]) - qGray(b[x]));
       const bool covered = drawn && cover >= 128;
       pic[x] = covered ? (a[x] | 0xFF000000) : 0xFF000000;
-      mask[x] = covered ? 0xFF000000 : 0xFFFFFFFF;
+      if (covered) mask[x >> 3] &= uchar(~(0x80 >> (x & 7)));
     }
   }
   const double kx = double(FWidth) / (double(FArea.Right) - FArea.Left);
@@ -357,15 +367,15 @@ TDrawnRecord SplitBlended(const QImage& Argb) {
   TDrawnRecord out;
   const QImage src = Argb.convertToFormat(QImage::Format_ARGB32);
   out.Picture = QImage(src.size(), QImage::Format_RGB32);
-  out.Mask = QImage(src.size(), QImage::Format_RGB32);
+  out.Mask = MaskImage(src.width(), src.height());
   for (int y = 0; y < src.height(); ++y) {
     const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
     QRgb* pic = reinterpret_cast<QRgb*>(out.Picture.scanLine(y));
-    QRgb* mask = reinterpret_cast<QRgb*>(out.Mask.scanLine(y));
+    uchar* mask = out.Mask.scanLine(y);
     for (int x = 0; x < src.width(); ++x) {
       const bool covered = qAlpha(s[x]) >= 128;
       pic[x] = covered ? (s[x] | 0xFF000000) : 0xFF000000;
-      mask[x] = covered ? 0xFF000000 : 0xFFFFFFFF;
+      if (covered) mask[x >> 3] &= uchar(~(0x80 >> (x & 7)));
     }
   }
   return out;
@@ -375,26 +385,48 @@ TDrawnRecord SplitBlended(const QImage& Argb) {
 
 namespace {
 size_t RowBytes(Integer Width) { return (static_cast<size_t>(Width) * 3 + 3) & ~size_t(3); }
+size_t MonoRowBytes(Integer Width) { return ((static_cast<size_t>(Width) + 31) / 32) * 4; }
 }  // namespace
 
-std::vector<Byte> DibHeader(Integer Width, Integer Height) {
+std::vector<Byte> DibHeader(Integer Width, Integer Height, bool Mono) {
   TByteWriter b;
   b.U32(40);
   b.I32(Width);
   b.I32(Height);  // bottom-up
   b.U16(1);
-  b.U16(24);
+  b.U16(Mono ? 1 : 24);
   b.U32(0);  // BI_RGB
-  b.U32(static_cast<Cardinal>(RowBytes(Width) * static_cast<size_t>(Height)));
+  b.U32(static_cast<Cardinal>((Mono ? MonoRowBytes(Width) : RowBytes(Width)) * static_cast<size_t>(Height)));
   b.I32(3780);  // 96 pixels per inch
   b.I32(3780);
+  b.U32(Mono ? 2 : 0);
   b.U32(0);
-  b.U32(0);
+  if (Mono) {
+    b.U32(0x000000);  // black: covered
+    b.U32(0xFFFFFF);
+  }
   return b.Out;
 }
 
-std::vector<Byte> DibRows(const QImage& Rgb32) {
-  const QImage img = Rgb32.convertToFormat(QImage::Format_RGB32);
+std::vector<Byte> DibHeader(const QImage& Img) {
+  return DibHeader(Img.width(), Img.height(), Img.format() == QImage::Format_Mono);
+}
+
+std::vector<Byte> DibRows(const QImage& Image) {
+  if (Image.format() == QImage::Format_Mono) {
+    // Bit set: white, whatever colours the image's own table gives its two indices.
+    const bool oneIsWhite = Image.colorCount() < 2 || qGray(Image.color(1)) >= qGray(Image.color(0));
+    const size_t row = MonoRowBytes(Image.width());
+    std::vector<Byte> out(row * static_cast<size_t>(Image.height()), 0);
+    for (int y = 0; y < Image.height(); ++y) {
+      const uchar* s = Image.constScanLine(Image.height() - 1 - y);
+      Byte* d = out.data() + row * static_cast<size_t>(y);
+      for (size_t i = 0; i < (static_cast<size_t>(Image.width()) + 7) / 8; ++i)
+        d[i] = static_cast<Byte>(oneIsWhite ? s[i] : ~s[i]);
+    }
+    return out;
+  }
+  const QImage img = Image.convertToFormat(QImage::Format_RGB32);
   const size_t row = RowBytes(img.width());
   std::vector<Byte> out(row * static_cast<size_t>(img.height()), 0);
   for (int y = 0; y < img.height(); ++y) {
