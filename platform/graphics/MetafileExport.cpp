@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/DcQt.h"
@@ -201,6 +202,31 @@ QImage MaskImage(Integer W, Integer H) {
   return mask;
 }
 
+// Rgb32 as an 8-bit indexed image when it has at most 256 colours (a shape drawn in one, its
+// smoothed edges and the black around it), to be written at a byte a pixel; else Rgb32.
+QImage FewColours(const QImage& Rgb32) {
+  QImage out(Rgb32.size(), QImage::Format_Indexed8);
+  if (out.isNull() || Rgb32.format() != QImage::Format_RGB32) return Rgb32;
+  QVector<QRgb> table;
+  std::unordered_map<QRgb, uchar> index;
+  for (int y = 0; y < Rgb32.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(Rgb32.constScanLine(y));
+    uchar* d = out.scanLine(y);
+    for (int x = 0; x < Rgb32.width(); ++x) {
+      const QRgb c = s[x] | 0xFF000000;
+      auto it = index.find(c);
+      if (it == index.end()) {
+        if (table.size() == 256) return Rgb32;
+        it = index.emplace(c, uchar(table.size())).first;
+        table.push_back(c);
+      }
+      d[x] = it->second;
+    }
+  }
+  out.setColorTable(table);
+  return out;
+}
+
 }  // namespace
 
 // A ground the records are drawn on: a bitmap of one colour on a DC that plays the records.
@@ -385,45 +411,43 @@ TDrawnRecord SplitBlended(const QImage& Argb) {
 
 namespace {
 size_t RowBytes(Integer Width) { return (static_cast<size_t>(Width) * 3 + 3) & ~size_t(3); }
-size_t MonoRowBytes(Integer Width) { return ((static_cast<size_t>(Width) + 31) / 32) * 4; }
-}  // namespace
+size_t IndexedRowBytes(Integer Width, Word Bits) { return ((static_cast<size_t>(Width) * Bits + 31) / 32) * 4; }
 
-std::vector<Byte> DibHeader(Integer Width, Integer Height, bool Mono) {
+std::vector<Byte> DibHeader(Integer Width, Integer Height, Word Bits, const QVector<QRgb>& Table) {
   TByteWriter b;
   b.U32(40);
   b.I32(Width);
   b.I32(Height);  // bottom-up
   b.U16(1);
-  b.U16(Mono ? 1 : 24);
+  b.U16(Bits);
   b.U32(0);  // BI_RGB
-  b.U32(static_cast<Cardinal>((Mono ? MonoRowBytes(Width) : RowBytes(Width)) * static_cast<size_t>(Height)));
+  b.U32(static_cast<Cardinal>((Bits == 24 ? RowBytes(Width) : IndexedRowBytes(Width, Bits)) *
+                              static_cast<size_t>(Height)));
   b.I32(3780);  // 96 pixels per inch
   b.I32(3780);
-  b.U32(Mono ? 2 : 0);
+  b.U32(static_cast<Cardinal>(Table.size()));
   b.U32(0);
-  if (Mono) {
-    b.U32(0x000000);  // black: covered
-    b.U32(0xFFFFFF);
-  }
+  for (QRgb c : Table) b.U32(c & 0xFFFFFF);
   return b.Out;
 }
+}  // namespace
+
+std::vector<Byte> DibHeader(Integer Width, Integer Height) { return DibHeader(Width, Height, 24, {}); }
 
 std::vector<Byte> DibHeader(const QImage& Img) {
-  return DibHeader(Img.width(), Img.height(), Img.format() == QImage::Format_Mono);
+  if (Img.format() == QImage::Format_Mono) return DibHeader(Img.width(), Img.height(), 1, Img.colorTable());
+  if (Img.format() == QImage::Format_Indexed8) return DibHeader(Img.width(), Img.height(), 8, Img.colorTable());
+  return DibHeader(Img.width(), Img.height());
 }
 
 std::vector<Byte> DibRows(const QImage& Image) {
-  if (Image.format() == QImage::Format_Mono) {
-    // Bit set: white, whatever colours the image's own table gives its two indices.
-    const bool oneIsWhite = Image.colorCount() < 2 || qGray(Image.color(1)) >= qGray(Image.color(0));
-    const size_t row = MonoRowBytes(Image.width());
+  if (Image.format() == QImage::Format_Mono || Image.format() == QImage::Format_Indexed8) {
+    const Word bits = Image.format() == QImage::Format_Mono ? 1 : 8;
+    const size_t row = IndexedRowBytes(Image.width(), bits);
+    const size_t used = (static_cast<size_t>(Image.width()) * bits + 7) / 8;
     std::vector<Byte> out(row * static_cast<size_t>(Image.height()), 0);
-    for (int y = 0; y < Image.height(); ++y) {
-      const uchar* s = Image.constScanLine(Image.height() - 1 - y);
-      Byte* d = out.data() + row * static_cast<size_t>(y);
-      for (size_t i = 0; i < (static_cast<size_t>(Image.width()) + 7) / 8; ++i)
-        d[i] = static_cast<Byte>(oneIsWhite ? s[i] : ~s[i]);
-    }
+    for (int y = 0; y < Image.height(); ++y)
+      std::memcpy(out.data() + row * static_cast<size_t>(y), Image.constScanLine(Image.height() - 1 - y), used);
     return out;
   }
   const QImage img = Image.convertToFormat(QImage::Format_RGB32);
@@ -517,7 +541,7 @@ void TRecordWriter::Masked(const TDrawnRecord& D, const TRect& Logical) {
   if (D.Empty()) return;
   const Integer w = Sat(Int64(Logical.Right) - Logical.Left), h = Sat(Int64(Logical.Bottom) - Logical.Top);
   StretchDib(Logical.Left, Logical.Top, w, h, D.Mask, SRCAND);
-  StretchDib(Logical.Left, Logical.Top, w, h, D.Picture, SRCPAINT);
+  StretchDib(Logical.Left, Logical.Top, w, h, FewColours(D.Picture), SRCPAINT);
 }
 
 void TRecordWriter::Drawn() {

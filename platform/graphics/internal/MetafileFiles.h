@@ -146,8 +146,8 @@ class TRecordPainter {
 TDrawnRecord SplitBlended(const QImage& Argb);
 
 // A 40-byte BITMAPINFOHEADER and the rows of an image as a bottom-up DIB: 24 bits a pixel, or
-// for a mono image (a mask) one bit with a black and white colour table after the header.
-std::vector<Byte> DibHeader(Integer Width, Integer Height, bool Mono = false);
+// for a mono or 8-bit indexed image its own bits with its colour table after the header.
+std::vector<Byte> DibHeader(Integer Width, Integer Height);
 std::vector<Byte> DibHeader(const QImage& Img);
 std::vector<Byte> DibRows(const QImage& Image);
 

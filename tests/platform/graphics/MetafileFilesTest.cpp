@@ -522,8 +522,9 @@ TEST_F(MetafileFilesTest, ADrawingOfManyCurvesIsSavedAsWmf) {
 }
 
 // Records with no counterpart in the saved form are written as a picture and a mask of one
-// bit a pixel: a file of many such records costs little more than their pictures' pixels
-// (a mask of 24-bit pixels doubled a WMF of 300 curves, and what saving it held in memory).
+// bit a pixel, the picture at a byte a pixel when it has few colours: a file of many such
+// records costs little more than a byte a pixel (24-bit pictures and masks made a WMF of 300
+// curves five times as large, and saving it held as much again in memory).
 TEST_F(MetafileFilesTest, RecordsDrawnIntoPixelsCostLittleMoreThanTheirPictures) {
   TMetafile played;
   played.SetWidth(300);
@@ -574,8 +575,8 @@ TEST_F(MetafileFilesTest, RecordsDrawnIntoPixelsCostLittleMoreThanTheirPictures)
     }
     ASSERT_GT(pictures, 0);
     pixels /= 2;
-    // Three bytes a pixel for the picture (rows padded), one bit for its mask, and the rest.
-    EXPECT_LT(double(file.size()), 3.5 * double(pixels) + 64e3)
+    // A byte a pixel for the picture (rows padded), one bit for its mask, and the rest.
+    EXPECT_LT(double(file.size()), 1.4 * double(pixels) + 64e3)
         << file.size() << " bytes for " << pictures << " pictures of " << pixels << " pixels";
   }
 }
