@@ -209,18 +209,25 @@ QImage FewColours(const QImage& Rgb32) {
   if (out.isNull() || Rgb32.format() != QImage::Format_RGB32) return Rgb32;
   QVector<QRgb> table;
   std::unordered_map<QRgb, uchar> index;
+  QRgb last = 0;
+  uchar lastIndex = 0;
   for (int y = 0; y < Rgb32.height(); ++y) {
     const QRgb* s = reinterpret_cast<const QRgb*>(Rgb32.constScanLine(y));
     uchar* d = out.scanLine(y);
     for (int x = 0; x < Rgb32.width(); ++x) {
       const QRgb c = s[x] | 0xFF000000;
-      auto it = index.find(c);
-      if (it == index.end()) {
-        if (table.size() == 256) return Rgb32;
-        it = index.emplace(c, uchar(table.size())).first;
-        table.push_back(c);
+      // Most pixels are the colour of the one before: no look-up for them.
+      if (c != last || table.empty()) {
+        auto it = index.find(c);
+        if (it == index.end()) {
+          if (table.size() == 256) return Rgb32;
+          it = index.emplace(c, uchar(table.size())).first;
+          table.push_back(c);
+        }
+        last = c;
+        lastIndex = it->second;
       }
-      d[x] = it->second;
+      d[x] = lastIndex;
     }
   }
   out.setColorTable(table);
