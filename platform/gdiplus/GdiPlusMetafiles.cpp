@@ -24,7 +24,9 @@ bool Enhanced(const std::vector<Byte>& B) { return B.size() >= 88 && U32(B, 0) =
 }  // namespace GdiPlusMetafiles
 
 Int64 MetafileImagePixels(size_t FileBytes) {
-  return std::clamp<Int64>(Int64(std::min<size_t>(FileBytes, size_t(1) << 32)) * 256, Int64(4) << 20, Int64(16) << 20);
+  // The image is held beside the records the file made (12,000 for 3 KB of regions filled
+  // again and again): a few kilobytes pay for a million pixels (4 MB), not four.
+  return std::clamp<Int64>(Int64(std::min<size_t>(FileBytes, size_t(1) << 32)) * 256, Int64(1) << 20, Int64(16) << 20);
 }
 
 bool IsMetafileImage(const std::vector<Byte>& Bytes) {

@@ -364,7 +364,7 @@ class TEmfWriter : public TRecordWriter {
   }
 
   void StretchDib(Integer X, Integer Y, Integer W, Integer H, const QImage& Img, DWORD Rop) override {
-    const std::vector<Byte> head = DibHeader(Img.width(), Img.height()), rows = DibRows(Img);
+    const std::vector<Byte> head = DibHeader(Img), rows = DibRows(Img);
     const size_t at = Begin(kStretchDIBits);
     const Integer x2 = Sat(Int64(X) + W), y2 = Sat(Int64(Y) + H);
     Inclusive(TRect(std::min(X, x2), std::min(Y, y2), std::max(X, x2), std::max(Y, y2)));

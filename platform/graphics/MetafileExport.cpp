@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/graphics/GdiGuards.h"
 #include "platform/graphics/internal/DcQt.h"
@@ -191,6 +192,48 @@ bool Draws(TEmrType T) {
   }
 }
 
+// A white mask of W by H pixels, covered pixels to be made black. One bit a pixel, and written
+// so: a mask of 24-bit pixels nearly doubled a saved drawing of many curves.
+QImage MaskImage(Integer W, Integer H) {
+  QImage mask(W, H, QImage::Format_Mono);
+  if (mask.isNull()) return mask;
+  mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  mask.fill(1);
+  return mask;
+}
+
+// Rgb32 as an 8-bit indexed image when it has at most 256 colours (a shape drawn in one, its
+// smoothed edges and the black around it), to be written at a byte a pixel; else Rgb32.
+QImage FewColours(const QImage& Rgb32) {
+  QImage out(Rgb32.size(), QImage::Format_Indexed8);
+  if (out.isNull() || Rgb32.format() != QImage::Format_RGB32) return Rgb32;
+  QVector<QRgb> table;
+  std::unordered_map<QRgb, uchar> index;
+  QRgb last = 0;
+  uchar lastIndex = 0;
+  for (int y = 0; y < Rgb32.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(Rgb32.constScanLine(y));
+    uchar* d = out.scanLine(y);
+    for (int x = 0; x < Rgb32.width(); ++x) {
+      const QRgb c = s[x] | 0xFF000000;
+      // Most pixels are the colour of the one before: no look-up for them.
+      if (c != last || table.empty()) {
+        auto it = index.find(c);
+        if (it == index.end()) {
+          if (table.size() == 256) return Rgb32;
+          it = index.emplace(c, uchar(table.size())).first;
+          table.push_back(c);
+        }
+        last = c;
+        lastIndex = it->second;
+      }
+      d[x] = lastIndex;
+    }
+  }
+  out.setColorTable(table);
+  return out;
+}
+
 }  // namespace
 
 // A ground the records are drawn on: a bitmap of one colour on a DC that plays the records.
@@ -330,19 +373,19 @@ TDrawnRecord TRecordPainter::Draw(size_t Index, double& WorkLeft) {
   if (x1 < 0) return out;
   const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
   out.Picture = QImage(cw, ch, QImage::Format_RGB32);
-  out.Mask = QImage(cw, ch, QImage::Format_RGB32);
+  out.Mask = MaskImage(cw, ch);
   for (int y = 0; y < ch; ++y) {
     const QRgb* a = reinterpret_cast<const QRgb*>(std::as_const(*white).constScanLine(y + y0)) + x0;
     const QRgb* b = reinterpret_cast<const QRgb*>(std::as_const(*black).constScanLine(y + y0)) + x0;
     QRgb* pic = reinterpret_cast<QRgb*>(out.Picture.scanLine(y));
-    QRgb* mask = reinterpret_cast<QRgb*>(out.Mask.scanLine(y));
+    uchar* mask = out.Mask.scanLine(y);
     for (int x = 0; x < cw; ++x) {
       const bool drawn = (a[x] & 0xFFFFFF) != 0xFFFFFF || (b[x] & 0xFFFFFF) != 0;
       // Half-covered edge pixels count when they are more the drawing's than the ground's.
       const int cover = 255 - (qGray(a[x]) - qGray(b[x]));
       const bool covered = drawn && cover >= 128;
       pic[x] = covered ? (a[x] | 0xFF000000) : 0xFF000000;
-      mask[x] = covered ? 0xFF000000 : 0xFFFFFFFF;
+      if (covered) mask[x >> 3] &= uchar(~(0x80 >> (x & 7)));
     }
   }
   const double kx = double(FWidth) / (double(FArea.Right) - FArea.Left);
@@ -357,15 +400,15 @@ TDrawnRecord SplitBlended(const QImage& Argb) {
   TDrawnRecord out;
   const QImage src = Argb.convertToFormat(QImage::Format_ARGB32);
   out.Picture = QImage(src.size(), QImage::Format_RGB32);
-  out.Mask = QImage(src.size(), QImage::Format_RGB32);
+  out.Mask = MaskImage(src.width(), src.height());
   for (int y = 0; y < src.height(); ++y) {
     const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
     QRgb* pic = reinterpret_cast<QRgb*>(out.Picture.scanLine(y));
-    QRgb* mask = reinterpret_cast<QRgb*>(out.Mask.scanLine(y));
+    uchar* mask = out.Mask.scanLine(y);
     for (int x = 0; x < src.width(); ++x) {
       const bool covered = qAlpha(s[x]) >= 128;
       pic[x] = covered ? (s[x] | 0xFF000000) : 0xFF000000;
-      mask[x] = covered ? 0xFF000000 : 0xFFFFFFFF;
+      if (covered) mask[x >> 3] &= uchar(~(0x80 >> (x & 7)));
     }
   }
   return out;
@@ -375,26 +418,46 @@ TDrawnRecord SplitBlended(const QImage& Argb) {
 
 namespace {
 size_t RowBytes(Integer Width) { return (static_cast<size_t>(Width) * 3 + 3) & ~size_t(3); }
-}  // namespace
+size_t IndexedRowBytes(Integer Width, Word Bits) { return ((static_cast<size_t>(Width) * Bits + 31) / 32) * 4; }
 
-std::vector<Byte> DibHeader(Integer Width, Integer Height) {
+std::vector<Byte> DibHeader(Integer Width, Integer Height, Word Bits, const QVector<QRgb>& Table) {
   TByteWriter b;
   b.U32(40);
   b.I32(Width);
   b.I32(Height);  // bottom-up
   b.U16(1);
-  b.U16(24);
+  b.U16(Bits);
   b.U32(0);  // BI_RGB
-  b.U32(static_cast<Cardinal>(RowBytes(Width) * static_cast<size_t>(Height)));
+  b.U32(static_cast<Cardinal>((Bits == 24 ? RowBytes(Width) : IndexedRowBytes(Width, Bits)) *
+                              static_cast<size_t>(Height)));
   b.I32(3780);  // 96 pixels per inch
   b.I32(3780);
+  b.U32(static_cast<Cardinal>(Table.size()));
   b.U32(0);
-  b.U32(0);
+  for (QRgb c : Table) b.U32(c & 0xFFFFFF);
   return b.Out;
 }
+}  // namespace
 
-std::vector<Byte> DibRows(const QImage& Rgb32) {
-  const QImage img = Rgb32.convertToFormat(QImage::Format_RGB32);
+std::vector<Byte> DibHeader(Integer Width, Integer Height) { return DibHeader(Width, Height, 24, {}); }
+
+std::vector<Byte> DibHeader(const QImage& Img) {
+  if (Img.format() == QImage::Format_Mono) return DibHeader(Img.width(), Img.height(), 1, Img.colorTable());
+  if (Img.format() == QImage::Format_Indexed8) return DibHeader(Img.width(), Img.height(), 8, Img.colorTable());
+  return DibHeader(Img.width(), Img.height());
+}
+
+std::vector<Byte> DibRows(const QImage& Image) {
+  if (Image.format() == QImage::Format_Mono || Image.format() == QImage::Format_Indexed8) {
+    const Word bits = Image.format() == QImage::Format_Mono ? 1 : 8;
+    const size_t row = IndexedRowBytes(Image.width(), bits);
+    const size_t used = (static_cast<size_t>(Image.width()) * bits + 7) / 8;
+    std::vector<Byte> out(row * static_cast<size_t>(Image.height()), 0);
+    for (int y = 0; y < Image.height(); ++y)
+      std::memcpy(out.data() + row * static_cast<size_t>(y), Image.constScanLine(Image.height() - 1 - y), used);
+    return out;
+  }
+  const QImage img = Image.convertToFormat(QImage::Format_RGB32);
   const size_t row = RowBytes(img.width());
   std::vector<Byte> out(row * static_cast<size_t>(img.height()), 0);
   for (int y = 0; y < img.height(); ++y) {
@@ -485,7 +548,7 @@ void TRecordWriter::Masked(const TDrawnRecord& D, const TRect& Logical) {
   if (D.Empty()) return;
   const Integer w = Sat(Int64(Logical.Right) - Logical.Left), h = Sat(Int64(Logical.Bottom) - Logical.Top);
   StretchDib(Logical.Left, Logical.Top, w, h, D.Mask, SRCAND);
-  StretchDib(Logical.Left, Logical.Top, w, h, D.Picture, SRCPAINT);
+  StretchDib(Logical.Left, Logical.Top, w, h, FewColours(D.Picture), SRCPAINT);
 }
 
 void TRecordWriter::Drawn() {

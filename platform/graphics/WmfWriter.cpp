@@ -346,7 +346,7 @@ class TWmfWriter : public TRecordWriter {
     B.U32(Rop);
     B.U16(0);  // DIB_RGB_COLORS
     for (Integer v : {Img.height(), Img.width(), 0, 0, H, W, Y, X}) B.I16(v);
-    B.Append(DibHeader(Img.width(), Img.height()));
+    B.Append(DibHeader(Img));
     B.Append(DibRows(Img));
     End(at);
   }

@@ -13,7 +13,7 @@ bool IsMetafileImage(const std::vector<Byte>& Bytes);
 // be read.
 GpStatus DecodeMetafileBytes(const std::vector<Byte>& Bytes, GpImage*& Image);
 // Pixels a metafile image of FileBytes bytes is drawn at, at most: 256 a byte of the file, no
-// fewer than 4 and no more than 16 million.
+// fewer than 1 and no more than 16 million.
 Int64 MetafileImagePixels(size_t FileBytes);
 
 // Keeps the reader's words for GdipLastImageLoadError.

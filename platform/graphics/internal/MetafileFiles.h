@@ -108,8 +108,8 @@ class TMapping {
 // the recording).
 std::vector<std::vector<Integer>> TextAdvances(const TEnhMetaFile& Mf);
 
-// A record drawn into pixels: the picture where it drew, and a mask (white where it did not
-// draw, black where it did), both top-down RGB32, placed at Device (device pixels).
+// A record drawn into pixels: the picture where it drew (top-down RGB32), and a mask (white
+// where it did not draw, black where it did; one bit a pixel), placed at Device (device pixels).
 struct TDrawnRecord {
   QImage Picture, Mask;
   TRect Device;
@@ -145,9 +145,11 @@ class TRecordPainter {
 // The same for a blended picture: covered where its alpha is at least half.
 TDrawnRecord SplitBlended(const QImage& Argb);
 
-// A 40-byte BITMAPINFOHEADER and the rows of an RGB32 image as a bottom-up 32-bit DIB.
+// A 40-byte BITMAPINFOHEADER and the rows of an image as a bottom-up DIB: 24 bits a pixel, or
+// for a mono or 8-bit indexed image its own bits with its colour table after the header.
 std::vector<Byte> DibHeader(Integer Width, Integer Height);
-std::vector<Byte> DibRows(const QImage& Rgb32);
+std::vector<Byte> DibHeader(const QImage& Img);
+std::vector<Byte> DibRows(const QImage& Image);
 
 // Little-endian writing.
 class TByteWriter {

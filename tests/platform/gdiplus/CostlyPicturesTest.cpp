@@ -20,6 +20,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/gdiplus/internal/GdiPlusMetafiles.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/OlePicture.h"
 #include "platform/os/GlobalMemory.h"
@@ -100,7 +101,7 @@ TEST_F(CostlyPictures, AMetafileThatDrawsLittleCostsNoMoreThanItsImage) {
     GpStatus st = GenericError;
     const Int64 grown = PeakGrowth([&] { st = Load(c.Bytes, w, h, why); });
     ASSERT_EQ(st, Ok) << ToUtf8(why);
-    EXPECT_GE(Int64(w) * h, Int64(1) << 20);
+    EXPECT_GE(Int64(w) * h, MetafileImagePixels(c.Bytes.size()) * 9 / 10);
     EXPECT_LT(grown, Int64(w) * h * 8) << grown / 1024 << " KB for " << w << " by " << h;
     if (!c.Corner) continue;
     GpImage* img = nullptr;
@@ -117,6 +118,31 @@ TEST_F(CostlyPictures, AMetafileThatDrawsLittleCostsNoMoreThanItsImage) {
     GdipDisposeImage(img);
     EXPECT_EQ(corner, 0xFF0000FFu);
     EXPECT_EQ(middle >> 24, 0u);
+  }
+}
+
+// A small metafile of many made records is an image no larger than its file pays for, held
+// beside the records: 3 KB of a region over a 9600-pixel frame filled 300 times (12,000
+// rectangles) read as a GDI+ image took a 16 MB image beside the records (a peak of 23 MB; of
+// 48 MB where frees are held back, as in a sanitized build, which the bound allows for).
+TEST_F(CostlyPictures, AMetafileOfManyRecordsCostsItsImageAndItsRecords) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    Int64 MostBytes;
+  } cases[] = {
+      {"WMF of a region filled 300 times over 9600 pixels", HostilePictures::RegionPaintedOftenLarge(),
+       Int64(40) << 20},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UINT w = 0, h = 0;
+    String why;
+    GpStatus st = GenericError;
+    const Int64 grown = PeakGrowth([&] { st = Load(c.Bytes, w, h, why); });
+    ASSERT_EQ(st, Ok) << ToUtf8(why);
+    EXPECT_GE(Int64(w) * h, Int64(512) << 10);
+    EXPECT_LT(grown, c.MostBytes) << grown / 1024 << " KB for " << w << " by " << h;
   }
 }
 

@@ -521,6 +521,66 @@ TEST_F(MetafileFilesTest, ADrawingOfManyCurvesIsSavedAsWmf) {
   }
 }
 
+// Records with no counterpart in the saved form are written as a picture and a mask of one
+// bit a pixel, the picture at a byte a pixel when it has few colours: a file of many such
+// records costs little more than a byte a pixel (24-bit pictures and masks made a WMF of 300
+// curves five times as large, and saving it held as much again in memory).
+TEST_F(MetafileFilesTest, RecordsDrawnIntoPixelsCostLittleMoreThanTheirPictures) {
+  TMetafile played;
+  played.SetWidth(300);
+  played.SetHeight(300);
+  {
+    TMetafileCanvas c(&played, nullptr);
+    c.Brush()->SetColor(clRed);
+    c.Ellipse(0, 0, 300, 300);
+  }
+  TMetafile playing;
+  playing.SetWidth(400);
+  playing.SetHeight(400);
+  {
+    TMetafileCanvas c(&playing, nullptr);
+    for (int i = 0; i < 4; ++i) c.StretchDraw(TRect(10 * i, 10 * i, 10 * i + 300, 10 * i + 300), &played);
+  }
+  struct TCase {
+    const char* Name;
+    std::string Own;  // our own form, or empty for the playing metafile
+    bool Enhanced;
+  } cases[] = {
+      {"300 curves among 3,000 states as WMF", HostilePictures::OwnFormOfCurves(300, 10), false},
+      {"a played metafile as EMF", "", true},
+      {"a played metafile as WMF", "", false},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TMetafile mf;
+    if (t.Own.empty()) {
+      mf.Assign(&playing);
+    } else {
+      TMemoryStream in;
+      in.WriteBuffer(t.Own.data(), Int64(t.Own.size()));
+      in.SetPosition(0);
+      mf.LoadFromStream(&in);
+    }
+    std::string file;
+    ASSERT_NO_THROW(file = SavedAs(mf, t.Enhanced));
+    // The pictures' pixels (the mask's are as many), from the DIB each carries.
+    Int64 pixels = 0;
+    int pictures = 0;
+    if (t.Enhanced) {
+      for (const auto& r : EmfRecords(file))
+        if (r.Type == 81) pixels += Int64(I32(file, r.At + 40)) * I32(file, r.At + 44), ++pictures;
+    } else {
+      for (const auto& r : WmfRecords(file))
+        if (r.Function == 0x0F43) pixels += Int64(I32(file, r.At + 28 + 4)) * I32(file, r.At + 28 + 8), ++pictures;
+    }
+    ASSERT_GT(pictures, 0);
+    pixels /= 2;
+    // A byte a pixel for the picture (rows padded), one bit for its mask, and the rest.
+    EXPECT_LT(double(file.size()), 1.4 * double(pixels) + 64e3)
+        << file.size() << " bytes for " << pictures << " pictures of " << pixels << " pixels";
+  }
+}
+
 TEST_F(MetafileFilesTest, RecordsWithoutCounterpartBecomePictures) {
   // A picture played into another and a blended bitmap: EMF has no record for the first, WMF
   // for neither; Bézier curves are none in WMF.
