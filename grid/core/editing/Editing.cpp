@@ -609,8 +609,9 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
             ACol += span + 1;
           } else if (FNavigation->AdvanceInsert()) {
             // Down the columns past the last one: a new column (before the fixed right columns).
+            // (InsertCols counts hidden columns; the walk counts shown ones.)
             if (FFixedRightCols > 0)
-              InsertCols(lastCol + 1, 1);
+              InsertCols(DisplayToRealCol(lastCol) + 1, 1);
             else
               SetColCount(ColCount() + 1);
             lastCol = ColCount() - FFixedRightCols - 1;

@@ -573,6 +573,8 @@ void TRavUvuzovOvaz::HideColumns(Integer FromCol, Integer ToCol) {
     // The grid's own setter: footer, whole-row height and scroll bars follow the narrower grid.
     SetColCount(ColCount() - 1);
   }
+  // Controls of hidden columns are no longer shown, those right of them move left.
+  if (FNumCellControls > 0) CellControlsUpdate(true);
   Invalidate();
 }
 
@@ -587,6 +589,7 @@ void TRavUvuzovOvaz::UnHideColumns(Integer FromCol, Integer ToCol) {
     InsertColWidths(d, 1);
     SetColWidths(d, FAllColWidths[size_t(c)]);
   }
+  if (FNumCellControls > 0) CellControlsUpdate(true);
   Invalidate();
 }
 

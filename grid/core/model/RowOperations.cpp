@@ -569,6 +569,8 @@ void TRavUvuzovOvaz::InsertCols(Integer ColIndex, Integer CCount) {
     if (Col >= ColIndex) Col += CCount;
     return true;
   });
+  // Controls in cells went right with their columns: they stand over them again at once.
+  if (FNumCellControls > 0) CellControlsUpdate(true);
 }
 
 void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
@@ -614,6 +616,8 @@ void TRavUvuzovOvaz::RemoveCols(Integer ColIndex, Integer CCount) {
     if (Col >= ColIndex + CCount) Col -= CCount;
     return true;
   });
+  // Controls to the right went left with their columns, those of the removed ones are gone.
+  if (FNumCellControls > 0) CellControlsUpdate(true);
   DoCellsChanged(TRect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
 }
 
@@ -766,10 +770,12 @@ void TRavUvuzovOvaz::ClearRect(Integer ACol1, Integer ARow1, Integer ACol2, Inte
       if (b.Col + b.SpanX >= ACol1 && b.Col <= ACol2 &&
           (b.Col < ACol1 || b.Col + b.SpanX > ACol2 || b.Row < ARow1 || b.Row + b.SpanY > ARow2))
         SplitCells(b.Col, b.Row);
+  bool controlLeft = false;
   for (Integer r = ARow1; r <= ARow2; ++r)
     for (Integer c = ACol1; c <= ACol2; ++c) {
       if (HasCellProps() && !FClearTextOnly) {
         if (TCellProperties* p = FindCellProperties(c, r)) {
+          controlLeft = controlLeft || p->Control();
           if (p->GraphicObject() && p->GraphicObject()->ClassType() == TCellGraphic::StaticClass())
             TObject::Free(p->GraphicObject());
           SetCellProperties(c, r, nullptr);
@@ -777,6 +783,8 @@ void TRavUvuzovOvaz::ClearRect(Integer ACol1, Integer ARow1, Integer ACol2, Inte
       }
       if (!FDestroying && !GridCells(c, r).empty()) SetGridCells(c, r, String());
     }
+  // A control whose cell was cleared is let go: it is no longer shown.
+  if (controlLeft && !FDestroying) CellControlsUpdate(true);
   if (!FDestroying) DoCellsChanged(TRect(ACol1, ARow1, ACol2, ARow2));
 }
 

@@ -529,7 +529,7 @@ BOOL DestroyWindow(HWND Wnd) {
     DeleteObject(h->Region);
     h->Region = nullptr;
   }
-  h->Overlay.reset();
+  DropOverlay(h);
   h->LayeredImage.reset();
   Graveyard().push_back(h);
   return true;

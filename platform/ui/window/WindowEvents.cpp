@@ -58,6 +58,8 @@ struct TWindowDc {
   HWND Wnd;
   TPaintFrame* Frame;  // drawn on a paint frame's painter; null: on the overlay or a scratch image
   std::unique_ptr<QImage> Scratch;
+  // DCs got outside a paint share one painter on the window's overlay: an image takes only one.
+  std::shared_ptr<QPainter> OnOverlay;
 };
 std::unordered_map<HDC, TWindowDc>& WindowDcs() {
   static std::unordered_map<HDC, TWindowDc> m;
@@ -311,7 +313,7 @@ void ReportGeometry(TWindowHandle* h) {
   h->Reported = r;
   h->HasReported = true;
   if (resized) {
-    h->Overlay.reset();
+    DropOverlay(h);
     LayoutNonClient(h);
   }
   WINDOWPOS wp;
@@ -361,7 +363,7 @@ HDC MakeFrameDc(TPaintFrame* f, bool Client) {
     SelectClipRgn(dc, rgn);
     SetMetaRgn(dc);
   }
-  WindowDcs()[dc] = TWindowDc{h, f, nullptr};
+  WindowDcs()[dc] = TWindowDc{h, f, nullptr, nullptr};
   return dc;
 }
 
@@ -372,16 +374,26 @@ HDC MakeScratchDc(TWindowHandle* h) {
   img->fill(Qt::transparent);
   HDC dc = CreatePaintDeviceDC(img.get(), TDcKind::Window);
   if (!dc) return nullptr;
-  WindowDcs()[dc] = TWindowDc{h, nullptr, std::move(img)};
+  WindowDcs()[dc] = TWindowDc{h, nullptr, std::move(img), nullptr};
   return dc;
+}
+
+std::shared_ptr<QPainter> HeldOverlayPainter(TWindowHandle* h) {
+  for (const auto& [dc, w] : WindowDcs())
+    if (w.Wnd == h && w.OnOverlay) return w.OnOverlay;
+  return nullptr;
 }
 
 QImage& EnsureOverlay(TWindowHandle* h) {
   QSize size = h->Widget->size().expandedTo(QSize(1, 1));
+  std::shared_ptr<QPainter> held = HeldOverlayPainter(h);
   if (!h->Overlay || h->Overlay->size() != size) {
+    // A held DC moves to the new image with its painter rather than drawing on a freed one.
+    if (held && held->isActive()) held->end();
     h->Overlay = std::make_unique<QImage>(size, QImage::Format_ARGB32_Premultiplied);
     h->Overlay->fill(Qt::transparent);
   }
+  if (held && !held->isActive()) held->begin(h->Overlay.get());
   return *h->Overlay;
 }
 
@@ -601,6 +613,14 @@ HWND FindDcWindow(HDC DC) {
 }
 
 }  // namespace
+
+void DropOverlay(TWindowHandle* h) {
+  std::shared_ptr<QPainter> held = HeldOverlayPainter(h);
+  if (held && held->isActive()) held->end();
+  h->Overlay.reset();
+  // A DC still held keeps drawing, on an image of the window's new size.
+  if (held && h->Widget && !h->Destroying) EnsureOverlay(h);
+}
 
 TPaintFrame* CurrentPaintFrame(TWindowHandle* Wnd) {
   auto& f = PaintFrames();
@@ -1071,7 +1091,12 @@ HDC GetDCEx(HWND Wnd, HRGN Clip, DWORD Flags) {
     dc = MakeFrameDc(f, client);
   } else {
     QImage& overlay = EnsureOverlay(h);
-    dc = CreatePaintDeviceDC(&overlay, TDcKind::Window);
+    std::shared_ptr<QPainter> painter = HeldOverlayPainter(h);
+    if (!painter) {
+      painter = std::make_shared<QPainter>();
+      if (!painter->begin(&overlay)) return nullptr;
+    }
+    dc = CreatePainterDC(painter.get(), TDcKind::Window, TSize(overlay.width(), overlay.height()));
     if (!dc) return nullptr;
     if (client) {
       TPoint o = h->ClientOffset();
@@ -1081,7 +1106,7 @@ HDC GetDCEx(HWND Wnd, HRGN Clip, DWORD Flags) {
       SelectClipRgn(dc, rgn);
       SetMetaRgn(dc);
     }
-    WindowDcs()[dc] = TWindowDc{h, nullptr, nullptr};
+    WindowDcs()[dc] = TWindowDc{h, nullptr, nullptr, painter};
   }
   if (dc && Clip && (Flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)))
     ExtSelectClipRgn(dc, Clip, (Flags & DCX_EXCLUDERGN) ? RGN_DIFF : RGN_AND);
@@ -1219,7 +1244,7 @@ Integer ScrollWindowEx(HWND Wnd, Integer dx, Integer dy, const TRect* Scroll, co
     PaintOverlay(h, [&](QPainter& p) {
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       p.setClipRect(q);
-      p.drawImage(QPoint(dx, dy), moved, q);
+      p.drawImage(q.topLeft() + QPoint(dx, dy), moved, q);
     });
   }
   h->Widget->scroll(dx, dy, q);

@@ -183,6 +183,9 @@ LRESULT NativeClassProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // dispatched, else an equivalent synthesized event. True when the widget took it.
 bool PassToWidget(TWindowHandle* Wnd, UINT Msg, WPARAM wParam, LPARAM lParam, LRESULT& Result);
 
+// Throws away what GetDC drew (the window resized or goes); DCs still held are ended cleanly or
+// moved to a fresh image, never left on a freed one.
+void DropOverlay(TWindowHandle* Wnd);
 // Positions child widgets and scroll bars after the window's frame or client area changed.
 void LayoutNonClient(TWindowHandle* Wnd);
 // Applies the style bits to the widget (flags of top-level windows, enabled state).

@@ -309,6 +309,30 @@ TEST_F(GridEventsTest, EnterDownTheLastColumnAppendsAColumn) {
   EXPECT_EQ(Grid->Row(), 1);
 }
 
+// With a hidden column to the left and a fixed column on the right, Enter down past the last
+// cell still puts the new column after the last normal one, and the walk goes on in it.
+TEST_F(GridEventsTest, EnterDownPastTheLastCellAppendsAfterTheLastNormalColumn) {
+  Grid->Navigation()->SetAdvanceDirection(adTopBottom);
+  Grid->Navigation()->SetAdvanceInsert(true);
+  const Integer lastRow = Grid->RowCount() - 1;
+  for (Integer c = 0; c < Grid->ColCount(); ++c)
+    for (Integer r = 1; r <= lastRow; ++r) Grid->SetCells(c, r, u"c" + IntToStr(c));
+  Grid->SetFixedRightCols(1);
+  Grid->HideColumn(1);
+  Pump();
+  const Integer lastCol = Grid->ColCount() - 2;  // display column of real column 3
+  Grid->GotoCell(lastCol, lastRow);
+  Open();
+  PressKey(VK_RETURN);
+  Pump();
+  std::vector<String> row;
+  for (Integer c = 0; c < Grid->AllColCount(); ++c) row.push_back(Grid->Cells(c, 1));
+  EXPECT_EQ(row, (std::vector<String>{u"c0", u"c1", u"c2", u"c3", u"", u"c4"}));
+  EXPECT_EQ(Grid->Col(), lastCol + 1);
+  EXPECT_EQ(Grid->Row(), 1);
+  EXPECT_EQ(Grid->Cells(Grid->DisplayToRealCol(Grid->Col()), 1), u"");
+}
+
 TEST_F(GridEventsTest, TheRichHintCarriesTheCellsHintText) {
   Grid->OnGridHint = [](TObject*, Integer r, Integer c, String& h) { h = u"cell " + Cell(r, c); };
   std::vector<String> hints;

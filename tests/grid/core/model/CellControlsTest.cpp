@@ -1,5 +1,5 @@
 // Controls over cells: controls an application attaches to cells follow them as the grid scrolls
-// and as rows are inserted or removed (placed by display column when columns are hidden), the
+// and as rows or columns are inserted, removed or cleared (placed by display column when columns are hidden), the
 // combo of a cell's markup form sized by its drop-down lines, Tab from the last markup control
 // back to the grid, and a refused header edit moving the grid's cursor to the header's column.
 #include <functional>
@@ -237,6 +237,73 @@ TEST(GridCellControls, RowsInsertedOrRemovedMoveTheControlsWithThem) {
       EXPECT_NEAR(c.Top, from, 3);
       EXPECT_NEAR(c.Bottom, to + 1, 3);
     }
+  }
+}
+
+namespace {
+
+// The columns' extent of the pixels of one colour along a client row of a grid's picture.
+std::pair<Integer, Integer> ColourRunAcross(TBitmap* Pic, Integer Y, TColor Colour) {
+  Integer from = -1, to = -1;
+  for (Integer x = 0; x < Pic->Width(); ++x)
+    if (ColorToRGB(Pic->Canvas()->Pixels(x, Y)) == ColorToRGB(Colour)) {
+      if (from < 0) from = x;
+      to = x;
+    }
+  return {from, to};
+}
+
+}  // namespace
+
+// Columns inserted, removed, hidden or shown take a control along at once, and a control whose
+// cell is gone or cleared is no longer shown (no scroll or resize needed).
+TEST(GridCellControls, ColumnsChangedOrCellsClearedMoveOrDropTheirControls) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TRavUvuzovOvaz*)> Change;
+    Integer RealCol;  // the control's cell's column afterwards; -1: the control is gone
+  };
+  const std::vector<TCase> cases = {
+      {"InsertColsBefore", [](TRavUvuzovOvaz* g) { g->InsertCols(1, 1); }, 4},
+      {"RemoveColsBefore", [](TRavUvuzovOvaz* g) { g->RemoveCols(1, 1); }, 2},
+      {"RemoveColsOfIt", [](TRavUvuzovOvaz* g) { g->RemoveCols(3, 1); }, -1},
+      {"HideColumnBefore", [](TRavUvuzovOvaz* g) { g->HideColumn(1); }, 3},
+      {"HideColumnOfIt", [](TRavUvuzovOvaz* g) { g->HideColumn(3); }, -1},
+      {"HiddenAndShownAgain",
+       [](TRavUvuzovOvaz* g) {
+         g->HideColumn(3);
+         g->UnHideColumns(3, 3);
+       },
+       3},
+      {"ClearRowsOfIt", [](TRavUvuzovOvaz* g) { g->ClearRows(2, 1); }, -1},
+      {"ClearRectOfIt", [](TRavUvuzovOvaz* g) { g->ClearRect(3, 2, 3, 2); }, -1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TShownGrid s(7, 10);
+    TRavUvuzovOvaz* g = s.Grid;
+    auto* ctl = new TEdit(s.Form);
+    // The cell above the control's shows where its column is painted.
+    g->SetColors(3, 1, clRed);
+    g->SetCellControls(3, 2, ctl);
+    Pump();
+    ASSERT_TRUE(ctl->Visible());
+    k.Change(g);
+    Pump();
+    if (k.RealCol < 0) {
+      EXPECT_FALSE(ctl->Visible());
+      continue;
+    }
+    ASSERT_EQ(g->CellControls(k.RealCol, 2), ctl);
+    ASSERT_TRUE(ctl->Visible());
+    auto pic = ControlPicture(g);
+    const TRect above = g->CellRect(0, 1);
+    const auto [from, to] = ColourRunAcross(pic.get(), (above.Top + above.Bottom) / 2, clRed);
+    ASSERT_GE(from, 0);
+    const TRect c = ControlBounds(ctl);
+    // The fill leaves the grid line on one side; the control reaches over both.
+    EXPECT_NEAR(c.Left, from, 3);
+    EXPECT_NEAR(c.Right, to + 1, 3);
   }
 }
 

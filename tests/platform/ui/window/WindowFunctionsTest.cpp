@@ -432,6 +432,113 @@ TEST_F(WindowFunctionsTest, DrawingThroughAHeldDCFollowsTheWindowsChanges) {
   }
 }
 
+// Whether the window, as it shows now, is red at a point of its widget.
+bool RedOnScreen(HWND Wnd, Integer X, Integer Y) {
+  TWindowHandle* h = LiveWindow(Wnd);
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf32bit);
+  bmp.SetSize(h->Widget->width(), h->Widget->height());
+  h->Widget->render(DcPainter(bmp.Canvas()->Handle()), QPoint(0, 0));
+  return bmp.Canvas()->Pixels(X, Y) == TColor(RGB(255, 0, 0));
+}
+
+// A DC held while the window is resized, or while a second DC is got for it, keeps drawing on
+// the window, and so does the second one.
+TEST_F(WindowFunctionsTest, AHeldDCKeepsDrawingAcrossAResizeAndASecondDC) {
+  struct TCase {
+    const char* Name;
+    bool Resize;
+  };
+  const TCase cases[] = {{"SecondDCOnly", false}, {"ResizedThenSecondDC", true}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    HWND top = Make(u"canvas", WS_POPUP | WS_VISIBLE, nullptr, TRect(0, 0, 60, 40));
+    Pump();
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HDC held = GetDC(top);
+    ASSERT_NE(held, nullptr);
+    const TRect first(2, 2, 8, 8);
+    FillRect(held, &first, red);
+    if (k.Resize) {
+      SetWindowPos(top, nullptr, 0, 0, 120, 80, SWP_NOZORDER | SWP_NOMOVE);
+      Pump();
+    }
+    HDC second = GetDC(top);
+    ASSERT_NE(second, nullptr);
+    const TRect byHeld(30, 10, 40, 20), bySecond(10, 25, 20, 35);
+    FillRect(held, &byHeld, red);
+    FillRect(second, &bySecond, red);
+    EXPECT_EQ(ReleaseDC(top, second), 1);
+    // The held DC still draws after the second is gone.
+    const TRect last(45, 25, 55, 35);
+    FillRect(held, &last, red);
+    EXPECT_EQ(ReleaseDC(top, held), 1);
+    DeleteObject(red);
+    Pump();
+    EXPECT_TRUE(RedOnScreen(top, 35, 15));
+    EXPECT_TRUE(RedOnScreen(top, 15, 30));
+    EXPECT_TRUE(RedOnScreen(top, 50, 30));
+    EXPECT_FALSE(RedOnScreen(top, 25, 5));
+    DestroyWindow(top);
+  }
+}
+
+// A DC held when its window goes draws nothing more, and is still released.
+TEST_F(WindowFunctionsTest, ADCHeldPastItsWindowDrawsNothing) {
+  HWND top = Make(u"canvas", WS_POPUP | WS_VISIBLE, nullptr, TRect(0, 0, 60, 40));
+  Pump();
+  HDC held = GetDC(top);
+  ASSERT_NE(held, nullptr);
+  DestroyWindow(top);
+  Pump();
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const TRect r(2, 2, 8, 8);
+  FillRect(held, &r, red);
+  DeleteObject(red);
+  EXPECT_EQ(ReleaseDC(top, held), 1);
+}
+
+// Scrolling moves what a DC drew by exactly the distance asked, within the rectangle asked, in
+// windows with and without a border.
+TEST_F(WindowFunctionsTest, ScrollingMovesDrawingByTheDistanceAsked) {
+  struct TCase {
+    const char* Name;
+    DWORD Style;
+    bool WithRect;
+    TRect Scroll;
+    Integer Dx, Dy;
+  };
+  const TCase cases[] = {{"WholeClientPlain", WS_POPUP | WS_VISIBLE, false, TRect(), 0, 10},
+                         {"WholeClientBordered", WS_POPUP | WS_VISIBLE | WS_BORDER, false, TRect(), 5, 10},
+                         {"RectangleFromTop5", WS_POPUP | WS_VISIBLE, true, TRect(0, 5, 60, 50), 0, 10},
+                         {"RectangleBordered", WS_POPUP | WS_VISIBLE | WS_BORDER, true, TRect(3, 5, 60, 50), 4, 10}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    HWND top = Make(u"canvas", k.Style, nullptr, TRect(0, 0, 80, 60));
+    Pump();
+    HDC dc = GetDC(top);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const TRect r(10, 10, 20, 20);
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    ReleaseDC(top, dc);
+    ScrollWindowEx(top, k.Dx, k.Dy, k.WithRect ? &k.Scroll : nullptr, nullptr, nullptr, nullptr, 0);
+    Pump();
+    TPoint o = LiveWindow(top)->ClientOffset();
+    // The square's corners moved, and the pixels just outside them stay clear.
+    Integer left = o.X + r.Left + k.Dx, top_ = o.Y + r.Top + k.Dy;
+    Integer right = o.X + r.Right - 1 + k.Dx, bottom = o.Y + r.Bottom - 1 + k.Dy;
+    EXPECT_TRUE(RedOnScreen(top, left, top_));
+    EXPECT_TRUE(RedOnScreen(top, right, bottom));
+    EXPECT_FALSE(RedOnScreen(top, left - 1, top_));
+    EXPECT_FALSE(RedOnScreen(top, left, top_ - 1));
+    EXPECT_FALSE(RedOnScreen(top, right + 1, bottom));
+    EXPECT_FALSE(RedOnScreen(top, right, bottom + 1));
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(WindowFunctionsTest, TheUpdateRectHoldsWhatWasInvalidatedUntilItIsPainted) {
   HWND top = Make(u"canvas", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, TRect(0, 0, 80, 60));
   Pump();
