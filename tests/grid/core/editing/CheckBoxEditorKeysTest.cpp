@@ -61,6 +61,7 @@ TEST(CheckBoxEditorKeys, ArrowsEnterAndEscLeaveTheCellThroughTheGrid) {
     PressKey(c.Key);
     Pump(2);
     EXPECT_FALSE(f.Grid->EditCheck()->Visible()) << "the box closes";
+    EXPECT_FALSE(f.Grid->EditMode()) << "no editor opens where the cursor went";
     EXPECT_TRUE(f.Grid->Focused());
     EXPECT_EQ(f.Grid->Col(), c.Col);
     EXPECT_EQ(f.Grid->Row(), c.Row);

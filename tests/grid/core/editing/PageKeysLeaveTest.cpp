@@ -21,46 +21,49 @@ TEST(PageKeysLeave, EditorValueIsCheckedAndReportedChanged) {
       {"edit button", edEditBtn, u"", false},
       {"date and time", edDateTimeEdit, u"2024/02/28 10:30", false},
   };
+  // From a middle row, and from the row at the end the key points to, where the cursor stays.
   for (const Case& c : cases)
-    for (Word key : {Word(VK_NEXT), Word(VK_PRIOR)}) {
-      SCOPED_TRACE(std::string(c.Name) + (key == VK_NEXT ? " PgDn" : " PgUp"));
-      TForm* form = nullptr;
-      TRavUvuzovOvaz* grid = EditingGridOnForm(form, 5, 6);
-      const TEditorType kind = c.Kind;
-      grid->OnGetEditorType = [kind](TObject*, Integer, Integer, TEditorType& e) { e = kind; };
-      std::vector<String> validated;
-      int changed = 0;
-      grid->OnCellValidate = [&](TObject*, Integer, Integer, String& v, bool&) { validated.push_back(v); };
-      grid->OnCellsChanged = [&](TObject*, TRect) { ++changed; };
-      grid->SetCells(2, 3, c.Start);
-      ShowAndActivate(form);
-      grid->SetFocus();
-      Pump();
-      grid->GotoCell(2, 3);
-      PressKey(VK_F2);
-      Pump(2);
-      if (kind == edDateTimeEdit) {
-        auto* p = grid->DateAndTimePicker();
-        p->TimePicker()->SetFocus();
-        p->TimePicker()->SetFieldIndex(0);
+    for (Word key : {Word(VK_NEXT), Word(VK_PRIOR)})
+      for (bool atEnd : {false, true}) {
+        const Integer row = !atEnd ? 3 : key == VK_NEXT ? 5 : 1;
+        SCOPED_TRACE(std::string(c.Name) + (key == VK_NEXT ? " PgDn" : " PgUp") + (atEnd ? " at the end" : ""));
+        TForm* form = nullptr;
+        TRavUvuzovOvaz* grid = EditingGridOnForm(form, 5, 6);
+        const TEditorType kind = c.Kind;
+        grid->OnGetEditorType = [kind](TObject*, Integer, Integer, TEditorType& e) { e = kind; };
+        std::vector<String> validated;
+        int changed = 0;
+        grid->OnCellValidate = [&](TObject*, Integer, Integer, String& v, bool&) { validated.push_back(v); };
+        grid->OnCellsChanged = [&](TObject*, TRect) { ++changed; };
+        grid->SetCells(2, 3, c.Start);
+        ShowAndActivate(form);
+        grid->SetFocus();
         Pump();
-        TypeText(u"1");
-      } else {
-        TypeText(u"7");
+        grid->GotoCell(2, row);
+        PressKey(VK_F2);
+        Pump(2);
+        if (kind == edDateTimeEdit) {
+          auto* p = grid->DateAndTimePicker();
+          p->TimePicker()->SetFocus();
+          p->TimePicker()->SetFieldIndex(0);
+          Pump();
+          TypeText(u"1");
+        } else {
+          TypeText(u"7");
+        }
+        Pump();
+        PressKey(key);
+        Pump(2);
+        EXPECT_NE(grid->Cells(2, row), c.Start) << "the new value is stored";
+        EXPECT_EQ(validated, std::vector<String>{grid->Cells(2, row)}) << "the value stored is checked once";
+        EXPECT_EQ(changed, 1) << "the change is reported";
+        if (!atEnd) EXPECT_EQ(grid->EditMode(), c.Reopens);
+        TObject::Free(form);
       }
-      Pump();
-      PressKey(key);
-      Pump(2);
-      EXPECT_NE(grid->Cells(2, 3), c.Start) << "the new value is stored";
-      EXPECT_EQ(validated, std::vector<String>{grid->Cells(2, 3)}) << "the value stored is checked once";
-      EXPECT_EQ(changed, 1) << "the change is reported";
-      EXPECT_EQ(grid->EditMode(), c.Reopens);
-      TObject::Free(form);
-    }
 }
 
 TEST(PageKeysLeave, RefusedValueKeepsTheEditorOnTheCell) {
-  for (TEditorType kind : {edEditBtn, edUnitEditBtn}) {
+  for (TEditorType kind : {edNormal, edEditBtn, edUnitEditBtn}) {
     SCOPED_TRACE(int(kind));
     TForm* form = nullptr;
     TRavUvuzovOvaz* grid = EditingGridOnForm(form, 5, 6);
