@@ -166,3 +166,20 @@ TEST_F(ItemEditorWalkTest, DeletingTheLastItemRowLeavesTheCursorWhereTypingWorks
     EXPECT_EQ(G()->Cells(Quantity, G()->RowCount() - 1), u"7");
   }
 }
+
+// A quantity typed and left with Page Down or Page Up: the line total and the invoice total
+// follow it as after Enter.
+TEST_F(ItemEditorWalkTest, APageKeyLeavingAQuantityUpdatesTheTotals) {
+  for (Word key : {Word(VK_NEXT), Word(VK_PRIOR)}) {
+    SCOPED_TRACE(key == VK_NEXT ? "PgDn" : "PgUp");
+    TypeCell(Price, 1, u"1000");
+    TypeCell(Quantity, 1, u"2");
+    const String before = G()->Cells(LineTotal, 1);
+    TypeInto(Quantity, 1, u"7");
+    ASSERT_EQ(EditorText(), u"7");
+    PressKey(key);
+    Pump();
+    EXPECT_EQ(G()->Cells(Quantity, 1), u"7");
+    EXPECT_NE(G()->Cells(LineTotal, 1), before);
+  }
+}

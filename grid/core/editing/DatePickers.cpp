@@ -222,10 +222,11 @@ void TVadDateTimePicker::Dispatch(TMessage& Message) {
     FButtonDown = false;
     Invalidate();
   }
-  // The time half of a combined picker keeps Tab when the picker does (a grid's editor walking
-  // the cells with it), or Tab typed there would move the focus past the grid.
+  // The time half of a combined picker keeps Tab, Enter and Esc when the picker does (a grid's
+  // editor), or they would move the focus past the grid or press the form's buttons.
   if (Message.Msg == WM_GETDLGCODE && FInnerPicker && Parent())
-    Message.Result |= Parent()->Perform(WM_GETDLGCODE, Message.WParam, Message.LParam) & DLGC_WANTTAB;
+    Message.Result |=
+        Parent()->Perform(WM_GETDLGCODE, Message.WParam, Message.LParam) & (DLGC_WANTTAB | DLGC_WANTALLKEYS);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -749,10 +750,13 @@ void TGridDateTimePicker::LoadCellText(const String& Text) {
     SetDateTime(::Date() + (FHasValue ? v - std::floor(v) : 0));
   else
     SetDateTime(FHasValue ? v : Now());
+  FLoadedText = FHasValue ? Text : String();
+  FLoadedValue = DateTime();
 }
 
 String TGridDateTimePicker::CellText() const {
   if (!FHasValue) return String();
+  if (!FLoadedText.empty() && DateTime() == FLoadedValue) return FLoadedText;
   switch (Kind()) {
     case dkDate: return DateToStr(DateTime());
     case dkTime: return TimeToStr(DateTime());
@@ -783,7 +787,8 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
 
 void TGridDateTimePicker::TimePickerKeyDown(Word& Key, TShiftState Shift) {
   TDorUvovUzorOderiz::TimePickerKeyDown(Key, Shift);
-  if (Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT) KeyDown(Key, Shift);
+  if (Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END)
+    KeyDown(Key, Shift);
 }
 
 void TGridDateTimePicker::WMGetDlgCode(TMessage& Message) {

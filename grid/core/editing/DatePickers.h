@@ -271,6 +271,10 @@ class TGridDateTimePicker : public TDorUvovUzorOderiz {
  private:
   TRavUvuzovOvaz* Grid() const;
   bool FHasValue = false;
+  // The cell's text as it was read and the moment read from it: a value left as it was
+  // stores the cell's own text, not the picker's spelling of it.
+  String FLoadedText;
+  TDateTime FLoadedValue = 0;
 };
 
 void RegisterDatePickerProps();

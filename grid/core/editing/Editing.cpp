@@ -686,9 +686,27 @@ void TRavUvuzovOvaz::AutoAdvanceCell(Integer ACol, Integer ARow, bool EditAfter,
 }
 
 void TRavUvuzovOvaz::DoneInplaceEdit(Word Key, TShiftState Shift) {
+  // The page keys store the value the way Enter and the arrows do: checked against the text the
+  // edit started from, and reported as a change (totals follow it). A refused value reopens the
+  // editor on the cell.
+  const bool page = (Key == VK_PRIOR || Key == VK_NEXT) && FEditing;
+  const Integer editedCol = FOldCol, editedRow = FOldRow;
+  const String startText = FOldCellText;
+  const bool startModified = FOldModifiedValue;
   FBlockFocus = true;
   FEditing = false;
   HideInplaceEdit();
+  if (page && InGrid(DisplayToRealCol(editedCol), editedRow)) {
+    FOldCol = editedCol;
+    FOldRow = editedRow;
+    FOldCellText = startText;
+    FOldModifiedValue = startModified;
+    FEditing = true;
+    if (!ValidateCell(GridCells(DisplayToRealCol(editedCol), editedRow))) {
+      FBlockFocus = false;
+      return;
+    }
+  }
   bool intoNewRow = false;
   if (FNavigation->AppendOnArrowDown() && Key == VK_DOWN && IsLastNormalRow(Row())) {
     // Appended as the keyboard appends; below footers the cursor is already in the new row.

@@ -707,6 +707,13 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
   TRavUvuzovOvaz* g = Grid();
   const bool leaves = Key == VK_RETURN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_LEFT ||
                       Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN;
+  // Esc, now the box keeps it from the form's cancel button, ends the edit as in the other
+  // editors: the cell goes back to its value from before it.
+  if (g && Key == VK_ESCAPE) {
+    g->EditorCancel(true);
+    Key = 0;
+    return;
+  }
   if (!g || !leaves) {
     TCheckBox::KeyDown(Key, Shift);
     return;
@@ -720,6 +727,13 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     g->KeyDown(k, Shift);
   }
   Key = 0;
+}
+
+// The arrows, Enter and Esc leave the cell through the grid; as dialog keys the form would take
+// them (its default and cancel buttons).
+void TGridCheckBox::WMGetDlgCode(TMessage& Message) {
+  TCheckBox::WMGetDlgCode(Message);
+  Message.Result |= DLGC_WANTALLKEYS | DLGC_WANTARROWS;
 }
 
 void TGridCheckBox::DoExit() {

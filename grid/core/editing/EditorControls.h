@@ -141,6 +141,7 @@ class TGridCheckBox : public TCheckBox {
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoExit() override;
+  void WMGetDlgCode(TMessage& Message) override;
 
  private:
   TRavUvuzovOvaz* Grid() const;

@@ -250,6 +250,14 @@ bool VUzeVizozazOzav::LeaveOrCaretKey(Word& Key, TShiftState Shift, const String
         g->SetRowSelect(g->MouseActions()->RowSelectPersistent() ? g->RealRowIndex(g->Row()) : g->Row(), true);
       }
       return true;
+    case VK_PRIOR:
+    case VK_NEXT:
+      // Checked before the grid pages, as the arrows are: where the cursor cannot go further
+      // the value is still checked and reported changed.
+      if (!g->ValidateCell(Text)) return refuse(false);
+      SetText(g->FNewCellText);
+      TInplaceEdit::KeyDown(Key, Shift);
+      return true;
     case VK_RETURN:
       if (!g->Navigation()->LineFeedOnEnter() && !Shift.Contains(ssCtrl) && !g->ValidateCell(Text)) return refuse(true);
       return false;

@@ -445,7 +445,8 @@ TEST_F(GridDateTimePickerTest, ARefusedValueKeepsThePickerOpenOnTheValidatedText
   EXPECT_EQ(Validated.back(), u"2024/02/29 10:30");
   EXPECT_TRUE(Picker->Focused());
   EXPECT_EQ(Grid->Col(), 1);
-  EXPECT_EQ(Picker->CellText(), u"2000/01/01 00:00");
+  // The text the check produced stands as it was written while the picker's value is left alone.
+  EXPECT_EQ(Picker->CellText(), u"2000/01/01 00:00:00");
   // Another value goes through.
   PressKey(VK_UP);
   PressKey(VK_RETURN);
