@@ -651,6 +651,20 @@ Integer MaxColumnTextLength(TRavUvuzovOvaz* Grid, Integer RealCol, bool SplitLin
   return Integer(m);
 }
 
+namespace {
+
+// The user reads that the file could not be made, and why, in Persian: whether it could not be
+// created or its writing failed (a full disk).
+[[noreturn]] void ThrowFixedNotMade(const String& FileName, const Exception& E) {
+  TFileError found;
+  const bool known = FindFileError(E.Message(), found);
+  String reason = known ? PersianFileErrorReason(found.Reason) : String();
+  if (reason.empty()) reason = IsolateLeftToRight(known ? found.Reason : E.Message());
+  throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" ساخته نشد: " + reason);
+}
+
+}  // namespace
+
 void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
   const Integer h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const Integer first = SaveStartCol(this), last = SaveEndCol(this) + h;
@@ -679,12 +693,9 @@ void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
   try {
     ReplaceFileBytes(FileName, EncodeTextLines(lines, TTextFileEncoding::Ansi, false));
   } catch (const EFCreateError& E) {
-    // The user reads that the file could not be made, and why, in Persian.
-    TFileError found;
-    const bool known = FindFileError(E.Message(), found);
-    String reason = known ? PersianFileErrorReason(found.Reason) : String();
-    if (reason.empty()) reason = IsolateLeftToRight(known ? found.Reason : E.Message());
-    throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" ساخته نشد: " + reason);
+    ThrowFixedNotMade(FileName, E);
+  } catch (const EWriteError& E) {
+    ThrowFixedNotMade(FileName, E);
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& E) {
@@ -693,7 +704,7 @@ void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
 }
 
 void TRavUvuzovOvaz::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, Integer MaxRows) {
-  if (!FileExists(FileName)) throw EInvalidGridOperation(u"File " + FileName + u" not found");
+  if (!FileExists(FileName)) throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" پیدا نشد.");
   if (Positions->Count() < 2) throw EInvalidGridOperation(u"Fixed-width columns need at least two positions");
   std::unique_ptr<TFileStream> in;
   try {

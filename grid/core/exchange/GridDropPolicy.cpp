@@ -181,8 +181,6 @@ void TGridDropTarget::DropCol(TPoint Pt, Integer Col) {
   Integer target = c;
   if (g->FOleDragCol != -1) {
     // A column chosen from a list comes back into the grid where it was dropped.
-    if (g->FOleDragList && g->FOleDragIndex >= 0 && g->FOleDragIndex < g->FOleDragList->Items()->Count())
-      g->FOleDragList->Items()->Delete(g->FOleDragIndex);
     // The list names the column as it was first placed; columns moved since stand elsewhere
     // (the order is recorded from the first move on, before it every column is in its place).
     Integer real = g->FOleDragCol;
@@ -193,7 +191,11 @@ void TGridDropTarget::DropCol(TPoint Pt, Integer Col) {
         break;
       }
     g->UnHideColumn(real);
-    const Integer from = g->DisplColIndex(real);
+    // The list keeps the entry unless the column really stands in the grid again.
+    const bool back = real >= 0 && real < g->AllColCount() && !g->IsHiddenColumn(real);
+    if (back && g->FOleDragList && g->FOleDragIndex >= 0 && g->FOleDragIndex < g->FOleDragList->Items()->Count())
+      g->FOleDragList->Items()->Delete(g->FOleDragIndex);
+    const Integer from = back ? g->DisplColIndex(real) : g->ColCount();
     target = std::min(target, g->ColCount() - 1);
     if (from < g->ColCount() && target >= 0 && from != target) {
       const bool enhanced = g->EnhRowColMove();

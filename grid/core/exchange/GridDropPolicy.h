@@ -7,7 +7,7 @@
 
 #include "grid/core/exchange/GridDragDrop.h"
 
-// What a dropped file is, told by the extension its name holds ("data.csv.bak" is CSV).
+// What a dropped file is, told by its extension alone ("data.csv.bak" is none of them).
 enum class TDroppedFileKind { None, CSV, Spreadsheet };
 TDroppedFileKind DroppedFileKind(const String& FileName);
 

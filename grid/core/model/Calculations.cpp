@@ -16,7 +16,8 @@
 
 void TRavUvuzovOvaz::DefaultRange(Integer& FromRow, Integer& ToRow) {
   if (FromRow == -1 || ToRow == -1) {
-    FromRow = TBaseGrid::FixedRows();
+    // The grid's own count: header rows held while every data row is hidden stay out.
+    FromRow = FixedRows();
     ToRow = RowCount() - FFixedFooters - 1;
   }
 }

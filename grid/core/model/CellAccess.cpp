@@ -129,7 +129,8 @@ Integer TRavUvuzovOvaz::LinesInCell(Integer ACol, Integer ARow) { return LineCou
 
 void TRavUvuzovOvaz::SetColumnOrder() {
   FColumnOrder->Clear();
-  for (Integer c = 0; c < ColCount(); ++c) FColumnOrder->Add(c);
+  // Hidden columns too: one taken out to a list is found by its place when it comes back.
+  for (Integer c = 0; c < AllColCount(); ++c) FColumnOrder->Add(c);
 }
 
 Integer TRavUvuzovOvaz::ColumnPosition(Integer ACol) {

@@ -726,6 +726,9 @@ void TRavUvuzovOvaz::ColumnMoved(Integer FromIndex, Integer ToIndex) {
     moveEntry(FAllColWidths);
   }
   TBaseGrid::ColumnMoved(rf, rt);
+  // Columns added since the order was recorded stand where they were first placed.
+  if (FColumnOrder->Count() > 0)
+    for (Integer c = FColumnOrder->Count(); c <= std::max(rf, rt); ++c) FColumnOrder->Add(c);
   if (rf < FColumnOrder->Count() && rt < FColumnOrder->Count()) {
     const Integer v = FColumnOrder->Items(rf);
     FColumnOrder->Delete(rf);

@@ -234,6 +234,12 @@ void TRavUvuzovOvaz::Loaded() {
     if (TGridColumnsSizer size = GridColumnsSizer()) size(this, true, 10);
   FFixedRowsMin = TBaseGrid::FixedRows();
   FFixedColsMin = TBaseGrid::FixedCols();
+  // Stored with every data row hidden: the rows read are all headers, as they were in the grid
+  // written, and the stored count of them is restored once rows are added.
+  if (FFixedRowsHidden > TBaseGrid::FixedRows()) {
+    FFixedRowsMin = FFixedRowsHidden;
+    HoldFixedRow();
+  }
   // Sizing to contents shrinks no row below the default height and no column to nothing;
   // limits stored with the grid stay as they were set.
   if (MinRowHeight() == 0) SetMinRowHeight(DefaultRowHeight());
@@ -421,7 +427,8 @@ void TRavUvuzovOvaz::SetFixedRows(Integer Value) {
   const bool loading = ComponentState().Contains(csLoading);
   if (Value >= RowCount() && (FFixedRowAlways || loading)) v = RowCount() - 1;
   if (!loading) FFixedRowsMin = Value;
-  FFixedRowsHidden = 0;
+  // The header rows held back while loading come back with the rows (Loaded).
+  FFixedRowsHidden = loading && v < Value ? Value : 0;
   TBaseGrid::SetFixedRows(v);
 }
 

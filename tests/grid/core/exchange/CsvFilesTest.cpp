@@ -12,6 +12,7 @@
 #include "grid/core/cells/IntegerList.h"
 #include "platform/classes/Streams.h"
 #include "tests/grid/core/GridTestSupport.h"
+#include "tests/support/FileFaults.h"
 
 using namespace GridTest;
 
@@ -296,34 +297,48 @@ TEST(CsvFiles, FixedWidthFiles) {
 
 // LibreOffice reads our file cell for cell: it converts it to tab-separated text, which
 // Python's csv module splits.
-// A fixed-width file that cannot be made is reported in a Persian sentence naming the file and
-// the reason, and nothing is left at its place.
+// A fixed-width file that cannot be made, or whose writing fails on a full disk, is reported in a
+// Persian sentence naming the file and the reason, and nothing is left at its place; one that is
+// missing when read is reported in Persian too.
 TEST(CsvFiles, AFixedWidthFileThatCannotBeMadeSaysSoInPersian) {
   TestSupport::TempDir dir;
   std::filesystem::create_directories(dir / "taken.txt");
   struct Case {
     const char* What;
     std::filesystem::path File;
+    const char16_t* Sentence;
     const char16_t* Reason;
+    bool Full, Load;
   } cases[] = {
-      {"no folder", dir / "no" / "such" / "s.txt", u"وجود ندارد"},
-      {"a folder in its place", dir / "taken.txt", u"پوشه"},
+      {"no folder", dir / "no" / "such" / "s.txt", u"ساخته نشد", u"وجود ندارد", false, false},
+      {"a folder in its place", dir / "taken.txt", u"ساخته نشد", u"پوشه", false, false},
+      {"a full disk", dir / "full.txt", u"ساخته نشد", u"جای خالی دیسک برای آن کافی نیست.", true, false},
+      {"read, missing", dir / "missing.txt", u"پیدا نشد", u"", false, true},
   };
   TGrid s(2, 2);
   s->SetCells(0, 0, u"قلم");
+  for (int r = 0; r < 200; ++r) s->SetCells(1, 0, s->Cells(1, 0) + u"متن ");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     TIntList widths;
     String message = u"no error";
     try {
-      s->SaveToFixed(P(c.File), &widths);
+      if (c.Load) {
+        widths.Add(0);
+        widths.Add(4);
+        s->LoadFromFixed(P(c.File), &widths, true);
+      } else {
+        std::unique_ptr<TestSupport::ScopedFileSizeLimit> full;
+        if (c.Full) full = std::make_unique<TestSupport::ScopedFileSizeLimit>(64);
+        s->SaveToFixed(P(c.File), &widths);
+      }
     } catch (const EInvalidGridOperation& E) {
       message = E.Message();
     }
     const String name = P(c.File);
     const size_t at = message.find(name);
     ASSERT_NE(at, String::npos) << U8(message);
-    EXPECT_NE(message.find(u"ساخته نشد"), String::npos) << U8(message);
+    EXPECT_NE(message.find(c.Sentence), String::npos) << U8(message);
     EXPECT_NE(message.find(c.Reason), String::npos) << U8(message);
     String rest = message;
     rest.erase(at, name.size());

@@ -6,6 +6,7 @@
 #include "grid/core/exchange/GridDropPolicy.h"
 
 #include <fstream>
+#include <functional>
 
 #include "grid/core/cells/CellGraphics.h"
 #include "grid/core/exchange/CellStreams.h"
@@ -263,6 +264,68 @@ TEST(GridDropPolicy, AColumnFromAListComesBackAfterTheColumnsMoved) {
   EXPECT_EQ(RowOf(t.G, 0), (std::vector<String>{u"", u"ج", u"ب", u"د", u"الف"}));
   EXPECT_EQ(t.G->NumHiddenColumns(), 0);
   EXPECT_EQ(list.Items()->Count(), 0);
+}
+
+// A column taken out to a list before any column was moved, or named by a list entry the grid
+// has no column for: the column the list names comes back where it is dropped, and the entry
+// leaves the list only when its column stands in the grid again.
+TEST(GridDropPolicy, AColumnHiddenBeforeTheFirstMoveComesBackFromTheList) {
+  struct Case {
+    const char* name;
+    std::function<void(TRavUvuzovOvaz*)> before;
+    Integer dragged;
+    std::vector<String> row;
+    Integer hidden, entries;
+  };
+  const std::vector<Case> cases = {
+      {"hidden, then the last column moved first",
+       [](TRavUvuzovOvaz* g) {
+         g->HideColumn(3);     // ج goes to the list
+         g->MoveColumn(3, 1);  // د stands first
+       },
+       3,
+       {u"", u"ج", u"د", u"الف", u"ب"},
+       0,
+       1},
+      {"hidden, then a column moved, then columns added",
+       [](TRavUvuzovOvaz* g) {
+         g->HideColumn(2);  // ب goes to the list
+         g->MoveColumn(3, 1);
+         g->SetColCount(5);
+         g->SetCells(g->DisplayToRealCol(4), 0, u"ه");
+         g->MoveColumn(4, 1);
+       },
+       2,
+       {u"", u"ب", u"ه", u"د", u"الف", u"ج"},
+       0,
+       1},
+      {"a list entry naming no column",
+       [](TRavUvuzovOvaz* g) {
+         g->HideColumn(3);
+         g->MoveColumn(3, 1);
+       },
+       9,
+       {u"", u"د", u"الف", u"ب"},
+       1,
+       2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TDropGrid t;
+    t.G->SetColCount(5);
+    const std::vector<String> names{u"", u"الف", u"ب", u"ج", u"د"};
+    for (Integer c = 0; c < 5; ++c) t.G->SetCells(c, 0, names[size_t(c)]);
+    k.before(t.G);
+    TListBox list(nullptr);
+    list.Items()->Add(u"برگشتی");
+    list.Items()->Add(u"دیگر");
+    t.G->OleColumnDragStart(k.dragged, 0, &list);
+    t.T->DropCol(t.At(1, 0), k.dragged);
+    EXPECT_EQ(RowOf(t.G, 0), k.row);
+    EXPECT_EQ(t.G->NumHiddenColumns(), k.hidden);
+    EXPECT_EQ(list.Items()->Count(), k.entries);
+    EXPECT_EQ(U8(list.Items()->Strings(list.Items()->Count() - 1)), U8(u"دیگر"));
+  }
 }
 
 // The arrows above and below the header cell a column is dragged to stand at the cell's reading

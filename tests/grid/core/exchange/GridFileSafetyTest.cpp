@@ -72,7 +72,10 @@ TEST(GridFileSafety, AFullDiskKeepsTheOldFileAndSaysWhy) {
     }
     EXPECT_NE(error, "no error");
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    // The fixed-width writer says it in Persian.
+    const std::string why =
+        std::string(w.Name) == "fixed width" ? U8(u"جای خالی دیسک برای آن کافی نیست.") : "File too large";
+    EXPECT_NE(error.find(why), std::string::npos) << error;
     EXPECT_EQ(TestSupport::ReadFile(file), old);
     EXPECT_EQ(FilesIn(dir.path()), 1u) << "a temporary file was left";
   }

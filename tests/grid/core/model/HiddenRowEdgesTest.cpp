@@ -279,3 +279,65 @@ TEST(HiddenRowEdges, TwoHeaderRowsStayFixedWhileEveryRowBelowIsGone) {
     EXPECT_EQ(U8(g->CheckIntegrity()), "");
   }
 }
+
+// A description written while two header rows stood alone (every row below hidden) reads back
+// with both as headers, never typed into and left out of column totals, and they stay two once
+// rows are added; the user's FixedRowAlways is kept as it was written.
+TEST(HiddenRowEdges, TwoHeaderRowsReadBackFromADescriptionWrittenWithEveryRowHidden) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "user's value on" : "user's value off");
+    TShownGrid s(4, 5);
+    TRavUvuzovOvaz* g = s.Grid;
+    g->SetFixedRows(2);
+    g->SetFixedRowAlways(own);
+    g->SetCells(1, 0, u"7");
+    g->SetCells(1, 1, u"5");
+    for (Integer r = 2; r < 5; ++r) g->SetCells(1, r, IntToStr(r * 100));
+    g->HideRows(2, 4);
+    g->SetName(u"Headers");
+    const String text = WriteComponentToText(g);
+
+    TShownGrid rs(3, 3);
+    TRavUvuzovOvaz* read = rs.Grid;
+    ReadComponentFromText(text, read);
+    ASSERT_EQ(read->RowCount(), 2);
+    EXPECT_EQ(read->FixedRows(), 2);
+    EXPECT_EQ(read->FixedRowAlways(), own);
+    EXPECT_EQ(read->ColumnSum(1, -1, -1), 0.0);
+    rs.Focus();
+    read->GotoCell(1, 1);
+    TypeText(u"9");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(U8(read->Cells(1, 1)), "");  // a description holds no cell texts
+    read->SetRowCount(5);
+    EXPECT_EQ(read->FixedRows(), 2);
+    EXPECT_EQ(read->FixedRowAlways(), own);
+    EXPECT_EQ(U8(read->CheckIntegrity()), "");
+  }
+}
+
+// Column totals over the default range leave out both header rows while every row below them is
+// hidden, and count the rows again once they are shown.
+TEST(HiddenRowEdges, ColumnTotalsLeaveOutHeaderRowsWhileEveryRowBelowIsHidden) {
+  struct TCase {
+    const char* Name;
+    std::function<double(TRavUvuzovOvaz*)> Calc;
+    double Hidden, Shown;
+  };
+  const TCase cases[] = {
+      {"sum", [](TRavUvuzovOvaz* g) { return g->ColumnSum(1, -1, -1); }, 0, 900},
+      {"max", [](TRavUvuzovOvaz* g) { return g->ColumnMax(1, -1, -1); }, 0, 400},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Owned<TRavUvuzovOvaz> g(NewGrid(3, 5));
+    g->SetFixedRows(2);
+    g->SetCells(1, 0, u"7");
+    g->SetCells(1, 1, u"5");
+    for (Integer r = 2; r < 5; ++r) g->SetCells(1, r, IntToStr(r * 100));
+    g->HideRows(2, 4);
+    EXPECT_EQ(c.Calc(g.get()), c.Hidden);
+    g->UnHideRowsAll();
+    EXPECT_EQ(c.Calc(g.get()), c.Shown);
+  }
+}
