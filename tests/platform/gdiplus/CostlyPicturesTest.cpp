@@ -102,7 +102,9 @@ TEST_F(CostlyPictures, AMetafileThatDrawsLittleCostsNoMoreThanItsImage) {
     const Int64 grown = PeakGrowth([&] { st = Load(c.Bytes, w, h, why); });
     ASSERT_EQ(st, Ok) << ToUtf8(why);
     EXPECT_GE(Int64(w) * h, MetafileImagePixels(c.Bytes.size()) * 9 / 10);
-    EXPECT_LT(grown, Int64(w) * h * 8) << grown / 1024 << " KB for " << w << " by " << h;
+    // Twice the image, and a few megabytes a sanitized build's allocator keeps besides: a frame
+    // drawn whole would cost hundreds.
+    EXPECT_LT(grown, Int64(w) * h * 8 + (6 << 20)) << grown / 1024 << " KB for " << w << " by " << h;
     if (!c.Corner) continue;
     GpImage* img = nullptr;
     IStream* s = nullptr;
