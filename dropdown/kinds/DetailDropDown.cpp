@@ -194,10 +194,15 @@ void TAdvDetailDropDown::DoHideDropDown(bool Cancelled) {
   const bool open = DropDownForm() && DropDownForm()->Visible();
   TAdvCustomDropDown::DoHideDropDown(Cancelled);
   if (!open || !Cancelled) return;
-  // The edit has its old text back; with no item before the opening the index goes back to
-  // none as well, so that text and index agree.
-  if (FOldItemIndex != -1) SetItemIndex(FOldItemIndex);
-  else SetItemIndexQuietly(-1);
+  // The edit has the text of the opening back, perhaps typed over the item's caption: the item
+  // of the opening comes back without writing its caption over that text (with none before
+  // the opening, none again).
+  const Integer old = FOldItemIndex >= 0 && FOldItemIndex < FItems->Count() ? FOldItemIndex : -1;
+  if (old == FItemIndex) return;
+  SetItemIndexQuietly(old);
+  Invalidate();
+  if (FItemSelector) FItemSelector->Invalidate();
+  if (old != -1 && OnSelect) OnSelect(this);
 }
 
 void TAdvDetailDropDown::SelectorItemSelected(TObject*) {

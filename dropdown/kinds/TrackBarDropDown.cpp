@@ -52,7 +52,7 @@ void TAdvTrackBarDropDown::PrepareDropDown() {
   FTrackBar->SetMax(FMax);
   FTrackBar->SetPosition(FPosition);
   FTrackBar->SetPageSize(FPageSize);
-  FTrackBar->SetFrequency(FFrequency);
+  SetTrackBarFrequency();
   FTrackBar->SetWidth(Width());
   SetControl(FTrackBar);
 }
@@ -88,7 +88,13 @@ void TAdvTrackBarDropDown::SetPageSize(Integer Value) {
 
 void TAdvTrackBarDropDown::SetFrequency(Integer Value) {
   FFrequency = Value;
-  if (FTrackBar) FTrackBar->SetFrequency(Value);
+  if (FTrackBar) SetTrackBarFrequency();
+}
+
+// Frequency is the keyboard step of the edit; a key on the popup's track bar steps as far.
+void TAdvTrackBarDropDown::SetTrackBarFrequency() {
+  FTrackBar->SetFrequency(FFrequency);
+  FTrackBar->SetLineSize(FFrequency);
 }
 
 void TAdvTrackBarDropDown::TrackBarChanged(TObject*) {

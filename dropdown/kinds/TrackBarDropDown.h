@@ -49,6 +49,7 @@ class TAdvTrackBarDropDown : public TAdvCustomDropDown {
 
  private:
   void TrackBarChanged(TObject* Sender);
+  void SetTrackBarFrequency();
   TTrackBar* FTrackBar = nullptr;  // owned as a component
   Integer FMin = 0;
   Integer FFrequency = 1;

@@ -216,6 +216,32 @@ TEST(DetailDropDown, OpensByKeyboardAndEscGivesBackTheItem) {
   EXPECT_EQ(h.Edit->Text(), u"Apple");
 }
 
+// Esc gives back the text the edit held at the opening, a typed one too, and the item it had.
+TEST(DetailDropDown, EscGivesBackTheTypedTextOfTheOpening) {
+  struct Case {
+    const char16_t* Typed;  // after the item's caption
+    Integer Moves;          // Down keys in the open list
+  } cases[] = {{u"X", 1}, {u"X", 0}, {u" دوم", 1}, {u"", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    DetailHost h({u"Apple", u"Banana", u"Cherry"});
+    h.Edit->SetItemIndex(1);
+    h.Key(VK_END);
+    h.Type(c.Typed);
+    const String typed = h.Edit->Text();
+    ASSERT_EQ(typed, String(u"Banana") + c.Typed);
+    const Integer index = h.Edit->ItemIndex();
+    h.Key(VK_F4);
+    ASSERT_TRUE(h.Open());
+    for (Integer i = 0; i < c.Moves; ++i) h.Key(VK_DOWN);
+    if (c.Moves > 0) ASSERT_EQ(h.Edit->Text(), u"Cherry");
+    h.Key(VK_ESCAPE);
+    EXPECT_FALSE(h.Open());
+    EXPECT_EQ(h.Edit->Text(), typed);
+    EXPECT_EQ(h.Edit->ItemIndex(), index);
+  }
+}
+
 TEST(DetailDropDown, EnterInTheOpenListKeepsTheItem) {
   DetailHost h;
   h.Key(VK_F4);

@@ -723,6 +723,38 @@ TEST(TrackBarDropDown, OneKeyInThePopupIsOneStep) {
   }
 }
 
+// One key is one step of Frequency, in the closed edit as in the open popup's track bar.
+TEST(TrackBarDropDown, OneKeyIsOneFrequencyStepInTheEditAndInThePopup) {
+  struct Case {
+    bool InPopup;
+    Word Key;
+    Integer Expected;
+  } cases[] = {
+      {false, VK_DOWN, 12}, {false, VK_UP, 6},    {true, VK_DOWN, 12},
+      {true, VK_UP, 6},     {true, VK_RIGHT, 12}, {true, VK_LEFT, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.InPopup ? "popup" : "edit") << " key " << c.Key);
+    Host<TAdvTrackBarDropDown> h;
+    h.Edit->SetFrequency(3);
+    h.Edit->SetMax(30);
+    h.Edit->SetPosition(9);
+    if (c.InPopup) {
+      TestInput::PressKey(VK_F4);
+      TestInput::Pump();
+      ASSERT_TRUE(h.Open());
+      TTrackBar* bar = PopupTrackBar(h.Edit);
+      ASSERT_NE(bar, nullptr);
+      bar->SetFocus();
+      TestInput::Pump();
+    }
+    TestInput::PressKey(c.Key);
+    TestInput::Pump();
+    EXPECT_EQ(h.Edit->Position(), c.Expected);
+    EXPECT_EQ(h.Edit->Text(), IntToStr(c.Expected));
+  }
+}
+
 // Esc in the open popup gives back what the edit held when the popup opened, typed or chosen
 // there before, not an older value set by the program.
 TEST(DropDownKeys, EscGivesBackTheValueTheEditHeldAtOpening) {

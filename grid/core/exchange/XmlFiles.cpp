@@ -185,9 +185,9 @@ struct TXmlReadState {
     }
     const Variant kids = OleGet(N, u"childNodes");
     const Integer kidCount = Length(kids);
-    // A record of one named field is a record too: its field gives the name, not the record.
-    const bool oneField =
-        kidCount == 1 && (IsNumberedField(Item(kids, 0)) || (Record && !LevelToRow && IsElement(Item(kids, 0))));
+    // A record of one named field is a record too, with levels in rows as well: its field gives
+    // the name, not the record, and the record takes its row.
+    const bool oneField = kidCount == 1 && (IsNumberedField(Item(kids, 0)) || (Record && IsElement(Item(kids, 0))));
     if (kidCount > 1 || oneField) {
       // A new row starts at the element's own column, so sibling subtrees line up and a
       // record of fields alone starts at the first column.
@@ -200,7 +200,12 @@ struct TXmlReadState {
       for (Integer i = 0; i < kidCount; ++i) Read(Item(kids, i), base);
       --Level;
     } else if (Record && element && attributeCount == 0 && IsEmptyRecord(N, kidCount)) {
-      // An empty row: it keeps its place, with nothing in its cells and no field name.
+      // An empty row: it keeps its place, with nothing in its cells and no field name. With
+      // levels in rows it takes a row of its own, as a record of fields does.
+      if (LevelToRow) {
+        ++RowOfs;
+        ColOfs = Level - 1;
+      }
       const Integer c = StartCol + ColOfs, r = StartRow + RowOfs;
       Grow(c, std::max(r, 0));
       if (r >= 0) G->LoadCell(c, r, String());

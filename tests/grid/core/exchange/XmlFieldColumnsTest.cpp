@@ -139,3 +139,46 @@ TEST(XmlFieldColumns, AnyFieldNameReadsBack) {
   const std::string cmd = "xmllint --noout '" + (dir / "g.xml").string() + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
+
+// Every saved row reads back in its place, an empty one kept empty, whether nested levels go
+// into rows or not: a record of one field is a row too, and an empty record takes a row of its
+// own instead of writing over the row before it.
+TEST(XmlFieldColumns, EverySavedRowReadsBackInItsPlace) {
+  using Rows = std::vector<std::vector<String>>;
+  const Rows grids[] = {
+      {{u"a"}, {u""}, {u"b"}},
+      {{u"a", u"x"}, {u"", u""}, {u"b", u"y"}},
+      {{u"", u""}, {u"a", u""}, {u"", u"y"}},
+      {{u"a"}, {u"b"}, {u""}},
+  };
+  const std::vector<String> fieldNames = {u"کالا", u"بها"};
+  for (const Rows& cells : grids) {
+    const Integer cols = Integer(cells[0].size()), rows = Integer(cells.size());
+    for (const bool named : {false, true}) {
+      for (const bool exportEmpty : {false, true}) {
+        TestSupport::TempDir dir;
+        TGrid src(cols, rows, TGrid::NoFixed);
+        for (Integer r = 0; r < rows; ++r)
+          for (Integer c = 0; c < cols; ++c) src->SetCells(c, r, cells[size_t(r)][size_t(c)]);
+        std::unique_ptr<TStringList> names(new TStringList);
+        for (Integer c = 0; c < cols; ++c) names->Add(fieldNames[size_t(c)]);
+        src->SaveToXML(P(dir / "g.xml"), u"list", u"row", named ? names.get() : nullptr, exportEmpty);
+        for (const bool levelToRow : {false, true}) {
+          SCOPED_TRACE(testing::Message() << cols << "x" << rows << " first '" << U8(cells[0][0]) << "' named " << named
+                                          << " empty cells " << exportEmpty << " LevelToRow " << levelToRow);
+          TGrid plain(1, 1, TGrid::NoFixed);
+          plain->LoadFromXML(P(dir / "g.xml"), levelToRow, false);
+          EXPECT_EQ(Read(plain.G), cells);
+          TGrid withNames(2, 2);  // one fixed row for the names
+          withNames->SetSaveFixedCells(true);
+          withNames->LoadFromXML(P(dir / "g.xml"), levelToRow, true);
+          Rows expected = cells;
+          std::vector<String> header;
+          for (Integer c = 0; c < cols; ++c) header.push_back(named ? fieldNames[size_t(c)] : u"FIELD" + IntToStr(c));
+          expected.insert(expected.begin(), header);
+          EXPECT_EQ(Read(withNames.G), expected);
+        }
+      }
+    }
+  }
+}
