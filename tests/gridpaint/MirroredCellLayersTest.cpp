@@ -88,6 +88,24 @@ INSTANTIATE_TEST_SUITE_P(Looks, MirroredCellLayers,
                                            TMirrorCase{"Vista", glVista}, TMirrorCase{"Office2007", glOffice2007}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// With wider grid lines the fixed cells' separators keep their width right to left.
+TEST(MirroredCellLayers, WideGridLinesAreTheMirrorImageOfTheLeftToRightOnes) {
+  const struct {
+    const char* Name;
+    TGridLook Look;
+    Integer Width;
+  } cases[] = {{"XP", glXP, 2}, {"Standard", glStandard, 2}, {"Office2007", glOffice2007, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto wide = [&](TRavUvuzovOvaz* G) { G->SetGridLineWidth(k.Width); };
+    TMirrorGrid ltr(false, k.Look, wide), rtl(true, k.Look, wide);
+    auto a = Render(ltr.Grid), b = Render(rtl.Grid);
+    Integer count = 0;
+    const std::string where = MirrorDifferences(a.get(), b.get(), count);
+    EXPECT_EQ(count, 0) << "first at" << where;
+  }
+}
+
 // The invoice's header row shows its column separators right to left as it does left to right:
 // in the fixed lines' colour, at the mirrored place.
 TEST(MirroredCellLayers, TheInvoiceHeaderShowsItsColumnSeparatorsRightToLeft) {
