@@ -506,12 +506,14 @@ String ShownCellText(TRavUvuzovOvaz* G, Integer RCol, Integer ARow, Integer& Kin
   return text;
 }
 
-// The filter drop-down's glyph at the cell's trailing edge.
+// The filter drop-down's glyph at the cell's trailing edge. TR is in screen co-ordinates; the
+// trailing edge is taken in logical ones, which a right-to-left grid shows on the left.
 void DrawFilterGlyph(TCellPaint& P, const TRect& TR) {
   TRavUvuzovOvaz* G = P.Grid;
   TCanvas* C = P.Canvas;
   TBitmap* glyph = G->HasActiveFilter(P.RCol) ? G->FilterDropDown()->GlyphActive() : G->FilterDropDown()->Glyph();
-  TRect gr(TR.Right - 16, TR.Top, TR.Right, TR.Top + 16);
+  const TRect L = P.O.ToLogical(TR);
+  TRect gr(L.Right - 16, L.Top, L.Right, L.Top + 16);
   P.O.DrawRect(gr, [&](const TRect& r) {
     if (glyph->Empty()) {
       try {

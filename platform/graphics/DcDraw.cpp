@@ -578,6 +578,32 @@ bool FillAxisPolyline(QPainter* P, const QPolygonF& Poly, const QPen& Pen, int M
   return true;
 }
 
+// Any other line on a mirrored device: stroked unmirrored beside the device and its pixels
+// turned over within MirrorWidth, so dots, dashes, slants, wide pens and one-pixel lines show the
+// mirror image of the unmirrored line. Only for plain painting with whole-pixel offsets.
+bool StrokeTurnedOver(QPainter* P, const QPolygonF& Plain, const QPen& Pen, int MirrorWidth) {
+  const QTransform t = P->transform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+      P->compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const int reach = static_cast<int>(std::ceil(Pen.widthF())) + 2;
+  const QRect box = Plain.boundingRect().toAlignedRect().adjusted(-reach, -reach, reach, reach);
+  QImage stroke(box.size(), QImage::Format_ARGB32_Premultiplied);
+  stroke.fill(Qt::transparent);
+  {
+    QPainter sp(&stroke);
+    sp.setRenderHints(P->renderHints());
+    sp.translate(-box.x(), -box.y());
+    if (!FillAxisPolyline(&sp, Plain, Pen)) {
+      sp.setPen(Pen);
+      sp.setBrush(Qt::NoBrush);
+      sp.drawPolyline(Plain);
+    }
+  }
+  P->drawImage(QPoint(MirrorWidth - box.x() - box.width(), box.y()), stroke.mirrored(true, false));
+  return true;
+}
+
 void StrokePolyline(TDeviceContext* dc, const TPoint* Points, Integer Count) {
   QPen pen;
   if (Count < 2 || !MakeQPen(dc, pen) || !dc->Begin()) return;
@@ -593,6 +619,7 @@ void StrokePolyline(TDeviceContext* dc, const TPoint* Points, Integer Count) {
       plain << QPointF(std::round(w - p.x()), std::round(p.y()));
     }
     if (FillAxisPolyline(dc->Painter, plain, pen, w)) return;
+    if (StrokeTurnedOver(dc->Painter, plain, pen, w)) return;
   }
   for (Integer i = 0; i < Count; ++i) poly << DevPoint(dc, Points[i].X, Points[i].Y);
   if (FillAxisPolyline(dc->Painter, poly, pen)) return;

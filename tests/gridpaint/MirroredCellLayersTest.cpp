@@ -3,6 +3,7 @@
 // indicator land on the mirrored pixels, not one pixel beside them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace {
 // An empty grid (texts are not drawn mirrored, so none is shown) with a fixed row and column, a
 // modified row and the current row's indicator.
 struct TMirrorGrid {
-  TMirrorGrid(bool RightToLeft, TGridLook Look) {
+  TMirrorGrid(bool RightToLeft, TGridLook Look, const std::function<void(TRavUvuzovOvaz*)>& Tweak = {}) {
     Form = new TForm(nullptr);
     Form->SetBounds(0, 0, 620, 260);
     Grid = new TRavUvuzovOvaz(Form);
@@ -38,6 +39,7 @@ struct TMirrorGrid {
     Grid->FocusCell(5, 4);
     // The focus rectangle's dots keep to the device's pixel grid, which does not turn over.
     Grid->SetHideFocusRect(true);
+    if (Tweak) Tweak(Grid);
     Form->Show();
     Application->ProcessMessages();
   }
@@ -86,6 +88,24 @@ INSTANTIATE_TEST_SUITE_P(Looks, MirroredCellLayers,
                                            TMirrorCase{"Vista", glVista}, TMirrorCase{"Office2007", glOffice2007}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// With wider grid lines the fixed cells' separators keep their width right to left.
+TEST(MirroredCellLayers, WideGridLinesAreTheMirrorImageOfTheLeftToRightOnes) {
+  const struct {
+    const char* Name;
+    TGridLook Look;
+    Integer Width;
+  } cases[] = {{"XP", glXP, 2}, {"Standard", glStandard, 2}, {"Office2007", glOffice2007, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto wide = [&](TRavUvuzovOvaz* G) { G->SetGridLineWidth(k.Width); };
+    TMirrorGrid ltr(false, k.Look, wide), rtl(true, k.Look, wide);
+    auto a = Render(ltr.Grid), b = Render(rtl.Grid);
+    Integer count = 0;
+    const std::string where = MirrorDifferences(a.get(), b.get(), count);
+    EXPECT_EQ(count, 0) << "first at" << where;
+  }
+}
+
 // The invoice's header row shows its column separators right to left as it does left to right:
 // in the fixed lines' colour, at the mirrored place.
 TEST(MirroredCellLayers, TheInvoiceHeaderShowsItsColumnSeparatorsRightToLeft) {
@@ -102,5 +122,49 @@ TEST(MirroredCellLayers, TheInvoiceHeaderShowsItsColumnSeparatorsRightToLeft) {
     EXPECT_EQ(PixelAt(b.get(), w - 1 - x, mid) & 0xFFFFFF, line);
   }
 }
+
+struct TFilterGlyphCase {
+  const char* Name;
+  TGridLook Look;
+  TFilterDropDownColumns Columns;
+};
+void PrintTo(const TFilterGlyphCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class MirroredFilterGlyphs : public ::testing::TestWithParam<TFilterGlyphCase> {};
+
+// Every column of the filter row shows its glyph right to left, at the mirrored place of its
+// left-to-right one (the glyph itself is not turned over).
+TEST_P(MirroredFilterGlyphs, EveryColumnShowsItsGlyphAtTheMirroredPlace) {
+  const TFilterGlyphCase& k = GetParam();
+  auto auto_ = [&](TRavUvuzovOvaz* G) {
+    G->SetFilterDropDownColumns(k.Columns);
+    G->SetFilterDropDownAuto(true);
+  };
+  TMirrorGrid ltr(false, k.Look, auto_), rtl(true, k.Look, auto_);
+  auto a = Render(ltr.Grid), b = Render(rtl.Grid);
+  const Integer w = a->Width();
+  const Integer first = k.Columns == fdAll ? 0 : ltr.Grid->FixedCols();
+  for (Integer c = first; c < ltr.Grid->ColCount(); ++c) {
+    SCOPED_TRACE("column " + std::to_string(c));
+    const TRect lr = ltr.Grid->CellRect(c, 0);
+    // The glyph's box at the trailing edge; the picture holds the grid's one-pixel border.
+    const Integer lx = lr.Right + 1 - 16;
+    Integer glyph = 0, differ = 0;
+    for (Integer y = 1; y < 17; ++y)
+      for (Integer i = 0; i < 16; ++i) {
+        const TColor l = PixelAt(a.get(), lx + i, y) & 0xFFFFFF, r = PixelAt(b.get(), w - 1 - lx - i, y) & 0xFFFFFF;
+        if (l != (PixelAt(a.get(), lx - 20, y) & 0xFFFFFF)) ++glyph;
+        if (l != r) ++differ;
+      }
+    EXPECT_GT(glyph, 0) << "no glyph left to right";
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MirroredFilterGlyphs,
+                         ::testing::Values(TFilterGlyphCase{"XP", glXP, fdNormal},
+                                           TFilterGlyphCase{"Standard", glStandard, fdNormal},
+                                           TFilterGlyphCase{"OfficeAllColumns", glOffice2007, fdAll}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -805,7 +805,9 @@ void TCustomGrid::Paint() {
         cv->Pen()->SetWidth(FGridLineWidth);
         const bool vert = fixed ? FOptions.Contains(goFixedVertLine) : FOptions.Contains(goVertLine);
         const bool horz = fixed ? FOptions.Contains(goFixedHorzLine) : FOptions.Contains(goHorzLine);
-        Integer edge = UseRightToLeftAlignment() ? rc.Left : rc.Right - 1;
+        // A wide pen centres on its point, one pixel towards the left for an even width: right
+        // to left the point moves so the line covers the mirror of its left-to-right pixels.
+        Integer edge = UseRightToLeftAlignment() ? rc.Left + 1 - FGridLineWidth % 2 : rc.Right - 1;
         if (vert) {
           cv->MoveTo(edge, rc.Top);
           cv->LineTo(edge, rc.Bottom);

@@ -134,6 +134,38 @@ TEST(GdiMirroring, ALineIsTheMirrorImageOfTheUnmirroredLine) {
   }
 }
 
+// The same holds for the lines the fast route leaves to the stroker: dotted and dashed lines,
+// the shortest lines, slanting lines and wide pens.
+TEST(GdiMirroring, EveryLineIsTheMirrorImageOfTheUnmirroredLine) {
+  struct Case {
+    const char* Name;
+    Integer Style, Width;
+    TPoint From, To;
+  };
+  const Case cases[] = {
+      {"dotted across", PS_DOT, 1, {5, 5}, {40, 5}},       {"dashed across", PS_DASH, 1, {40, 9}, {2, 9}},
+      {"dotted down", PS_DOT, 1, {12, 2}, {12, 30}},       {"one pixel", PS_SOLID, 1, {20, 12}, {21, 12}},
+      {"one pixel down", PS_SOLID, 1, {20, 14}, {20, 15}}, {"slanting", PS_SOLID, 1, {3, 4}, {40, 25}},
+      {"slanting back", PS_SOLID, 1, {40, 4}, {7, 33}},    {"wide across", PS_SOLID, 3, {10, 20}, {30, 20}},
+      {"wide down", PS_SOLID, 2, {25, 5}, {25, 30}},       {"wide slanting", PS_SOLID, 3, {5, 5}, {35, 30}},
+      {"wide dashed", PS_DASH, 2, {5, 36}, {45, 36}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemDC plain(50, 40), mirrored(50, 40);
+    SetLayout(mirrored.DC, LAYOUT_RTL);
+    for (TMemDC* m : {&plain, &mirrored}) {
+      HPEN pen = CreatePen(c.Style, c.Width, RGB(0, 0, 0));
+      HGDIOBJ old = SelectObject(m->DC, pen);
+      MoveToEx(m->DC, c.From.X, c.From.Y, nullptr);
+      LineTo(m->DC, c.To.X, c.To.Y);
+      SelectObject(m->DC, old);
+      DeleteObject(pen);
+    }
+    ASSERT_FALSE(plain.Ink().isEmpty());
+    EXPECT_EQ(mirrored.Image().mirrored(true, false), plain.Image());
+  }
+}
+
 // ---- Shapes --------------------------------------------------------------------------------
 
 TEST(GdiShapes, OnePixelPenCoversLeftToRightMinusOne) {
