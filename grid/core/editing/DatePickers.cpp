@@ -325,7 +325,10 @@ bool GridPickerKey(TPicker* P, TRavUvuzovOvaz* G, Word& Key, TShiftState Shift) 
   P->CommitTyped();
   // A picker that could not read its cell and was given no date keeps the cell's text.
   const String text = P->HasValue() ? P->CellText() : G->CurrentCell();
-  if ((Key == VK_RETURN || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(text)) {
+  // The page keys store here too while the calendar is closed: a refusal must keep the editor
+  // open, which the grid's own leave step cannot do once the time half has lost the focus.
+  const bool page = (Key == VK_PRIOR || Key == VK_NEXT) && !P->DroppedDown();
+  if ((Key == VK_RETURN || page || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(text)) {
     P->LoadCellText(G->NewCellText());
     G->SetNoAutoAdvance(true);
     if (!P->Focused() && P->CanFocus()) P->SetFocus();
