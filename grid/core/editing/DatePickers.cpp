@@ -450,15 +450,19 @@ void TGridDatePicker::LoadCellText(const String& Text) {
     SetTime(FHasValue ? v : TDateTime(0));
   else
     SetDate(FHasValue ? v : ::Date());
+  FLoadedText = FHasValue ? Text : String();
+  FLoadedValue = DateTime();
 }
 
 void TGridDatePicker::LoadCellDate(TDateTime Value) {
   FHasValue = true;
   SetDate(Value);
+  FLoadedText.clear();
 }
 
 String TGridDatePicker::CellText() const {
   if (!FHasValue) return String();
+  if (!FLoadedText.empty() && DateTime() == FLoadedValue) return FLoadedText;
   // A format the application gave the picker is the text it shows and the cell keeps.
   if (!Format().empty()) return DisplayText();
   return Kind() == dtkTime ? TimeToStr(DateTime()) : DateToStr(DateTime());
