@@ -450,8 +450,12 @@ void TGridDatePicker::LoadCellText(const String& Text) {
     SetTime(FHasValue ? v : TDateTime(0));
   else
     SetDate(FHasValue ? v : ::Date());
-  FLoadedText = FHasValue ? Text : String();
-  FLoadedValue = DateTime();
+  // A value the picker's range moved is no longer the cell's: it stores in the picker's spelling.
+  const TDateTime shown = DateTime();
+  const bool asRead = Kind() == dtkTime ? std::abs((shown - std::floor(shown)) - (v - std::floor(v))) < 1e-9
+                                        : std::floor(shown) == std::floor(v);
+  FLoadedText = FHasValue && asRead ? Text : String();
+  FLoadedValue = shown;
 }
 
 void TGridDatePicker::LoadCellDate(TDateTime Value) {
