@@ -671,10 +671,11 @@ namespace {
   const size_t at = message.find(u"\". ");
   const String why = at == String::npos ? message : message.substr(at + 3);
   String reason;
-  if (why == SysErrorMessage(EACCES) || why == SysErrorMessage(EPERM))
+  if (why == SysErrorMessage(EACCES) || why == SysErrorMessage(EPERM)) {
     reason = u"اجازه خواندن این پرونده را ندارید.";
-  else if (why == SysErrorMessage(EISDIR) || why.find(u", not a regular file.") != String::npos)
+  } else if (why == SysErrorMessage(EISDIR) || why.find(u", not a regular file.") != String::npos) {
     reason = PersianFileErrorReason(why);
+  }
   if (reason.empty()) reason = IsolateLeftToRight(why);
   throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" خوانده نشد: " + reason);
 }
@@ -722,7 +723,8 @@ void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
 void TRavUvuzovOvaz::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, Integer MaxRows) {
   if (!FileExists(FileName)) throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" پیدا نشد.");
   if (Positions->Count() < 2)
-    throw EInvalidGridOperation(u"برای ستون‌های با پهنای ثابت دست کم دو جایگاه لازم است.");
+    throw EInvalidGridOperation(
+        u"برای ستون‌های با پهنای ثابت دست کم دو جایگاه لازم است.");
   std::unique_ptr<TFileStream> in;
   try {
     in.reset(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
