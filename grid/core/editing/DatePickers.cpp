@@ -325,7 +325,10 @@ bool GridPickerKey(TPicker* P, TRavUvuzovOvaz* G, Word& Key, TShiftState Shift) 
   P->CommitTyped();
   // A picker that could not read its cell and was given no date keeps the cell's text.
   const String text = P->HasValue() ? P->CellText() : G->CurrentCell();
-  if ((Key == VK_RETURN || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(text)) {
+  // The page keys store here too while the calendar is closed: a refusal must keep the editor
+  // open, which the grid's own leave step cannot do once the time half has lost the focus.
+  const bool page = (Key == VK_PRIOR || Key == VK_NEXT) && !P->DroppedDown();
+  if ((Key == VK_RETURN || page || (Key == VK_TAB && G->EditorWantsTab())) && !G->EditorStore(text)) {
     P->LoadCellText(G->NewCellText());
     G->SetNoAutoAdvance(true);
     if (!P->Focused() && P->CanFocus()) P->SetFocus();
@@ -447,15 +450,23 @@ void TGridDatePicker::LoadCellText(const String& Text) {
     SetTime(FHasValue ? v : TDateTime(0));
   else
     SetDate(FHasValue ? v : ::Date());
+  // A value the picker's range moved is no longer the cell's: it stores in the picker's spelling.
+  const TDateTime shown = DateTime();
+  const bool asRead = Kind() == dtkTime ? std::abs((shown - std::floor(shown)) - (v - std::floor(v))) < 1e-9
+                                        : std::floor(shown) == std::floor(v);
+  FLoadedText = FHasValue && asRead ? Text : String();
+  FLoadedValue = shown;
 }
 
 void TGridDatePicker::LoadCellDate(TDateTime Value) {
   FHasValue = true;
   SetDate(Value);
+  FLoadedText.clear();
 }
 
 String TGridDatePicker::CellText() const {
   if (!FHasValue) return String();
+  if (!FLoadedText.empty() && DateTime() == FLoadedValue) return FLoadedText;
   // A format the application gave the picker is the text it shows and the cell keeps.
   if (!Format().empty()) return DisplayText();
   return Kind() == dtkTime ? TimeToStr(DateTime()) : DateToStr(DateTime());

@@ -242,6 +242,10 @@ class TGridDatePicker : public TCustomDateTimePicker {
   TRavUvuzovOvaz* Grid() const;
   bool FHasValue = false;
   bool FOldDropped = false;
+  // The cell's text as it was read and the value read from it: a value left as it was stores
+  // the cell's own text, not the picker's spelling of it.
+  String FLoadedText;
+  TDateTime FLoadedValue = 0;
   bool FWeekNumbers = false, FShowToday = true, FShowTodayCircle = true;
 };
 

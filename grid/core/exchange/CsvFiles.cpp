@@ -1,6 +1,7 @@
 #include "grid/core/exchange/CsvFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <type_traits>
@@ -663,6 +664,22 @@ namespace {
   throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" ساخته نشد: " + reason);
 }
 
+// A file that is there but could not be opened for reading, and why, in Persian where the
+// reason is one the user can act on.
+[[noreturn]] void ThrowFixedNotRead(const String& FileName, const Exception& E) {
+  const String message = E.Message();
+  const size_t at = message.find(u"\". ");
+  const String why = at == String::npos ? message : message.substr(at + 3);
+  String reason;
+  if (why == SysErrorMessage(EACCES) || why == SysErrorMessage(EPERM)) {
+    reason = u"اجازه خواندن این پرونده را ندارید.";
+  } else if (why == SysErrorMessage(EISDIR) || why.find(u", not a regular file.") != String::npos) {
+    reason = PersianFileErrorReason(why);
+  }
+  if (reason.empty()) reason = IsolateLeftToRight(why);
+  throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" خوانده نشد: " + reason);
+}
+
 }  // namespace
 
 void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
@@ -705,12 +722,14 @@ void TRavUvuzovOvaz::SaveToFixed(const String& FileName, TIntList* Positions) {
 
 void TRavUvuzovOvaz::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, Integer MaxRows) {
   if (!FileExists(FileName)) throw EInvalidGridOperation(u"پرونده " + IsolateLeftToRight(FileName) + u" پیدا نشد.");
-  if (Positions->Count() < 2) throw EInvalidGridOperation(u"Fixed-width columns need at least two positions");
+  if (Positions->Count() < 2)
+    throw EInvalidGridOperation(
+        u"برای ستون‌های با پهنای ثابت دست کم دو جایگاه لازم است.");
   std::unique_ptr<TFileStream> in;
   try {
     in.reset(new TFileStream(FileName, fmOpenRead | fmShareDenyNone));
   } catch (const Exception& E) {
-    throw EInvalidGridOperation(E.Message());
+    ThrowFixedNotRead(FileName, E);
   }
   const std::vector<String> lines = DecodeTextLines(ReadFileBytes(in.get()));
   std::vector<Integer> pos = Positions->Values();

@@ -55,3 +55,69 @@ TEST(DateTimeKeepsText, ChangedValueIsStoredInTheEditorsSpelling) {
   EXPECT_EQ(U8(grid->Cells(2, 2)).substr(0, 10), "2024/02/28");
   TObject::Free(form);
 }
+
+// The date-only and the time-only editors: an untouched cell keeps its own text and is neither
+// checked nor reported; a changed value is stored in the editor's spelling.
+TEST(DateTimeKeepsText, DateAndTimeEditorsKeepAnUntouchedCell) {
+  struct Case {
+    const char* Name;
+    TEditorType Kind;
+    String Text;
+  };
+  const Case cases[] = {
+      {"date, short parts", edDateEdit, u"2024/2/8"},
+      {"date, with its zeros", edDateEdit, u"2024/02/08"},
+      {"time, no seconds", edTimeEdit, u"9:05"},
+      {"time, seconds", edTimeEdit, u"09:05:00"},
+  };
+  for (const Case& c : cases)
+    for (Word key : {Word(VK_RETURN), Word(VK_NEXT)}) {
+      SCOPED_TRACE(std::string(c.Name) + (key == VK_RETURN ? " Enter" : " PgDn"));
+      TForm* form = nullptr;
+      TRavUvuzovOvaz* grid = EditingGridOnForm(form, 5, 6);
+      const TEditorType kind = c.Kind;
+      grid->OnGetEditorType = [kind](TObject*, Integer, Integer, TEditorType& e) { e = kind; };
+      int changed = 0, validated = 0;
+      grid->OnCellValidate = [&](TObject*, Integer, Integer, String&, bool&) { ++validated; };
+      grid->OnCellsChanged = [&](TObject*, TRect) { ++changed; };
+      grid->SetCells(2, 2, c.Text);
+      ShowAndActivate(form);
+      grid->SetFocus();
+      Pump();
+      grid->GotoCell(2, 2);
+      PressKey(VK_F2);
+      Pump(2);
+      ASSERT_TRUE(grid->DateTimePicker()->Visible());
+      PressKey(key);
+      Pump(2);
+      EXPECT_EQ(grid->Cells(2, 2), c.Text);
+      EXPECT_EQ(changed, 0);
+      EXPECT_EQ(validated, 0);
+      EXPECT_FALSE(grid->EditMode());
+      TObject::Free(form);
+    }
+}
+
+TEST(DateTimeKeepsText, DateEditorStoresAChangedDayInItsSpelling) {
+  TForm* form = nullptr;
+  TRavUvuzovOvaz* grid = EditingGridOnForm(form, 5, 6);
+  grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& e) { e = edDateEdit; };
+  int changed = 0;
+  grid->OnCellsChanged = [&](TObject*, TRect) { ++changed; };
+  grid->SetCells(2, 2, u"2024/2/8");
+  ShowAndActivate(form);
+  grid->SetFocus();
+  Pump();
+  grid->GotoCell(2, 2);
+  PressKey(VK_F2);
+  Pump(2);
+  auto* p = grid->DateTimePicker();
+  p->SetFieldIndex(2);
+  Pump();
+  TypeText(u"9");
+  PressKey(VK_RETURN);
+  Pump(2);
+  EXPECT_EQ(grid->Cells(2, 2), u"2024/02/09");
+  EXPECT_EQ(changed, 1);
+  TObject::Free(form);
+}

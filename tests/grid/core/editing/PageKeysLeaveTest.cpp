@@ -88,3 +88,63 @@ TEST(PageKeysLeave, RefusedValueKeepsTheEditorOnTheCell) {
     TObject::Free(form);
   }
 }
+
+// A refused moment left by a page key from either half of the date-and-time editor: the editor
+// stays open on the cell, as after Enter, and the cell keeps its own value.
+TEST(PageKeysLeave, RefusedDateAndTimeKeepsTheEditorOnTheCell) {
+  struct Case {
+    const char* Name;
+    bool TimeHalf;
+    Word Key;
+  };
+  const Case cases[] = {
+      {"time half PgDn", true, VK_NEXT},
+      {"time half PgUp", true, VK_PRIOR},
+      {"date half PgDn", false, VK_NEXT},
+      {"date half PgUp", false, VK_PRIOR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* form = nullptr;
+    TRavUvuzovOvaz* grid = EditingGridOnForm(form, 5, 6);
+    grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& e) { e = edDateTimeEdit; };
+    int changed = 0;
+    std::vector<String> validated;
+    grid->OnCellValidate = [&](TObject*, Integer, Integer, String& v, bool& valid) {
+      validated.push_back(v);
+      valid = false;
+    };
+    grid->OnCellsChanged = [&](TObject*, TRect) { ++changed; };
+    const String start = u"2024/02/28 10:30";
+    grid->SetCells(2, 3, start);
+    ShowAndActivate(form);
+    grid->SetFocus();
+    Pump();
+    grid->GotoCell(2, 3);
+    PressKey(VK_F2);
+    Pump(2);
+    auto* p = grid->DateAndTimePicker();
+    if (c.TimeHalf) {
+      p->TimePicker()->SetFocus();
+      p->TimePicker()->SetFieldIndex(0);
+    } else {
+      p->SetFocus();
+      p->SetFieldIndex(2);
+    }
+    Pump();
+    TypeText(u"1");
+    Pump();
+    PressKey(c.Key);
+    Pump(2);
+    ASSERT_EQ(validated.size(), 1u) << "the value is checked";
+    const String typed = validated[0];
+    EXPECT_NE(typed, start);
+    EXPECT_EQ(grid->Cells(2, 3), start) << "the refused value is not stored";
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(grid->EditMode()) << "the edit goes on";
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(p->CellText(), start) << "the editor shows the value the check left";
+    EXPECT_TRUE(p->Focused() || p->TimePicker()->Focused()) << "the typing goes on in the editor";
+    TObject::Free(form);
+  }
+}

@@ -347,6 +347,48 @@ TEST(CsvFiles, AFixedWidthFileThatCannotBeMadeSaysSoInPersian) {
   }
 }
 
+// A fixed-width file that is there but cannot be read, or positions that make no column, are
+// reported in a Persian sentence (the file named), and the grid keeps its cells.
+TEST(CsvFiles, AFixedWidthFileThatCannotBeReadSaysSoInPersian) {
+  TestSupport::TempDir dir;
+  ::mkfifo((dir / "pipe.txt").c_str(), 0600);
+  TestSupport::WriteFile(dir / "f.txt", "abcdef\r\n");
+  struct Case {
+    const char* What;
+    std::filesystem::path File;
+    int Positions;
+    const char16_t* Sentence;
+    bool Named;
+  } cases[] = {
+      {"a pipe in its place", dir / "pipe.txt", 2, u"خوانده نشد", true},
+      {"one position", dir / "f.txt", 1, u"دست کم دو", false},
+      {"no position", dir / "f.txt", 0, u"دست کم دو", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TGrid g(2, 2);
+    g->SetCells(0, 0, u"قلم");
+    TIntList pos;
+    for (int i = 0; i < c.Positions; ++i) pos.Add(1 + 3 * i);
+    String message = u"no error";
+    try {
+      g->LoadFromFixed(P(c.File), &pos, true);
+    } catch (const EInvalidGridOperation& E) {
+      message = E.Message();
+    }
+    EXPECT_NE(message.find(c.Sentence), String::npos) << U8(message);
+    String rest = message;
+    const String name = P(c.File);
+    const size_t at = message.find(name);
+    if (c.Named) {
+      ASSERT_NE(at, String::npos) << U8(message);
+      rest.erase(at, name.size());
+    }
+    for (char16_t ch : rest) EXPECT_FALSE((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z')) << U8(message);
+    EXPECT_EQ(g->Cells(0, 0), u"قلم");
+  }
+}
+
 TEST(CsvFiles, LibreOfficeReadsTheCells) {
   REQUIRE_TOOLS("soffice", "python3");
   TestSupport::TempDir dir;

@@ -117,6 +117,8 @@ TEST(GridFileSafety, FifosAndDevicesAreRefusedWithoutWaiting) {
     SCOPED_TRACE(r.Name);
     Owned<TRavUvuzovOvaz> h(NewGrid(3, 3));
     const std::string error = TestSupport::ErrorOf([&] { r.Save(h.get(), P(fifo)); });
-    EXPECT_NE(error.find(refused), std::string::npos) << error;
+    // The fixed-width reader says it in Persian.
+    const std::string want = std::string(r.Name) == "fixed width" ? U8(u"پرونده نیست") : refused;
+    EXPECT_NE(error.find(want), std::string::npos) << error;
   }
 }
