@@ -199,11 +199,23 @@ void TRavUvuzovOvaz::OleDragStep(Integer ACol, Integer ARow, Integer X, Integer 
           ClearSelection();
         } else {
           // The selection holds shown columns: a hidden column inside it stays, and so does a
-          // read-only cell.
-          for (Integer c = d.Left; c <= d.Right; ++c) {
-            const Integer rc = DisplayToRealCol(c);
-            for (Integer r = d.Top; r <= d.Bottom; ++r)
-              if (FNavigation->AllowClipboardAlways() || !ReadOnly(rc, r)) ClearRect(rc, r, rc, r);
+          // read-only cell. Adjacent real columns without one are cleared together (one change).
+          const bool always = FNavigation->AllowClipboardAlways();
+          auto whole = [&](Integer rc) {
+            for (Integer r = d.Top; r <= d.Bottom && !always; ++r)
+              if (ReadOnly(rc, r)) return false;
+            return true;
+          };
+          for (Integer c = d.Left; c <= d.Right;) {
+            const Integer first = DisplayToRealCol(c++);
+            if (!whole(first)) {
+              for (Integer r = d.Top; r <= d.Bottom; ++r)
+                if (!ReadOnly(first, r)) ClearRect(first, r, first, r);
+              continue;
+            }
+            Integer last = first;
+            for (; c <= d.Right && DisplayToRealCol(c) == last + 1 && whole(last + 1); ++c) ++last;
+            ClearRect(first, d.Top, last, d.Bottom);
           }
         }
       }
