@@ -454,19 +454,18 @@ void TGridDatePicker::LoadCellText(const String& Text) {
   const TDateTime shown = DateTime();
   const bool asRead = Kind() == dtkTime ? std::abs((shown - std::floor(shown)) - (v - std::floor(v))) < 1e-9
                                         : std::floor(shown) == std::floor(v);
-  FLoadedText = FHasValue && asRead ? Text : String();
-  FLoadedValue = shown;
+  FLoaded.Take(FHasValue && asRead ? Text : String(), shown);
 }
 
 void TGridDatePicker::LoadCellDate(TDateTime Value) {
   FHasValue = true;
   SetDate(Value);
-  FLoadedText.clear();
+  FLoaded.Take(String(), 0);
 }
 
 String TGridDatePicker::CellText() const {
   if (!FHasValue) return String();
-  if (!FLoadedText.empty() && DateTime() == FLoadedValue) return FLoadedText;
+  if (const String* kept = FLoaded.Kept(DateTime())) return *kept;
   // A format the application gave the picker is the text it shows and the cell keeps.
   if (!Format().empty()) return DisplayText();
   return Kind() == dtkTime ? TimeToStr(DateTime()) : DateToStr(DateTime());
@@ -761,13 +760,12 @@ void TGridDateTimePicker::LoadCellText(const String& Text) {
     SetDateTime(::Date() + (FHasValue ? v - std::floor(v) : 0));
   else
     SetDateTime(FHasValue ? v : Now());
-  FLoadedText = FHasValue ? Text : String();
-  FLoadedValue = DateTime();
+  FLoaded.Take(FHasValue ? Text : String(), DateTime());
 }
 
 String TGridDateTimePicker::CellText() const {
   if (!FHasValue) return String();
-  if (!FLoadedText.empty() && DateTime() == FLoadedValue) return FLoadedText;
+  if (const String* kept = FLoaded.Kept(DateTime())) return *kept;
   switch (Kind()) {
     case dkDate: return DateToStr(DateTime());
     case dkTime: return TimeToStr(DateTime());

@@ -206,6 +206,19 @@ class TDorUvovUzorOderiz : public TCustomDateTimePicker {
   TAttachedLabel FLabel{this};
 };
 
+// The cell's text as it was read and the value the picker showed for it: a value left as it was
+// stores the cell's own text, not the picker's spelling of it.
+struct TLoadedCellText {
+  String Text;
+  TDateTime Value = 0;
+  void Take(const String& AText, TDateTime AValue) {
+    Text = AText;
+    Value = AValue;
+  }
+  // The cell's own text while Now is still the value read; null once it changed.
+  const String* Kept(TDateTime Now) const { return !Text.empty() && Now == Value ? &Text : nullptr; }
+};
+
 class TGridDatePicker : public TCustomDateTimePicker {
   TESSOR_CLASS(TGridDatePicker, TCustomDateTimePicker)
  public:
@@ -242,10 +255,7 @@ class TGridDatePicker : public TCustomDateTimePicker {
   TRavUvuzovOvaz* Grid() const;
   bool FHasValue = false;
   bool FOldDropped = false;
-  // The cell's text as it was read and the value read from it: a value left as it was stores
-  // the cell's own text, not the picker's spelling of it.
-  String FLoadedText;
-  TDateTime FLoadedValue = 0;
+  TLoadedCellText FLoaded;
   bool FWeekNumbers = false, FShowToday = true, FShowTodayCircle = true;
 };
 
@@ -258,8 +268,6 @@ class TGridDateTimePicker : public TDorUvovUzorOderiz {
   explicit TGridDateTimePicker(TComponent* AOwner);
   // Shows the cell's text: the moment it holds, else now with no value taken yet.
   void LoadCellText(const String& Text);
-  // Shows a date the application read from the cell's text.
-  void LoadCellDate(TDateTime Value);
   // The value to store: empty while the user has chosen nothing on an empty or unreadable cell.
   String CellText() const;
   bool HasValue() const { return FHasValue; }
@@ -275,10 +283,7 @@ class TGridDateTimePicker : public TDorUvovUzorOderiz {
  private:
   TRavUvuzovOvaz* Grid() const;
   bool FHasValue = false;
-  // The cell's text as it was read and the moment read from it: a value left as it was
-  // stores the cell's own text, not the picker's spelling of it.
-  String FLoadedText;
-  TDateTime FLoadedValue = 0;
+  TLoadedCellText FLoaded;
 };
 
 void RegisterDatePickerProps();

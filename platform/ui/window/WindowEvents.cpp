@@ -401,18 +401,16 @@ QImage& EnsureOverlay(TWindowHandle* h) {
 // changes to it go through that DC's painter (in a state of their own), not a second one.
 template <class F>
 void PaintOverlay(TWindowHandle* h, F Draw) {
-  if (h->Overlay->paintingActive())
-    for (const auto& [dc, w] : WindowDcs())
-      if (QPainter* held = w.Wnd == h && !w.Frame && !w.Scratch ? DcPainter(dc) : nullptr;
-          held && held->device() == h->Overlay.get()) {
-        held->save();
-        held->resetTransform();
-        held->setClipping(false);
-        held->setOpacity(1);
-        Draw(*held);
-        held->restore();
-        return;
-      }
+  if (const std::shared_ptr<QPainter> held = HeldOverlayPainter(h);
+      held && held->isActive() && held->device() == h->Overlay.get()) {
+    held->save();
+    held->resetTransform();
+    held->setClipping(false);
+    held->setOpacity(1);
+    Draw(*held);
+    held->restore();
+    return;
+  }
   QPainter p(h->Overlay.get());
   Draw(p);
 }

@@ -2,6 +2,15 @@
 
 namespace GridTest {
 
+void OpenEditorWithF2(TForm* Form, TRavUvuzovOvaz* G, Integer ACol, Integer ARow) {
+  ShowAndActivate(Form);
+  G->SetFocus();
+  Pump();
+  G->GotoCell(ACol, ARow);
+  PressKey(VK_F2);
+  Pump(2);
+}
+
 void PressKeys(Word Vk, TShiftState Shift) {
   std::vector<INPUT> in;
   auto key = [&](Word k, bool up) {

@@ -24,6 +24,10 @@ void LeftClick(TRavUvuzovOvaz* G, TPoint P, WPARAM Keys = 0);
 void RightClick(TRavUvuzovOvaz* G, TPoint P);
 void LeftDblClick(TRavUvuzovOvaz* G, TPoint P);
 
+// Shows the form, focuses the grid, goes to the cell and opens its editor with F2, as the user
+// does.
+void OpenEditorWithF2(TForm* Form, TRavUvuzovOvaz* G, Integer ACol, Integer ARow);
+
 // A form with a grid of Cols x Rows (one fixed row and column), shown and focused.
 struct TShownGrid {
   TForm* Form = nullptr;

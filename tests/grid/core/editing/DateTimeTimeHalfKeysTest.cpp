@@ -37,12 +37,7 @@ TEST(DateTimeTimeHalfKeys, EnterEscAndEndLeaveTheCellThroughTheGrid) {
     cancel->OnClick = [&](TObject*) { ++cancelClicks; };
     grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& e) { e = edDateTimeEdit; };
     grid->SetCells(2, 2, u"2024/02/28 10:30");
-    ShowAndActivate(form);
-    grid->SetFocus();
-    Pump();
-    grid->GotoCell(2, 2);
-    PressKey(VK_F2);
-    Pump(2);
+    OpenEditorWithF2(form, grid, 2, 2);
     auto* p = grid->DateAndTimePicker();
     p->TimePicker()->SetFocus();
     p->TimePicker()->SetFieldIndex(0);
